@@ -1,0 +1,36 @@
+# Helpers that give every folder of the tree the same shape: one folder, one library target,
+# and under tests/ one test program per library.
+include(GoogleTest)
+
+# zent_add_library(<target> [PUBLIC_DEPS <targets>...] [PRIVATE_DEPS <targets>...])
+# Builds every .cpp of the calling folder into a static library.
+function(zent_add_library Target)
+  cmake_parse_arguments(ARG "" "" "PUBLIC_DEPS;PRIVATE_DEPS" ${ARGN})
+  file(GLOB Sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  file(GLOB Headers CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
+  add_library(${Target} STATIC ${Sources} ${Headers})
+  target_include_directories(${Target} PUBLIC ${PROJECT_SOURCE_DIR})
+  target_link_libraries(${Target} PUBLIC ${ARG_PUBLIC_DEPS} PRIVATE ${ARG_PRIVATE_DEPS})
+endfunction()
+
+# zent_add_test_program(<target> LIBS <targets>... [MAIN <test main target>] [TIMEOUT <s>])
+# Builds every .cpp of the calling folder (and of its subfolders) into one GoogleTest program.
+function(zent_add_test_program Target)
+  cmake_parse_arguments(ARG "" "MAIN;TIMEOUT" "LIBS" ${ARGN})
+  if(NOT ARG_MAIN)
+    set(ARG_MAIN zent_test_main)
+  endif()
+  if(NOT ARG_TIMEOUT)
+    set(ARG_TIMEOUT 120)
+  endif()
+  file(GLOB_RECURSE Sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  add_executable(${Target} ${Sources})
+  target_link_libraries(${Target} PRIVATE ${ARG_LIBS} ${ARG_MAIN} zent_test_support)
+  gtest_discover_tests(${Target}
+    DISCOVERY_MODE PRE_TEST
+    DISCOVERY_TIMEOUT 60
+    WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
+    PROPERTIES
+      TIMEOUT ${ARG_TIMEOUT}
+      ENVIRONMENT "QT_QPA_PLATFORM=offscreen;ZENT_SOURCE_DIR=${PROJECT_SOURCE_DIR};ZENT_BINARY_DIR=${PROJECT_BINARY_DIR}")
+endfunction()

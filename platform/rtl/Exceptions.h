@@ -1,0 +1,61 @@
+// The class library's exceptions: one Exception root with a Message, and the classes the
+// programs raise and catch by name.
+#pragma once
+
+#include "platform/rtl/Object.h"
+
+#include <exception>
+#include <string>
+
+class Exception : public std::exception, public TObject {
+public:
+    explicit Exception(std::string Message) : FMessage(std::move(Message)) {}
+
+    // Windows-1252 text, as shown to the user.
+    const std::string& Message() const { return FMessage; }
+    void SetMessage(std::string Value) { FMessage = std::move(Value); }
+
+    const char* what() const noexcept override { return FMessage.c_str(); }
+
+private:
+    std::string FMessage;
+};
+
+// Declares an exception class that only names a kind of failure.
+#define ZENT_DECLARE_EXCEPTION(Name, Base)                                                    \
+    class Name : public Base {                                                                \
+    public:                                                                                   \
+        using Base::Base;                                                                     \
+    }
+
+ZENT_DECLARE_EXCEPTION(EAbort, Exception);
+ZENT_DECLARE_EXCEPTION(EConvertError, Exception);
+ZENT_DECLARE_EXCEPTION(EInvalidPointer, Exception);
+ZENT_DECLARE_EXCEPTION(EInvalidOperation, Exception);
+ZENT_DECLARE_EXCEPTION(EListError, Exception);
+ZENT_DECLARE_EXCEPTION(EStringListError, EListError);
+ZENT_DECLARE_EXCEPTION(EOutOfMemory, Exception);
+ZENT_DECLARE_EXCEPTION(ERangeError, Exception);
+ZENT_DECLARE_EXCEPTION(EIntOverflow, Exception);
+ZENT_DECLARE_EXCEPTION(EDivByZero, Exception);
+ZENT_DECLARE_EXCEPTION(EZeroDivide, Exception);
+ZENT_DECLARE_EXCEPTION(EOverflow, Exception);
+ZENT_DECLARE_EXCEPTION(EStreamError, Exception);
+ZENT_DECLARE_EXCEPTION(EFCreateError, EStreamError);
+ZENT_DECLARE_EXCEPTION(EFOpenError, EStreamError);
+ZENT_DECLARE_EXCEPTION(EReadError, EStreamError);
+ZENT_DECLARE_EXCEPTION(EWriteError, EStreamError);
+ZENT_DECLARE_EXCEPTION(EIniFileException, Exception);
+ZENT_DECLARE_EXCEPTION(ERegistryException, Exception);
+ZENT_DECLARE_EXCEPTION(EComponentError, Exception);
+ZENT_DECLARE_EXCEPTION(EOSError, Exception);
+
+// An input/output failure with the run-time library's error number (2 file not found,
+// 3 path not found, 5 access denied, 100 read past end, 101 disk write error, ...).
+class EInOutError : public Exception {
+public:
+    EInOutError(std::string Message, int ErrorCode)
+        : Exception(std::move(Message)), ErrorCode(ErrorCode) {}
+
+    int ErrorCode;
+};

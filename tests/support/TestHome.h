@@ -1,0 +1,19 @@
+// TestHome: every test runs in a temporary home of its own, so tests never meet each other's
+// files and nothing touches the real home or root (ctest -j is safe).
+#pragma once
+
+#include <filesystem>
+
+namespace ZentTest {
+
+// The folder of the running test; HOME, the XDG folders and every ZENT_* folder are in it.
+const std::filesystem::path& TestHome();
+
+// The repository's source folder, for data files the tests read.
+std::filesystem::path SourceDir();
+
+// Registers the listener that makes and removes the home around each test. Called by the
+// test mains before RUN_ALL_TESTS.
+void InstallTestHome();
+
+} // namespace ZentTest
