@@ -1,0 +1,34 @@
+// The message box hook: requests reach the installed handler; without one, the default
+// button answers.
+#include "platform/rtl/DialogHook.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(DialogHookTest, HandsRequestsToTheInstalledHandler) {
+    TMessageBoxRequest Seen;
+    auto Previous = SetMessageBoxHandler([&](const TMessageBoxRequest& R) {
+        Seen = R;
+        return IDNO;
+    });
+    EXPECT_EQ(ShowMessageBox("Apagar?", "CONFIRMAÇÃO"_a, MB_YESNO | MB_ICONQUESTION), IDNO);
+    EXPECT_EQ(Seen.Text, "Apagar?");
+    EXPECT_EQ(Seen.Caption, "CONFIRMAÇÃO"_a);
+    EXPECT_EQ(Seen.Flags, MB_YESNO | MB_ICONQUESTION);
+    ShowMessage("pronto");
+    EXPECT_TRUE(Seen.Plain);
+    SetMessageBoxHandler(std::move(Previous));
+}
+
+TEST(DialogHookTest, WithoutAHandlerTheDefaultButtonAnswers) {
+    auto Previous = SetMessageBoxHandler({});
+    EXPECT_EQ(ShowMessageBox("x", "AVISO", MB_OK | MB_ICONWARNING), IDOK);
+    EXPECT_EQ(ShowMessageBox("x", "y", MB_YESNO), IDYES);
+    EXPECT_EQ(ShowMessageBox("x", "y", MB_YESNO | MB_DEFBUTTON2), IDNO);
+    EXPECT_EQ(ShowMessageBox("x", "y", MB_YESNOCANCEL | MB_DEFBUTTON3), IDCANCEL);
+    EXPECT_EQ(DefaultAnswer(MB_OKCANCEL | MB_DEFBUTTON3), IDOK) << "no third button: the first";
+    SetMessageBoxHandler(std::move(Previous));
+}
+
+} // namespace
