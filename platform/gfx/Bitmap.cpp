@@ -114,6 +114,8 @@ TCanvas& TBitmap::Canvas() {
     if (!FImpl->Canvas) {
         FImpl->Canvas = std::make_unique<TCanvas>();
         CanvasPrivate::AttachSource(*FImpl->Canvas, [D = FImpl.get()] { return D->CanvasImage(); });
+        // Drawing changes the bitmap, as the class library's bitmap canvas reports.
+        FImpl->Canvas->OnChange = [this](TObject*) { Changed(); };
     }
     return *FImpl->Canvas;
 }
