@@ -237,6 +237,18 @@ void TCanvas::Polygon(std::span<const TPoint> Points) {
 
 // ---- Rectangles and ellipses
 
+namespace {
+
+void DrawArcShape(TCanvas::Impl& D, const QRect& R, CanvasDraw::ShapeKind Kind, int X3, int Y3, int X4, int Y4) {
+    CanvasDraw::ShapeParams Params;
+    Params.HasRays = true;
+    Params.Start = QPointF(X3, Y3);
+    Params.End = QPointF(X4, Y4);
+    CanvasDraw::Shape(D, R).Draw(Kind, Params);
+}
+
+} // namespace
+
 void TCanvas::Rectangle(int X1, int Y1, int X2, int Y2) {
     const QRect R = CanvasDraw::Normalize(X1, Y1, X2, Y2);
     QPainter* P = FImpl->Begin();
@@ -271,8 +283,10 @@ void TCanvas::RoundRect(int X1, int Y1, int X2, int Y2, int X3, int Y3) {
     if (!P || R.isEmpty())
         return;
     Changing();
-    CanvasDraw::Shape Shape(*FImpl, R);
-    Shape.RoundRect(std::abs(X3), std::abs(Y3));
+    CanvasDraw::ShapeParams Params;
+    Params.RX = std::min(std::abs(X3), R.width()) / 2.0;
+    Params.RY = std::min(std::abs(Y3), R.height()) / 2.0;
+    CanvasDraw::Shape(*FImpl, R).Draw(CanvasDraw::ShapeKind::RoundRect, Params);
     Changed();
 }
 
@@ -282,8 +296,7 @@ void TCanvas::Ellipse(int X1, int Y1, int X2, int Y2) {
     if (!P || R.isEmpty())
         return;
     Changing();
-    CanvasDraw::Shape Shape(*FImpl, R);
-    Shape.Ellipse();
+    CanvasDraw::Shape(*FImpl, R).Draw(CanvasDraw::ShapeKind::Ellipse, {});
     Changed();
 }
 
@@ -293,8 +306,7 @@ void TCanvas::Arc(int X1, int Y1, int X2, int Y2, int X3, int Y3, int X4, int Y4
     if (!P || R.isEmpty())
         return;
     Changing();
-    CanvasDraw::Shape Shape(*FImpl, R);
-    Shape.Arc(CanvasDraw::ArcKind::Arc, QPoint(X3, Y3), QPoint(X4, Y4));
+    DrawArcShape(*FImpl, R, CanvasDraw::ShapeKind::Arc, X3, Y3, X4, Y4);
     Changed();
 }
 
@@ -304,8 +316,7 @@ void TCanvas::Pie(int X1, int Y1, int X2, int Y2, int X3, int Y3, int X4, int Y4
     if (!P || R.isEmpty())
         return;
     Changing();
-    CanvasDraw::Shape Shape(*FImpl, R);
-    Shape.Arc(CanvasDraw::ArcKind::Pie, QPoint(X3, Y3), QPoint(X4, Y4));
+    DrawArcShape(*FImpl, R, CanvasDraw::ShapeKind::Pie, X3, Y3, X4, Y4);
     Changed();
 }
 
@@ -315,8 +326,7 @@ void TCanvas::Chord(int X1, int Y1, int X2, int Y2, int X3, int Y3, int X4, int 
     if (!P || R.isEmpty())
         return;
     Changing();
-    CanvasDraw::Shape Shape(*FImpl, R);
-    Shape.Arc(CanvasDraw::ArcKind::Chord, QPoint(X3, Y3), QPoint(X4, Y4));
+    DrawArcShape(*FImpl, R, CanvasDraw::ShapeKind::Chord, X3, Y3, X4, Y4);
     Changed();
 }
 
