@@ -86,7 +86,9 @@ QString MapFontFamily(const AnsiString& Name);
 
 QColor ToQColor(TColor Color);
 TColor FromQRgb(QRgb Pixel);
-QString ToQString(const AnsiString& Text);
+// GDI draws a tab as a character, not a jump to a tab stop (only DrawText's DT_EXPANDTABS
+// does that), so tabs become blanks unless KeepTabs.
+QString ToQString(const AnsiString& Text, bool KeepTabs = false);
 
 // Copies Source (its rectangle SourceRect, stretched to Dest) onto Canvas through Rop;
 // pixels of TransparentColor are skipped when it is given.
