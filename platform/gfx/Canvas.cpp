@@ -63,6 +63,15 @@ QRegion TCanvas::Impl::EffectiveClip(const QImage& Image) const {
     return Clip;
 }
 
+const QRegion& TCanvas::Impl::CachedClip(const QImage& Surface) {
+    if (!ClipCacheValid || ClipDirty || ClipCacheSize != Surface.size()) {
+        ClipCache = EffectiveClip(Surface);
+        ClipCacheSize = Surface.size();
+        ClipCacheValid = true;
+    }
+    return ClipCache;
+}
+
 QPainter* TCanvas::Impl::Begin() {
     QImage* Surface = Target();
     if (!Surface || Surface->isNull()) {
@@ -132,11 +141,13 @@ TRect TCanvas::ClipRect() const {
 void TCanvas::SetClipRegion(const TRegion& Region) {
     FImpl->UserClip = RegionPrivate::ToQRegion(Region);
     FImpl->ClipDirty = true;
+    FImpl->ClipCacheValid = false;
 }
 
 void TCanvas::ClearClipRegion() {
     FImpl->UserClip.reset();
     FImpl->ClipDirty = true;
+    FImpl->ClipCacheValid = false;
 }
 
 bool TCanvas::HasClipRegion() const { return FImpl->UserClip.has_value(); }
@@ -152,6 +163,7 @@ void TCanvas::IntersectClipRect(const TRect& R) {
     const QRegion Box(CanvasDraw::ToQRect(R));
     FImpl->UserClip = FImpl->UserClip ? FImpl->UserClip->intersected(Box) : Box;
     FImpl->ClipDirty = true;
+    FImpl->ClipCacheValid = false;
 }
 
 void TCanvas::ExcludeClipRect(const TRect& R) {
@@ -159,6 +171,7 @@ void TCanvas::ExcludeClipRect(const TRect& R) {
     const QRegion All = FImpl->UserClip ? *FImpl->UserClip : QRegion(0, 0, Extent.cx, Extent.cy);
     FImpl->UserClip = All.subtracted(QRegion(CanvasDraw::ToQRect(R)));
     FImpl->ClipDirty = true;
+    FImpl->ClipCacheValid = false;
 }
 
 // ---- Pixels
@@ -170,7 +183,7 @@ TColor TCanvas::Pixels(int X, int Y) const {
     const QPoint Device(X + FImpl->Origin.x(), Y + FImpl->Origin.y());
     if (!Surface->rect().contains(Device))
         return CLR_INVALID;
-    if ((FImpl->DeviceClip || FImpl->UserClip) && !FImpl->EffectiveClip(*Surface).contains(Device))
+    if ((FImpl->DeviceClip || FImpl->UserClip) && !FImpl->CachedClip(*Surface).contains(Device))
         return CLR_INVALID;
     const auto* Row = reinterpret_cast<const QRgb*>(Surface->constScanLine(Device.y()));
     return CanvasPrivate::FromQRgb(Row[Device.x()]);
@@ -183,7 +196,7 @@ void TCanvas::SetPixels(int X, int Y, TColor Color) {
     const QPoint Device(X + FImpl->Origin.x(), Y + FImpl->Origin.y());
     if (!Surface->rect().contains(Device))
         return;
-    if ((FImpl->DeviceClip || FImpl->UserClip) && !FImpl->EffectiveClip(*Surface).contains(Device))
+    if ((FImpl->DeviceClip || FImpl->UserClip) && !FImpl->CachedClip(*Surface).contains(Device))
         return;
     Changing();
     // Written in place: the painter, when open, draws into the same bytes.

@@ -288,7 +288,7 @@ void Stroke::SteppedPath(const QPolygon& Points, bool Closed) {
     QImage* Surface = Canvas.Target();
     if (!Surface || Points.size() < 2)
         return;
-    const QRegion Clip = Canvas.EffectiveClip(*Surface);
+    const QRegion& Clip = Canvas.CachedClip(*Surface);
     const QRect Box = Clip.boundingRect();
     const bool Simple = Clip.rectCount() == 1;
     const TPenMode Mode = Canvas.Pen.Mode();
@@ -304,7 +304,11 @@ void Stroke::SteppedPath(const QPolygon& Points, bool Closed) {
     const int OX = Canvas.Origin.x(), OY = Canvas.Origin.y();
     std::size_t Run = 0;
     int Left = Runs[0];
-    auto Plot = [&](int X, int Y) {
+    const int BoxLeft = Box.left(), BoxTop = Box.top(), BoxRight = Box.right(), BoxBottom = Box.bottom();
+    const bool Copy = Mode == pmCopy && !Dashed;
+    const QRgb Solid = 0xFF000000u | Ink;
+    // Checked is false for a segment that lies wholly in a one-rectangle clip.
+    auto Plot = [&](int X, int Y, bool Checked) {
         bool On = true;
         if (Dashed) {
             On = Run % 2 == 0;
@@ -315,22 +319,31 @@ void Stroke::SteppedPath(const QPolygon& Points, bool Closed) {
             if (!On && !Gaps)
                 return;
         }
-        const QPoint Device(X + OX, Y + OY);
-        if (!Box.contains(Device) || (!Simple && !Clip.contains(Device)))
-            return;
-        QRgb& Pixel = reinterpret_cast<QRgb*>(Bits + Device.y() * Stride)[Device.x()];
-        Pixel = 0xFF000000u | (Rop2(Mode, On ? Ink : Paper, Pixel & 0xFFFFFF) & 0xFFFFFF);
+        const int DX = X + OX, DY = Y + OY;
+        if (Checked) {
+            if (DX < BoxLeft || DX > BoxRight || DY < BoxTop || DY > BoxBottom)
+                return;
+            if (!Simple && !Clip.contains(QPoint(DX, DY)))
+                return;
+        }
+        QRgb& Pixel = reinterpret_cast<QRgb*>(Bits + DY * Stride)[DX];
+        Pixel = Copy ? Solid : 0xFF000000u | (Rop2(Mode, On ? Ink : Paper, Pixel & 0xFFFFFF) & 0xFFFFFF);
+    };
+    auto Inside = [&](QPoint P) {
+        const int X = P.x() + OX, Y = P.y() + OY;
+        return X >= BoxLeft && X <= BoxRight && Y >= BoxTop && Y <= BoxBottom;
     };
     const qsizetype Segments = Closed ? Points.size() : Points.size() - 1;
     for (qsizetype I = 0; I < Segments; ++I) {
         // Bresenham from the segment's start, leaving out its end point, as LineTo does.
         QPoint A = Points[I];
         const QPoint B = Points[(I + 1) % Points.size()];
+        const bool Checked = !Simple || !Inside(A) || !Inside(B);
         const int DX = std::abs(B.x() - A.x()), DY = -std::abs(B.y() - A.y());
         const int SX = A.x() < B.x() ? 1 : -1, SY = A.y() < B.y() ? 1 : -1;
         int Error = DX + DY;
         while (A != B) {
-            Plot(A.x(), A.y());
+            Plot(A.x(), A.y(), Checked);
             const int E2 = 2 * Error;
             if (E2 >= DY) {
                 Error += DY;
@@ -428,8 +441,13 @@ void Shape::Draw(ShapeKind Kind, ShapeParams Params) {
     }
     const QPainterPath Path = PathOf(Kind, Box, Params);
     if (Kind != ShapeKind::Arc) {
-        if (Fill Brush(Canvas); Brush.P)
-            Brush.P->drawPath(HasPen ? Path.translated(0.5, 0.5) : Path);
+        if (Fill Brush(Canvas); Brush.P) {
+            const QRectF FillBox = HasPen ? Box.translated(0.5, 0.5) : Box;
+            if (Kind == ShapeKind::Ellipse)
+                Brush.P->drawEllipse(FillBox); // Qt's fast path for the commonest shape
+            else
+                Brush.P->drawPath(HasPen ? Path.translated(0.5, 0.5) : Path);
+        }
     }
     if (!HasPen)
         return;

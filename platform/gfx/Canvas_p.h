@@ -49,6 +49,10 @@ struct TCanvas::Impl {
     std::uint32_t FontGeneration = ~0u;
     QFont QtFont;
     std::optional<QFontMetrics> Metrics;
+    // EffectiveClip for the painted image, kept while the clip does not change.
+    QRegion ClipCache;
+    QSize ClipCacheSize;
+    bool ClipCacheValid = false;
 
     QImage* Target() const { return Source ? Source() : Image; }
     // The painter on the surface with clip and origin applied; null without a surface.
@@ -60,6 +64,7 @@ struct TCanvas::Impl {
     void NotifyChanged() { Owner.Changed(); }
     bool Opaque() const; // text background and pen-gap mode
     QRegion EffectiveClip(const QImage& Target) const; // device coordinates
+    const QRegion& CachedClip(const QImage& Target);
     const QFont& RealisedFont();
     const QFontMetrics& FontMetrics();
 };
