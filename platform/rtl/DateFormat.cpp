@@ -115,8 +115,9 @@ void TDateWriter::Write(std::string_view Format, int Level) {
         const char Token = UpperAscii(C);
         if (C == '"' || C == '\'') {
             const std::size_t Close = Format.find(C, I + 1);
-            Out.append(Format.substr(I + 1, Close == std::string_view::npos ? Close : Close - I - 1));
-            I = Close == std::string_view::npos ? Format.size() : Close + 1;
+            const bool Closed = Close != std::string_view::npos;
+            Out.append(Format.substr(I + 1, Closed ? Close - I - 1 : std::string_view::npos));
+            I = Closed ? Close + 1 : Format.size();
             continue;
         }
         std::size_t Count = 1;

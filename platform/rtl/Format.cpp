@@ -41,7 +41,8 @@ private:
 };
 
 void TFormatter::Invalid() const {
-    throw EConvertError("Format '" + AnsiString(Spec()) + "' invalid or incompatible with argument");
+    throw EConvertError("Format '" + AnsiString(Spec()) +
+                        "' invalid or incompatible with argument");
 }
 
 const TVarRec& TFormatter::NextArg() {
@@ -95,7 +96,8 @@ AnsiString TFormatter::Integer(char Type, const TVarRec& Arg, int Precision) con
     } else {
         Digits = std::to_string(Value < 0 ? 0 - static_cast<std::uint64_t>(Value)
                                           : static_cast<std::uint64_t>(Value));
-        Sign = Value < 0 ? "-" : "";
+        if (Value < 0)
+            Sign.push_back('-');
     }
     if (Precision >= 0 && static_cast<int>(Digits.size()) < Precision)
         Digits.insert(0, static_cast<std::size_t>(Precision) - Digits.size(), '0');

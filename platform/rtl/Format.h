@@ -53,6 +53,6 @@ private:
 // EConvertError "Format '%x' invalid or incompatible with argument"; a missing argument raises
 // EConvertError "No argument for format '%x'".
 AnsiString Format(std::string_view Fmt, std::span<const TVarRec> Args,
-                  const TFormatSettings& Settings = FormatSettings);
+                  const TFormatSettings& Settings = FormatSettings());
 AnsiString Format(std::string_view Fmt, std::initializer_list<TVarRec> Args,
-                  const TFormatSettings& Settings = FormatSettings);
+                  const TFormatSettings& Settings = FormatSettings());

@@ -99,7 +99,7 @@ TEST(DateFormatTest, FormatDateTimeSpecifiers) {
 }
 
 TEST(DateFormatTest, FormatDateTimeTakesTheSettings) {
-    TFormatSettings S = FormatSettings;
+    TFormatSettings S = FormatSettings();
     S.DateSeparator = '-';
     S.TimeSeparator = '_';
     // reference: "/" and ":" stand for the separators
@@ -112,7 +112,7 @@ TEST(DateFormatTest, FormatDateTimeTakesTheSettings) {
     S.TimeAMString = "morning";
     EXPECT_EQ(FormatDateTime("hhampm", D2, S), "01morning") << "reference";
     // A short date that names itself cannot recurse for ever: two levels of nesting only.
-    TFormatSettings Looping = FormatSettings;
+    TFormatSettings Looping = FormatSettings();
     Looping.ShortDateFormat = "ddddd/d";
     EXPECT_EQ(FormatDateTime("ddddd", D1, Looping), "/5/5");
 }
@@ -166,7 +166,7 @@ TEST(DateFormatTest, StrToDateAndTheCenturyWindow) {
     for (const auto& C : Cases) {
         SCOPED_TRACE(testing::Message() << C.Why << " [" << C.Text << "]");
         FrozenClock Today(C.ThisYear);
-        TFormatSettings S = FormatSettings;
+        TFormatSettings S = FormatSettings();
         S.TwoDigitYearCenturyWindow = C.Window;
         EXPECT_EQ(StrToDate(C.Text, S), C.Expected);
         TDateTime Value = -1;
@@ -177,7 +177,7 @@ TEST(DateFormatTest, StrToDateAndTheCenturyWindow) {
 
 TEST(DateFormatTest, DateOrderFollowsTheShortDateFormat) {
     FrozenClock Today(2026);
-    TFormatSettings S = FormatSettings;
+    TFormatSettings S = FormatSettings();
     S.ShortDateFormat = "mm/dd/yyyy";
     EXPECT_EQ(StrToDate("06/05/2000", S), At(2000, 6, 5));
     EXPECT_EQ(StrToDate("06/05", S), At(2026, 6, 5));
@@ -221,7 +221,7 @@ TEST(DateFormatTest, StrToTimeAndStrToDateTime) {
         SCOPED_TRACE(testing::Message() << C.Why << " [" << C.Text << "]");
         EXPECT_EQ(StrToDateTime(C.Text), C.Expected);
     }
-    TFormatSettings S = FormatSettings;
+    TFormatSettings S = FormatSettings();
     S.TwoDigitYearCenturyWindow = 75;
     S.DateSeparator = '-';
     S.TimeSeparator = '_';
@@ -232,7 +232,7 @@ TEST(DateFormatTest, StrToTimeAndStrToDateTime) {
 void ExpectMessage(TDateTime (*Convert)(std::string_view, const TFormatSettings&),
                    const char* Text, const char* Message) {
     try {
-        Convert(Text, FormatSettings);
+        Convert(Text, FormatSettings());
         ADD_FAILURE() << "no exception for " << Text;
     } catch (const EConvertError& E) {
         EXPECT_EQ(E.Message(), Message);
@@ -244,7 +244,8 @@ TEST(DateFormatTest, InvalidTextsNameThemselves) {
     ExpectMessage(StrToDate, "31/02/2000", "'31/02/2000' is not a valid date"); // reference
     ExpectMessage(StrToTime, "25:00", "'25:00' is not a valid time");           // reference
     ExpectMessage(StrToDate, "0", "'0' is not a valid date"); // though a valid time of day
-    ExpectMessage(StrToDateTime, "31/02/2000 10:00", "'31/02/2000 10:00' is not a valid date and time");
+    ExpectMessage(StrToDateTime, "31/02/2000 10:00",
+                  "'31/02/2000 10:00' is not a valid date and time");
 }
 
 TEST(DateFormatTest, MalformedDatesAndTimesNeverGuess) {
@@ -282,7 +283,8 @@ TEST(DateFormatTest, MalformedDatesAndTimesNeverGuess) {
 
 TEST(DateFormatTest, FormattedTextsReadBack) {
     FrozenClock Today(2026);
-    const TDateTime Values[] = {D1, D2, At(1, 1, 1), At(9999, 12, 31, 23, 59, 59), At(1950, 1, 1, 12)};
+    const TDateTime Values[] = {D1, D2, At(1, 1, 1), At(9999, 12, 31, 23, 59, 59),
+                                At(1950, 1, 1, 12)};
     for (TDateTime Value : Values) {
         SCOPED_TRACE(DateTimeToStr(Value));
         EXPECT_EQ(StrToDateTime(FormatDateTime("dd/mm/yyyy hh:nn:ss.zzz", Value)), Value);

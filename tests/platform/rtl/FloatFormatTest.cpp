@@ -49,7 +49,7 @@ TEST(FloatFormatTest, FloatToStrWritesFifteenSignificantDigits) {
         {0.00001, "1E-5", "choice: the observed threshold 0.0001 holds, not the documented one"},
         {1.5E-10, "1.5E-10", "rule"},
         {1.7976931348623157E308, "1.79769313486232E308", "rule: the largest double"},
-        {4.9406564584124654E-324, "4.94065645841247E-324", "the smallest denormal keeps its digits"},
+        {4.9406564584124654E-324, "4.94065645841247E-324", "the smallest denormal"},
         {999999999999999.9, "1E15", "rounding up adds an integer digit"},
         {0.5, "0.5", "an exact half is no tie at 15 digits"},
         {100, "100", "trailing integer zeros are digits"},
@@ -111,7 +111,7 @@ TEST(FloatFormatTest, FloatToStrFFormats) {
         {1234567.891, ffNumber, 15, 2, "1,234,567.89", "separators every three digits"},
         {999.999, ffFixed, 15, 2, "1000.00", "rounding carries into a new digit"},
         {0.1, ffFixed, 18, 18, "0.100000000000000006", "18 digits show the double's exact value"},
-        {1234.56, ffFixed, 0, 2, "1E03", "a precision below 1 counts as 1; Digits pads the fallback"},
+        {1234.56, ffFixed, 0, 2, "1E03", "a precision below 1 counts as 1"},
         {1234.56, ffFixed, 40, 30, "1234.559999999999950000", "Precision and Digits stop at 18"},
         {1234.56, ffGeneral, 6, 9, "1234.56", "Digits above 4 count as 4"},
         {1E300, ffFixed, 15, 0, "1E300", "a huge fixed value falls back"},
@@ -144,7 +144,7 @@ TEST(FloatFormatTest, FormatFloatMasks) {
         {"#.#######E-##", 1234.567, "1.234567E3", "reference"},
         {"\"Value = \"0.0", 1234.567, "Value = 1234.6", "reference: quoted text"},
         {"0.0", -1234.567, "-1234.6", "reference"},
-        {"0.0 \"CR\";0.0 \"DB\"", -1234.567, "1234.6 DB", "reference: no minus in a negative section"},
+        {"0.0 \"CR\";0.0 \"DB\"", -1234.567, "1234.6 DB", "reference: no minus there"},
         {"0.0 \"CR\";0.0 \"DB\"", 1234.567, "1234.6 CR", "reference"},
         {"0.0", 0, "0.0", "reference"},
         {"0.0;-0.0;\"Nothing\"", 0, "Nothing", "reference: the zero section"},
@@ -195,7 +195,7 @@ TEST(FloatFormatTest, FormatFloatMasks) {
 }
 
 TEST(FloatFormatTest, SeparatorsComeFromTheSettings) {
-    TFormatSettings Comma = FormatSettings;
+    TFormatSettings Comma = FormatSettings();
     Comma.DecimalSeparator = ',';
     Comma.ThousandSeparator = '.';
     EXPECT_EQ(FloatToStr(1.5, Comma), "1,5");

@@ -78,7 +78,7 @@ TEST(FloatParseTest, MalformedTextsRaiseAndNeverGuess) {
 }
 
 TEST(FloatParseTest, TheDecimalSeparatorComesFromTheSettings) {
-    TFormatSettings Comma = FormatSettings;
+    TFormatSettings Comma = FormatSettings();
     Comma.DecimalSeparator = ',';
     EXPECT_EQ(StrToFloat("12,5", Comma), 12.5);
     double Value = 0;
