@@ -183,6 +183,8 @@ TEST(FloatFormatTest, FormatFloatMasks) {
         {"'#'0", 5, "#5", "single quotes too"},
         {"0.0.0", 1.25, "1.25", "later points are ignored, their places are decimals"},
         {"x", 5, "x", "no placeholders: only the text"},
+        {".00", 12.345, "12.35", "no integer placeholders: the digits still show"},
+        {".00", 0.5, ".50", "nor a leading zero"},
         {";", -3, "-3", "empty sections: FloatToStr"},
         {"0;;;", 3, "3", "a fourth section is text of the third"},
         {"0", NaN, "NAN", "choice: NaN as in FloatToStr"},
