@@ -9,6 +9,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <string>
 #include <limits>
 
 namespace {
@@ -290,6 +292,40 @@ TEST(DateFormatTest, FormattedTextsReadBack) {
         EXPECT_EQ(StrToDateTime(FormatDateTime("dd/mm/yyyy hh:nn:ss.zzz", Value)), Value);
         EXPECT_EQ(StrToDate(DateToStr(Value)), std::trunc(Value));
     }
+}
+
+TEST(DateFormatTest, RandomTextsAreEitherDatesOrErrors) {
+    FrozenClock Today(2026);
+    static constexpr char Alphabet[] = "0123456789//::. APMapm-\xB9";
+    std::uint64_t State = 4242;
+    auto Next = [&State] {
+        State = State * 6364136223846793005ULL + 1442695040888963407ULL;
+        return State >> 33;
+    };
+    int Dates = 0, Times = 0;
+    for (int I = 0; I < 20000; ++I) {
+        std::string Text;
+        const auto Length = Next() % 20;
+        for (std::uint64_t K = 0; K < Length; ++K)
+            Text += Alphabet[Next() % (sizeof Alphabet - 1)];
+        SCOPED_TRACE(Text);
+        TDateTime Value = 0;
+        if (TryStrToDateTime(Text, Value)) {
+            ++Dates;
+            // Whatever reads as a date and time is one the calendar can write.
+            EXPECT_NO_THROW((void)DateTimeToStr(Value));
+            EXPECT_EQ(StrToDateTime(Text), Value);
+        } else {
+            EXPECT_THROW(StrToDateTime(Text), EConvertError);
+        }
+        if (TryStrToTime(Text, Value)) {
+            ++Times;
+            EXPECT_GE(Value, 0.0);
+            EXPECT_LT(Value, 1.0);
+        }
+    }
+    EXPECT_GT(Dates, 100);
+    EXPECT_GT(Times, 50);
 }
 
 } // namespace

@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <string>
 #include <limits>
 
 namespace {
@@ -220,6 +222,28 @@ TEST(FloatFormatTest, HostileMasksGiveTextNotCrashes) {
     }
     EXPECT_EQ(FormatFloat("0000000000000000000000000000000.000000000000000000000000", 1.5),
               "0000000000000000000000000000001.500000000000000000000000");
+}
+
+TEST(FloatFormatTest, RandomMasksGiveBoundedText) {
+    static constexpr char Alphabet[] = "00##..,,;EeE+-\"'x ";
+    std::uint64_t State = 99;
+    auto Next = [&State] {
+        State = State * 6364136223846793005ULL + 1442695040888963407ULL;
+        return State >> 33;
+    };
+    const double Values[] = {0, -0.0, 1, -1, 0.5, 1234.5678, -1E-9, 6.02E23, -1E300, 1E-300};
+    for (int I = 0; I < 5000; ++I) {
+        std::string Mask;
+        const auto Length = Next() % 16;
+        for (std::uint64_t K = 0; K < Length; ++K)
+            Mask += Alphabet[Next() % (sizeof Alphabet - 1)];
+        SCOPED_TRACE(Mask);
+        for (double Value : Values) {
+            const AnsiString Out = FormatFloat(Mask, Value);
+            // 1E300 has 301 digits and 100 separators.
+            EXPECT_LE(Out.size(), Mask.size() + 410) << "digits, separators and the mask's text";
+        }
+    }
 }
 
 } // namespace
