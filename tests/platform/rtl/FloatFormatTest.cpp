@@ -1,7 +1,7 @@
 // Float texts against the class library's documented outputs. Rows marked "reference" come
 // from the class library reference pages and the examples printed there; "rule" rows apply a
 // documented rule to a value no page prints; "suite" rows are what the suite's own routines
-// expect of them.
+// expect of them; "choice" rows settle what the pages leave open (docs/rtl-numbers-dates.md).
 #include "platform/rtl/FloatFormat.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,6 @@
-// StrToFloat's strict syntax: what reads as a number, and what raises.
+// StrToFloat's strict syntax: what reads as a number, and what raises. "reference" rows come
+// from the class library reference pages, "rule" rows apply a documented rule, "choice" rows
+// settle what the pages leave open (docs/rtl-numbers-dates.md).
 #include "platform/rtl/FloatParse.h"
 
 #include "platform/rtl/Exceptions.h"

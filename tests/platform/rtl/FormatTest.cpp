@@ -1,5 +1,7 @@
 // Format's specifiers against the class library's documented outputs, and formats from
-// documents that must fail cleanly instead of reaching printf.
+// documents that must fail cleanly instead of reaching printf. "reference" rows come from the
+// class library reference pages, "rule" rows apply a documented rule, "choice" rows settle what
+// the pages leave open (docs/rtl-numbers-dates.md), "suite" rows are the suite's own formats.
 #include "platform/rtl/Format.h"
 
 #include "platform/rtl/Exceptions.h"
