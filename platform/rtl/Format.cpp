@@ -26,7 +26,7 @@ private:
     const TVarRec& NextArg();
     std::int64_t IntArg(const TVarRec& Arg) const;
     [[noreturn]] void Invalid() const;
-    std::string_view Spec() const { return FFmt.substr(FStart, FPos - FStart); }
+    std::string_view SpecifierText() const { return FFmt.substr(FStart, FPos - FStart); }
 
     AnsiString Integer(char Type, const TVarRec& Arg, int Precision) const;
     AnsiString Floating(char Type, const TVarRec& Arg, int Precision) const;
@@ -41,13 +41,13 @@ private:
 };
 
 void TFormatter::Invalid() const {
-    throw EConvertError("Format '" + AnsiString(Spec()) +
+    throw EConvertError("Format '" + AnsiString(SpecifierText()) +
                         "' invalid or incompatible with argument");
 }
 
 const TVarRec& TFormatter::NextArg() {
     if (FNextArg >= FArgs.size())
-        throw EConvertError("No argument for format '" + AnsiString(Spec()) + "'");
+        throw EConvertError("No argument for format '" + AnsiString(SpecifierText()) + "'");
     return FArgs[FNextArg++];
 }
 
