@@ -111,6 +111,13 @@ TEST_F(SafeSaveTest, MissingFoldersAndFilesInTheWayFail) {
         << "a file where a folder is expected";
     EXPECT_THROW(SaveFileSafely("", "x"), EFCreateError);
     EXPECT_FALSE(fs::exists(Dir / "sem"));
+    fs::create_directory(Dir / "pasta");
+    EXPECT_THROW(SaveFileSafely((Dir / "pasta").string(), "x"), EWriteError) << "a folder where a file is expected";
+    EXPECT_TRUE(fs::is_directory(Dir / "pasta"));
+    EXPECT_EQ(EntriesIn(Dir), 2) << "no temporary file stays";
+    const std::string Long(250, 'n');
+    SaveFileSafely((Dir / Long).string(), "nome longo");
+    EXPECT_EQ(Slurp(Dir / Long), "nome longo") << "the temporary name fits the file system";
 }
 
 TEST_F(SafeSaveTest, AStreamWritesSeeksAndCommits) {
