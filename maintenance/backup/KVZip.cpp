@@ -27,13 +27,23 @@ void CutBack(const AnsiString& ArchivePath, std::int64_t Length) {
     }
 }
 
+// Version 2.0 made on MS-DOS, whose attributes the record carries. A UTF-8 name says NTFS
+// (11 as Info-ZIP and 7-Zip number it) instead: the attributes mean the same there, and
+// Info-ZIP's unzip reads every MS-DOS name as the DOS code page even when the name is
+// flagged UTF-8, which would garble each accented letter.
+std::uint16_t MadeBy(std::uint16_t Flags) {
+    constexpr std::uint16_t HostNtfs = 11 << 8;
+    return (Flags & ZipUtf8Flag) ? HostNtfs | ZipVersion : ZipVersion;
+}
+
 std::array<std::uint8_t, ZipCentralRecordSize> CentralRecord(const TZipListEntry& Entry) {
     std::array<std::uint8_t, ZipCentralRecordSize> Record{};
     const TPkHeader& Header = Entry.Header;
     PutLong(&Record[0], CentralSignature);
-    PutWord(&Record[4], ZipVersion); // made by: MS-DOS attributes, version 2.0
+    const std::uint16_t Flags = ZipEntryFlags(Entry.Name);
+    PutWord(&Record[4], MadeBy(Flags));
     PutWord(&Record[6], ZipVersion);
-    PutWord(&Record[8], ZipEntryFlags(Entry.Name));
+    PutWord(&Record[8], Flags);
     PutWord(&Record[10], ZipMethodDeflate);
     PutLong(&Record[12], Header.DateTime);
     PutLong(&Record[16], Header.Crc);

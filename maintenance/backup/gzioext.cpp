@@ -90,10 +90,9 @@ bool PutLong(TZipSink& File, std::uint32_t Value) {
 
 std::uint16_t ZipEntryFlags(std::string_view StoredName) {
     constexpr std::uint16_t MaximumCompression = 2;
-    constexpr std::uint16_t Utf8Name = 0x0800;
     const bool Ascii = std::all_of(StoredName.begin(), StoredName.end(),
                                    [](char C) { return static_cast<unsigned char>(C) < 0x80; });
-    return Ascii ? MaximumCompression : MaximumCompression | Utf8Name;
+    return Ascii ? MaximumCompression : MaximumCompression | ZipUtf8Flag;
 }
 
 void TZipEntryDeleter::operator()(TZipEntry* State) const {

@@ -27,6 +27,7 @@ public:
 constexpr std::uint32_t ZipLocalSignature = 0x04034B50;
 constexpr std::uint16_t ZipVersion = 20;
 constexpr std::uint16_t ZipMethodDeflate = 8;
+constexpr std::uint16_t ZipUtf8Flag = 0x0800;
 constexpr std::size_t ZipLocalHeaderSize = 30;
 constexpr std::size_t ZipBufferSize = 16384;
 
