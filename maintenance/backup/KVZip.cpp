@@ -131,6 +131,9 @@ void TKVZip::ZipCreate(const AnsiString& ArchivePath, const AnsiString& BaseFold
 void TKVZip::ZipAddFile(const AnsiString& Source, const AnsiString& BaseFolder) {
     if (!IsOpen())
         return;
+    // Read while it grows, the archive would chase its own end up to the size limit.
+    if (ZipSameFile(Source, FArchivePath))
+        throw EGZipError("An archive cannot hold itself: " + Source);
     TZipSourceFile File;
     try {
         File = OpenZipSource(Source);

@@ -4,6 +4,7 @@
 #include "platform/rtl/Cp1252.h"
 #include "platform/rtl/Exceptions.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <ctime>
@@ -121,4 +122,51 @@ std::unique_ptr<TZipSink> OpenZipArchive(const AnsiString& Path) {
 bool RemoveZipArchive(const AnsiString& Path) {
     std::error_code Error;
     return fs::remove(DiskPath(Path), Error);
+}
+
+bool ZipFileExists(const AnsiString& Path) {
+    std::error_code Error;
+    return fs::is_regular_file(DiskPath(Path), Error);
+}
+
+bool ZipSameFile(const AnsiString& Path1, const AnsiString& Path2) {
+    std::error_code Error;
+    return fs::equivalent(DiskPath(Path1), DiskPath(Path2), Error) && !Error;
+}
+
+namespace {
+
+bool MatchesMask(std::string_view Name, std::string_view Mask) {
+    if (Mask.empty())
+        return Name.empty();
+    if (Mask.front() == '*')
+        return MatchesMask(Name, Mask.substr(1)) ||
+               (!Name.empty() && MatchesMask(Name.substr(1), Mask));
+    if (Name.empty())
+        return false;
+    const auto Lower = [](char C) { return C >= 'A' && C <= 'Z' ? char(C + 32) : C; };
+    if (Mask.front() != '?' && Lower(Mask.front()) != Lower(Name.front()))
+        return false;
+    return MatchesMask(Name.substr(1), Mask.substr(1));
+}
+
+} // namespace
+
+std::vector<AnsiString> ZipFindFiles(const AnsiString& Mask) {
+    const AnsiString Folder = ZipFilePath(Mask);
+    const AnsiString Pattern = Mask.substr(Folder.size());
+    std::vector<AnsiString> Names;
+    std::error_code Error;
+    for (const auto& Entry : fs::directory_iterator(DiskPath(Folder.empty() ? "." : Folder), Error)) {
+        const AnsiString Name = Cp1252::FromUtf8(Entry.path().filename().string());
+        if (Entry.is_regular_file(Error) && MatchesMask(Name, Pattern))
+            Names.push_back(Name);
+    }
+    std::sort(Names.begin(), Names.end());
+    return Names;
+}
+
+AnsiString ZipFilePath(const AnsiString& FileName) {
+    const std::size_t Cut = FileName.find_last_of("\\/:");
+    return Cut == AnsiString::npos ? AnsiString() : FileName.substr(0, Cut + 1);
 }

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <memory>
 #include <span>
+#include <vector>
 
 class TZipSource {
 public:
@@ -36,3 +37,16 @@ void CreateZipArchive(const AnsiString& Path);
 
 // Removes an archive that could not be finished; false when it stays.
 bool RemoveZipArchive(const AnsiString& Path);
+
+// A file (not a folder) of that name exists.
+bool ZipFileExists(const AnsiString& Path);
+
+// Both names reach the same file on disk.
+bool ZipSameFile(const AnsiString& Path1, const AnsiString& Path2);
+
+// The names of the files (no folders, no "." or "..") that Mask finds in its folder, in the
+// order the search gives them.
+std::vector<AnsiString> ZipFindFiles(const AnsiString& Mask);
+
+// The folder part of a name, up to and including its last "\" or "/" (or the drive's ":").
+AnsiString ZipFilePath(const AnsiString& FileName);

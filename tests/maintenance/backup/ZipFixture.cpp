@@ -46,6 +46,7 @@ AnsiString ZipFixture::MakeFile(const AnsiString& Name, const std::string& Conte
     const fs::path Disk = OnDisk(Path);
     fs::create_directories(Disk.parent_path());
     WriteBytes(Disk, Content);
+    EXPECT_TRUE(fs::is_regular_file(Disk)) << "the test could not make " << Disk;
     if (LocalTime) {
         std::tm Local{};
         EXPECT_EQ(std::sscanf(LocalTime, "%d-%d-%d %d:%d:%d", &Local.tm_year, &Local.tm_mon,

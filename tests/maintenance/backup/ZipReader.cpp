@@ -55,6 +55,13 @@ void WriteBytes(const std::filesystem::path& Path, const std::string& Bytes) {
     Out << Bytes;
 }
 
+std::vector<std::string> ReadArchiveNames(const std::filesystem::path& Path) {
+    std::vector<std::string> Names;
+    for (const TReadEntry& Entry : ReadArchive(Path).Entries)
+        Names.push_back(Entry.Name);
+    return Names;
+}
+
 std::uint32_t Crc32(const std::string& Data) {
     return static_cast<std::uint32_t>(
         crc32(0, reinterpret_cast<const Bytef*>(Data.data()), static_cast<uInt>(Data.size())));

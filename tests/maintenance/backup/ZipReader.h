@@ -33,6 +33,9 @@ void WriteBytes(const std::filesystem::path& Path, const std::string& Bytes);
 // recorded size and CRC. Any mismatch is a gtest failure.
 TReadArchive ReadArchive(const std::filesystem::path& Path);
 
+// The entry names of ReadArchive, in directory order.
+std::vector<std::string> ReadArchiveNames(const std::filesystem::path& Path);
+
 std::uint32_t Crc32(const std::string& Data);
 
 // Raw deflate data inflated; a gtest failure unless it is one whole stream.
