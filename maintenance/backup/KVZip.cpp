@@ -4,6 +4,7 @@
 
 #include "maintenance/backup/ZipEntryName.h"
 #include "maintenance/backup/gzioext.h"
+#include "platform/rtl/FileSystem.h"
 
 #include <array>
 
@@ -137,7 +138,7 @@ void TKVZip::ZipAddFile(const AnsiString& Source, const AnsiString& BaseFolder) 
     TZipSourceFile File;
     try {
         File = OpenZipSource(Source);
-    } catch (const EInOutError&) {
+    } catch (const Exception&) {
         throw EGZipError(ErrorOpening + Source);
     }
     const std::string Name = ZipEntryName(Source, BaseFolder);
@@ -197,7 +198,7 @@ void TKVZip::ZipFinish() {
     Forget();
     auto Archive = OpenZipArchive(Path);
     if (!Archive)
-        throw EInOutError("File not found", 2);
+        throw EInOutError(SysErrorMessage(GetLastError()), static_cast<int>(GetLastError()));
     const bool Written = WriteDirectory(*Archive, Entries);
     if (Archive->Close() && Written)
         return;

@@ -3,6 +3,7 @@
 
 #include "maintenance/backup/KVZip.h"
 #include "maintenance/backup/ZipFile.h"
+#include "platform/rtl/Paths.h"
 
 #include <cmath>
 
@@ -26,7 +27,7 @@ void AddMask(const AnsiString& Mask, const AnsiString& ArchivePath, const AnsiSt
              int Mode) {
     if (Mode == 0)
         ZipCreate(ArchivePath, BaseFolder);
-    const AnsiString Folder = ZipFilePath(Mask);
+    const AnsiString Folder = ExtractFilePath(Mask);
     for (const AnsiString& Name : ZipFindFiles(Mask)) {
         const AnsiString Source = Folder + Name;
         if (ZipSameFile(Source, ArchivePath))
@@ -79,9 +80,9 @@ void ArchiveFinish() {
 void ArchiveAdd(const AnsiString& File, const AnsiString& ArchivePath,
                 const AnsiString& BaseFolder, int Mode) {
     AnsiString Name = File;
-    if (ZipFilePath(Name).empty()) {
-        const AnsiString ArchiveFolder = ZipFilePath(ArchivePath);
-        Name = (ArchiveFolder.empty() ? ZipFilePath(BaseFolder) : ArchiveFolder) + Name;
+    if (ExtractFilePath(Name).empty()) {
+        const AnsiString ArchiveFolder = ExtractFilePath(ArchivePath);
+        Name = (ArchiveFolder.empty() ? ExtractFilePath(BaseFolder) : ArchiveFolder) + Name;
     }
     StartProgress();
     if (Name.find('*') != AnsiString::npos)

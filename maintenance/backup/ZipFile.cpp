@@ -1,172 +1,146 @@
-// ZipFile: the writer's files on the C and C++ libraries' file access.
+// ZipFile: the writer's files through the run-time layer: its streams with the class
+// library's share modes, its path policy, FindFirst, FileAge and FileGetAttr.
 #include "maintenance/backup/ZipFile.h"
 
-#include "platform/rtl/Cp1252.h"
+#include "platform/rtl/DateTime.h"
 #include "platform/rtl/Exceptions.h"
+#include "platform/rtl/FileFind.h"
+#include "platform/rtl/FileSystem.h"
+#include "platform/rtl/Paths.h"
+#include "platform/rtl/Streams.h"
 
-#include <algorithm>
-#include <chrono>
-#include <cstdio>
-#include <ctime>
-#include <filesystem>
-#include <system_error>
+#include <limits>
 
 namespace {
 
-namespace fs = std::filesystem;
-
-fs::path DiskPath(const AnsiString& Path) {
-    std::string Utf8 = Cp1252::ToUtf8(Path);
-    for (char& C : Utf8)
-        if (C == '\\')
-            C = '/';
-    return fs::path(Utf8);
-}
-
-struct TFileCloser {
-    void operator()(std::FILE* File) const { std::fclose(File); }
-};
-using PFile = std::unique_ptr<std::FILE, TFileCloser>;
-
-class TStdioSource : public TZipSource {
+// Reads in blocks; a block cut short by an error, or a file that ends before the size it had
+// when it was opened, is a read error: a backup must not take half a file for a whole one.
+class TStreamSource : public TZipSource {
 public:
-    explicit TStdioSource(PFile File) : FFile(std::move(File)) {}
+    TStreamSource(std::unique_ptr<TFileStream> Stream, std::int64_t Size)
+        : FStream(std::move(Stream)), FExpected(Size) {}
+
     std::ptrdiff_t Read(std::span<std::uint8_t> Buffer) override {
-        const std::size_t Count = std::fread(Buffer.data(), 1, Buffer.size(), FFile.get());
-        if (Count < Buffer.size() && std::ferror(FFile.get()))
+        const auto Count = static_cast<std::int32_t>(
+            std::min<std::size_t>(Buffer.size(), std::numeric_limits<std::int32_t>::max()));
+        SetLastError(0);
+        const std::int32_t Got = FStream->Read(Buffer.data(), Count);
+        if (Got < Count && GetLastError() != 0)
             return -1;
-        return static_cast<std::ptrdiff_t>(Count);
+        FRead += Got;
+        if (Got == 0 && FRead < FExpected)
+            return -1;
+        return Got;
     }
 
 private:
-    PFile FFile;
+    std::unique_ptr<TFileStream> FStream;
+    std::int64_t FExpected;
+    std::int64_t FRead = 0;
 };
 
-class TStdioSink : public TZipSink {
+class TStreamSink : public TZipSink {
 public:
-    TStdioSink(PFile File, fs::path Path) : FFile(std::move(File)), FPath(std::move(Path)) {}
-    std::int64_t Size() override {
-        if (!FFile || std::fflush(FFile.get()) != 0)
-            return -1;
-        std::error_code Error;
-        const auto Length = fs::file_size(FPath, Error);
-        return Error ? -1 : static_cast<std::int64_t>(Length);
-    }
+    explicit TStreamSink(std::unique_ptr<TFileStream> Stream) : FStream(std::move(Stream)) {}
+
+    std::int64_t Size() override { return FStream ? FStream->Size() : -1; }
     bool Seek(std::int64_t Position) override {
-        return FFile && std::fseek(FFile.get(), static_cast<long>(Position), SEEK_SET) == 0;
+        return FStream && FStream->Seek(Position, soBeginning) == Position;
     }
     bool Write(std::span<const std::uint8_t> Data) override {
-        return FFile && std::fwrite(Data.data(), 1, Data.size(), FFile.get()) == Data.size();
+        if (!FStream || Data.size() > std::numeric_limits<std::int32_t>::max())
+            return false;
+        const auto Count = static_cast<std::int32_t>(Data.size());
+        return FStream->Write(Data.data(), Count) == Count;
     }
     bool Truncate(std::int64_t Length) override {
-        if (!FFile || std::fflush(FFile.get()) != 0)
+        if (!FStream)
             return false;
-        std::error_code Error;
-        fs::resize_file(FPath, static_cast<std::uintmax_t>(Length), Error);
-        return !Error && Seek(Length);
+        try {
+            FStream->SetSize(Length);
+        } catch (const EStreamError&) {
+            return false;
+        }
+        return Seek(Length);
     }
     bool Close() override {
-        if (!FFile)
-            return true;
-        return std::fclose(FFile.release()) == 0;
+        FStream.reset();
+        return true;
     }
 
 private:
-    PFile FFile;
-    fs::path FPath;
+    std::unique_ptr<TFileStream> FStream;
 };
 
-std::uint32_t DosDateTimeOf(fs::file_time_type Time) {
-    const auto System = std::chrono::file_clock::to_sys(Time);
-    const std::time_t Seconds = std::chrono::system_clock::to_time_t(System);
-    const std::tm* Local = std::localtime(&Seconds);
-    if (!Local || Local->tm_year < 80)
-        return (1 << 21) | (1 << 16);
-    return static_cast<std::uint32_t>(((Local->tm_year - 80) << 25) | ((Local->tm_mon + 1) << 21) |
-                                      (Local->tm_mday << 16) | (Local->tm_hour << 11) |
-                                      (Local->tm_min << 5) | (Local->tm_sec / 2));
+// The last write as a DOS date-time, held to the years the format can count.
+std::uint32_t DosDateTime(const AnsiString& Path) {
+    constexpr std::uint32_t Earliest = (1 << 21) | (1 << 16); // 1980-01-01 00:00:00
+    constexpr std::uint32_t Latest = 0xFF9FBF7D;              // 2107-12-31 23:59:58
+    TDateTime Age = 0;
+    if (!FileAge(Path, Age))
+        return Earliest;
+    int Year = 0, Month = 0, Day = 0;
+    DecodeDate(Age, Year, Month, Day);
+    if (Year < 1980)
+        return Earliest;
+    if (Year > 2107)
+        return Latest;
+    return static_cast<std::uint32_t>(DateTimeToFileDate(Age));
 }
 
 } // namespace
 
 TZipSourceFile OpenZipSource(const AnsiString& Path) {
-    const fs::path Disk = DiskPath(Path);
-    std::error_code Error;
-    const auto Status = fs::status(Disk, Error);
-    PFile File(fs::is_regular_file(Status) ? std::fopen(Disk.c_str(), "rb") : nullptr);
-    if (!File)
-        throw EInOutError("File not found", 2);
+    auto Stream = std::make_unique<TFileStream>(Path, fmOpenRead | fmShareDenyNone);
     TZipSourceFile Source;
-    Source.Size = static_cast<std::int64_t>(fs::file_size(Disk, Error));
-    Source.DosDateTime = DosDateTimeOf(fs::last_write_time(Disk, Error));
-    const bool ReadOnly = (Status.permissions() & fs::perms::owner_write) == fs::perms::none;
-    Source.Attributes = 0x20 | (ReadOnly ? 0x01 : 0);
-    Source.Stream = std::make_unique<TStdioSource>(std::move(File));
+    Source.Size = Stream->Size();
+    Source.DosDateTime = DosDateTime(Path);
+    const std::int32_t Attributes = FileGetAttr(Path);
+    Source.Attributes = static_cast<std::uint32_t>(Attributes < 0 ? std::int32_t{faArchive} : Attributes);
+    Source.Stream = std::make_unique<TStreamSource>(std::move(Stream), Source.Size);
     return Source;
 }
 
 void CreateZipArchive(const AnsiString& Path) {
-    PFile File(std::fopen(DiskPath(Path).c_str(), "wb"));
-    if (!File)
-        throw EInOutError("File access denied", 5);
+    const int Handle = FileCreate(Path);
+    if (Handle < 0) {
+        const std::uint32_t Code = GetLastError();
+        throw EInOutError(SysErrorMessage(Code), static_cast<int>(Code));
+    }
+    FileClose(Handle);
 }
 
 std::unique_ptr<TZipSink> OpenZipArchive(const AnsiString& Path) {
-    const fs::path Disk = DiskPath(Path);
-    PFile File(std::fopen(Disk.c_str(), "r+b"));
-    if (!File)
+    try {
+        return std::make_unique<TStreamSink>(
+            std::make_unique<TFileStream>(Path, fmOpenReadWrite | fmShareDenyNone));
+    } catch (const EStreamError&) {
         return nullptr;
-    return std::make_unique<TStdioSink>(std::move(File), Disk);
+    }
 }
 
 bool RemoveZipArchive(const AnsiString& Path) {
-    std::error_code Error;
-    return fs::remove(DiskPath(Path), Error);
+    return DeleteFile(Path);
 }
 
 bool ZipFileExists(const AnsiString& Path) {
-    std::error_code Error;
-    return fs::is_regular_file(DiskPath(Path), Error);
+    return FileExists(Path);
 }
 
 bool ZipSameFile(const AnsiString& Path1, const AnsiString& Path2) {
-    std::error_code Error;
-    return fs::equivalent(DiskPath(Path1), DiskPath(Path2), Error) && !Error;
+    std::string Host1, Host2;
+    return TryHostPath(ExpandFileName(Path1), Host1) && TryHostPath(ExpandFileName(Path2), Host2) &&
+           Host1 == Host2;
 }
-
-namespace {
-
-bool MatchesMask(std::string_view Name, std::string_view Mask) {
-    if (Mask.empty())
-        return Name.empty();
-    if (Mask.front() == '*')
-        return MatchesMask(Name, Mask.substr(1)) ||
-               (!Name.empty() && MatchesMask(Name.substr(1), Mask));
-    if (Name.empty())
-        return false;
-    const auto Lower = [](char C) { return C >= 'A' && C <= 'Z' ? char(C + 32) : C; };
-    if (Mask.front() != '?' && Lower(Mask.front()) != Lower(Name.front()))
-        return false;
-    return MatchesMask(Name.substr(1), Mask.substr(1));
-}
-
-} // namespace
 
 std::vector<AnsiString> ZipFindFiles(const AnsiString& Mask) {
-    const AnsiString Folder = ZipFilePath(Mask);
-    const AnsiString Pattern = Mask.substr(Folder.size());
     std::vector<AnsiString> Names;
-    std::error_code Error;
-    for (const auto& Entry : fs::directory_iterator(DiskPath(Folder.empty() ? "." : Folder), Error)) {
-        const AnsiString Name = Cp1252::FromUtf8(Entry.path().filename().string());
-        if (Entry.is_regular_file(Error) && MatchesMask(Name, Pattern))
-            Names.push_back(Name);
+    TSearchRec Found;
+    for (int Result = FindFirst(Mask, faAnyFile, Found); Result == 0; Result = FindNext(Found)) {
+        if (Found.Name == "." || Found.Name == ".." || (Found.Attr & (faDirectory | faVolumeID)))
+            continue;
+        Names.push_back(Found.Name);
     }
-    std::sort(Names.begin(), Names.end());
+    FindClose(Found);
     return Names;
-}
-
-AnsiString ZipFilePath(const AnsiString& FileName) {
-    const std::size_t Cut = FileName.find_last_of("\\/:");
-    return Cut == AnsiString::npos ? AnsiString() : FileName.substr(0, Cut + 1);
 }

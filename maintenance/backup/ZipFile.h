@@ -47,6 +47,3 @@ bool ZipSameFile(const AnsiString& Path1, const AnsiString& Path2);
 // The names of the files (no folders, no "." or "..") that Mask finds in its folder, in the
 // order the search gives them.
 std::vector<AnsiString> ZipFindFiles(const AnsiString& Mask);
-
-// The folder part of a name, up to and including its last "\" or "/" (or the drive's ":").
-AnsiString ZipFilePath(const AnsiString& FileName);
