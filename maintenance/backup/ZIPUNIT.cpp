@@ -3,7 +3,11 @@
 
 #include "maintenance/backup/KVZip.h"
 #include "maintenance/backup/ZipFile.h"
+#include "platform/rtl/IniFile.h"
+#include "platform/rtl/IntConvert.h"
 #include "platform/rtl/Paths.h"
+
+#include <algorithm>
 
 #include <cmath>
 
@@ -64,6 +68,9 @@ void AddSingle(const AnsiString& File, const AnsiString& ArchivePath, const Ansi
 
 } // namespace
 
+TZipUnit::TZipUnit() = default;
+TZipUnit::~TZipUnit() = default;
+
 TZipUnit& ZipUnit() {
     static TZipUnit Unit;
     return Unit;
@@ -101,13 +108,24 @@ void ArchiveReport(int Code, const TArchiveReportRecord& Record) {
         Unit.Done = 0;
         Unit.Total = Record.Total;
         Unit.ReportText = "Instalando...";
-        Unit.LogCount = 0;
+        if (!Unit.LogFolder.empty()) {
+            Unit.LogCount = 0;
+            Unit.Log = std::make_unique<TIniFile>(Unit.LogFolder + "UNINST.INI");
+        }
         break;
     case ArchiveReportEnd:
+        Unit.Log.reset();
         Unit.ReportText = "Finalizando...";
         Unit.Percent = 100;
         return;
     case ArchiveReportFile:
+        if (Unit.Log) {
+            const char* End = std::find(Record.FileName, std::end(Record.FileName), '\0');
+            ++Unit.LogCount;
+            Unit.Log->WriteString("PRINCIPAL", "Arquivo" + IntToStr(Unit.LogCount),
+                                  std::string_view(Record.FileName, End - Record.FileName));
+            Unit.Log->WriteInteger("PRINCIPAL", "Itens", Unit.LogCount);
+        }
         break;
     default:
         if (Code >= 0)

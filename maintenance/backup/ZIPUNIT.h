@@ -4,7 +4,11 @@
 
 #include "platform/rtl/AnsiString.h"
 
+#include <cstddef>
 #include <cstdint>
+#include <memory>
+
+class TIniFile;
 
 // ArchiveCreate and ArchiveFinish are KVZip's ZipCreate and ZipFinish.
 void ArchiveCreate(const AnsiString& ArchivePath, const AnsiString& BaseFolder);
@@ -42,6 +46,9 @@ using TArchiveReportProc = void (*)(int Code, const TArchiveReportRecord& Record
 // The unit's state. No operation of the suite turns the progress switch on or sets the log
 // folder; the progress window itself is not part of this library.
 struct TZipUnit {
+    TZipUnit();
+    ~TZipUnit();
+
     bool Progress = false;
     bool ReportOn = true;
     AnsiString LogFolder;
@@ -53,5 +60,6 @@ struct TZipUnit {
     std::int64_t Done = 0;
     std::int32_t Total = 0;
     int LogCount = 0;
+    std::unique_ptr<TIniFile> Log; // LogFolder + "UNINST.INI", open from start to end
 };
 TZipUnit& ZipUnit();

@@ -3,6 +3,7 @@
 #include "maintenance/backup/KVZip.h"
 
 #include "maintenance/backup/gzioext.h"
+#include "platform/rtl/FileFind.h"
 #include "tests/maintenance/backup/MemorySink.h"
 #include "tests/maintenance/backup/ZipFixture.h"
 #include "tests/maintenance/backup/ZipReader.h"
@@ -233,6 +234,58 @@ TEST(ZipCopyFileTest, ReportsReadAndWriteErrors) {
         TFailingSource Source(3);
         EXPECT_EQ(ZipCopyFile(Source, *State), 2) << "the archive is full";
     }
+}
+
+} // namespace
+
+namespace {
+
+using namespace ZipTest;
+
+class KVZipSourceTest : public ZipFixture {};
+
+TEST_F(KVZipSourceTest, DateTimeAndAttributesComeFromTheSource) {
+    const struct {
+        const char* Name;
+        const char* LocalTime;
+        std::uint32_t DosDateTime;
+        const char* Why;
+    } Cases[] = {
+        {"a.txt", "2024-03-05 13:33:02", 0x58656C21, "an even second"},
+        {"b.txt", "2024-03-05 13:33:03", 0x58656C21, "odd seconds round down: 2-second steps"},
+        {"c.txt", "1975-06-01 10:00:00", 0x00210000, "before 1980: the format's first day"},
+        {"d.txt", "2107-12-31 23:59:59", 0xFF9FBF7D, "the format's last second"},
+    };
+    ZipCreate(ArchivePath(), Folder());
+    for (const auto& Case : Cases)
+        ZipAddFile(MakeFile(Case.Name, "x", Case.LocalTime), Folder());
+    const AnsiString Hidden = MakeFile(".oculto", "x");
+    ZipAddFile(Hidden, Folder());
+    ZipFinish();
+    const TReadArchive Archive = ReadArchive(ArchiveOnDisk());
+    ASSERT_EQ(Archive.Entries.size(), std::size(Cases) + 1);
+    for (std::size_t I = 0; I < std::size(Cases); ++I) {
+        SCOPED_TRACE(Cases[I].Why);
+        EXPECT_EQ(Archive.Entries[I].DateTime, Cases[I].DosDateTime);
+        EXPECT_EQ(Archive.Entries[I].Attributes, static_cast<std::uint32_t>(FileGetAttr(Folder() + Cases[I].Name)));
+    }
+    EXPECT_EQ(Archive.Entries.back().Attributes, static_cast<std::uint32_t>(FileGetAttr(Hidden)));
+    EXPECT_TRUE(Archive.Entries.back().Attributes & faHidden) << "Windows' hidden attribute";
+}
+
+TEST_F(KVZipSourceTest, SourceOnAnotherDriveIsRefused) {
+    // Drive letters stand for $ZENT_ROOT: C:\dados\a.txt exists, the base is on D:.
+    const fs::path Root = ZentTest::TestHome() / "root" / "dados";
+    fs::create_directories(Root);
+    WriteBytes(Root / "a.txt", "x");
+    ZipCreate(ArchivePath(), Folder());
+    EXPECT_EQ(GZipErrorOf([] { ZipAddFile("C:\\dados\\a.txt", "D:\\dados\\"); }),
+              "Entry name outside the base folder: C:\\dados\\a.txt")
+        << "the relative-path rule would store the whole path, drive included";
+    ZipAddFile("C:\\dados\\a.txt", "c:\\DADOS\\");
+    ZipFinish();
+    EXPECT_EQ(ReadArchiveNames(ArchiveOnDisk()), std::vector<std::string>{"a.txt"})
+        << "the same drive and folder in other letter case";
 }
 
 } // namespace

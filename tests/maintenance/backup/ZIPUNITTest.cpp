@@ -3,6 +3,7 @@
 #include "maintenance/backup/ZIPUNIT.h"
 
 #include "maintenance/backup/KVZip.h"
+#include "platform/rtl/IniFile.h"
 #include "tests/maintenance/backup/ZipFixture.h"
 #include "tests/maintenance/backup/ZipReader.h"
 #include "tests/maintenance/backup/ZipTools.h"
@@ -147,6 +148,33 @@ TEST(ZIPUNITReportTest, CountsBytesToAPercentage) {
     ArchiveReport(ArchiveReportStart, Record);
     EXPECT_EQ(Unit.ReportText, "Finalizando...") << "the report flag off: nothing changes";
     Unit.ReportOn = true;
+}
+
+} // namespace
+
+namespace {
+
+using namespace ZipTest;
+
+class ZIPUNITLogTest : public ZipFixture {};
+
+TEST_F(ZIPUNITLogTest, FilesReportedAreLoggedInTheUninstallList) {
+    TZipUnit& Unit = ZipUnit();
+    Unit.LogFolder = Folder();
+    TArchiveReportRecord Record;
+    ArchiveReport(ArchiveReportStart, Record);
+    for (const char* Path : {"C:\\Programa\\kopiva.exe", "C:\\Programa\\BKHIST.INI"}) {
+        std::strcpy(Record.FileName, Path);
+        ArchiveReport(ArchiveReportFile, Record);
+    }
+    ArchiveReport(ArchiveReportEnd, Record);
+    Unit.LogFolder.clear();
+    EXPECT_FALSE(Unit.Log) << "the end closes the log";
+
+    const TIniFile Log(Folder() + "UNINST.INI");
+    EXPECT_EQ(Log.ReadInteger("PRINCIPAL", "Itens", 0), 2);
+    EXPECT_EQ(Log.ReadString("PRINCIPAL", "Arquivo1", ""), "C:\\Programa\\kopiva.exe");
+    EXPECT_EQ(Log.ReadString("PRINCIPAL", "Arquivo2", ""), "C:\\Programa\\BKHIST.INI");
 }
 
 } // namespace
