@@ -148,17 +148,16 @@ void TKVZip::ZipAddFile(const AnsiString& Source, const AnsiString& BaseFolder) 
         throw EGZipError("File too large for the archive: " + Source);
 
     auto Archive = OpenZipArchive(FArchivePath);
-    PZipEntry State;
-    if (Archive)
-        State = ZipEntryOpen(std::move(Archive), ModeText(), Name, File.DosDateTime);
-    if (!State)
+    const std::int64_t HeaderOffset = Archive ? Archive->Size() : -1;
+    if (HeaderOffset < 0)
         throw EGZipError(ErrorOpening + FArchivePath);
-    const std::int64_t HeaderOffset = ZipEntryHeaderOffset(*State);
     if (HeaderOffset + static_cast<std::int64_t>(ZipLocalHeaderSize + Name.size()) +
-            CentralDirectorySize(Name.size()) > ZipMaxSize) {
-        State.reset();
-        CutBack(FArchivePath, HeaderOffset);
+            CentralDirectorySize(Name.size()) > ZipMaxSize)
         throw EGZipError(TooLarge + FArchivePath);
+    PZipEntry State = ZipEntryOpen(std::move(Archive), ModeText(), Name, File.DosDateTime);
+    if (!State) {
+        CutBack(FArchivePath, HeaderOffset); // half a header may have been written
+        throw EGZipError(ErrorOpening + FArchivePath);
     }
     const int Copied = ZipCopyFile(*File.Stream, *State);
     if (Copied != 0) {

@@ -13,6 +13,8 @@
 
 namespace {
 
+std::int64_t WriteBudget = -1;
+
 // Reads in blocks; a block cut short by an error, or a file that ends before the size it had
 // when it was opened, is a read error: a backup must not take half a file for a whole one.
 class TStreamSource : public TZipSource {
@@ -51,6 +53,11 @@ public:
         if (!FStream || Data.size() > std::numeric_limits<std::int32_t>::max())
             return false;
         const auto Count = static_cast<std::int32_t>(Data.size());
+        if (WriteBudget >= 0) {
+            if (Count > WriteBudget)
+                return false;
+            WriteBudget -= Count;
+        }
         return FStream->Write(Data.data(), Count) == Count;
     }
     bool Truncate(std::int64_t Length) override {
@@ -89,6 +96,10 @@ std::uint32_t DosDateTime(const AnsiString& Path) {
 }
 
 } // namespace
+
+void SetZipWriteBudget(std::int64_t Bytes) {
+    WriteBudget = Bytes;
+}
 
 TZipSourceFile OpenZipSource(const AnsiString& Path) {
     auto Stream = std::make_unique<TFileStream>(Path, fmOpenRead | fmShareDenyNone);

@@ -38,6 +38,10 @@ void CreateZipArchive(const AnsiString& Path);
 // Removes an archive that could not be finished; false when it stays.
 bool RemoveZipArchive(const AnsiString& Path);
 
+// Fault injection for tests: the archive files take only this many more bytes in all, as a
+// full disk would; a negative count lifts the limit.
+void SetZipWriteBudget(std::int64_t Bytes);
+
 // A file (not a folder) of that name exists.
 bool ZipFileExists(const AnsiString& Path);
 

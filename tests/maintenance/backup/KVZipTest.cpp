@@ -289,3 +289,50 @@ TEST_F(KVZipSourceTest, SourceOnAnotherDriveIsRefused) {
 }
 
 } // namespace
+
+namespace {
+
+using namespace ZipTest;
+
+class KVZipDiskFullTest : public ZipFixture {};
+
+TEST_F(KVZipDiskFullTest, EntryCutShortIsCutOff) {
+    const AnsiString Good = MakeFile("bom.txt", "cabe");
+    std::string Noise;
+    for (std::uint32_t I = 0, X = 1; I < 200000; ++I, X = X * 1103515245 + 12345)
+        Noise += static_cast<char>(X >> 16);
+    const AnsiString Big = MakeFile("grande.bin", Noise);
+    ZipCreate(ArchivePath(), Folder());
+    ZipAddFile(Good, Folder());
+    const std::string Before = ReadBytes(ArchiveOnDisk());
+    const struct {
+        std::int64_t Budget;
+        const char* Why;
+    } Cases[] = {
+        {10, "the local header does not fit: the entry cannot be opened"},
+        {50000, "the disk fills while the data is written"},
+    };
+    for (const auto& Case : Cases) {
+        SCOPED_TRACE(Case.Why);
+        SetZipWriteBudget(Case.Budget);
+        const std::string Message = GZipErrorOf([&] { ZipAddFile(Big, Folder()); });
+        EXPECT_TRUE(Message == "Error opening " + ArchivePath() ||
+                    Message == "Error writing to " + ArchivePath())
+            << Message;
+        SetZipWriteBudget(-1);
+        EXPECT_TRUE(SameBytes(ReadBytes(ArchiveOnDisk()), Before));
+    }
+    ZipFinish();
+    ExpectAcceptedByAllTools(ArchiveOnDisk(), {"bom.txt"});
+}
+
+TEST_F(KVZipDiskFullTest, ArchiveThatCannotBeFinishedIsRemoved) {
+    ZipCreate(ArchivePath(), Folder());
+    ZipAddFile(MakeFile("a.txt", "123456789"), Folder());
+    SetZipWriteBudget(30);
+    EXPECT_EQ(GZipErrorOf([] { ZipFinish(); }), "Error writing to " + ArchivePath());
+    EXPECT_FALSE(fs::exists(ArchiveOnDisk())) << "without its end record no tool opens it";
+    EXPECT_FALSE(KVZip().IsOpen());
+}
+
+} // namespace

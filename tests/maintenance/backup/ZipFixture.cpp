@@ -21,6 +21,7 @@ void ZipFixture::SetUp() {
 }
 
 void ZipFixture::TearDown() {
+    SetZipWriteBudget(-1);
     // The unit's archive outlives a test that stopped half-way; the next one starts clean.
     try {
         KVZip().ZipFinish();
