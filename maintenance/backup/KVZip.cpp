@@ -92,7 +92,7 @@ int ZipCopyFile(TZipSource& Source, TZipEntry& State) {
             return 1;
         if (Count == 0)
             return 0;
-        const auto Data = std::span<const std::uint8_t>(Block.data(), static_cast<std::size_t>(Count));
+        const std::span<const std::uint8_t> Data(Block.data(), static_cast<std::size_t>(Count));
         if (ZipEntryWrite(State, Data) != Data.size())
             return 2;
     }
@@ -129,6 +129,45 @@ void TKVZip::ZipCreate(const AnsiString& ArchivePath, const AnsiString& BaseFold
     FBaseFolder = BaseFolder;
 }
 
+// Appends the entry and gives its numbers; a failure cuts the archive back to where the entry
+// began and raises.
+TZipEntryResult TKVZip::WriteEntry(TZipSource& Source, const AnsiString& SourcePath,
+                                   const std::string& Name, std::uint32_t DosDateTime) {
+    auto Archive = OpenZipArchive(FArchivePath);
+    const std::int64_t HeaderOffset = Archive ? Archive->Size() : -1;
+    if (HeaderOffset < 0)
+        throw EGZipError(ErrorOpening + FArchivePath);
+    if (HeaderOffset + static_cast<std::int64_t>(ZipLocalHeaderSize + Name.size()) +
+            CentralDirectorySize(Name.size()) > ZipMaxSize)
+        throw EGZipError(TooLarge + FArchivePath);
+    PZipEntry State = ZipEntryOpen(std::move(Archive), ModeText(), Name, DosDateTime);
+    if (!State) {
+        CutBack(FArchivePath, HeaderOffset); // half a header may have been written
+        throw EGZipError(ErrorOpening + FArchivePath);
+    }
+    const int Copied = ZipCopyFile(Source, *State);
+    if (Copied != 0) {
+        State.reset();
+        CutBack(FArchivePath, HeaderOffset);
+        throw EGZipError((Copied == 1 ? ErrorReading + SourcePath : ErrorWriting + FArchivePath));
+    }
+    TZipEntryResult Result;
+    if (ZipEntryClose(std::move(State), Result) != 0) {
+        CutBack(FArchivePath, HeaderOffset);
+        throw EGZipError(ErrorClosing + FArchivePath);
+    }
+    // Everything the end record will point at must stay below 2 GB, the directory included.
+    const std::int64_t EntryEnd = Result.HeaderOffset +
+                                  static_cast<std::int64_t>(ZipLocalHeaderSize + Name.size()) +
+                                  Result.CompressedSize;
+    if (Result.UncompressedSize > ZipMaxSize ||
+        EntryEnd + CentralDirectorySize(Name.size()) > ZipMaxSize) {
+        CutBack(FArchivePath, HeaderOffset);
+        throw EGZipError(TooLarge + FArchivePath);
+    }
+    return Result;
+}
+
 void TKVZip::ZipAddFile(const AnsiString& Source, const AnsiString& BaseFolder) {
     if (!IsOpen())
         return;
@@ -147,37 +186,7 @@ void TKVZip::ZipAddFile(const AnsiString& Source, const AnsiString& BaseFolder) 
     if (File.Size > ZipMaxSize)
         throw EGZipError("File too large for the archive: " + Source);
 
-    auto Archive = OpenZipArchive(FArchivePath);
-    const std::int64_t HeaderOffset = Archive ? Archive->Size() : -1;
-    if (HeaderOffset < 0)
-        throw EGZipError(ErrorOpening + FArchivePath);
-    if (HeaderOffset + static_cast<std::int64_t>(ZipLocalHeaderSize + Name.size()) +
-            CentralDirectorySize(Name.size()) > ZipMaxSize)
-        throw EGZipError(TooLarge + FArchivePath);
-    PZipEntry State = ZipEntryOpen(std::move(Archive), ModeText(), Name, File.DosDateTime);
-    if (!State) {
-        CutBack(FArchivePath, HeaderOffset); // half a header may have been written
-        throw EGZipError(ErrorOpening + FArchivePath);
-    }
-    const int Copied = ZipCopyFile(*File.Stream, *State);
-    if (Copied != 0) {
-        State.reset();
-        CutBack(FArchivePath, HeaderOffset);
-        throw EGZipError((Copied == 1 ? ErrorReading + Source : ErrorWriting + FArchivePath));
-    }
-    TZipEntryResult Result;
-    if (ZipEntryClose(std::move(State), Result) != 0) {
-        CutBack(FArchivePath, HeaderOffset);
-        throw EGZipError(ErrorClosing + FArchivePath);
-    }
-    // Everything the end record will point at must stay below 2 GB, the directory included.
-    const std::int64_t EntryEnd = Result.HeaderOffset +
-                                  static_cast<std::int64_t>(ZipLocalHeaderSize + Name.size()) +
-                                  Result.CompressedSize;
-    if (Result.UncompressedSize > ZipMaxSize || EntryEnd + CentralDirectorySize(Name.size()) > ZipMaxSize) {
-        CutBack(FArchivePath, HeaderOffset);
-        throw EGZipError(TooLarge + FArchivePath);
-    }
+    const TZipEntryResult Result = WriteEntry(*File.Stream, Source, Name, File.DosDateTime);
     TPkHeader Header;
     Header.DateTime = File.DosDateTime;
     Header.Offset = static_cast<std::uint32_t>(Result.HeaderOffset);

@@ -68,6 +68,8 @@ public:
 
 private:
     AnsiString ModeText() const;
+    TZipEntryResult WriteEntry(TZipSource& Source, const AnsiString& SourcePath,
+                               const std::string& Name, std::uint32_t DosDateTime);
     std::int64_t CentralDirectorySize(std::size_t ExtraNameBytes) const;
     void Forget();
 

@@ -107,7 +107,8 @@ TZipSourceFile OpenZipSource(const AnsiString& Path) {
     Source.Size = Stream->Size();
     Source.DosDateTime = DosDateTime(Path);
     const std::int32_t Attributes = FileGetAttr(Path);
-    Source.Attributes = static_cast<std::uint32_t>(Attributes < 0 ? std::int32_t{faArchive} : Attributes);
+    Source.Attributes =
+        static_cast<std::uint32_t>(Attributes < 0 ? std::int32_t{faArchive} : Attributes);
     Source.Stream = std::make_unique<TStreamSource>(std::move(Stream), Source.Size);
     return Source;
 }

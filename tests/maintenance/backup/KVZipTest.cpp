@@ -267,7 +267,8 @@ TEST_F(KVZipSourceTest, DateTimeAndAttributesComeFromTheSource) {
     for (std::size_t I = 0; I < std::size(Cases); ++I) {
         SCOPED_TRACE(Cases[I].Why);
         EXPECT_EQ(Archive.Entries[I].DateTime, Cases[I].DosDateTime);
-        EXPECT_EQ(Archive.Entries[I].Attributes, static_cast<std::uint32_t>(FileGetAttr(Folder() + Cases[I].Name)));
+        EXPECT_EQ(Archive.Entries[I].Attributes,
+                  static_cast<std::uint32_t>(FileGetAttr(Folder() + Cases[I].Name)));
     }
     EXPECT_EQ(Archive.Entries.back().Attributes, static_cast<std::uint32_t>(FileGetAttr(Hidden)));
     EXPECT_TRUE(Archive.Entries.back().Attributes & faHidden) << "Windows' hidden attribute";
