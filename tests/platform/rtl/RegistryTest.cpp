@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -220,6 +221,34 @@ TEST(RegistryTest, ADamagedStoreFileKeepsWhatCanBeReadAndACopy) {
         EXPECT_EQ(Slurp(File).find(C.Line), std::string::npos);
         EXPECT_EQ(Reg.ReadString("novo"), "x");
     }
+}
+
+// Run as a child of the next test (ZENT_TEST_STORE names the shared store): writes its own
+// values one call at a time, each a read-modify-write of the whole store file.
+TEST(RegistryTest, DISABLED_ChildWriter) {
+    const char* Store = std::getenv("ZENT_TEST_STORE");
+    const char* Name = std::getenv("ZENT_TEST_WRITER");
+    ASSERT_TRUE(Store && Name) << "only run by ConcurrentWritersLoseNothing";
+    ::setenv("ZENT_REGISTRY", Store, 1);
+    TRegistry Reg;
+    ASSERT_TRUE(Reg.OpenKey("Compartilhada", true));
+    for (int I = 0; I < 40; ++I)
+        Reg.WriteInteger(std::string(Name) + std::to_string(I), I);
+}
+
+TEST(RegistryTest, ConcurrentWritersLoseNothing) {
+    const std::string Self = fs::read_symlink("/proc/self/exe").string();
+    const std::string Store = (ZentTest::TestHome() / "registry").string();
+    const std::string Child = "ZENT_TEST_STORE='" + Store + "' '" + Self + "' --gtest_also_run_disabled_tests --gtest_filter=RegistryTest.DISABLED_ChildWriter >/dev/null";
+    const std::string Command = "ZENT_TEST_WRITER=a " + Child + " & ZENT_TEST_WRITER=b " + Child +
+                                " & ZENT_TEST_WRITER=c " + Child + " & wait";
+    ASSERT_EQ(std::system(Command.c_str()), 0);
+    TRegistry Reg;
+    ASSERT_TRUE(Reg.OpenKey("Compartilhada", false));
+    TStringList Names;
+    Reg.GetValueNames(Names);
+    EXPECT_EQ(Names.Count(), 120) << "every value of the three writers is in the store";
+    EXPECT_EQ(Reg.ReadInteger("b39"), 39);
 }
 
 } // namespace
