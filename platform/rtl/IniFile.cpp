@@ -75,6 +75,7 @@ struct TIniFile::Impl {
     std::vector<TSection> Sections;
     struct stat Stamp {};
     bool Loaded = false;
+    bool Unreadable = false; // there, but not read whole: never rewritten from a part
 
     void Refresh();
     void Parse(std::string_view Bytes);
@@ -93,9 +94,13 @@ void TIniFile::Impl::Refresh() {
         Now.st_mtim.tv_nsec == Stamp.st_mtim.tv_nsec)
         return;
     std::string Bytes;
+    Unreadable = false;
     if (Exists) {
         std::ifstream File(Host, std::ios::binary);
         Bytes.assign(std::istreambuf_iterator<char>(File), std::istreambuf_iterator<char>());
+        Unreadable = !File.is_open() || File.bad();
+        if (Unreadable)
+            Bytes.clear();
     }
     Parse(Bytes);
     const struct stat Missing {};
@@ -143,7 +148,7 @@ AnsiString TIniFile::Impl::Serialize() const {
 
 void TIniFile::Impl::Save() {
     AnsiString Error;
-    const bool Saved = TrySaveFileSafely(Path, Serialize(), &Error);
+    const bool Saved = !Unreadable && TrySaveFileSafely(Path, Serialize(), &Error);
     Loaded = false; // read the disk again next time, whether the save went through or not
     if (!Saved)
         throw EIniFileException("Unable to write to " + FileName);

@@ -138,6 +138,11 @@ TEST(StringListTest, SortedListsAndTheirDuplicates) {
     EXPECT_THROW(Strict.SetStrings(0, "b"), EStringListError);
     Strict.SetCaseSensitive(true);
     EXPECT_NO_THROW(Strict.Add("A")) << "case-sensitive lists tell A from a";
+
+    TStringList Plain = ListOf({"b", "a", "b"});
+    Strict = Plain;
+    EXPECT_EQ(Items(Strict), (Lines{"b", "a", "b"})) << "assigning copies the other list as it stands";
+    EXPECT_FALSE(Strict.Sorted());
 }
 
 TEST(StringListTest, SortingUsesTheFixedCollationAndKeepsObjects) {
