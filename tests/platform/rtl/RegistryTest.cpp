@@ -223,23 +223,29 @@ TEST(RegistryTest, ADamagedStoreFileKeepsWhatCanBeReadAndACopy) {
     }
 }
 
-// Run as a child of the next test (ZENT_TEST_STORE names the shared store): writes its own
-// values one call at a time, each a read-modify-write of the whole store file.
-TEST(RegistryTest, DISABLED_ChildWriter) {
-    const char* Store = std::getenv("ZENT_TEST_STORE");
-    const char* Name = std::getenv("ZENT_TEST_WRITER");
-    ASSERT_TRUE(Store && Name) << "only run by ConcurrentWritersLoseNothing";
-    ::setenv("ZENT_REGISTRY", Store, 1);
-    TRegistry Reg;
-    ASSERT_TRUE(Reg.OpenKey("Compartilhada", true));
-    for (int I = 0; I < 40; ++I)
-        Reg.WriteInteger(std::string(Name) + std::to_string(I), I);
-}
+// A copy of this program started by ConcurrentWritersLoseNothing is a writer and nothing else:
+// with ZENT_TEST_WRITER set, it writes its own values to the shared store, one call at a time
+// (each a read-modify-write of the whole store file), and ends before any test runs.
+class TChildWriter : public testing::Environment {
+    void SetUp() override {
+        const char* Store = std::getenv("ZENT_TEST_STORE");
+        const char* Name = std::getenv("ZENT_TEST_WRITER");
+        if (!Store || !Name)
+            return;
+        ::setenv("ZENT_REGISTRY", Store, 1);
+        TRegistry Reg;
+        if (Reg.OpenKey("Compartilhada", true))
+            for (int I = 0; I < 40; ++I)
+                Reg.WriteInteger(std::string(Name) + std::to_string(I), I);
+        std::exit(0);
+    }
+};
+[[maybe_unused]] testing::Environment* const ChildWriter = testing::AddGlobalTestEnvironment(new TChildWriter);
 
 TEST(RegistryTest, ConcurrentWritersLoseNothing) {
     const std::string Self = fs::read_symlink("/proc/self/exe").string();
     const std::string Store = (ZentTest::TestHome() / "registry").string();
-    const std::string Child = "ZENT_TEST_STORE='" + Store + "' '" + Self + "' --gtest_also_run_disabled_tests --gtest_filter=RegistryTest.DISABLED_ChildWriter >/dev/null";
+    const std::string Child = "ZENT_TEST_STORE='" + Store + "' '" + Self + "' --gtest_filter=BlockTableTest.NilIsNil >/dev/null";
     const std::string Command = "ZENT_TEST_WRITER=a " + Child + " & ZENT_TEST_WRITER=b " + Child +
                                 " & ZENT_TEST_WRITER=c " + Child + " & wait";
     ASSERT_EQ(std::system(Command.c_str()), 0);
