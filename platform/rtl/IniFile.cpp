@@ -124,7 +124,8 @@ void TIniFile::Impl::Parse(std::string_view Bytes) {
             ++Start;
         const AnsiString Trimmed = Trim(Raw);
         if (!Trimmed.empty() && Trimmed[0] == '[') {
-            const std::size_t Close = Trimmed.find(']');
+            // Up to the last "]", so a section name holding "]" reads back as written.
+            const std::size_t Close = Trimmed.rfind(']');
             TSection Section;
             Section.Name = Trim(std::string_view(Trimmed).substr(1, Close == AnsiString::npos ? AnsiString::npos : Close - 1));
             Section.Lines.push_back(TLine{std::move(Raw), {}, false});

@@ -3,6 +3,7 @@
 #include "platform/rtl/IniFile.h"
 
 #include "platform/rtl/Exceptions.h"
+#include "platform/rtl/PascalStrings.h"
 #include "platform/rtl/SafeSave.h"
 #include "platform/rtl/StringList.h"
 #include "tests/support/TestHome.h"
@@ -13,6 +14,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <random>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -101,6 +103,32 @@ TEST_F(IniFileTest, LineBreaksInWrittenTextCannotMakeNewKeys) {
     Ini.WriteString("S", "k", "a\r\n[T]\r\nevil=1");
     EXPECT_FALSE(Ini.SectionExists("T"));
     EXPECT_EQ(Ini.ReadString("S", "k", ""), "a  [T]  evil=1");
+}
+
+TEST_F(IniFileTest, WrittenValuesReadBack) {
+    // Seeded: names and values of any bytes but line breaks. A value reads back as written
+    // unless the profile rules change it: blanks at its ends go, and one pair of matching
+    // quotes around it goes.
+    std::mt19937 Gen(7);
+    const std::string Alphabet = "aZ =\"';[]\t\xC7\xE3#";
+    const auto Text = [&](unsigned Max) {
+        std::string S;
+        for (unsigned N = Gen() % Max; N > 0; --N)
+            S += Alphabet[Gen() % Alphabet.size()];
+        return S;
+    };
+    TIniFile Ini(Name());
+    for (int Round = 0; Round < 200; ++Round) {
+        const std::string Section = "S" + Text(4), Key = "k" + Text(4) + "k", Value = Text(8);
+        if (Key.find('=') != std::string::npos)
+            continue; // the first = ends the name
+        Ini.WriteString(Section, Key, Value);
+        std::string Expected = Trim(Value);
+        if (Expected.size() >= 2 && (Expected[0] == '"' || Expected[0] == '\'') && Expected.back() == Expected[0])
+            Expected = Expected.substr(1, Expected.size() - 2);
+        ASSERT_EQ(TIniFile(Name()).ReadString(Section, Key, "?"), Expected)
+            << "round " << Round << ": [" << Section << "] " << Key << "=" << Value;
+    }
 }
 
 TEST_F(IniFileTest, AHugeValueComesBackWhole) {
