@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <random>
 #include <set>
 
 namespace fs = std::filesystem;
@@ -75,6 +76,34 @@ TEST(RegistryTest, AKeyTreeRoundTripsThroughTheStoreFile) {
               std::string::npos)
         << Text;
     EXPECT_NE(Text.find("[ZENT.Tavrix.3\\OPC]\n"), std::string::npos) << "empty keys are kept";
+}
+
+TEST(RegistryTest, AnyNamesAndValuesReadBackFromTheFile) {
+    // Seeded: key names of any bytes but "\\", value names and strings of any bytes at all.
+    // Every write rewrites the file and every read parses it again.
+    std::mt19937 Gen(42);
+    const auto Bytes = [&](unsigned Max, bool Separator) {
+        std::string S;
+        for (unsigned N = 1 + Gen() % Max; N > 0; --N) {
+            char C = static_cast<char>(1 + Gen() % 255);
+            if (C == '\\' && !Separator)
+                C = '%';
+            S += C;
+        }
+        return S;
+    };
+    for (int Round = 0; Round < 60; ++Round) {
+        const std::string Key = Bytes(6, false) + "\\" + Bytes(6, false);
+        const std::string Value = Bytes(6, true), Text = Gen() % 4 ? Bytes(20, true) : std::string();
+        TRegistry Writer;
+        ASSERT_TRUE(Writer.OpenKey(Key, true));
+        Writer.WriteString(Value, Text);
+        Writer.WriteInteger(Value + "#", static_cast<std::int32_t>(Gen()));
+        TRegistry Reader;
+        ASSERT_TRUE(Reader.OpenKey(Key, false)) << "round " << Round;
+        EXPECT_EQ(Reader.ReadString(Value), Text) << "round " << Round;
+        EXPECT_EQ(Reader.GetDataType(Value + "#"), rdInteger);
+    }
 }
 
 TEST(RegistryTest, RootKeysAreSeparateStores) {
