@@ -102,6 +102,11 @@ bool TAtomicFile::Open(const std::string& HostTarget) {
         errno = EACCES;
         return false;
     }
+    // Nor may a file be replaced while an open of it denies writers, as on Windows.
+    if (DeniedToWriters(FTarget)) {
+        errno = EBUSY;
+        return false;
+    }
     const std::string Folder = FolderOf(FTarget);
     // A part of the name only, so the temporary name stays within the file system's limit.
     const std::string Base = FTarget.substr(FTarget.rfind('/') + 1).substr(0, 100);
