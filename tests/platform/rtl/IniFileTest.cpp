@@ -119,7 +119,11 @@ TEST_F(IniFileTest, WrittenValuesReadBack) {
     };
     TIniFile Ini(Name());
     for (int Round = 0; Round < 200; ++Round) {
-        const std::string Section = "S" + Text(4), Key = "k" + Text(4) + "k", Value = Text(8);
+        // Appended rather than "S" + ...: GCC 12 warns falsely (-Wrestrict) on that form.
+        std::string Section(1, 'S'), Key(1, 'k');
+        Section += Text(4);
+        Key += Text(4) + 'k';
+        const std::string Value = Text(8);
         if (Key.find('=') != std::string::npos)
             continue; // the first = ends the name
         Ini.WriteString(Section, Key, Value);
