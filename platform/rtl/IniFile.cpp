@@ -11,7 +11,14 @@
 #include "platform/rtl/StringList.h"
 #include "platform/rtl/TextCompare.h"
 
+#include "platform/rtl/Files_p.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 
 #include <fstream>
 #include <iterator>
@@ -65,6 +72,27 @@ AnsiString OneLine(std::string_view Text) {
 bool HasFolder(std::string_view Name) {
     return ExtractFilePath(Name).size() > 0;
 }
+
+// Writers of INI files of one folder take turns, in this process and in others, so a key that
+// another program writes at the same moment is never lost. The lock is an flock of the folder
+// itself: no lock file appears beside the user's files.
+class TFolderLock {
+public:
+    explicit TFolderLock(const AnsiString& FileName) {
+        std::string Host;
+        if (!TryHostPath(FileName, Host))
+            return;
+        const std::size_t Slash = Host.rfind('/');
+        const std::string Folder = Slash == std::string::npos ? "." : Slash == 0 ? "/" : Host.substr(0, Slash);
+        FFd = FilesDetail::TFd(::open(Folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+        if (FFd)
+            while (::flock(FFd.Get(), LOCK_EX) != 0 && errno == EINTR) {
+            }
+    }
+
+private:
+    FilesDetail::TFd FFd;
+};
 
 } // namespace
 
@@ -201,6 +229,7 @@ bool TIniFile::ReadBool(std::string_view Section, std::string_view Ident, bool D
 }
 
 void TIniFile::WriteString(std::string_view Section, std::string_view Ident, std::string_view Value) {
+    const TFolderLock Lock(FImpl->Path);
     FImpl->Refresh();
     const AnsiString Key = Trim(OneLine(Ident));
     const AnsiString Text = Key + "=" + OneLine(Value);
@@ -287,6 +316,7 @@ bool TIniFile::ValueExists(std::string_view Section, std::string_view Ident) con
 }
 
 void TIniFile::EraseSection(std::string_view Section) {
+    const TFolderLock Lock(FImpl->Path);
     FImpl->Refresh();
     const AnsiString Wanted = Trim(Section);
     auto& All = FImpl->Sections;
@@ -297,6 +327,7 @@ void TIniFile::EraseSection(std::string_view Section) {
 }
 
 void TIniFile::DeleteKey(std::string_view Section, std::string_view Ident) {
+    const TFolderLock Lock(FImpl->Path);
     FImpl->Refresh();
     TSection* const Found = FImpl->FindSection(Section);
     if (!Found)

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -209,6 +210,36 @@ TEST_F(IniFileTest, SeesWhatOtherWritersChanged) {
     EXPECT_EQ(Reader.ReadString("S", "k", ""), "2");
     Put("[S]\r\nk=3333\r\n"); // a plain rewrite in place, as an editor does
     EXPECT_EQ(Reader.ReadString("S", "k", ""), "3333");
+}
+
+// A copy of this program started by ConcurrentWritersLoseNothing is a writer and nothing else:
+// with ZENT_TEST_INI_WRITER set, it writes its own keys to the INI file ZENT_TEST_INI names,
+// one rewrite of the whole file per key, and ends before any test runs.
+class TIniWriter : public testing::Environment {
+    void SetUp() override {
+        const char* File = std::getenv("ZENT_TEST_INI");
+        const char* Name = std::getenv("ZENT_TEST_INI_WRITER");
+        if (!File || !Name)
+            return;
+        TIniFile Ini(File);
+        for (int I = 0; I < 30; ++I)
+            Ini.WriteInteger("Comum", std::string(Name) + std::to_string(I), I);
+        std::exit(0);
+    }
+};
+[[maybe_unused]] testing::Environment* const IniWriter = testing::AddGlobalTestEnvironment(new TIniWriter);
+
+TEST_F(IniFileTest, ConcurrentWritersLoseNothing) {
+    const std::string Self = fs::read_symlink("/proc/self/exe").string();
+    const std::string Child = "ZENT_TEST_INI='" + Name() + "' '" + Self + "' --gtest_filter=BlockTableTest.NilIsNil >/dev/null";
+    const std::string Command = "ZENT_TEST_INI_WRITER=a " + Child + " & ZENT_TEST_INI_WRITER=b " + Child +
+                                " & ZENT_TEST_INI_WRITER=c " + Child + " & wait";
+    ASSERT_EQ(std::system(Command.c_str()), 0);
+    TStringList Keys;
+    TIniFile(Name()).ReadSection("Comum", Keys);
+    EXPECT_EQ(Keys.Count(), 90) << "every key of the three writers is in the file";
+    for (const auto& Entry : fs::directory_iterator(Path.parent_path()))
+        EXPECT_TRUE(Entry.is_directory() || Entry.path() == Path) << Entry.path() << ": only the INI file is left";
 }
 
 TEST_F(IniFileTest, ABareNameIsAFileOfTheWindowsFolder) {
