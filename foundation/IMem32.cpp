@@ -519,3 +519,32 @@ void TIMem32::CopiaDe(TIMem32& Origem) {
     if (Total > 0)
         std::memcpy(Dados, Origem.Dados, static_cast<std::size_t>(Total) * static_cast<std::size_t>(TamElemento));
 }
+
+void LiberaPonteiro(TBlockHandle& P) {
+    if (P == 0)
+        return;
+    TBlockTable::Instance().Free(P);
+    P = 0;
+}
+
+AnsiString TextoDeBuffer(TBlockHandle Buffer, std::int32_t Tamanho) {
+    if (Buffer == 0 || Tamanho <= 0)
+        return {};
+    const TBlockTable& Tabela = TBlockTable::Instance();
+    const auto* Chars = static_cast<const char*>(Tabela.Resolve(Buffer));
+    return AnsiString(Chars, std::min(static_cast<std::size_t>(Tamanho), Tabela.SizeOf(Buffer)));
+}
+
+void BufferDeTexto(TBlockHandle& Buffer, std::int32_t& Tamanho, std::string_view Texto) {
+    LiberaPonteiro(Buffer);
+    Tamanho = 0;
+    if (Texto.empty())
+        return;
+    if (Texto.size() > static_cast<std::size_t>(INT32_MAX))
+        SemMemoria();
+    TBlockTable& Tabela = TBlockTable::Instance();
+    const TBlockHandle Novo = Tabela.Allocate(Texto.size());
+    std::memcpy(Tabela.Resolve(Novo), Texto.data(), Texto.size());
+    Buffer = Novo;
+    Tamanho = static_cast<std::int32_t>(Texto.size());
+}

@@ -457,3 +457,45 @@ INSTANTIATE_TEST_SUITE_P(Modes, RecordSort, testing::Values(true, false),
                          [](const auto& Info) { return Info.param ? "Heap" : "Global"; });
 
 } // namespace
+
+namespace {
+
+TEST(BufferDeTextoTest, RoundTripAndRelease) {
+    TBlockTable& Table = TBlockTable::Instance();
+    const std::size_t Live = Table.LiveCount();
+    TBlockHandle Buffer = 0;
+    std::int32_t Size = -1;
+    BufferDeTexto(Buffer, Size, "abc");
+    EXPECT_NE(Buffer, 0u);
+    EXPECT_EQ(Size, 3);
+    EXPECT_EQ(Table.SizeOf(Buffer), 3u) << "exactly the text, no terminator";
+    EXPECT_EQ(TextoDeBuffer(Buffer, Size), "abc");
+    EXPECT_EQ(TextoDeBuffer(Buffer, 2), "ab");
+    EXPECT_EQ(TextoDeBuffer(Buffer, 300), "abc") << "a damaged count reads only the block";
+    EXPECT_EQ(TextoDeBuffer(Buffer, 0), "");
+    EXPECT_EQ(TextoDeBuffer(0, 5), "") << "nil";
+    const TBlockHandle Old = Buffer;
+    BufferDeTexto(Buffer, Size, std::string(1000, 'x'));
+    EXPECT_FALSE(Table.IsValid(Old)) << "the old block is freed";
+    EXPECT_EQ(TextoDeBuffer(Buffer, Size), std::string(1000, 'x'));
+    BufferDeTexto(Buffer, Size, "");
+    EXPECT_EQ(Buffer, 0u);
+    EXPECT_EQ(Size, 0);
+    EXPECT_EQ(Table.LiveCount(), Live) << "nothing leaks";
+    LiberaPonteiro(Buffer); // nil: nothing happens
+}
+
+TEST(BufferDeTextoTest, ACopiedHandleFreedTwiceRaises) {
+    // A record copied with its handle, as the original copied pointers; the second free is
+    // caught instead of corrupting the heap.
+    TBlockHandle First = 0;
+    std::int32_t Size = 0;
+    BufferDeTexto(First, Size, "shape");
+    TBlockHandle Copy = First;
+    LiberaPonteiro(First);
+    EXPECT_EQ(First, 0u);
+    EXPECT_THROW(LiberaPonteiro(Copy), EInvalidPointer);
+    EXPECT_THROW(TextoDeBuffer(Copy, Size), EInvalidPointer);
+}
+
+} // namespace
