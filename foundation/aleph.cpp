@@ -143,12 +143,30 @@ AnsiString PastaWindows() {
     return IncludeTrailingPathDelimiter(WindowsFolder());
 }
 
+// When the suite's own box cannot be put up, the class library's plain dialogs ask instead,
+// as the original fell back to them; neither routine raises to its caller.
 void Aviso(const AnsiString& Mensagem) {
-    ShowMessageBox(Mensagem, "AVISO", MB_OK | MB_ICONWARNING);
+    try {
+        ShowMessageBox(Mensagem, "AVISO", MB_OK | MB_ICONWARNING);
+    } catch (...) {
+        try {
+            ShowMessage(Mensagem);
+        } catch (...) {
+        }
+    }
 }
 
 bool Confirma(const AnsiString& Mensagem) {
-    return ShowMessageBox(Mensagem, "CONFIRMAÇÃO"_a, MB_YESNO | MB_ICONQUESTION) == IDYES;
+    try {
+        return ShowMessageBox(Mensagem, "CONFIRMAÇÃO"_a, MB_YESNO | MB_ICONQUESTION) == IDYES;
+    } catch (...) {
+    }
+    try {
+        // MessageDlg's confirmation box, captioned as the class library captions it.
+        return ShowMessageBox(Mensagem, "Confirm", MB_YESNO | MB_ICONQUESTION) == IDYES;
+    } catch (...) {
+        return false;
+    }
 }
 
 bool EhSim(char C) {
