@@ -70,6 +70,26 @@ TEST_F(AlephDatasTest, TheWindowSwitch) {
     EXPECT_EQ(TextoParaData("01/02/75"), D(1975, 2, 1));
 }
 
+TEST_F(AlephDatasTest, MalformedDatesGiveNoDate) {
+    const char* const Texts[] = {
+        "//", "1//2", "/1/2", "99/99/99", "1/2/3/4", "-1/2/2000", "1/-2/2000", "1.2.2000",
+        "\xFF\xFE/\x80", "1/2/", "12:", ":30",
+        "00/01/2000", "0000", "2000/01/02", "1/2/65536",
+    };
+    for (const char* Text : Texts) {
+        EXPECT_EQ(TextoParaData(Text), 0) << Text;
+        EXPECT_EQ(TextoParaDataHora(Text), 0) << Text;
+    }
+    // A bad time after a good date: the date alone reads, the date and time do not.
+    EXPECT_EQ(TextoParaData("31/12/9999 25:61"), D(9999, 12, 31));
+    EXPECT_EQ(TextoParaDataHora("31/12/9999 25:61"), 0);
+    EXPECT_EQ(TextoParaDataHora("1/2/2000 10:30:99"), 0);
+    const std::string Long = "1/2/2000" + std::string(100000, ' ') + "x";
+    EXPECT_EQ(TextoParaData(Long), D(2000, 2, 1)) << "the date before the first blank";
+    EXPECT_EQ(TextoParaData(std::string(100000, '1')), 0);
+    EXPECT_EQ(CompletaData(std::string(100000, '/'), 1, 1), 0);
+}
+
 TEST_F(AlephDatasTest, TextoParaDataHora) {
     const DateCase Cases[] = {
         {"01/02/75 10:30", DT(1975, 2, 1, 10, 30), "the window keeps the time"},
