@@ -171,8 +171,9 @@ void Quicksort(int Lo, int Hi, std::int32_t& Atual, Passos& P) {
     }
 }
 
-// Ordena's own steps: keys read in place, no call through the events.
-template <int Tipo>
+// Ordena's own steps: keys read in place, no call through the events. TamFixo is the
+// element size when the compiler may know it (4 and 8 bytes, the common elements), else 0.
+template <int Tipo, int TamFixo>
 struct PassosDeChave {
     using O = Ordem<Tipo>;
     std::uint8_t* Dados;
@@ -181,8 +182,11 @@ struct PassosDeChave {
     std::vector<std::uint8_t> PivoCopia;
     typename O::Chave Pivo{};
 
+    std::uint8_t* Elemento(int I) const {
+        return Dados + static_cast<std::ptrdiff_t>(I) * (TamFixo ? TamFixo : Tam);
+    }
     typename O::Chave Chave(int I) const {
-        return LeChave<typename O::Chave>(Dados + static_cast<std::ptrdiff_t>(I) * Tam, Deslocamento, Tam);
+        return LeChave<typename O::Chave>(Elemento(I), Deslocamento, TamFixo ? TamFixo : Tam);
     }
     void CopiaPivo(int I) {
         // A text key points into its element, which the swaps move: keep a copy.
@@ -201,15 +205,24 @@ struct PassosDeChave {
             --J;
     }
     void Troca(int I, int J) {
-        TrocaBytes(Dados + static_cast<std::ptrdiff_t>(I) * Tam, Dados + static_cast<std::ptrdiff_t>(J) * Tam, Buffer,
-                   static_cast<std::size_t>(Tam));
+        TrocaBytes(Elemento(I), Elemento(J), Buffer, static_cast<std::size_t>(TamFixo ? TamFixo : Tam));
     }
 };
 
+template <int Tipo, int TamFixo>
+void OrdenaPorChave(TIMem32& M, int Deslocamento, std::uint8_t* Buffer) {
+    PassosDeChave<Tipo, TamFixo> P{M.Dados, M.TamElemento, Deslocamento, Buffer, {}, {}};
+    Quicksort(0, M.Total - 1, M.Atual, P);
+}
+
 template <int Tipo>
 void OrdenaPorChave(TIMem32& M, int Deslocamento, std::uint8_t* Buffer) {
-    PassosDeChave<Tipo> P{M.Dados, M.TamElemento, Deslocamento, Buffer, {}, {}};
-    Quicksort(0, M.Total - 1, M.Atual, P);
+    if (M.TamElemento == 4)
+        OrdenaPorChave<Tipo, 4>(M, Deslocamento, Buffer);
+    else if (M.TamElemento == 8)
+        OrdenaPorChave<Tipo, 8>(M, Deslocamento, Buffer);
+    else
+        OrdenaPorChave<Tipo, 0>(M, Deslocamento, Buffer);
 }
 
 // OrdenaFaixa's steps: through OnCompara and OnTroca, which may be anyone's.
