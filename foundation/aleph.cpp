@@ -7,7 +7,9 @@
 #include "platform/rtl/PascalStrings.h"
 #include "platform/rtl/TextCompare.h"
 
+#include <algorithm>
 #include <array>
+#include <initializer_list>
 
 AnsiString PastaPrograma = ".\\";
 AnsiString PastaDoWindows = "c:\\windows\\";
@@ -90,10 +92,6 @@ void PegaEntreAspas(AnsiString& Texto, AnsiString& Palavra) {
     }
     FimDoTexto = AparaVazio(Texto).empty();
 }
-
-} // namespace
-
-namespace {
 
 // Everything of the start-up that writes nothing to disk.
 void IniciaEstado() {
