@@ -303,6 +303,11 @@ bool TIArqMem::GravaRegistro(AnsiString* Erro) {
             return Falha(Erro, ErroDoSistema("Cannot open file", NomeArquivo));
         THandleStream S(A.Handle());
         const std::int64_t Posicao = static_cast<std::int64_t>(Atual) * TamRegistro;
+        // Appending the next record is fine; one past that would leave a gap of zero records
+        // the memory never held (the file was cut short by another program since the load).
+        if (const std::int64_t Tamanho = S.Size(); Posicao > Tamanho)
+            return Falha(Erro, "TIArqMem: record " + std::to_string(Atual) + " lies past the end of \"" +
+                                   NomeArquivo + "\" (" + std::to_string(Tamanho / TamRegistro) + " records)");
         if (S.Seek(Posicao, soBeginning) != Posicao)
             return Falha(Erro, ErroDoSistema("Cannot seek in file", NomeArquivo));
         S.WriteBuffer(PonteiroDe(Atual), TamRegistro);

@@ -197,6 +197,25 @@ TEST_F(IArqMemTest, GravaRegistroWritesOneRecordInPlace) {
     EXPECT_FALSE(fs::exists(Path)) << "and it is not made anew";
 }
 
+TEST_F(IArqMemTest, GravaRegistroNeverLeavesAGap) {
+    WriteAll(Path, Pattern(30));
+    ASSERT_TRUE(M.Carrega());
+    ASSERT_TRUE(M.GaranteIndice(3));
+    std::memset(M.PonteiroDe(3), '+', 10);
+    M.Atual = 3;
+    ASSERT_TRUE(M.GravaRegistro()) << "the next record appends";
+    EXPECT_EQ(ReadAll(Path), Pattern(30) + std::string(10, '+'));
+
+    WriteAll(Path, Pattern(10)); // another program cut the file to one record
+    M.Atual = 3;
+    AnsiString Error;
+    EXPECT_FALSE(M.GravaRegistro(&Error)) << "three records past the end";
+    EXPECT_NE(Error.find("past the end"), std::string::npos) << Error;
+    EXPECT_EQ(ReadAll(Path), Pattern(10)) << "the file is left alone";
+    EXPECT_EQ(M.RegistrosNoDisco(), 1);
+    EXPECT_EQ(M.Total, 4) << "memory keeps what it holds";
+}
+
 TEST_F(IArqMemTest, ArquivoInalterado) {
     EXPECT_FALSE(M.ArquivoInalterado()) << "before the first load";
     WriteAll(Path, Pattern(30));
