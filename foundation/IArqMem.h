@@ -50,7 +50,8 @@ public:
 
     // The file operations report failure with false (and the reason in Erro when given);
     // none raises. A failed Carrega keeps the records and count held before; a failed Salva
-    // leaves the old file as it was; a failed GravaRegistro changed at most that record.
+    // leaves the old file as it was; a failed GravaRegistro changed at most that record, and
+    // it writes no record beyond the one that follows the file's end.
     bool Carrega(AnsiString* Erro = nullptr);
     bool Salva(AnsiString* Erro = nullptr);
     bool GravaRegistro(AnsiString* Erro = nullptr);
