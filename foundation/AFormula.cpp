@@ -1,6 +1,8 @@
 // AFormula: name scanning and position searches.
 #include "foundation/AFormula.h"
 
+#include "foundation/aleph.h"
+#include "platform/rtl/FloatParse.h"
 #include "platform/rtl/PascalStrings.h"
 
 #include <algorithm>
@@ -118,4 +120,9 @@ int PosNaDirecao(int De, std::string_view Parte, std::string_view Texto, int Dir
         if (ParteEm(Texto, P, Parte))
             return P;
     return 0;
+}
+
+bool EhNumero(std::string_view Texto) {
+    double Valor = 0;
+    return TryStrToFloat(MaiusculoAparado(Texto), Valor);
 }

@@ -28,3 +28,7 @@ int PosAPartirDe(int De, std::string_view Parte, std::string_view Texto);
 // Direcao >= 0: the first Parte at or after De. Direcao < 0: the last one that ends at or
 // before De. 0 when none, or when Parte would run past the text at the first place tried.
 int PosNaDirecao(int De, std::string_view Parte, std::string_view Texto, int Direcao);
+
+// The trimmed text reads completely as a decimal number: a point, never a comma ("12,5" is
+// not one), an optional sign and exponent; no "NAN", "INF" or hex.
+bool EhNumero(std::string_view Texto);

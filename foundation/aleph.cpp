@@ -2,6 +2,8 @@
 #include "foundation/aleph.h"
 
 #include "platform/rtl/DialogHook.h"
+#include "platform/rtl/Folders.h"
+#include "platform/rtl/Paths.h"
 #include "platform/rtl/PascalStrings.h"
 #include "platform/rtl/TextCompare.h"
 
@@ -91,7 +93,10 @@ void PegaEntreAspas(AnsiString& Texto, AnsiString& Palavra) {
 
 } // namespace
 
-void IniciaAleph() {
+namespace {
+
+// Everything of the start-up that writes nothing to disk.
+void IniciaEstado() {
     Brancos80 = RepeteCaractere(' ', 80);
     Brancos255 = RepeteCaractere(' ', 255);
     Linhas80 = RepeteCaractere(LinhaOEM, 80);
@@ -101,6 +106,11 @@ void IniciaAleph() {
     VersaoWindows = VersaoFixa;
     for (int I = 0; I < 4; ++I)
         VersaoWindowsBytes[I] = static_cast<std::uint8_t>(VersaoFixa >> (8 * I));
+    int Ano = 0, Mes = 0, Dia = 0;
+    DecodeDate(Date(), Ano, Mes, Dia);
+    AnoHoje = JanelaAno(static_cast<std::uint16_t>(Ano));
+    MesHoje = static_cast<std::uint16_t>(Mes);
+    DiaHoje = static_cast<std::uint16_t>(Dia);
     JanelaDeSeculo = true;
     MesPrimeiro = false;
     AspasPalavra = '"';
@@ -108,12 +118,30 @@ void IniciaAleph() {
     SeparadorBranco = ' ';
     UltimaPalavra.clear();
     FimDoTexto = false;
+    PastaPrograma = ProgramFolder();
 }
 
-namespace {
-// The unit's start-up, before main, as the original's initialization section ran.
-const bool AlephIniciado = (IniciaAleph(), true);
+// The unit's start-up, before main, as the original's initialization section ran. The
+// Windows folder waits for IniciaAleph: finding it makes it when missing, which must not
+// happen before a test has its own home.
+const bool AlephIniciado = (IniciaEstado(), true);
+
 } // namespace
+
+void IniciaAleph() {
+    IniciaEstado();
+    PastaDoWindows = PastaWindows();
+}
+
+AnsiString PastaTemporaria() {
+    return TempFolder();
+}
+
+// The folder with its trailing delimiter ("/" on Linux, which every routine also reads as
+// the backslash of the original).
+AnsiString PastaWindows() {
+    return IncludeTrailingPathDelimiter(WindowsFolder());
+}
 
 void Aviso(const AnsiString& Mensagem) {
     ShowMessageBox(Mensagem, "AVISO", MB_OK | MB_ICONWARNING);

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "platform/rtl/AnsiString.h"
+#include "platform/rtl/DateTime.h"
 
 #include <cstdint>
 #include <string_view>
@@ -30,7 +31,24 @@ extern char AspasPalavra, SeparadorVirgula, SeparadorBranco;
 extern AnsiString UltimaPalavra;
 extern bool FimDoTexto;
 
+// Before main the unit fills what it can without writing to disk; programs call IniciaAleph
+// first thing in main, which also finds (and makes) the Windows folder.
 void IniciaAleph();
+
+// Folders, ending with a delimiter: the temporary folder and the "Windows folder".
+AnsiString PastaTemporaria();
+AnsiString PastaWindows();
+
+// Dates typed by users, read with the suite's fixed settings (day first). 0 is "no date";
+// none of these raises.
+TDateTime TextoParaData(std::string_view Texto);
+TDateTime TextoParaDataHora(std::string_view Texto);
+// A partial date ("2024", "03/24", "1/2/99 10:30") completed with the given day and month.
+TDateTime CompletaData(std::string_view Texto, std::uint16_t Dia, std::uint16_t Mes);
+// Years 1..99 to 1950..2049, keeping the time of day.
+TDateTime CorrigeSeculo(TDateTime Data);
+std::uint16_t JanelaAno(std::uint16_t Ano); // 50..99 -> 19yy, 0..49 -> 20yy
+AnsiString HojeTexto();                      // "16/12/26", month first with MesPrimeiro
 
 // Boxes. Both go through the dialog service, so a program without windows (and a test) can
 // answer them. The whole message is shown, however long.

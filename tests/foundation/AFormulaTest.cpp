@@ -119,4 +119,32 @@ TEST(AFormulaTest, PosAPartirDe) {
     EXPECT_EQ(PosAPartirDe(-3, "a", "abab"), 0);
 }
 
+TEST(AFormulaTest, EhNumero) {
+    struct Case {
+        const char* Text;
+        bool Number;
+        const char* Why;
+    };
+    const Case Cases[] = {
+        {" 12.5 ", true, "blanks around"},
+        {"12,5", false, "a decimal comma is not a number here"},
+        {"-3", true, "sign"},
+        {"+1", true, "plus sign"},
+        {"1e3", true, "exponent, upper-cased first"},
+        {"1E-3", true, "negative exponent"},
+        {"", false, "empty"},
+        {"   ", false, "blanks"},
+        {"12a", false, "trailing letters"},
+        {"inf", false, "no infinities"},
+        {"NAN", false, "no NaN"},
+        {"0x10", false, "no hex"},
+        {"1 000", false, "no blanks inside"},
+        {"1e", false, "an exponent needs digits"},
+    };
+    for (const auto& C : Cases) {
+        SCOPED_TRACE(C.Why);
+        EXPECT_EQ(EhNumero(C.Text), C.Number) << C.Text;
+    }
+}
+
 } // namespace

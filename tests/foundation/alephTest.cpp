@@ -2,6 +2,8 @@
 #include "foundation/aleph.h"
 
 #include "platform/rtl/DialogHook.h"
+#include "platform/rtl/FileSystem.h"
+#include "tests/support/TestHome.h"
 
 #include <gtest/gtest.h>
 
@@ -174,6 +176,17 @@ TEST_F(AlephTest, StartUpState) {
     IniciaAleph();
     EXPECT_FALSE(MesPrimeiro) << "the reset puts the switches back";
     EXPECT_FALSE(FimDoTexto);
+}
+
+TEST_F(AlephTest, Folders) {
+    // The test's own home: ZENT_HOME, ZENT_WINDIR and TMPDIR point into it.
+    const std::string Home = ZentTest::TestHome().string();
+    EXPECT_EQ(PastaPrograma, Home + "/app/");
+    EXPECT_EQ(PastaDoWindows, Home + "/windows/");
+    EXPECT_EQ(PastaWindows(), PastaDoWindows);
+    EXPECT_TRUE(DirectoryExists(PastaDoWindows)) << "the Windows folder always exists";
+    ASSERT_FALSE(PastaTemporaria().empty());
+    EXPECT_EQ(PastaTemporaria().back(), '/');
 }
 
 class BoxTest : public AlephTest {
