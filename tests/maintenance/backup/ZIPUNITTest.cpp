@@ -167,12 +167,17 @@ TEST_F(ZIPUNITLogTest, FilesReportedAreLoggedInTheUninstallList) {
         std::strcpy(Record.FileName, Path);
         ArchiveReport(ArchiveReportFile, Record);
     }
+    // A record whose path fills all 260 bytes without its zero: the path stops there.
+    std::memset(Record.FileName, 'x', sizeof(Record.FileName));
+    std::memset(Record.Reserved, 'y', sizeof(Record.Reserved));
+    ArchiveReport(ArchiveReportFile, Record);
     ArchiveReport(ArchiveReportEnd, Record);
     Unit.LogFolder.clear();
     EXPECT_FALSE(Unit.Log) << "the end closes the log";
 
     const TIniFile Log(Folder() + "UNINST.INI");
-    EXPECT_EQ(Log.ReadInteger("PRINCIPAL", "Itens", 0), 2);
+    EXPECT_EQ(Log.ReadInteger("PRINCIPAL", "Itens", 0), 3);
+    EXPECT_EQ(Log.ReadString("PRINCIPAL", "Arquivo3", ""), std::string(260, 'x'));
     EXPECT_EQ(Log.ReadString("PRINCIPAL", "Arquivo1", ""), "C:\\Programa\\kopiva.exe");
     EXPECT_EQ(Log.ReadString("PRINCIPAL", "Arquivo2", ""), "C:\\Programa\\BKHIST.INI");
 }
