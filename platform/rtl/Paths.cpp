@@ -153,6 +153,47 @@ AnsiString ExcludeTrailingPathDelimiter(std::string_view S) {
     return Out;
 }
 
+// The folders of a name and what follows the last delimiter.
+static std::vector<std::string_view> FolderParts(std::string_view Name) {
+    std::vector<std::string_view> Parts;
+    std::size_t Start = 0;
+    for (std::size_t I = 0; I < Name.size(); ++I)
+        if (IsPathDelimiter(Name[I])) {
+            if (I > Start)
+                Parts.push_back(Name.substr(Start, I - Start));
+            Start = I + 1;
+        }
+    return Parts;
+}
+
+AnsiString ExtractRelativePath(std::string_view BaseName, std::string_view DestName) {
+    const auto DriveOf = [](std::string_view S) {
+        return HasDrive(S) ? AnsiUpperCase(S.substr(0, 2)) : AnsiString();
+    };
+    const auto Absolute = [](std::string_view S) {
+        const std::string_view Rest = HasDrive(S) ? S.substr(2) : S;
+        return !Rest.empty() && IsPathDelimiter(Rest.front());
+    };
+    if (DriveOf(BaseName) != DriveOf(DestName) || Absolute(BaseName) != Absolute(DestName))
+        return AnsiString(DestName);
+    const std::string_view BaseFolders = HasDrive(BaseName) ? BaseName.substr(2) : BaseName;
+    const std::string_view DestFolders = HasDrive(DestName) ? DestName.substr(2) : DestName;
+    const auto Base = FolderParts(BaseFolders);
+    const auto Dest = FolderParts(DestFolders);
+    std::size_t Common = 0;
+    while (Common < Base.size() && Common < Dest.size() && AnsiSameText(Base[Common], Dest[Common]))
+        ++Common;
+    AnsiString Out;
+    for (std::size_t I = Common; I < Base.size(); ++I)
+        Out += "../";
+    for (std::size_t I = Common; I < Dest.size(); ++I) {
+        Out += Dest[I];
+        Out += PathDelim;
+    }
+    Out += ExtractFileName(DestName);
+    return Out;
+}
+
 AnsiString ExpandFileName(std::string_view FileName) {
     AnsiString Prefix; // "c:" or ""
     std::string_view Rest = FileName;
@@ -217,7 +258,7 @@ bool TryHostPath(std::string_view FileName, std::string& Host) {
         if (C == '\\')
             C = '/';
     if (Path.empty())
-        Path = "/";
+        Path.assign(1, '/');
     Host = ResolveCase(Path);
     return true;
 }

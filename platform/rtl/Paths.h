@@ -24,6 +24,12 @@ AnsiString ChangeFileExt(std::string_view FileName, std::string_view Extension);
 AnsiString IncludeTrailingPathDelimiter(std::string_view S);
 AnsiString ExcludeTrailingPathDelimiter(std::string_view S);
 
+// DestName relative to the folder of BaseName (a file name: "c:\a\b\" or "c:\a\b\x.zip" have
+// the base "c:\a\b\"): the folders both share (without regard to case) go, each folder left of
+// the base becomes "../". On another drive, or with one name relative and one absolute,
+// DestName comes back unchanged.
+AnsiString ExtractRelativePath(std::string_view BaseName, std::string_view DestName);
+
 // An absolute name with "." and ".." resolved and "/" as the delimiter; a relative name is
 // taken from the current folder; a drive letter is kept ("c:\a\..\b" gives "c:/b").
 AnsiString ExpandFileName(std::string_view FileName);
