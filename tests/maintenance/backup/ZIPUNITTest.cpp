@@ -109,6 +109,17 @@ TEST_F(ZIPUNITTest, SingleFileErrorsReachTheCallerWithAnArchiveTheToolsOpen) {
     }
 }
 
+TEST_F(ZIPUNITTest, ArchiveLeftOpenByAnErrorIsFinishedByTheNextCreate) {
+    // A day's run that stopped at an error and never called ArchiveFinish.
+    const AnsiString Yesterday = Folder() + "BkUp 05 03 24.zip";
+    ArchiveCreate(Yesterday, Folder());
+    ArchiveAdd(Folder() + "a.txt", Yesterday, Folder(), 1);
+    EXPECT_THROW(ArchiveAdd(MakeFile(TooLongName(), "x"), Yesterday, Folder(), 1), EGZipError);
+    ArchiveCreate(ArchivePath(), Folder());
+    ExpectAcceptedByAllTools(OnDisk(Yesterday), {"a.txt"});
+    ArchiveFinish();
+}
+
 TEST_F(ZIPUNITTest, ProgressSwitchInstallsTheReportRoutine) {
     TZipUnit& Unit = ZipUnit();
     ArchiveAdd(Folder() + "a.txt", ArchivePath(), Folder(), 0);
