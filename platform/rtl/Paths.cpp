@@ -248,12 +248,26 @@ bool TryHostPath(std::string_view FileName, std::string& Host) {
         return FilesDetail::FailWin(123);
     std::string Path;
     if (HasDrive(FileName)) {
+        // "." and ".." resolve here, so ".." stops at the drive's root as on Windows and a
+        // name can never climb out of $ZENT_ROOT.
+        const AnsiString Rest = AnsiString(FileName.substr(2)) + '/';
+        std::vector<std::string_view> Parts;
+        for (const auto Part : FolderParts(Rest)) {
+            if (Part == "..") {
+                if (!Parts.empty())
+                    Parts.pop_back();
+            } else if (Part != ".") {
+                Parts.push_back(Part);
+            }
+        }
         Path = DriveRoot();
-        FileName.remove_prefix(2);
-        if (FileName.empty() || !IsPathDelimiter(FileName.front()))
+        for (const auto Part : Parts)
+            Path += '/' + Cp1252::ToUtf8(Part);
+        if (Parts.empty() || IsPathDelimiter(FileName.back()))
             Path += '/';
+    } else {
+        Path = Cp1252::ToUtf8(FileName);
     }
-    Path += Cp1252::ToUtf8(FileName);
     for (char& C : Path)
         if (C == '\\')
             C = '/';

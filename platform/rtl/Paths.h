@@ -38,9 +38,10 @@ AnsiString ExpandFileName(std::string_view FileName);
 // trailing "/", so empty for the root itself).
 std::string DriveRoot();
 
-// The OS name (UTF-8) of a name of the suite: separators and drive mapped, and each component
-// that does not exist as spelled replaced by the one existing entry of its folder that differs
-// only in case. Components past the first missing one keep their spelling, so a new file takes
+// The OS name (UTF-8) of a name of the suite: separators and drive mapped (in a drive-letter
+// name ".." stops at the drive's root, so it never leaves $ZENT_ROOT), and each component
+// that does not exist as spelled replaced by an entry of its folder that differs only in case
+// (the lowest in byte order when there are several). Components past the first missing one keep their spelling, so a new file takes
 // the spelling it is given. False for names no file can have: empty, or holding "?" or "*"
 // (the mark a listing puts where Windows-1252 cannot spell a character) or a NUL.
 [[nodiscard]] bool TryHostPath(std::string_view FileName, std::string& HostPath);

@@ -107,6 +107,8 @@ TEST(PathsTest, DriveLettersLiveUnderZentRoot) {
         {"D:/dados/x.txt", "/dados/x.txt", "any drive, upper case"},
         {"c:x.txt", "/x.txt", "a drive-relative name sits at the root"},
         {"c:\\", "/", "the drive's root"},
+        {"c:\\..\\..\\etc\\passwd", "/etc/passwd", ".. stops at the drive's root: never out of ZENT_ROOT"},
+        {"c:\\a\\.\\b\\..\\c", "/a/c", ". and .. resolve within the drive"},
     };
     for (const auto& C : Cases) {
         SCOPED_TRACE(C.Why);

@@ -117,26 +117,33 @@ TEST_F(StreamsTest, ACreateRefusedBySharingDoesNotEmptyTheFile) {
     EXPECT_EQ(Slurp(File), "precioso");
 }
 
-// Run as a child of the next test: holds the file open, denying writers, until the marker
-// file it made is removed.
-TEST(StreamsChild, DISABLED_HoldsAFileDenyingWrites) {
-    const char* Name = std::getenv("ZENT_TEST_FILE");
-    ASSERT_TRUE(Name) << "only run by ShareModesHoldAcrossProcesses";
-    TFileStream Held(Name, fmOpenRead | fmShareDenyWrite);
-    const fs::path Marker = std::string(Name) + ".held";
-    std::ofstream(Marker) << "1";
-    const auto Deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (fs::exists(Marker) && std::chrono::steady_clock::now() < Deadline) {
+// A copy of this program started by ShareModesHoldAcrossProcesses holds the file named by
+// ZENT_TEST_HOLD open, denying writers, until the marker file it made is removed, and ends
+// before any test runs.
+class THolder : public testing::Environment {
+    void SetUp() override {
+        const char* Name = std::getenv("ZENT_TEST_HOLD");
+        if (!Name)
+            return;
+        {
+            TFileStream Held(Name, fmOpenRead | fmShareDenyWrite);
+            const fs::path Marker = std::string(Name) + ".held";
+            std::ofstream(Marker) << "1";
+            const auto Deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+            while (fs::exists(Marker) && std::chrono::steady_clock::now() < Deadline) {
+            }
+        }
+        std::exit(0);
     }
-}
+};
+[[maybe_unused]] testing::Environment* const Holder = testing::AddGlobalTestEnvironment(new THolder);
 
 TEST_F(StreamsTest, ShareModesHoldAcrossProcesses) {
     std::ofstream(File) << "conteudo";
     const fs::path Marker = File + ".held";
     const std::string Self = fs::read_symlink("/proc/self/exe").string();
-    const std::string Command = "ZENT_TEST_FILE='" + File + "' '" + Self +
-                                "' --gtest_also_run_disabled_tests"
-                                " --gtest_filter=StreamsChild.DISABLED_HoldsAFileDenyingWrites >/dev/null &";
+    const std::string Command =
+        "ZENT_TEST_HOLD='" + File + "' '" + Self + "' --gtest_filter=BlockTableTest.NilIsNil >/dev/null &";
     ASSERT_EQ(std::system(Command.c_str()), 0);
     const auto Deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
     while (!fs::exists(Marker) && std::chrono::steady_clock::now() < Deadline) {
