@@ -15,6 +15,5 @@ struct TInstallList {
 };
 
 // Missing counts read as 0 and missing or empty entries are left out, so a count far beyond
-// the entries the file holds costs nothing. A missing or unreadable file reads as an empty
-// list.
+// the entries the file holds costs nothing. A missing file reads as an empty list.
 TInstallList ReadInstallList(std::string_view FileName);

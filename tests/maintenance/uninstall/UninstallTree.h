@@ -16,10 +16,7 @@ namespace UninstallTest {
 namespace fs = std::filesystem;
 
 class UninstallTree : public testing::Test {
-protected:
-    void SetUp() override;
-    void TearDown() override;
-
+public:
     static fs::path Root();        // C:\ on the disk
     static fs::path Desktop();     // the XDG desktop folder
     static fs::path Programs();    // the start menu's Programs folder
@@ -37,6 +34,10 @@ protected:
     // The uninstall entry of Group in HKEY_LOCAL_MACHINE, as an installer leaves it.
     static void RegisterGroup(const AnsiString& Group);
     static bool GroupRegistered(const AnsiString& Group); // the key exists
+
+protected:
+    void SetUp() override;
+    void TearDown() override;
 };
 
 } // namespace UninstallTest
