@@ -75,11 +75,11 @@ bool TwelveHourClock(std::string_view Format, std::size_t From) {
 class TDateWriter {
 public:
     TDateWriter(const TDateParts& Parts, const TFormatSettings& Settings)
-        : P(Parts), S(Settings) {}
+        : FParts(Parts), FSettings(Settings) {}
 
     // Level counts the nested formats (c, ddddd, t ...), which may not nest further.
     void Write(std::string_view Format, int Level);
-    AnsiString Out;
+    AnsiString TakeText() { return std::move(FOut); }
 
 private:
     void Nested(std::string_view Format, int Level) {
@@ -87,22 +87,23 @@ private:
             Write(Format, Level + 1);
     }
     int AmPm(std::string_view Format, std::size_t I); // characters used, 0 if none
-    const TDateParts P;
-    const TFormatSettings& S;
+    AnsiString FOut;
+    const TDateParts FParts;
+    const TFormatSettings& FSettings;
 };
 
 int TDateWriter::AmPm(std::string_view Format, std::size_t I) {
-    const bool Morning = P.Hour < 12;
+    const bool Morning = FParts.Hour < 12;
     if (StartsWithText(Format, I, "am/pm")) {
-        Out.append(Format.substr(Morning ? I : I + 3, 2));
+        FOut.append(Format.substr(Morning ? I : I + 3, 2));
         return 5;
     }
     if (StartsWithText(Format, I, "a/p")) {
-        Out += Format[Morning ? I : I + 2];
+        FOut += Format[Morning ? I : I + 2];
         return 3;
     }
     if (StartsWithText(Format, I, "ampm")) {
-        Out += Morning ? S.TimeAMString : S.TimePMString;
+        FOut += Morning ? FSettings.TimeAMString : FSettings.TimePMString;
         return 4;
     }
     return 0;
@@ -115,8 +116,9 @@ void TDateWriter::Write(std::string_view Format, int Level) {
         const char Token = UpperAscii(C);
         if (C == '"' || C == '\'') {
             const std::size_t Close = Format.find(C, I + 1);
-            Out.append(Format.substr(I + 1, Close == std::string_view::npos ? Close : Close - I - 1));
-            I = Close == std::string_view::npos ? Format.size() : Close + 1;
+            const bool Closed = Close != std::string_view::npos;
+            FOut.append(Format.substr(I + 1, Closed ? Close - I - 1 : std::string_view::npos));
+            I = Closed ? Close + 1 : Format.size();
             continue;
         }
         std::size_t Count = 1;
@@ -126,77 +128,77 @@ void TDateWriter::Write(std::string_view Format, int Level) {
         switch (Token) {
         case 'C':
             Used = 1;
-            Nested(S.ShortDateFormat, Level);
-            if (P.Hour != 0 || P.Min != 0 || P.Sec != 0 || P.MSec != 0) {
-                Out += ' ';
-                Nested(S.LongTimeFormat, Level);
+            Nested(FSettings.ShortDateFormat, Level);
+            if (FParts.Hour != 0 || FParts.Min != 0 || FParts.Sec != 0 || FParts.MSec != 0) {
+                FOut += ' ';
+                Nested(FSettings.LongTimeFormat, Level);
             }
             break;
         case 'D':
             switch (Count) {
-            case 1: Out += std::to_string(P.Day); break;
-            case 2: Out += Padded(P.Day, 2); break;
-            case 3: Out += S.ShortDayNames[static_cast<std::size_t>(P.DayOfWeek)]; break;
-            case 4: Out += S.LongDayNames[static_cast<std::size_t>(P.DayOfWeek)]; break;
-            case 5: Nested(S.ShortDateFormat, Level); break;
-            default: Nested(S.LongDateFormat, Level); break;
+            case 1: FOut += std::to_string(FParts.Day); break;
+            case 2: FOut += Padded(FParts.Day, 2); break;
+            case 3: FOut += FSettings.ShortDayNames[static_cast<std::size_t>(FParts.DayOfWeek)]; break;
+            case 4: FOut += FSettings.LongDayNames[static_cast<std::size_t>(FParts.DayOfWeek)]; break;
+            case 5: Nested(FSettings.ShortDateFormat, Level); break;
+            default: Nested(FSettings.LongDateFormat, Level); break;
             }
             break;
         case 'Y':
-            Out += Count <= 2 ? Padded(P.Year % 100, 2) : Padded(P.Year, 4);
+            FOut += Count <= 2 ? Padded(FParts.Year % 100, 2) : Padded(FParts.Year, 4);
             break;
         case 'M':
             if (LastToken == 'H') { // minutes, as in "hh:mm"
-                Out += Count == 1 ? std::to_string(P.Min) : Padded(P.Min, 2);
+                FOut += Count == 1 ? std::to_string(FParts.Min) : Padded(FParts.Min, 2);
                 break;
             }
             switch (Count) {
-            case 1: Out += std::to_string(P.Month); break;
-            case 2: Out += Padded(P.Month, 2); break;
-            case 3: Out += S.ShortMonthNames[static_cast<std::size_t>(P.Month - 1)]; break;
-            default: Out += S.LongMonthNames[static_cast<std::size_t>(P.Month - 1)]; break;
+            case 1: FOut += std::to_string(FParts.Month); break;
+            case 2: FOut += Padded(FParts.Month, 2); break;
+            case 3: FOut += FSettings.ShortMonthNames[static_cast<std::size_t>(FParts.Month - 1)]; break;
+            default: FOut += FSettings.LongMonthNames[static_cast<std::size_t>(FParts.Month - 1)]; break;
             }
             break;
         case 'H': {
-            int Hour = P.Hour;
+            int Hour = FParts.Hour;
             if (TwelveHourClock(Format, I + Count)) {
                 Hour %= 12;
                 if (Hour == 0)
                     Hour = 12;
             }
-            Out += Count == 1 ? std::to_string(Hour) : Padded(Hour, 2);
+            FOut += Count == 1 ? std::to_string(Hour) : Padded(Hour, 2);
             break;
         }
         case 'N':
-            Out += Count == 1 ? std::to_string(P.Min) : Padded(P.Min, 2);
+            FOut += Count == 1 ? std::to_string(FParts.Min) : Padded(FParts.Min, 2);
             break;
         case 'S':
-            Out += Count == 1 ? std::to_string(P.Sec) : Padded(P.Sec, 2);
+            FOut += Count == 1 ? std::to_string(FParts.Sec) : Padded(FParts.Sec, 2);
             break;
         case 'Z':
-            Out += Count < 3 ? std::to_string(P.MSec) : Padded(P.MSec, 3);
+            FOut += Count < 3 ? std::to_string(FParts.MSec) : Padded(FParts.MSec, 3);
             break;
         case 'T':
-            Nested(Count == 1 ? S.ShortTimeFormat : S.LongTimeFormat, Level);
+            Nested(Count == 1 ? FSettings.ShortTimeFormat : FSettings.LongTimeFormat, Level);
             break;
         case 'A':
             Used = static_cast<std::size_t>(AmPm(Format, I));
             if (Used == 0) {
                 Used = 1;
-                Out += C;
+                FOut += C;
             }
             break;
         case '/':
             Used = 1;
-            Out += S.DateSeparator;
+            FOut += FSettings.DateSeparator;
             break;
         case ':':
             Used = 1;
-            Out += S.TimeSeparator;
+            FOut += FSettings.TimeSeparator;
             break;
         default:
             Used = 1;
-            Out += C;
+            FOut += C;
             break;
         }
         if (Token >= 'A' && Token <= 'Z')
@@ -210,7 +212,7 @@ void TDateWriter::Write(std::string_view Format, int Level) {
 class TDateScanner {
 public:
     TDateScanner(std::string_view Text, const TFormatSettings& Settings)
-        : FText(Text), S(Settings) {}
+        : FText(Text), FSettings(Settings) {}
 
     bool Date(TDateTime& Value);
     bool Time(TDateTime& Value);
@@ -241,16 +243,16 @@ private:
     }
     // -1 none, 0 morning, 12 afternoon
     int AmPm() {
-        if (Word(S.TimeAMString) || Word("AM"))
+        if (Word(FSettings.TimeAMString) || Word("AM"))
             return 0;
-        if (Word(S.TimePMString) || Word("PM"))
+        if (Word(FSettings.TimePMString) || Word("PM"))
             return 12;
         return -1;
     }
 
     std::string_view FText;
     std::size_t FPos = 0;
-    const TFormatSettings& S;
+    const TFormatSettings& FSettings;
 };
 
 // One to four digits; a fifth is an error rather than the start of another number.
@@ -288,13 +290,13 @@ int CurrentYear() {
 
 bool TDateScanner::Date(TDateTime& Value) {
     int N1 = 0, N2 = 0, N3 = 0, L1 = 0, L2 = 0, L3 = 0;
-    if (!Number(N1, L1) || !Char(S.DateSeparator) || !Number(N2, L2))
+    if (!Number(N1, L1) || !Char(FSettings.DateSeparator) || !Number(N2, L2))
         return false;
-    const bool HasYear = Char(S.DateSeparator);
+    const bool HasYear = Char(FSettings.DateSeparator);
     if (HasYear && !Number(N3, L3))
         return false;
     int Year = 0, Month = 0, Day = 0, YearDigits = 4;
-    const TDateOrder Order = DateOrder(S.ShortDateFormat);
+    const TDateOrder Order = DateOrder(FSettings.ShortDateFormat);
     if (!HasYear) { // day and month of this year; year-first formats give month, day
         Year = CurrentYear();
         Day = Order == TDateOrder::DMY ? N1 : N2;
@@ -317,9 +319,9 @@ bool TDateScanner::Date(TDateTime& Value) {
     }
     if (YearDigits <= 2 && Year <= 99) {
         // The window is the 100 years that start TwoDigitYearCenturyWindow years ago.
-        const int Pivot = CurrentYear() - S.TwoDigitYearCenturyWindow;
+        const int Pivot = CurrentYear() - FSettings.TwoDigitYearCenturyWindow;
         Year += Pivot / 100 * 100;
-        if (S.TwoDigitYearCenturyWindow > 0 && Year < Pivot)
+        if (FSettings.TwoDigitYearCenturyWindow > 0 && Year < Pivot)
             Year += 100;
     }
     return TryEncodeDate(Year, Month, Day, Value);
@@ -330,13 +332,13 @@ bool TDateScanner::Time(TDateTime& Value) {
     int Hour = 0, Min = 0, Sec = 0, MSec = 0, Digits = 0;
     if (!Number(Hour, Digits))
         return false;
-    if (Char(S.TimeSeparator)) {
+    if (Char(FSettings.TimeSeparator)) {
         if (!Number(Min, Digits))
             return false;
-        if (Char(S.TimeSeparator)) {
+        if (Char(FSettings.TimeSeparator)) {
             if (!Number(Sec, Digits))
                 return false;
-            if (Char(S.DecimalSeparator)) {
+            if (Char(FSettings.DecimalSeparator)) {
                 // A fraction of a second: ".5" is 500 ms, ".004" is 4 ms.
                 if (!Number(MSec, Digits) || Digits > 3)
                     return false;
@@ -365,7 +367,7 @@ AnsiString FormatDateTime(std::string_view Format, TDateTime DateTime,
                           const TFormatSettings& Settings) {
     TDateWriter Writer(Decode(DateTime), Settings);
     Writer.Write(Format.empty() ? std::string_view("c") : Format, 0);
-    return std::move(Writer.Out);
+    return Writer.TakeText();
 }
 
 AnsiString DateToStr(TDateTime Date, const TFormatSettings& Settings) {

@@ -15,10 +15,10 @@
 // exactly midnight. Formats come from users: any text is a valid format. A value outside years
 // 1..9999 (or NaN) raises EConvertError.
 AnsiString FormatDateTime(std::string_view Format, TDateTime DateTime,
-                          const TFormatSettings& Settings = FormatSettings);
-AnsiString DateToStr(TDateTime Date, const TFormatSettings& Settings = FormatSettings);
-AnsiString TimeToStr(TDateTime Time, const TFormatSettings& Settings = FormatSettings);
-AnsiString DateTimeToStr(TDateTime DateTime, const TFormatSettings& Settings = FormatSettings);
+                          const TFormatSettings& Settings = FormatSettings());
+AnsiString DateToStr(TDateTime Date, const TFormatSettings& Settings = FormatSettings());
+AnsiString TimeToStr(TDateTime Time, const TFormatSettings& Settings = FormatSettings());
+AnsiString DateTimeToStr(TDateTime DateTime, const TFormatSettings& Settings = FormatSettings());
 
 // A date is two or three numbers joined by DateSeparator in the order of ShortDateFormat; two
 // numbers leave out the year (this year). A year of one or two digits goes through
@@ -27,12 +27,12 @@ AnsiString DateTimeToStr(TDateTime DateTime, const TFormatSettings& Settings = F
 // before or after for the 12-hour clock. A date and time is a date, blanks and a time, or
 // either alone. Blanks may surround the numbers. Failures raise EConvertError with
 // "'<text>' is not a valid date" ("... time", "... date and time").
-TDateTime StrToDate(std::string_view S, const TFormatSettings& Settings = FormatSettings);
-TDateTime StrToTime(std::string_view S, const TFormatSettings& Settings = FormatSettings);
-TDateTime StrToDateTime(std::string_view S, const TFormatSettings& Settings = FormatSettings);
+TDateTime StrToDate(std::string_view S, const TFormatSettings& Settings = FormatSettings());
+TDateTime StrToTime(std::string_view S, const TFormatSettings& Settings = FormatSettings());
+TDateTime StrToDateTime(std::string_view S, const TFormatSettings& Settings = FormatSettings());
 [[nodiscard]] bool TryStrToDate(std::string_view S, TDateTime& Value,
-                                const TFormatSettings& Settings = FormatSettings);
+                                const TFormatSettings& Settings = FormatSettings());
 [[nodiscard]] bool TryStrToTime(std::string_view S, TDateTime& Value,
-                                const TFormatSettings& Settings = FormatSettings);
+                                const TFormatSettings& Settings = FormatSettings());
 [[nodiscard]] bool TryStrToDateTime(std::string_view S, TDateTime& Value,
-                                    const TFormatSettings& Settings = FormatSettings);
+                                    const TFormatSettings& Settings = FormatSettings());

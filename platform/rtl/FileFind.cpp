@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <ctime>
+#include <string>
 #include <vector>
 
 struct TSearchRec::Impl {
@@ -66,14 +67,12 @@ bool MatchFrom(std::string_view Name, std::string_view Mask) {
     return M == Mask.size();
 }
 
-// NTFS order: by the upper-case spelling, ordinal.
-bool ListsBefore(const TSearchRec& A, const TSearchRec& B) {
-    const AnsiString UA = AnsiUpperCase(A.Name), UB = AnsiUpperCase(B.Name);
-    if (UA != UB)
-        return std::lexicographical_compare(UA.begin(), UA.end(), UB.begin(), UB.end(), [](char X, char Y) {
-            return Cp1252::ToUnicode(static_cast<std::uint8_t>(X)) < Cp1252::ToUnicode(static_cast<std::uint8_t>(Y));
-        });
-    return A.Name < B.Name;
+// NTFS order: by the upper-case spelling, in code-point order.
+std::u16string SortKey(std::string_view Name) {
+    std::u16string Key;
+    for (const char C : AnsiUpperCase(Name))
+        Key += static_cast<char16_t>(Cp1252::ToUnicode(static_cast<std::uint8_t>(C)));
+    return Key;
 }
 
 void Fill(TSearchRec& F, const TSearchRec& From) {
@@ -102,7 +101,7 @@ std::int32_t FindFirst(std::string_view Path, std::int32_t Attr, TSearchRec& F) 
     const AnsiString Folder = ExtractFilePath(Path);
     AnsiString Mask = ExtractFileName(Path);
     if (Mask.empty())
-        Mask = "*";
+        Mask.assign(1, '*'); // not = "*": GCC 12 warns falsely (-Wrestrict)
     std::string Host;
     if (!TryHostPath(Folder.empty() ? "." : Folder, Host))
         return 3;
@@ -140,7 +139,18 @@ std::int32_t FindFirst(std::string_view Path, std::int32_t Attr, TSearchRec& F) 
         State->Found.push_back(std::move(Rec));
     }
     ::closedir(Dir);
-    std::sort(State->Found.begin(), State->Found.end(), ListsBefore);
+    std::vector<std::pair<std::u16string, std::size_t>> Order;
+    Order.reserve(State->Found.size());
+    for (std::size_t I = 0; I < State->Found.size(); ++I)
+        Order.emplace_back(SortKey(State->Found[I].Name), I);
+    std::sort(Order.begin(), Order.end(), [&](const auto& A, const auto& B) {
+        return A.first != B.first ? A.first < B.first : State->Found[A.second].Name < State->Found[B.second].Name;
+    });
+    std::vector<TSearchRec> Sorted;
+    Sorted.reserve(Order.size());
+    for (const auto& Entry : Order)
+        Sorted.push_back(std::move(State->Found[Entry.second]));
+    State->Found = std::move(Sorted);
     if (State->Found.empty()) {
         SetLastError(2);
         return 2;

@@ -237,7 +237,7 @@ std::int64_t DiskFree(std::string_view Path) {
         if (Folder == ".")
             return -1;
         if (Slash == std::string::npos)
-            Folder = ".";
+            Folder.assign(1, '.');
         else if (Slash == 0)
             Folder = Folder == "/" ? std::string() : "/";
         else

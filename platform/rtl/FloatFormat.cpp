@@ -164,12 +164,12 @@ AnsiString FixedText(double Value, int Precision, int Decimals, bool Thousands,
     if (R.NaN || R.Infinite)
         return SpecialText(R);
     if (R.Exponent > Precision) // more integer digits than the precision holds
-        return GeneralExponentText(FloatToDecimal(Value, Precision, 9999), Decimals > 4 ? 4 : Decimals,
-                                   S.DecimalSeparator);
+        return GeneralExponentText(FloatToDecimal(Value, Precision, 9999),
+                                   Decimals > 4 ? 4 : Decimals, S.DecimalSeparator);
     AnsiString Out = R.Negative && R.Count > 0 ? "-" : "";
     AnsiString Whole = IntegerDigits(R);
     if (Whole.empty())
-        Whole = "0";
+        Whole.push_back('0');
     Out += Thousands ? WithThousands(Whole, S.ThousandSeparator) : Whole;
     if (Decimals > 0) {
         Out += S.DecimalSeparator;
@@ -351,8 +351,9 @@ AnsiString ApplyMask(const TMask& M, const TMaskDigits& D, bool Minus, const TFo
         const char C = T[I];
         if (IsQuote(C)) {
             const std::size_t Close = T.find(C, I + 1);
-            Out.append(T.substr(I + 1, Close == std::string_view::npos ? Close : Close - I - 1));
-            I = Close == std::string_view::npos ? T.size() : Close + 1;
+            const bool Closed = Close != std::string_view::npos;
+            Out.append(T.substr(I + 1, Closed ? Close - I - 1 : std::string_view::npos));
+            I = Closed ? Close + 1 : T.size();
             continue;
         }
         if (IsPlaceholder(C) && !Point) {

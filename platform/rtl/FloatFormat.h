@@ -16,18 +16,18 @@ enum TFloatFormat : std::uint8_t { ffGeneral, ffExponent, ffFixed, ffNumber };
 // "NAN", "INF" and "-INF" in every form, and a value that rounds to zero never shows a minus.
 
 // ffGeneral with 15 digits: "1234567890.12346", "1E15", "4.42615029219009E-5".
-AnsiString FloatToStr(double Value, const TFormatSettings& Settings = FormatSettings);
+AnsiString FloatToStr(double Value, const TFormatSettings& Settings = FormatSettings());
 
 // Precision: significant digits (1..18). Digits: the least number of exponent digits (0..4)
 // for ffGeneral and ffExponent, the number of decimals (0..18) for ffFixed and ffNumber.
 // ffFixed and ffNumber fall back to ffGeneral's exponent form when the integer part has more
 // digits than Precision. Out-of-range arguments are clamped.
 AnsiString FloatToStrF(double Value, TFloatFormat Format, int Precision, int Digits,
-                       const TFormatSettings& Settings = FormatSettings);
+                       const TFormatSettings& Settings = FormatSettings());
 
 // A mask of up to three sections "positive;negative;zero" made of "0" (a digit always), "#" (a
 // digit when significant), "." (the first is the decimal point), "," (thousand separators
 // anywhere), "E+0"/"E-0" exponents and quoted text. Masks come from users and files: any text
 // is a valid mask. An empty mask gives FloatToStr's text.
 AnsiString FormatFloat(std::string_view Format, double Value,
-                       const TFormatSettings& Settings = FormatSettings);
+                       const TFormatSettings& Settings = FormatSettings());

@@ -4,8 +4,8 @@
 
 #include "platform/rtl/Exceptions.h"
 
-#include <charconv>
 #include <algorithm>
+#include <charconv>
 #include <string>
 
 namespace {

@@ -10,8 +10,8 @@
 
 // Raises EConvertError "'<text>' is not a valid floating point value"; a value beyond the
 // double's range is not valid either (one too small to hold reads as zero).
-double StrToFloat(std::string_view S, const TFormatSettings& Settings = FormatSettings);
+double StrToFloat(std::string_view S, const TFormatSettings& Settings = FormatSettings());
 [[nodiscard]] bool TryStrToFloat(std::string_view S, double& Value,
-                                 const TFormatSettings& Settings = FormatSettings);
+                                 const TFormatSettings& Settings = FormatSettings());
 double StrToFloatDef(std::string_view S, double Default,
-                     const TFormatSettings& Settings = FormatSettings);
+                     const TFormatSettings& Settings = FormatSettings());

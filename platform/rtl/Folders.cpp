@@ -17,19 +17,19 @@ std::string Env(const char* Name) {
     return Value && *Value ? Value : std::string();
 }
 
-std::string Home() {
-    return Env("HOME");
-}
-
-std::string XdgFolder(const char* Variable, const char* Default) {
-    std::string Folder = Env(Variable);
-    return Folder.empty() ? Home() + Default : Folder;
-}
-
 std::string WithoutTrailingSlash(std::string Path) {
     while (Path.size() > 1 && Path.back() == '/')
         Path.pop_back();
     return Path;
+}
+
+std::string Home() {
+    return WithoutTrailingSlash(Env("HOME"));
+}
+
+std::string XdgFolder(const char* Variable, const char* Default) {
+    const std::string Folder = WithoutTrailingSlash(Env(Variable));
+    return Folder.empty() ? Home() + Default : Folder;
 }
 
 // XDG_DESKTOP_DIR from user-dirs.dirs: a quoted path, absolute or starting with $HOME.

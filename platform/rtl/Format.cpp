@@ -26,7 +26,7 @@ private:
     const TVarRec& NextArg();
     std::int64_t IntArg(const TVarRec& Arg) const;
     [[noreturn]] void Invalid() const;
-    std::string_view Spec() const { return FFmt.substr(FStart, FPos - FStart); }
+    std::string_view SpecifierText() const { return FFmt.substr(FStart, FPos - FStart); }
 
     AnsiString Integer(char Type, const TVarRec& Arg, int Precision) const;
     AnsiString Floating(char Type, const TVarRec& Arg, int Precision) const;
@@ -41,12 +41,13 @@ private:
 };
 
 void TFormatter::Invalid() const {
-    throw EConvertError("Format '" + AnsiString(Spec()) + "' invalid or incompatible with argument");
+    throw EConvertError("Format '" + AnsiString(SpecifierText()) +
+                        "' invalid or incompatible with argument");
 }
 
 const TVarRec& TFormatter::NextArg() {
     if (FNextArg >= FArgs.size())
-        throw EConvertError("No argument for format '" + AnsiString(Spec()) + "'");
+        throw EConvertError("No argument for format '" + AnsiString(SpecifierText()) + "'");
     return FArgs[FNextArg++];
 }
 
@@ -95,7 +96,8 @@ AnsiString TFormatter::Integer(char Type, const TVarRec& Arg, int Precision) con
     } else {
         Digits = std::to_string(Value < 0 ? 0 - static_cast<std::uint64_t>(Value)
                                           : static_cast<std::uint64_t>(Value));
-        Sign = Value < 0 ? "-" : "";
+        if (Value < 0)
+            Sign.push_back('-');
     }
     if (Precision >= 0 && static_cast<int>(Digits.size()) < Precision)
         Digits.insert(0, static_cast<std::size_t>(Precision) - Digits.size(), '0');

@@ -10,6 +10,7 @@
 #include <initializer_list>
 #include <span>
 #include <string_view>
+#include <type_traits>
 
 // One argument of Format, typed as the class library types its "array of const": Integer
 // (32-bit), Int64, Extended (held as a double) or a string. The string is viewed, not copied:
@@ -18,8 +19,9 @@ class TVarRec {
 public:
     enum class TKind : std::uint8_t { Integer, Int64, Extended, String };
 
+    // Implicit, so that calls read as the class library's open arrays: Format("%d", {N}).
     template <std::integral T>
-    TVarRec(T Value) // NOLINT: implicit, as the class library's open arrays
+    TVarRec(T Value)
         : FKind(std::is_signed_v<T> && sizeof(T) <= 4 ? TKind::Integer : TKind::Int64),
           FInt(static_cast<std::int64_t>(Value)) {}
     template <std::floating_point T>
@@ -53,6 +55,6 @@ private:
 // EConvertError "Format '%x' invalid or incompatible with argument"; a missing argument raises
 // EConvertError "No argument for format '%x'".
 AnsiString Format(std::string_view Fmt, std::span<const TVarRec> Args,
-                  const TFormatSettings& Settings = FormatSettings);
+                  const TFormatSettings& Settings = FormatSettings());
 AnsiString Format(std::string_view Fmt, std::initializer_list<TVarRec> Args,
-                  const TFormatSettings& Settings = FormatSettings);
+                  const TFormatSettings& Settings = FormatSettings());

@@ -18,7 +18,10 @@ TFormatSettings TFormatSettings::Brazilian() {
     return S;
 }
 
-const TFormatSettings FormatSettings = TFormatSettings::Brazilian();
+const TFormatSettings& FormatSettings() {
+    static const TFormatSettings Settings = TFormatSettings::Brazilian();
+    return Settings;
+}
 
 namespace {
 

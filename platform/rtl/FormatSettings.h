@@ -32,8 +32,9 @@ struct TFormatSettings {
     static TFormatSettings Brazilian();
 };
 
-// The settings every conversion takes unless a caller passes its own (tests do).
-extern const TFormatSettings FormatSettings;
+// The settings every conversion takes unless a caller passes its own (tests do). A function,
+// so that conversions made while other units start up find it built.
+const TFormatSettings& FormatSettings();
 
 // The local date and time as a TDateTime: what Now, Date and Time read.
 using TClock = std::function<TDateTime()>;

@@ -217,7 +217,7 @@ bool TryHostPath(std::string_view FileName, std::string& Host) {
         if (C == '\\')
             C = '/';
     if (Path.empty())
-        Path = "/";
+        Path.assign(1, '/');
     Host = ResolveCase(Path);
     return true;
 }

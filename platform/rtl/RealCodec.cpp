@@ -77,7 +77,8 @@ TExtended80 DoubleToExtended(double Value) {
         std::uint64_t Bits = 0;
         std::memcpy(&Bits, &Value, sizeof Bits);
         // Quiet NaN, with the double's payload in the top fraction bits.
-        Mantissa = IntegerBit | (std::uint64_t{1} << 62) | (Bits & ((std::uint64_t{1} << 52) - 1)) << 11;
+        const std::uint64_t Payload = Bits & ((std::uint64_t{1} << 52) - 1);
+        Mantissa = IntegerBit | (std::uint64_t{1} << 62) | Payload << 11;
         Exponent = 0x7FFF;
     } else if (std::isinf(Value)) {
         Mantissa = IntegerBit;

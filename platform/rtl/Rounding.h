@@ -5,10 +5,6 @@
 
 #include <cstdint>
 
-// The class library's invalid floating-point operation: rounding a NaN, an infinity or a value
-// beyond Int64.
-ZENT_DECLARE_EXCEPTION(EInvalidOp, Exception);
-
 // Nearest integer, an exact half to the even neighbour (12.5 -> 12, 13.5 -> 14, -0.5 -> 0).
 // Raises EInvalidOp when the result does not fit in Int64.
 std::int64_t Round(double Value);

@@ -97,8 +97,14 @@ bool TAtomicFile::Open(const std::string& HostTarget) {
         return false;
     }
     FTarget = FollowLinks(HostTarget);
+    // Writing in place would fail on a file the user may not write; renaming over it must too.
+    if (::access(FTarget.c_str(), F_OK) == 0 && ::access(FTarget.c_str(), W_OK) != 0) {
+        errno = EACCES;
+        return false;
+    }
     const std::string Folder = FolderOf(FTarget);
-    const std::string Base = FTarget.substr(FTarget.rfind('/') + 1);
+    // A part of the name only, so the temporary name stays within the file system's limit.
+    const std::string Base = FTarget.substr(FTarget.rfind('/') + 1).substr(0, 100);
     static std::atomic<unsigned> Counter{0};
     std::random_device Entropy;
     for (int Attempt = 0; Attempt < 100; ++Attempt) {

@@ -268,9 +268,11 @@ AnsiString TStrings::ValueFromIndex(int Index) const {
     return Sep == AnsiString::npos ? AnsiString() : Line.substr(Sep + 1);
 }
 
+// The state changes while the count is 0, so the notifications they send go out.
 void TStrings::BeginUpdate() {
-    if (FUpdateCount++ == 0)
+    if (FUpdateCount == 0)
         SetUpdateState(true);
+    ++FUpdateCount;
 }
 
 void TStrings::EndUpdate() {

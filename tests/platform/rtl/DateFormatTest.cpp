@@ -9,6 +9,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <string>
 #include <limits>
 
 namespace {
@@ -99,7 +101,7 @@ TEST(DateFormatTest, FormatDateTimeSpecifiers) {
 }
 
 TEST(DateFormatTest, FormatDateTimeTakesTheSettings) {
-    TFormatSettings S = FormatSettings;
+    TFormatSettings S = FormatSettings();
     S.DateSeparator = '-';
     S.TimeSeparator = '_';
     // reference: "/" and ":" stand for the separators
@@ -112,7 +114,7 @@ TEST(DateFormatTest, FormatDateTimeTakesTheSettings) {
     S.TimeAMString = "morning";
     EXPECT_EQ(FormatDateTime("hhampm", D2, S), "01morning") << "reference";
     // A short date that names itself cannot recurse for ever: two levels of nesting only.
-    TFormatSettings Looping = FormatSettings;
+    TFormatSettings Looping = FormatSettings();
     Looping.ShortDateFormat = "ddddd/d";
     EXPECT_EQ(FormatDateTime("ddddd", D1, Looping), "/5/5");
 }
@@ -166,7 +168,7 @@ TEST(DateFormatTest, StrToDateAndTheCenturyWindow) {
     for (const auto& C : Cases) {
         SCOPED_TRACE(testing::Message() << C.Why << " [" << C.Text << "]");
         FrozenClock Today(C.ThisYear);
-        TFormatSettings S = FormatSettings;
+        TFormatSettings S = FormatSettings();
         S.TwoDigitYearCenturyWindow = C.Window;
         EXPECT_EQ(StrToDate(C.Text, S), C.Expected);
         TDateTime Value = -1;
@@ -177,7 +179,7 @@ TEST(DateFormatTest, StrToDateAndTheCenturyWindow) {
 
 TEST(DateFormatTest, DateOrderFollowsTheShortDateFormat) {
     FrozenClock Today(2026);
-    TFormatSettings S = FormatSettings;
+    TFormatSettings S = FormatSettings();
     S.ShortDateFormat = "mm/dd/yyyy";
     EXPECT_EQ(StrToDate("06/05/2000", S), At(2000, 6, 5));
     EXPECT_EQ(StrToDate("06/05", S), At(2026, 6, 5));
@@ -221,7 +223,7 @@ TEST(DateFormatTest, StrToTimeAndStrToDateTime) {
         SCOPED_TRACE(testing::Message() << C.Why << " [" << C.Text << "]");
         EXPECT_EQ(StrToDateTime(C.Text), C.Expected);
     }
-    TFormatSettings S = FormatSettings;
+    TFormatSettings S = FormatSettings();
     S.TwoDigitYearCenturyWindow = 75;
     S.DateSeparator = '-';
     S.TimeSeparator = '_';
@@ -232,7 +234,7 @@ TEST(DateFormatTest, StrToTimeAndStrToDateTime) {
 void ExpectMessage(TDateTime (*Convert)(std::string_view, const TFormatSettings&),
                    const char* Text, const char* Message) {
     try {
-        Convert(Text, FormatSettings);
+        Convert(Text, FormatSettings());
         ADD_FAILURE() << "no exception for " << Text;
     } catch (const EConvertError& E) {
         EXPECT_EQ(E.Message(), Message);
@@ -244,7 +246,8 @@ TEST(DateFormatTest, InvalidTextsNameThemselves) {
     ExpectMessage(StrToDate, "31/02/2000", "'31/02/2000' is not a valid date"); // reference
     ExpectMessage(StrToTime, "25:00", "'25:00' is not a valid time");           // reference
     ExpectMessage(StrToDate, "0", "'0' is not a valid date"); // though a valid time of day
-    ExpectMessage(StrToDateTime, "31/02/2000 10:00", "'31/02/2000 10:00' is not a valid date and time");
+    ExpectMessage(StrToDateTime, "31/02/2000 10:00",
+                  "'31/02/2000 10:00' is not a valid date and time");
 }
 
 TEST(DateFormatTest, MalformedDatesAndTimesNeverGuess) {
@@ -282,12 +285,47 @@ TEST(DateFormatTest, MalformedDatesAndTimesNeverGuess) {
 
 TEST(DateFormatTest, FormattedTextsReadBack) {
     FrozenClock Today(2026);
-    const TDateTime Values[] = {D1, D2, At(1, 1, 1), At(9999, 12, 31, 23, 59, 59), At(1950, 1, 1, 12)};
+    const TDateTime Values[] = {D1, D2, At(1, 1, 1), At(9999, 12, 31, 23, 59, 59),
+                                At(1950, 1, 1, 12)};
     for (TDateTime Value : Values) {
         SCOPED_TRACE(DateTimeToStr(Value));
         EXPECT_EQ(StrToDateTime(FormatDateTime("dd/mm/yyyy hh:nn:ss.zzz", Value)), Value);
         EXPECT_EQ(StrToDate(DateToStr(Value)), std::trunc(Value));
     }
+}
+
+TEST(DateFormatTest, RandomTextsAreEitherDatesOrErrors) {
+    FrozenClock Today(2026);
+    static constexpr char Alphabet[] = "0123456789//::. APMapm-\xB9";
+    std::uint64_t State = 4242;
+    auto Next = [&State] {
+        State = State * 6364136223846793005ULL + 1442695040888963407ULL;
+        return State >> 33;
+    };
+    int Dates = 0, Times = 0;
+    for (int I = 0; I < 20000; ++I) {
+        std::string Text;
+        const auto Length = Next() % 20;
+        for (std::uint64_t K = 0; K < Length; ++K)
+            Text += Alphabet[Next() % (sizeof Alphabet - 1)];
+        SCOPED_TRACE(Text);
+        TDateTime Value = 0;
+        if (TryStrToDateTime(Text, Value)) {
+            ++Dates;
+            // Whatever reads as a date and time is one the calendar can write.
+            EXPECT_NO_THROW((void)DateTimeToStr(Value));
+            EXPECT_EQ(StrToDateTime(Text), Value);
+        } else {
+            EXPECT_THROW(StrToDateTime(Text), EConvertError);
+        }
+        if (TryStrToTime(Text, Value)) {
+            ++Times;
+            EXPECT_GE(Value, 0.0);
+            EXPECT_LT(Value, 1.0);
+        }
+    }
+    EXPECT_GT(Dates, 100);
+    EXPECT_GT(Times, 50);
 }
 
 } // namespace

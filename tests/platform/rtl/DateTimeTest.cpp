@@ -69,7 +69,7 @@ TEST(DateTimeTest, NowDateAndTimeReadTheReplaceableClock) {
     EXPECT_EQ(Now(), Moment);
     EXPECT_EQ(Date(), EncodeDate(2024, 3, 5));
     EXPECT_EQ(Time(), Moment - EncodeDate(2024, 3, 5));
-    EXPECT_FALSE(SetClock(std::move(Previous)) == nullptr) << "SetClock hands back the clock it replaced";
+    EXPECT_TRUE(SetClock(std::move(Previous))) << "SetClock hands back the clock it replaced";
 
     // The system clock: a local date and time of this century, a whole day in Date.
     const TDateTime Before = Now();

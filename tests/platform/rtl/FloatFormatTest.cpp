@@ -1,12 +1,14 @@
 // Float texts against the class library's documented outputs. Rows marked "reference" come
 // from the class library reference pages and the examples printed there; "rule" rows apply a
 // documented rule to a value no page prints; "suite" rows are what the suite's own routines
-// expect of them.
+// expect of them; "choice" rows settle what the pages leave open (docs/rtl-numbers-dates.md).
 #include "platform/rtl/FloatFormat.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <string>
 #include <limits>
 
 namespace {
@@ -49,7 +51,7 @@ TEST(FloatFormatTest, FloatToStrWritesFifteenSignificantDigits) {
         {0.00001, "1E-5", "choice: the observed threshold 0.0001 holds, not the documented one"},
         {1.5E-10, "1.5E-10", "rule"},
         {1.7976931348623157E308, "1.79769313486232E308", "rule: the largest double"},
-        {4.9406564584124654E-324, "4.94065645841247E-324", "the smallest denormal keeps its digits"},
+        {4.9406564584124654E-324, "4.94065645841247E-324", "the smallest denormal"},
         {999999999999999.9, "1E15", "rounding up adds an integer digit"},
         {0.5, "0.5", "an exact half is no tie at 15 digits"},
         {100, "100", "trailing integer zeros are digits"},
@@ -111,7 +113,7 @@ TEST(FloatFormatTest, FloatToStrFFormats) {
         {1234567.891, ffNumber, 15, 2, "1,234,567.89", "separators every three digits"},
         {999.999, ffFixed, 15, 2, "1000.00", "rounding carries into a new digit"},
         {0.1, ffFixed, 18, 18, "0.100000000000000006", "18 digits show the double's exact value"},
-        {1234.56, ffFixed, 0, 2, "1E03", "a precision below 1 counts as 1; Digits pads the fallback"},
+        {1234.56, ffFixed, 0, 2, "1E03", "a precision below 1 counts as 1"},
         {1234.56, ffFixed, 40, 30, "1234.559999999999950000", "Precision and Digits stop at 18"},
         {1234.56, ffGeneral, 6, 9, "1234.56", "Digits above 4 count as 4"},
         {1E300, ffFixed, 15, 0, "1E300", "a huge fixed value falls back"},
@@ -144,7 +146,7 @@ TEST(FloatFormatTest, FormatFloatMasks) {
         {"#.#######E-##", 1234.567, "1.234567E3", "reference"},
         {"\"Value = \"0.0", 1234.567, "Value = 1234.6", "reference: quoted text"},
         {"0.0", -1234.567, "-1234.6", "reference"},
-        {"0.0 \"CR\";0.0 \"DB\"", -1234.567, "1234.6 DB", "reference: no minus in a negative section"},
+        {"0.0 \"CR\";0.0 \"DB\"", -1234.567, "1234.6 DB", "reference: no minus there"},
         {"0.0 \"CR\";0.0 \"DB\"", 1234.567, "1234.6 CR", "reference"},
         {"0.0", 0, "0.0", "reference"},
         {"0.0;-0.0;\"Nothing\"", 0, "Nothing", "reference: the zero section"},
@@ -183,6 +185,8 @@ TEST(FloatFormatTest, FormatFloatMasks) {
         {"'#'0", 5, "#5", "single quotes too"},
         {"0.0.0", 1.25, "1.25", "later points are ignored, their places are decimals"},
         {"x", 5, "x", "no placeholders: only the text"},
+        {".00", 12.345, "12.35", "no integer placeholders: the digits still show"},
+        {".00", 0.5, ".50", "nor a leading zero"},
         {";", -3, "-3", "empty sections: FloatToStr"},
         {"0;;;", 3, "3", "a fourth section is text of the third"},
         {"0", NaN, "NAN", "choice: NaN as in FloatToStr"},
@@ -195,7 +199,7 @@ TEST(FloatFormatTest, FormatFloatMasks) {
 }
 
 TEST(FloatFormatTest, SeparatorsComeFromTheSettings) {
-    TFormatSettings Comma = FormatSettings;
+    TFormatSettings Comma = FormatSettings();
     Comma.DecimalSeparator = ',';
     Comma.ThousandSeparator = '.';
     EXPECT_EQ(FloatToStr(1.5, Comma), "1,5");
@@ -218,6 +222,28 @@ TEST(FloatFormatTest, HostileMasksGiveTextNotCrashes) {
     }
     EXPECT_EQ(FormatFloat("0000000000000000000000000000000.000000000000000000000000", 1.5),
               "0000000000000000000000000000001.500000000000000000000000");
+}
+
+TEST(FloatFormatTest, RandomMasksGiveBoundedText) {
+    static constexpr char Alphabet[] = "00##..,,;EeE+-\"'x ";
+    std::uint64_t State = 99;
+    auto Next = [&State] {
+        State = State * 6364136223846793005ULL + 1442695040888963407ULL;
+        return State >> 33;
+    };
+    const double Values[] = {0, -0.0, 1, -1, 0.5, 1234.5678, -1E-9, 6.02E23, -1E300, 1E-300};
+    for (int I = 0; I < 5000; ++I) {
+        std::string Mask;
+        const auto Length = Next() % 16;
+        for (std::uint64_t K = 0; K < Length; ++K)
+            Mask += Alphabet[Next() % (sizeof Alphabet - 1)];
+        SCOPED_TRACE(Mask);
+        for (double Value : Values) {
+            const AnsiString Out = FormatFloat(Mask, Value);
+            // 1E300 has 301 digits and 100 separators.
+            EXPECT_LE(Out.size(), Mask.size() + 410) << "digits, separators and the mask's text";
+        }
+    }
 }
 
 } // namespace

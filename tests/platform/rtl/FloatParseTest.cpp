@@ -1,11 +1,17 @@
-// StrToFloat's strict syntax: what reads as a number, and what raises.
+// StrToFloat's strict syntax: what reads as a number, and what raises. "reference" rows come
+// from the class library reference pages, "rule" rows apply a documented rule, "choice" rows
+// settle what the pages leave open (docs/rtl-numbers-dates.md).
 #include "platform/rtl/FloatParse.h"
 
 #include "platform/rtl/Exceptions.h"
+#include "platform/rtl/FloatFormat.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <string>
 
 namespace {
 
@@ -78,11 +84,58 @@ TEST(FloatParseTest, MalformedTextsRaiseAndNeverGuess) {
 }
 
 TEST(FloatParseTest, TheDecimalSeparatorComesFromTheSettings) {
-    TFormatSettings Comma = FormatSettings;
+    TFormatSettings Comma = FormatSettings();
     Comma.DecimalSeparator = ',';
     EXPECT_EQ(StrToFloat("12,5", Comma), 12.5);
     double Value = 0;
     EXPECT_FALSE(TryStrToFloat("-0.685", Value, Comma)) << "reference: '.' is no separator then";
+}
+
+// A small deterministic generator, so that a failure names a reproducible case.
+std::uint64_t NextRandom(std::uint64_t& State) {
+    State = State * 6364136223846793005ULL + 1442695040888963407ULL;
+    return State >> 11;
+}
+
+TEST(FloatParseTest, FloatToStrTextsReadBackToTheSameText) {
+    std::uint64_t State = 12345;
+    for (int I = 0; I < 20000; ++I) {
+        std::uint64_t Bits = NextRandom(State) << 11 ^ NextRandom(State);
+        double Value = 0;
+        std::memcpy(&Value, &Bits, sizeof Value);
+        if (!std::isfinite(Value))
+            continue;
+        const AnsiString Text = FloatToStr(Value);
+        SCOPED_TRACE(Text);
+        double Back = 0;
+        ASSERT_TRUE(TryStrToFloat(Text, Back));
+        EXPECT_EQ(FloatToStr(Back), Text);
+        EXPECT_LE(std::fabs(Back - Value), std::fabs(Value) * 1E-14);
+    }
+}
+
+TEST(FloatParseTest, RandomTextsAreEitherNumbersOrErrors) {
+    static constexpr char Alphabet[] = "0123456789..eE+-  ,$xXnaNIf\t\xA0\xB9\xFF";
+    std::uint64_t State = 777;
+    int Accepted = 0;
+    for (int I = 0; I < 20000; ++I) {
+        std::string Text;
+        const auto Length = NextRandom(State) % 12;
+        for (std::uint64_t K = 0; K < Length; ++K)
+            Text += Alphabet[NextRandom(State) % (sizeof Alphabet - 1)];
+        SCOPED_TRACE(Text);
+        double Value = 0;
+        const bool Ok = TryStrToFloat(Text, Value);
+        if (Ok) {
+            ++Accepted;
+            EXPECT_TRUE(std::isfinite(Value));
+            EXPECT_EQ(StrToFloat(Text), Value);
+            EXPECT_EQ(Text.find_first_not_of("0123456789.eE+- "), std::string::npos);
+        } else {
+            EXPECT_THROW(StrToFloat(Text), EConvertError);
+        }
+    }
+    EXPECT_GT(Accepted, 100) << "the generator reaches valid numbers too";
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 // Format's specifiers against the class library's documented outputs, and formats from
-// documents that must fail cleanly instead of reaching printf.
+// documents that must fail cleanly instead of reaching printf. "reference" rows come from the
+// class library reference pages, "rule" rows apply a documented rule, "choice" rows settle what
+// the pages leave open (docs/rtl-numbers-dates.md), "suite" rows are the suite's own formats.
 #include "platform/rtl/Format.h"
 
 #include "platform/rtl/Exceptions.h"
@@ -81,7 +83,7 @@ TEST(FormatTest, Specifiers) {
         SCOPED_TRACE(testing::Message() << C.Why << " [" << C.Fmt << "]");
         EXPECT_EQ(Format(C.Fmt, C.Args), C.Expected);
     }
-    TFormatSettings Comma = FormatSettings;
+    TFormatSettings Comma = FormatSettings();
     Comma.DecimalSeparator = ',';
     Comma.ThousandSeparator = '.';
     EXPECT_EQ(Format("%n", {1234.5}, Comma), "1.234,50");
@@ -110,9 +112,9 @@ TEST(FormatTest, BadFormatsRaiseConvertErrors) {
         {"%n%", {1.0}, "Format '%' invalid or incompatible with argument", "a trailing percent"},
         {"%m", {1.0}, "Format '%m' invalid or incompatible with argument", "no money format"},
         {"%p", {1}, "Format '%p' invalid or incompatible with argument", "no pointers"},
-        {"%c", {65}, "Format '%c' invalid or incompatible with argument", "not a class library type"},
+        {"%c", {65}, "Format '%c' invalid or incompatible with argument", "no characters"},
         {"%lld", {1}, "Format '%l' invalid or incompatible with argument", "no printf modifiers"},
-        {"%hn", {1}, "Format '%h' invalid or incompatible with argument", "printf's %n is nothing here"},
+        {"%hn", {1}, "Format '%h' invalid or incompatible with argument", "no printf %n"},
         {"%99999d", {1}, "Format '%99999' invalid or incompatible with argument", "a huge width"},
         {"%.99999f", {1.0}, "Format '%.99999' invalid or incompatible with argument",
          "a huge precision"},

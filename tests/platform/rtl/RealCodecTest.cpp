@@ -105,7 +105,8 @@ TEST(RealCodecTest, ExtendedBeyondTheDouble) {
     EXPECT_TRUE(std::isnan(ExtendedToDouble(PseudoInf)));
     const TExtended80 Denormal = {1, 0, 0, 0, 0, 0, 0, 0, 0, 0}; // 2^-16445
     EXPECT_EQ(ExtendedToDouble(Denormal), 0.0);
-    EXPECT_TRUE(std::isnan(ExtendedToDouble(DoubleToExtended(std::numeric_limits<double>::quiet_NaN()))));
+    const double QuietNaN = std::numeric_limits<double>::quiet_NaN();
+    EXPECT_TRUE(std::isnan(ExtendedToDouble(DoubleToExtended(QuietNaN))));
 }
 
 TEST(RealCodecTest, EveryDoubleSurvivesExtended) {

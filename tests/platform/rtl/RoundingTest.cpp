@@ -1,5 +1,6 @@
 // Round takes halves to even, Trunc cuts toward zero, MulDiv follows Win32, not C++ integer
-// division.
+// division. "reference" rows come from the class library reference pages and their printed
+// examples, "rule" rows apply a documented rule.
 #include "platform/rtl/Rounding.h"
 
 #include <gtest/gtest.h>

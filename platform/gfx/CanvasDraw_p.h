@@ -1,0 +1,74 @@
+// Realising the canvas's pen and brush on its painter, and the GDI geometry of outlines:
+// what the sources of TCanvas share.
+#pragma once
+
+#include "platform/gfx/Canvas_p.h"
+
+#include <QPolygon>
+
+#include <span>
+
+namespace CanvasDraw {
+
+// Right and bottom exclusive; an inverted rectangle stays empty (FillRect draws nothing).
+inline QRect ToQRect(const TRect& R) { return QRect(R.Left, R.Top, R.Width(), R.Height()); }
+// Shapes take their corners in any order, as GDI's Rectangle and Ellipse do.
+QRect Normalize(int X1, int Y1, int X2, int Y2);
+QPolygon ToQPolygon(std::span<const TPoint> Points);
+QPainter::CompositionMode CompositionOf(TPenMode Mode);
+// The 8 x 8 tile a hatch or pattern brush repeats (transparent where it leaves the surface).
+QBrush QtBrushOf(const TBrush& Brush);
+const QBrush& HatchBrush(TBrushStyle Style, QRgb Color);
+
+enum class FillMode { Pen, Copy }; // Pen: the pen's raster mode applies to the fill
+
+// The painter set up to fill with the brush and no pen; P is null when nothing is to be filled.
+struct Fill {
+    explicit Fill(TCanvas::Impl& Canvas, FillMode Mode = FillMode::Pen);
+    QPainter* P = nullptr;
+};
+
+// The painter set up to stroke with the pen and no brush; P is null for a clear pen.
+struct Stroke {
+    explicit Stroke(TCanvas::Impl& Canvas);
+    void Line(QPoint From, QPoint To);
+    void Polyline(const QPolygon& Points);
+    void Polygon(const QPolygon& Points);
+    void Rect(const QRect& R);               // the outline of the pixels of R
+    void FrameBand(const QRect& R, int Width); // an inside-frame band: W pixels within R
+
+    QPainter* P = nullptr;
+    int Width = 1;
+    bool Wide = false;        // geometric pen: round ends and joins, centred on the path
+    bool InsideFrame = false; // psInsideFrame
+    bool Styled = false;      // a one-pixel dashed or dotted pen
+    TCanvas::Impl& Canvas;
+
+private:
+    // Styled pens are stepped here, pixel by pixel, so the dash pattern runs on across the
+    // corners of a path and each pixel is touched once (a raster mode then holds).
+    void StyledPath(const QPolygon& Points, bool Closed);
+};
+
+// The binary raster op of Mode on 0x00rrggbb values (the pen's P, the surface's D).
+QRgb Rop2(TPenMode Mode, QRgb P, QRgb D);
+
+enum class ArcKind { Arc, Pie, Chord };
+
+// Ellipse-based shapes in the bounding box R (right and bottom exclusive).
+struct Shape {
+    Shape(TCanvas::Impl& Canvas, const QRect& R) : Canvas(Canvas), R(R) {}
+    void Ellipse();
+    void RoundRect(int EllipseWidth, int EllipseHeight);
+    void Arc(ArcKind Kind, QPoint Start, QPoint End);
+
+private:
+    // The path's rectangle for a fill with a pen around it, and for the pen itself.
+    QRectF FillBox(bool HasPen, int PenWidth, bool InsideFrame) const;
+    QRectF PenBox(int PenWidth, bool Wide, bool InsideFrame) const;
+
+    TCanvas::Impl& Canvas;
+    QRect R;
+};
+
+} // namespace CanvasDraw

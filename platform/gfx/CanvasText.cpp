@@ -1,0 +1,433 @@
+// TCanvas text: fonts mapped to installed faces, TextOut with GDI's reference point and
+// background modes, TextRect, and DrawText's layout flags.
+#include "platform/gfx/Canvas_p.h"
+#include "platform/gfx/CanvasDraw_p.h"
+#include "platform/rtl/Cp1252.h"
+
+#include <QFontDatabase>
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <vector>
+
+namespace CanvasPrivate {
+
+QString ToQString(const AnsiString& Text) {
+    QString Result;
+    Result.reserve(static_cast<qsizetype>(Text.size()));
+    for (const char C : Text)
+        Result.append(QChar(static_cast<char16_t>(Cp1252::ToUnicode(static_cast<std::uint8_t>(C)))));
+    return Result;
+}
+
+QColor ToQColor(TColor Color) {
+    const TColor RGB = ColorToDisplayRGB(Color);
+    return QColor(GetRValue(RGB), GetGValue(RGB), GetBValue(RGB));
+}
+
+TColor FromQRgb(QRgb Pixel) {
+    return RGB(static_cast<std::uint8_t>(qRed(Pixel)), static_cast<std::uint8_t>(qGreen(Pixel)),
+               static_cast<std::uint8_t>(qBlue(Pixel)));
+}
+
+QString MapFontFamily(const AnsiString& Name) {
+    std::string Key;
+    for (const char C : Name)
+        Key.push_back(static_cast<char>(std::tolower(static_cast<unsigned char>(C))));
+    static const struct {
+        const char* Windows;
+        const char* Installed;
+    } Substitutes[] = {
+        {"ms sans serif", "Liberation Sans"},    {"microsoft sans serif", "Liberation Sans"},
+        {"ms shell dlg", "Liberation Sans"},     {"ms shell dlg 2", "Liberation Sans"},
+        {"arial", "Liberation Sans"},            {"helvetica", "Liberation Sans"},
+        {"tahoma", "Liberation Sans"},           {"verdana", "Liberation Sans"},
+        {"system", "Liberation Sans"},           {"small fonts", "Liberation Sans"},
+        {"courier new", "Liberation Mono"},      {"courier", "Liberation Mono"},
+        {"fixedsys", "Liberation Mono"},         {"terminal", "Liberation Mono"},
+        {"lucida console", "Liberation Mono"},   {"times new roman", "Liberation Serif"},
+        {"times", "Liberation Serif"},           {"ms serif", "Liberation Serif"},
+    };
+    for (const auto& Entry : Substitutes)
+        if (Key == Entry.Windows)
+            return QString::fromLatin1(Entry.Installed);
+    const QString Family = ToQString(Name);
+    if (QFontDatabase::hasFamily(Family))
+        return Family;
+    // A face this machine lacks draws in the suite's default face, never in whatever
+    // fontconfig happens to pick.
+    return QStringLiteral("Liberation Sans");
+}
+
+QFont ToQFont(const TFont& Font) {
+    QFont Result(MapFontFamily(Font.Name()));
+    Result.setStyleStrategy(QFont::StyleStrategy(QFont::NoAntialias | QFont::NoSubpixelAntialias));
+    Result.setKerning(false);
+    // Full hinting gives whole-pixel advances, so a string is as wide as its characters
+    // added up, as with GDI's fonts.
+    Result.setHintingPreference(QFont::PreferFullHinting);
+    Result.setBold(Font.Style().Contains(fsBold));
+    Result.setItalic(Font.Style().Contains(fsItalic));
+    Result.setUnderline(Font.Style().Contains(fsUnderline));
+    Result.setStrikeOut(Font.Style().Contains(fsStrikeOut));
+    const int Height = Font.Height() == 0 ? -11 : Font.Height();
+    if (Height < 0) {
+        Result.setPixelSize(-Height); // the em height: GDI's character height
+    } else {
+        // A positive height is the cell (ascent + descent): scale the em to fit it.
+        Result.setPixelSize(Height);
+        const QFontMetrics Metrics(Result);
+        const int Cell = Metrics.ascent() + Metrics.descent();
+        if (Cell > 0 && Cell != Height)
+            Result.setPixelSize(std::max(1, static_cast<int>(std::lround(double(Height) * Height / Cell))));
+    }
+    if (Font.Width() > 0) {
+        const int Natural = QFontMetrics(Result).averageCharWidth();
+        if (Natural > 0)
+            Result.setStretch(std::clamp(static_cast<int>(std::lround(100.0 * Font.Width() / Natural)), 1, 4000));
+    }
+    return Result;
+}
+
+} // namespace CanvasPrivate
+
+const QFont& TCanvas::Impl::RealisedFont() {
+    if (FontGeneration != Font.Generation()) {
+        QtFont = CanvasPrivate::ToQFont(Font);
+        Metrics.emplace(QtFont);
+        FontGeneration = Font.Generation();
+    }
+    return QtFont;
+}
+
+const QFontMetrics& TCanvas::Impl::FontMetrics() {
+    RealisedFont();
+    return *Metrics;
+}
+
+namespace {
+
+int CellHeight(const QFontMetrics& M) { return M.ascent() + M.descent(); }
+
+// Puts the painter's coordinates at (X, Y) turned by the font's orientation.
+void RotateAt(QPainter& P, int X, int Y, int Orientation) {
+    P.translate(X, Y);
+    P.rotate(-Orientation / 10.0);
+}
+
+void RestoreTransform(QPainter& P, QPoint Origin) {
+    P.resetTransform();
+    P.translate(Origin);
+}
+
+} // namespace
+
+TSize TCanvas::TextExtent(const AnsiString& Text) const {
+    const QFontMetrics& M = FImpl->FontMetrics();
+    return {M.horizontalAdvance(CanvasPrivate::ToQString(Text)), CellHeight(M)};
+}
+
+int TCanvas::TextWidth(const AnsiString& Text) const { return TextExtent(Text).cx; }
+
+int TCanvas::TextHeight(const AnsiString& Text) const { return TextExtent(Text).cy; }
+
+void TCanvas::TextOut(int X, int Y, const AnsiString& Text) {
+    Impl& D = *FImpl;
+    const bool UpdateCP = (D.TextAlign & TA_UPDATECP) != 0;
+    if (UpdateCP) {
+        X = D.PenPos.X;
+        Y = D.PenPos.Y;
+    }
+    const QFontMetrics& M = D.FontMetrics();
+    const QString S = CanvasPrivate::ToQString(Text);
+    const int W = M.horizontalAdvance(S), H = CellHeight(M);
+    // The class library's TextOut leaves the pen after the text.
+    D.PenPos = {X + W, Y};
+    QPainter* P = D.Begin();
+    if (!P || S.isEmpty())
+        return;
+    Changing();
+    int DX = 0, DY = 0;
+    switch (D.TextAlign & TA_CENTER) {
+    case TA_CENTER: DX = -W / 2; break;
+    case TA_RIGHT: DX = -W; break;
+    default: break;
+    }
+    switch (D.TextAlign & TA_BASELINE) {
+    case TA_BASELINE: DY = -M.ascent(); break;
+    case TA_BOTTOM: DY = -H; break;
+    default: break;
+    }
+    const int Orientation = D.Font.Orientation() % 3600;
+    int BX = X + DX, BY = Y + DY;
+    if (Orientation != 0) {
+        RotateAt(*P, X, Y, Orientation);
+        BX = DX;
+        BY = DY;
+    }
+    P->setCompositionMode(QPainter::CompositionMode_SourceOver);
+    P->setBackgroundMode(Qt::TransparentMode);
+    if (D.Opaque())
+        P->fillRect(QRect(BX, BY, W, H), CanvasPrivate::ToQColor(D.Brush.Color()));
+    P->setFont(D.RealisedFont());
+    P->setPen(CanvasPrivate::ToQColor(D.Font.Color()));
+    P->drawText(QPoint(BX, BY + M.ascent()), S);
+    if (Orientation != 0)
+        RestoreTransform(*P, D.Origin);
+    Changed();
+}
+
+void TCanvas::TextRect(const TRect& Rect, int X, int Y, const AnsiString& Text) {
+    Impl& D = *FImpl;
+    QPainter* P = D.Begin();
+    if (!P)
+        return;
+    Changing();
+    const QRect Box = CanvasDraw::ToQRect(Rect);
+    P->save();
+    P->setClipRect(Box, Qt::IntersectClip);
+    P->setCompositionMode(QPainter::CompositionMode_SourceOver);
+    // ExtTextOut with ETO_OPAQUE: the whole rectangle takes the background first.
+    if (D.Opaque() && !Box.isEmpty())
+        P->fillRect(Box, CanvasPrivate::ToQColor(D.Brush.Color()));
+    const QFontMetrics& M = D.FontMetrics();
+    const QString S = CanvasPrivate::ToQString(Text);
+    const int W = M.horizontalAdvance(S), H = CellHeight(M);
+    int DX = 0, DY = 0;
+    if ((D.TextAlign & TA_CENTER) == TA_CENTER)
+        DX = -W / 2;
+    else if ((D.TextAlign & TA_CENTER) == TA_RIGHT)
+        DX = -W;
+    if ((D.TextAlign & TA_BASELINE) == TA_BASELINE)
+        DY = -M.ascent();
+    else if ((D.TextAlign & TA_BASELINE) == TA_BOTTOM)
+        DY = -H;
+    P->setFont(D.RealisedFont());
+    P->setPen(CanvasPrivate::ToQColor(D.Font.Color()));
+    P->setBackgroundMode(Qt::TransparentMode);
+    P->drawText(QPoint(X + DX, Y + DY + M.ascent()), S);
+    P->restore();
+    Changed();
+}
+
+// ---- DrawText
+
+namespace {
+
+struct TextLine {
+    QString Text;
+    int Underline = -1; // index of the "&" prefixed character, or -1
+};
+
+// "&x" underlines x, "&&" is one "&"; a lone "&" at the end is dropped.
+TextLine StripPrefix(const QString& Source, bool Prefix) {
+    TextLine Line;
+    if (!Prefix) {
+        Line.Text = Source;
+        return Line;
+    }
+    for (qsizetype I = 0; I < Source.size(); ++I) {
+        if (Source[I] != u'&') {
+            Line.Text.append(Source[I]);
+            continue;
+        }
+        if (I + 1 >= Source.size())
+            break;
+        ++I;
+        if (Source[I] != u'&')
+            Line.Underline = static_cast<int>(Line.Text.size());
+        Line.Text.append(Source[I]);
+    }
+    return Line;
+}
+
+struct Layout {
+    const QFontMetrics& M;
+    int TabWidth = 0;
+    bool ExpandTabs = false;
+
+    int Width(const QString& S) const {
+        if (!ExpandTabs || !S.contains(u'\t'))
+            return M.horizontalAdvance(S);
+        int X = 0;
+        const QStringList Pieces = S.split(u'\t');
+        for (qsizetype I = 0; I < Pieces.size(); ++I) {
+            X += M.horizontalAdvance(Pieces[I]);
+            if (I + 1 < Pieces.size() && TabWidth > 0)
+                X = (X / TabWidth + 1) * TabWidth;
+        }
+        return X;
+    }
+};
+
+QStringList SplitLines(const QString& Text) {
+    QStringList Lines;
+    QString Current;
+    for (qsizetype I = 0; I < Text.size(); ++I) {
+        const QChar C = Text[I];
+        if (C == u'\r' || C == u'\n') {
+            Lines.append(Current);
+            Current.clear();
+            if (C == u'\r' && I + 1 < Text.size() && Text[I + 1] == u'\n')
+                ++I;
+            continue;
+        }
+        Current.append(C);
+    }
+    Lines.append(Current);
+    return Lines;
+}
+
+// Breaks one paragraph at blanks so each line fits MaxWidth; a word wider than that keeps a
+// line of its own, as DrawText does without DT_EDITCONTROL.
+void WrapInto(std::vector<TextLine>& Out, const TextLine& Paragraph, const Layout& L, int MaxWidth) {
+    const QString& S = Paragraph.Text;
+    qsizetype Start = 0;
+    while (Start < S.size()) {
+        qsizetype End = Start, LastBreak = -1;
+        while (End < S.size()) {
+            if (S[End] == u' ')
+                LastBreak = End;
+            if (L.Width(S.mid(Start, End - Start + 1)) > MaxWidth && End > Start)
+                break;
+            ++End;
+        }
+        if (End < S.size() && LastBreak > Start)
+            End = LastBreak;
+        else if (End < S.size() && LastBreak == -1) {
+            // A word wider than the box: run to the next blank.
+            while (End < S.size() && S[End] != u' ')
+                ++End;
+        }
+        TextLine Line;
+        Line.Text = S.mid(Start, End - Start);
+        if (Paragraph.Underline >= Start && Paragraph.Underline < End)
+            Line.Underline = static_cast<int>(Paragraph.Underline - Start);
+        while (Line.Text.endsWith(u' '))
+            Line.Text.chop(1);
+        Out.push_back(Line);
+        Start = End;
+        while (Start < S.size() && S[Start] == u' ')
+            ++Start;
+    }
+    if (S.isEmpty())
+        Out.push_back(Paragraph);
+}
+
+void ApplyEndEllipsis(TextLine& Line, const Layout& L, int MaxWidth) {
+    if (L.Width(Line.Text) <= MaxWidth)
+        return;
+    const QString Dots = QStringLiteral("...");
+    QString S = Line.Text;
+    while (!S.isEmpty() && L.Width(S + Dots) > MaxWidth)
+        S.chop(1);
+    Line.Text = S + Dots;
+    if (Line.Underline >= S.size())
+        Line.Underline = -1;
+}
+
+} // namespace
+
+int TCanvas::DrawText(const AnsiString& Text, TRect& Rect, std::uint32_t Flags) {
+    Impl& D = *FImpl;
+    if (Text.empty()) {
+        if (Flags & DT_CALCRECT) {
+            Rect.Right = Rect.Left;
+            Rect.Bottom = Rect.Top;
+        }
+        return 0;
+    }
+    const QFontMetrics& M = D.FontMetrics();
+    Layout L{M};
+    L.ExpandTabs = (Flags & DT_EXPANDTABS) != 0;
+    const int TabChars = (Flags & DT_TABSTOP) ? static_cast<int>((Flags >> 8) & 0xFF) : 8;
+    L.TabWidth = std::max(1, TabChars) * M.averageCharWidth();
+    const bool Prefix = (Flags & DT_NOPREFIX) == 0;
+    const bool SingleLine = (Flags & DT_SINGLELINE) != 0;
+    const int BoxWidth = Rect.Width();
+    const int LineHeight = CellHeight(M) + ((Flags & DT_EXTERNALLEADING) ? M.leading() : 0);
+
+    const QString Source = CanvasPrivate::ToQString(Text);
+    std::vector<TextLine> Lines;
+    if (SingleLine) {
+        QString Flat = Source;
+        Flat.remove(u'\r');
+        Flat.remove(u'\n');
+        Lines.push_back(StripPrefix(Flat, Prefix));
+    } else {
+        for (const QString& Paragraph : SplitLines(Source)) {
+            const TextLine Stripped = StripPrefix(Paragraph, Prefix);
+            if (Flags & DT_WORDBREAK)
+                WrapInto(Lines, Stripped, L, BoxWidth);
+            else
+                Lines.push_back(Stripped);
+        }
+    }
+    if (Flags & (DT_END_ELLIPSIS | DT_WORD_ELLIPSIS | DT_PATH_ELLIPSIS))
+        for (TextLine& Line : Lines)
+            ApplyEndEllipsis(Line, L, BoxWidth);
+
+    const int TotalHeight = LineHeight * static_cast<int>(Lines.size());
+    if (Flags & DT_CALCRECT) {
+        int Widest = 0;
+        for (const TextLine& Line : Lines)
+            Widest = std::max(Widest, L.Width(Line.Text));
+        Rect.Right = Rect.Left + Widest;
+        Rect.Bottom = Rect.Top + TotalHeight;
+        return TotalHeight;
+    }
+
+    int Y = Rect.Top;
+    if (SingleLine && (Flags & DT_VCENTER))
+        Y = Rect.Top + (Rect.Height() - LineHeight) / 2;
+    else if (SingleLine && (Flags & DT_BOTTOM))
+        Y = Rect.Bottom - LineHeight;
+    const int Result = (SingleLine && (Flags & (DT_VCENTER | DT_BOTTOM))) ? Y - Rect.Top + LineHeight
+                                                                         : TotalHeight;
+    QPainter* P = D.Begin();
+    if (!P)
+        return Result;
+    Changing();
+    P->save();
+    if (!(Flags & DT_NOCLIP))
+        P->setClipRect(CanvasDraw::ToQRect(Rect), Qt::IntersectClip);
+    P->setCompositionMode(QPainter::CompositionMode_SourceOver);
+    P->setBackgroundMode(Qt::TransparentMode);
+    P->setFont(D.RealisedFont());
+    const QColor Ink = CanvasPrivate::ToQColor(D.Font.Color());
+    const bool Opaque = D.Opaque();
+    const QColor Paper = CanvasPrivate::ToQColor(D.Brush.Color());
+    for (const TextLine& Line : Lines) {
+        const int W = L.Width(Line.Text);
+        int X = Rect.Left;
+        if (Flags & DT_CENTER)
+            X = Rect.Left + (BoxWidth - W) / 2;
+        else if (Flags & DT_RIGHT)
+            X = Rect.Right - W;
+        if (Opaque && W > 0)
+            P->fillRect(QRect(X, Y, W, CellHeight(M)), Paper);
+        P->setPen(Ink);
+        if (L.ExpandTabs && Line.Text.contains(u'\t')) {
+            int PX = X;
+            const QStringList Pieces = Line.Text.split(u'\t');
+            for (qsizetype I = 0; I < Pieces.size(); ++I) {
+                P->drawText(QPoint(PX, Y + M.ascent()), Pieces[I]);
+                PX += M.horizontalAdvance(Pieces[I]);
+                if (I + 1 < Pieces.size())
+                    PX = X + ((PX - X) / L.TabWidth + 1) * L.TabWidth;
+            }
+        } else {
+            P->drawText(QPoint(X, Y + M.ascent()), Line.Text);
+        }
+        if (Line.Underline >= 0 && !(Flags & DT_HIDEPREFIX)) {
+            const int UX = X + L.Width(Line.Text.left(Line.Underline));
+            const int UW = M.horizontalAdvance(Line.Text.mid(Line.Underline, 1));
+            P->fillRect(QRect(UX, Y + M.ascent() + std::max(1, M.underlinePos()), UW, 1), Ink);
+        }
+        Y += LineHeight;
+    }
+    P->restore();
+    Changed();
+    return Result;
+}

@@ -1,0 +1,96 @@
+// TCanvas's internals, shared by the canvas's sources, the bitmap, and the GUI layer (which
+// wraps a control's QImage backing store in a canvas and presents that image).
+#pragma once
+
+#include "platform/gfx/Canvas.h"
+
+#include <QFont>
+#include <QFontMetrics>
+#include <QImage>
+#include <QPainter>
+#include <QRegion>
+
+#include <functional>
+#include <mutex>
+#include <optional>
+
+struct TCanvas::Impl {
+    explicit Impl(TCanvas& Owner) : Owner(Owner) {}
+    ~Impl() { End(); }
+
+    // The surface: a fixed image, or a source asked before every use (a bitmap converts its
+    // scan lines back first). Either may be null: the canvas then draws nowhere.
+    QImage* Image = nullptr;
+    std::function<QImage*()> Source;
+    // Where the canvas's (0, 0) lies in the image, and the part of the image it may touch
+    // (a windowless control draws into its parent's image within its bounds).
+    QPoint Origin;
+    std::optional<QRect> DeviceClip;
+    std::optional<QRegion> UserClip; // canvas coordinates
+
+    TCanvas& Owner;
+    TPen Pen;
+    TBrush Brush;
+    TFont Font;
+    TPoint PenPos;
+    std::int32_t CopyMode = cmSrcCopy;
+    TFillMode FillMode = fmAlternate;
+    std::uint32_t TextAlign = TA_LEFT | TA_TOP;
+    int BkModeOverride = 0;
+    std::uint32_t BkModeBrushGeneration = 0;
+
+    std::recursive_mutex Mutex;
+    int Locks = 0;
+
+    // Realised state: one painter kept open across calls, as a DC keeps its objects selected.
+    std::unique_ptr<QPainter> Painter;
+    QImage* PaintedImage = nullptr;
+    bool ClipDirty = true;
+    std::uint32_t FontGeneration = ~0u;
+    QFont QtFont;
+    std::optional<QFontMetrics> Metrics;
+
+    QImage* Target() const { return Source ? Source() : Image; }
+    // The painter on the surface with clip and origin applied; null without a surface.
+    QPainter* Begin();
+    // Ends the painter, so the image can be read, resized or handed out.
+    void End();
+
+    void NotifyChanging() { Owner.Changing(); }
+    void NotifyChanged() { Owner.Changed(); }
+    bool Opaque() const; // text background and pen-gap mode
+    QRegion EffectiveClip(const QImage& Target) const; // device coordinates
+    const QFont& RealisedFont();
+    const QFontMetrics& FontMetrics();
+};
+
+namespace CanvasPrivate {
+
+// Makes Canvas draw into Image (not owned, Format_RGB32 or Format_ARGB32_Premultiplied),
+// with the canvas's (0, 0) at Origin and drawing limited to DeviceClip when given.
+void Attach(TCanvas& Canvas, QImage* Image, QPoint Origin = {},
+            std::optional<QRect> DeviceClip = std::nullopt);
+// Makes Canvas ask Source for its image before every use.
+void AttachSource(TCanvas& Canvas, std::function<QImage*()> Source);
+void Detach(TCanvas& Canvas);
+
+// The image the canvas draws on, with all drawing so far in it (null without a surface).
+QImage* Image(TCanvas& Canvas);
+// Ends the canvas's painter, so its image may be resized, converted or painted elsewhere.
+void Flush(TCanvas& Canvas);
+
+// The QFont a TFont draws with (name substituted, pixel height, styles, width, no
+// antialiasing), and the family a Windows face name maps to.
+QFont ToQFont(const TFont& Font);
+QString MapFontFamily(const AnsiString& Name);
+
+QColor ToQColor(TColor Color);
+TColor FromQRgb(QRgb Pixel);
+QString ToQString(const AnsiString& Text);
+
+// Copies Source (its rectangle SourceRect, stretched to Dest) onto Canvas through Rop;
+// pixels of TransparentColor are skipped when it is given.
+void DrawImage(TCanvas& Canvas, const QImage& Source, const QRect& SourceRect,
+               const TRect& Dest, std::int32_t Rop, std::optional<QRgb> TransparentColor);
+
+} // namespace CanvasPrivate

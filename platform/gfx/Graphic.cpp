@@ -1,0 +1,85 @@
+// TGraphic: file loading and saving shared by every graphic. A save writes a temporary file
+// beside the target and renames it over, so a failed save never leaves half a picture.
+#include "platform/gfx/Graphic.h"
+#include "platform/rtl/Cp1252.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <sys/stat.h>
+
+namespace {
+
+std::string SystemMessage(int Error) { return std::strerror(Error); }
+
+std::vector<std::uint8_t> ReadWholeFile(const AnsiString& FileName) {
+    const std::string Path = Cp1252::ToUtf8(FileName);
+    std::ifstream In(Path, std::ios::binary);
+    if (!In)
+        throw EFOpenError("Cannot open file \"" + FileName + "\". " + SystemMessage(errno));
+    std::vector<std::uint8_t> Bytes((std::istreambuf_iterator<char>(In)), std::istreambuf_iterator<char>());
+    if (In.bad())
+        throw EReadError("Cannot read file \"" + FileName + "\". " + SystemMessage(errno));
+    return Bytes;
+}
+
+void WriteWholeFileAtomically(const AnsiString& FileName, const std::vector<std::uint8_t>& Bytes) {
+    const std::string Path = Cp1252::ToUtf8(FileName);
+    std::string Temporary = Path + ".zent-XXXXXX";
+    const int Fd = ::mkstemp(Temporary.data());
+    auto Failed = [&](int Error) {
+        throw EFCreateError("Cannot create file \"" + FileName + "\". " + SystemMessage(Error));
+    };
+    if (Fd < 0)
+        Failed(errno);
+    std::size_t Done = 0;
+    while (Done < Bytes.size()) {
+        const ssize_t N = ::write(Fd, Bytes.data() + Done, Bytes.size() - Done);
+        if (N < 0 && errno == EINTR)
+            continue;
+        if (N <= 0) {
+            const int Error = errno;
+            ::close(Fd);
+            ::unlink(Temporary.c_str());
+            Failed(Error);
+        }
+        Done += static_cast<std::size_t>(N);
+    }
+    struct stat Old {};
+    const mode_t Mode = ::stat(Path.c_str(), &Old) == 0 ? (Old.st_mode & 07777) : 0644;
+    ::fchmod(Fd, Mode);
+    if (::fsync(Fd) != 0 || ::close(Fd) != 0) {
+        const int Error = errno;
+        ::unlink(Temporary.c_str());
+        Failed(Error);
+    }
+    if (::rename(Temporary.c_str(), Path.c_str()) != 0) {
+        const int Error = errno;
+        ::unlink(Temporary.c_str());
+        Failed(Error);
+    }
+}
+
+} // namespace
+
+void TGraphic::SetTransparent(bool Value) {
+    if (FTransparent == Value)
+        return;
+    FTransparent = Value;
+    Changed();
+}
+
+void TGraphic::LoadFromFile(const AnsiString& FileName) { LoadFromBytes(ReadWholeFile(FileName)); }
+
+void TGraphic::SaveToFile(const AnsiString& FileName) const {
+    WriteWholeFileAtomically(FileName, SaveToBytes());
+}
+
+void TGraphic::Changed() {
+    if (OnChange)
+        OnChange(this);
+}
