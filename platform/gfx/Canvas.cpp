@@ -63,6 +63,15 @@ QRegion TCanvas::Impl::EffectiveClip(const QImage& Image) const {
     return Clip;
 }
 
+const QRegion& TCanvas::Impl::CachedClip(const QImage& Surface) {
+    if (!ClipCacheValid || ClipDirty || ClipCacheSize != Surface.size()) {
+        ClipCache = EffectiveClip(Surface);
+        ClipCacheSize = Surface.size();
+        ClipCacheValid = true;
+    }
+    return ClipCache;
+}
+
 QPainter* TCanvas::Impl::Begin() {
     QImage* Surface = Target();
     if (!Surface || Surface->isNull()) {
@@ -132,11 +141,13 @@ TRect TCanvas::ClipRect() const {
 void TCanvas::SetClipRegion(const TRegion& Region) {
     FImpl->UserClip = RegionPrivate::ToQRegion(Region);
     FImpl->ClipDirty = true;
+    FImpl->ClipCacheValid = false;
 }
 
 void TCanvas::ClearClipRegion() {
     FImpl->UserClip.reset();
     FImpl->ClipDirty = true;
+    FImpl->ClipCacheValid = false;
 }
 
 bool TCanvas::HasClipRegion() const { return FImpl->UserClip.has_value(); }
@@ -152,6 +163,7 @@ void TCanvas::IntersectClipRect(const TRect& R) {
     const QRegion Box(CanvasDraw::ToQRect(R));
     FImpl->UserClip = FImpl->UserClip ? FImpl->UserClip->intersected(Box) : Box;
     FImpl->ClipDirty = true;
+    FImpl->ClipCacheValid = false;
 }
 
 void TCanvas::ExcludeClipRect(const TRect& R) {
@@ -159,6 +171,7 @@ void TCanvas::ExcludeClipRect(const TRect& R) {
     const QRegion All = FImpl->UserClip ? *FImpl->UserClip : QRegion(0, 0, Extent.cx, Extent.cy);
     FImpl->UserClip = All.subtracted(QRegion(CanvasDraw::ToQRect(R)));
     FImpl->ClipDirty = true;
+    FImpl->ClipCacheValid = false;
 }
 
 // ---- Pixels
@@ -170,7 +183,7 @@ TColor TCanvas::Pixels(int X, int Y) const {
     const QPoint Device(X + FImpl->Origin.x(), Y + FImpl->Origin.y());
     if (!Surface->rect().contains(Device))
         return CLR_INVALID;
-    if ((FImpl->DeviceClip || FImpl->UserClip) && !FImpl->EffectiveClip(*Surface).contains(Device))
+    if ((FImpl->DeviceClip || FImpl->UserClip) && !FImpl->CachedClip(*Surface).contains(Device))
         return CLR_INVALID;
     const auto* Row = reinterpret_cast<const QRgb*>(Surface->constScanLine(Device.y()));
     return CanvasPrivate::FromQRgb(Row[Device.x()]);
@@ -183,7 +196,7 @@ void TCanvas::SetPixels(int X, int Y, TColor Color) {
     const QPoint Device(X + FImpl->Origin.x(), Y + FImpl->Origin.y());
     if (!Surface->rect().contains(Device))
         return;
-    if ((FImpl->DeviceClip || FImpl->UserClip) && !FImpl->EffectiveClip(*Surface).contains(Device))
+    if ((FImpl->DeviceClip || FImpl->UserClip) && !FImpl->CachedClip(*Surface).contains(Device))
         return;
     Changing();
     // Written in place: the painter, when open, draws into the same bytes.
@@ -237,6 +250,18 @@ void TCanvas::Polygon(std::span<const TPoint> Points) {
 
 // ---- Rectangles and ellipses
 
+namespace {
+
+void DrawArcShape(TCanvas::Impl& D, const QRect& R, CanvasDraw::ShapeKind Kind, int X3, int Y3, int X4, int Y4) {
+    CanvasDraw::ShapeParams Params;
+    Params.HasRays = true;
+    Params.Start = QPointF(X3, Y3);
+    Params.End = QPointF(X4, Y4);
+    CanvasDraw::Shape(D, R).Draw(Kind, Params);
+}
+
+} // namespace
+
 void TCanvas::Rectangle(int X1, int Y1, int X2, int Y2) {
     const QRect R = CanvasDraw::Normalize(X1, Y1, X2, Y2);
     QPainter* P = FImpl->Begin();
@@ -271,8 +296,10 @@ void TCanvas::RoundRect(int X1, int Y1, int X2, int Y2, int X3, int Y3) {
     if (!P || R.isEmpty())
         return;
     Changing();
-    CanvasDraw::Shape Shape(*FImpl, R);
-    Shape.RoundRect(std::abs(X3), std::abs(Y3));
+    CanvasDraw::ShapeParams Params;
+    Params.RX = std::min(std::abs(X3), R.width()) / 2.0;
+    Params.RY = std::min(std::abs(Y3), R.height()) / 2.0;
+    CanvasDraw::Shape(*FImpl, R).Draw(CanvasDraw::ShapeKind::RoundRect, Params);
     Changed();
 }
 
@@ -282,8 +309,7 @@ void TCanvas::Ellipse(int X1, int Y1, int X2, int Y2) {
     if (!P || R.isEmpty())
         return;
     Changing();
-    CanvasDraw::Shape Shape(*FImpl, R);
-    Shape.Ellipse();
+    CanvasDraw::Shape(*FImpl, R).Draw(CanvasDraw::ShapeKind::Ellipse, {});
     Changed();
 }
 
@@ -293,8 +319,7 @@ void TCanvas::Arc(int X1, int Y1, int X2, int Y2, int X3, int Y3, int X4, int Y4
     if (!P || R.isEmpty())
         return;
     Changing();
-    CanvasDraw::Shape Shape(*FImpl, R);
-    Shape.Arc(CanvasDraw::ArcKind::Arc, QPoint(X3, Y3), QPoint(X4, Y4));
+    DrawArcShape(*FImpl, R, CanvasDraw::ShapeKind::Arc, X3, Y3, X4, Y4);
     Changed();
 }
 
@@ -304,8 +329,7 @@ void TCanvas::Pie(int X1, int Y1, int X2, int Y2, int X3, int Y3, int X4, int Y4
     if (!P || R.isEmpty())
         return;
     Changing();
-    CanvasDraw::Shape Shape(*FImpl, R);
-    Shape.Arc(CanvasDraw::ArcKind::Pie, QPoint(X3, Y3), QPoint(X4, Y4));
+    DrawArcShape(*FImpl, R, CanvasDraw::ShapeKind::Pie, X3, Y3, X4, Y4);
     Changed();
 }
 
@@ -315,8 +339,7 @@ void TCanvas::Chord(int X1, int Y1, int X2, int Y2, int X3, int Y3, int X4, int 
     if (!P || R.isEmpty())
         return;
     Changing();
-    CanvasDraw::Shape Shape(*FImpl, R);
-    Shape.Arc(CanvasDraw::ArcKind::Chord, QPoint(X3, Y3), QPoint(X4, Y4));
+    DrawArcShape(*FImpl, R, CanvasDraw::ShapeKind::Chord, X3, Y3, X4, Y4);
     Changed();
 }
 
