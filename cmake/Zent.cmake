@@ -14,7 +14,8 @@ function(zent_add_library Target)
 endfunction()
 
 # zent_add_test_program(<target> LIBS <targets>... [MAIN <test main target>] [TIMEOUT <s>])
-# Builds every .cpp of the calling folder (and of its subfolders) into one GoogleTest program.
+# Builds every .cpp of the calling folder into one GoogleTest program; a subfolder with a
+# CMakeLists.txt of its own is another library's program.
 function(zent_add_test_program Target)
   cmake_parse_arguments(ARG "" "MAIN;TIMEOUT" "LIBS" ${ARGN})
   if(NOT ARG_MAIN)
@@ -23,7 +24,7 @@ function(zent_add_test_program Target)
   if(NOT ARG_TIMEOUT)
     set(ARG_TIMEOUT 120)
   endif()
-  file(GLOB_RECURSE Sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  file(GLOB Sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   add_executable(${Target} ${Sources})
   target_link_libraries(${Target} PRIVATE ${ARG_LIBS} ${ARG_MAIN} zent_test_support)
   gtest_discover_tests(${Target}

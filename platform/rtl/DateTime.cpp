@@ -2,6 +2,7 @@
 #include "platform/rtl/DateTime.h"
 
 #include "platform/rtl/Exceptions.h"
+#include "platform/rtl/FormatSettings.h"
 
 #include <cmath>
 
@@ -95,4 +96,17 @@ void DecodeTime(TDateTime Time, int& Hour, int& Min, int& Sec, int& MSec) {
     Min = static_cast<int>(Ms / 60000 % 60);
     Sec = static_cast<int>(Ms / 1000 % 60);
     MSec = static_cast<int>(Ms % 1000);
+}
+
+TDateTime Now() {
+    return ReadClock();
+}
+
+TDateTime Date() {
+    return std::trunc(ReadClock());
+}
+
+TDateTime Time() {
+    const TDateTime Value = ReadClock();
+    return Value - std::trunc(Value);
 }

@@ -18,3 +18,8 @@ TDateTime EncodeTime(int Hour, int Min, int Sec, int MSec);
 // 1899-12-30) and the absolute fraction as the time, as the class library does.
 void DecodeDate(TDateTime Date, int& Year, int& Month, int& Day);
 void DecodeTime(TDateTime Time, int& Hour, int& Min, int& Sec, int& MSec);
+
+// The local date and time from the clock of FormatSettings.h (replaceable in tests).
+TDateTime Now();
+TDateTime Date(); // today at midnight
+TDateTime Time(); // the time of day alone, on day 0

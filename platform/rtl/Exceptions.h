@@ -40,6 +40,7 @@ ZENT_DECLARE_EXCEPTION(EIntOverflow, Exception);
 ZENT_DECLARE_EXCEPTION(EDivByZero, Exception);
 ZENT_DECLARE_EXCEPTION(EZeroDivide, Exception);
 ZENT_DECLARE_EXCEPTION(EOverflow, Exception);
+ZENT_DECLARE_EXCEPTION(EInvalidOp, Exception);
 ZENT_DECLARE_EXCEPTION(EStreamError, Exception);
 ZENT_DECLARE_EXCEPTION(EFCreateError, EStreamError);
 ZENT_DECLARE_EXCEPTION(EFOpenError, EStreamError);

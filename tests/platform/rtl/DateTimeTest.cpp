@@ -2,8 +2,11 @@
 #include "platform/rtl/DateTime.h"
 
 #include "platform/rtl/Exceptions.h"
+#include "platform/rtl/FormatSettings.h"
 
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 namespace {
 
@@ -58,6 +61,26 @@ TEST(DateTimeTest, TimeOfDayRoundsToWholeMilliseconds) {
     DecodeTime(0.99999999999, H, M, S, Ms);
     EXPECT_EQ(H, 23);
     EXPECT_EQ(Ms, 999) << "never rounds up into the next day";
+}
+
+TEST(DateTimeTest, NowDateAndTimeReadTheReplaceableClock) {
+    const TDateTime Moment = EncodeDate(2024, 3, 5) + EncodeTime(13, 45, 30, 250);
+    TClock Previous = SetClock([Moment] { return Moment; });
+    EXPECT_EQ(Now(), Moment);
+    EXPECT_EQ(Date(), EncodeDate(2024, 3, 5));
+    EXPECT_EQ(Time(), Moment - EncodeDate(2024, 3, 5));
+    EXPECT_TRUE(SetClock(std::move(Previous))) << "SetClock hands back the clock it replaced";
+
+    // The system clock: a local date and time of this century, a whole day in Date.
+    const TDateTime Before = Now();
+    int Year = 0, Month = 0, Day = 0;
+    DecodeDate(Before, Year, Month, Day);
+    EXPECT_GE(Year, 2024);
+    EXPECT_LE(Year, 2100);
+    EXPECT_EQ(Date(), std::trunc(Date()));
+    EXPECT_GE(Time(), 0.0);
+    EXPECT_LT(Time(), 1.0);
+    EXPECT_GE(Now(), Before);
 }
 
 } // namespace

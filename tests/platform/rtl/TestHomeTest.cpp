@@ -26,8 +26,9 @@ TEST(TestHomeTest, PointsEveryFolderVariableIntoTheTestsHome) {
 
 TEST(TestHomeTest, TheNextTestGetsAFreshHome) {
     EXPECT_NE(ZentTest::TestHome(), FirstHome);
-    if (!FirstHome.empty())
+    if (!FirstHome.empty()) {
         EXPECT_FALSE(std::filesystem::exists(FirstHome)) << "the earlier home was not removed";
+    }
 }
 
 } // namespace

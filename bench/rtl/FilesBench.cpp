@@ -1,0 +1,122 @@
+// The cost of the file services the programs call in loops: the case-insensitive name lookup,
+// INI reads (one stat each while the file is unchanged), sorted string lists, folder listings
+// and block resolution.
+#include "platform/rtl/BlockTable.h"
+#include "platform/rtl/FileFind.h"
+#include "platform/rtl/IniFile.h"
+#include "platform/rtl/Paths.h"
+#include "platform/rtl/StringList.h"
+
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <string>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// A folder of 500 files "Arquivo<n>.DAT", made once per process and removed at its end.
+struct TBenchFolder {
+    TBenchFolder() : Path(fs::temp_directory_path() / ("zent-bench-" + std::to_string(std::random_device{}()))) {
+        fs::create_directories(Path / "Objs");
+        for (int I = 0; I < 500; ++I)
+            std::ofstream(Path / "Objs" / ("Arquivo" + std::to_string(I) + ".DAT")) << I;
+    }
+    ~TBenchFolder() {
+        std::error_code Ignored;
+        fs::remove_all(Path, Ignored);
+    }
+    fs::path Path;
+};
+
+const fs::path& Folder(int) {
+    static const TBenchFolder Dir;
+    return Dir.Path;
+}
+
+void BM_HostPathExact(benchmark::State& State) {
+    const std::string Name = (Folder(500) / "Objs" / "Arquivo250.DAT").string();
+    for (auto _ : State)
+        benchmark::DoNotOptimize(HostPath(Name));
+}
+BENCHMARK(BM_HostPathExact);
+
+void BM_HostPathOtherCase(benchmark::State& State) {
+    const std::string Name = (Folder(500) / "OBJS" / "arquivo250.dat").string();
+    for (auto _ : State)
+        benchmark::DoNotOptimize(HostPath(Name));
+}
+BENCHMARK(BM_HostPathOtherCase);
+
+void BM_FindFirstAll(benchmark::State& State) {
+    const std::string Mask = (Folder(500) / "Objs" / "*.dat").string();
+    for (auto _ : State) {
+        TSearchRec F;
+        int Count = 0;
+        for (int R = FindFirst(Mask, faAnyFile, F); R == 0; R = FindNext(F))
+            ++Count;
+        FindClose(F);
+        benchmark::DoNotOptimize(Count);
+    }
+}
+BENCHMARK(BM_FindFirstAll);
+
+void BM_IniReadString(benchmark::State& State) {
+    const fs::path File = Folder(500) / "grande.ini";
+    {
+        std::ofstream Out(File, std::ios::binary);
+        for (int S = 0; S < 10; ++S) {
+            Out << "[Secao" << S << "]\r\n";
+            for (int K = 0; K < 30; ++K)
+                Out << "Chave" << K << "=valor " << K << "\r\n";
+        }
+    }
+    const TIniFile Ini(File.string());
+    for (auto _ : State)
+        benchmark::DoNotOptimize(Ini.ReadString("SECAO9", "chave29", ""));
+}
+BENCHMARK(BM_IniReadString);
+
+void BM_SortedAdd(benchmark::State& State) {
+    std::mt19937 Gen(7);
+    std::vector<AnsiString> Words;
+    for (int I = 0; I < State.range(0); ++I)
+        Words.push_back("Palavra " + std::to_string(Gen() % 100000));
+    for (auto _ : State) {
+        TStringList List;
+        List.SetSorted(true);
+        for (const auto& W : Words)
+            List.Add(W);
+        benchmark::DoNotOptimize(List.Count());
+    }
+    State.SetItemsProcessed(State.iterations() * State.range(0));
+}
+BENCHMARK(BM_SortedAdd)->Arg(1000)->Arg(10000);
+
+void BM_CommaTextRoundTrip(benchmark::State& State) {
+    TStringList List;
+    for (int I = 0; I < 1000; ++I)
+        List.Add((I % 3 ? std::string("campo ") : std::string("x")) + std::to_string(I));
+    for (auto _ : State) {
+        TStringList Back;
+        Back.SetCommaText(List.CommaText());
+        benchmark::DoNotOptimize(Back.Count());
+    }
+}
+BENCHMARK(BM_CommaTextRoundTrip);
+
+void BM_BlockResolve(benchmark::State& State) {
+    TBlockTable Table;
+    std::vector<TBlockHandle> Handles;
+    for (int I = 0; I < 4096; ++I)
+        Handles.push_back(Table.Allocate(16));
+    std::size_t I = 0;
+    for (auto _ : State)
+        benchmark::DoNotOptimize(Table.Resolve(Handles[I++ & 4095]));
+}
+BENCHMARK(BM_BlockResolve);
+
+} // namespace

@@ -1,0 +1,241 @@
+// KVZip: entries are appended one by one; the central directory repeats each local header's
+// numbers in the order the files were added, and the end record points at it.
+#include "maintenance/backup/KVZip.h"
+
+#include "maintenance/backup/ZipEntryName.h"
+#include "maintenance/backup/gzioext.h"
+#include "platform/rtl/FileSystem.h"
+
+#include <array>
+
+namespace {
+
+constexpr std::uint32_t CentralSignature = 0x02014B50;
+constexpr std::uint32_t EndSignature = 0x06054B50;
+
+const AnsiString ErrorOpening = "Error opening ";
+const AnsiString ErrorClosing = "Error closing ";
+const AnsiString ErrorReading = "Error reading from ";
+const AnsiString ErrorWriting = "Error writing to ";
+const AnsiString TooLarge = "Archive would reach 2 GB: ";
+
+// A failed entry is cut off again, so a stream reader never meets a header whose sizes
+// were never patched. The entry's own error is what the caller hears about.
+void CutBack(const AnsiString& ArchivePath, std::int64_t Length) {
+    if (auto Archive = OpenZipArchive(ArchivePath)) {
+        (void)Archive->Truncate(Length);
+        (void)Archive->Close();
+    }
+}
+
+// Version 2.0 made on MS-DOS, whose attributes the record carries. A UTF-8 name says NTFS
+// (11 as Info-ZIP and 7-Zip number it) instead: the attributes mean the same there, and
+// Info-ZIP's unzip reads every MS-DOS name as the DOS code page even when the name is
+// flagged UTF-8, which would garble each accented letter.
+std::uint16_t MadeBy(std::uint16_t Flags) {
+    constexpr std::uint16_t HostNtfs = 11 << 8;
+    return (Flags & ZipUtf8Flag) ? HostNtfs | ZipVersion : ZipVersion;
+}
+
+std::array<std::uint8_t, ZipCentralRecordSize> CentralRecord(const TZipListEntry& Entry) {
+    std::array<std::uint8_t, ZipCentralRecordSize> Record{};
+    const TPkHeader& Header = Entry.Header;
+    PutLong(&Record[0], CentralSignature);
+    const std::uint16_t Flags = ZipEntryFlags(Entry.Name);
+    PutWord(&Record[4], MadeBy(Flags));
+    PutWord(&Record[6], ZipVersion);
+    PutWord(&Record[8], Flags);
+    PutWord(&Record[10], ZipMethodDeflate);
+    PutLong(&Record[12], Header.DateTime);
+    PutLong(&Record[16], Header.Crc);
+    PutLong(&Record[20], Header.CompressedSize);
+    PutLong(&Record[24], Header.UncompressedSize);
+    PutWord(&Record[28], static_cast<std::uint16_t>(Entry.Name.size()));
+    // 30..37: extra and comment lengths, disk number, internal attributes: all 0.
+    PutLong(&Record[38], Header.Attributes);
+    PutLong(&Record[42], Header.Offset);
+    return Record;
+}
+
+std::array<std::uint8_t, ZipEndRecordSize> EndRecord(std::size_t Count, std::int64_t Size,
+                                                     std::int64_t Offset) {
+    std::array<std::uint8_t, ZipEndRecordSize> Record{};
+    PutLong(&Record[0], EndSignature);
+    PutWord(&Record[8], static_cast<std::uint16_t>(Count));
+    PutWord(&Record[10], static_cast<std::uint16_t>(Count));
+    PutLong(&Record[12], static_cast<std::uint32_t>(Size));
+    PutLong(&Record[16], static_cast<std::uint32_t>(Offset));
+    return Record;
+}
+
+bool WriteDirectory(TZipSink& Archive, const std::vector<TZipListEntry>& Entries) {
+    const std::int64_t Offset = Archive.Size();
+    if (Offset < 0 || !Archive.Seek(Offset))
+        return false;
+    for (const TZipListEntry& Entry : Entries) {
+        const auto* Name = reinterpret_cast<const std::uint8_t*>(Entry.Name.data());
+        if (!Archive.Write(CentralRecord(Entry)) ||
+            !Archive.Write(std::span(Name, Entry.Name.size())))
+            return false;
+    }
+    const std::int64_t End = Archive.Size();
+    return End >= 0 && Archive.Write(EndRecord(Entries.size(), End - Offset, Offset));
+}
+
+} // namespace
+
+int ZipCopyFile(TZipSource& Source, TZipEntry& State) {
+    std::array<std::uint8_t, ZipBufferSize> Block;
+    for (;;) {
+        const std::ptrdiff_t Count = Source.Read(Block);
+        if (Count < 0)
+            return 1;
+        if (Count == 0)
+            return 0;
+        const std::span<const std::uint8_t> Data(Block.data(), static_cast<std::size_t>(Count));
+        if (ZipEntryWrite(State, Data) != Data.size())
+            return 2;
+    }
+}
+
+AnsiString TKVZip::ModeText() const {
+    AnsiString Mode;
+    if (Strategy == 1)
+        Mode += 'f';
+    else if (Strategy == 2)
+        Mode += 'h';
+    const AnsiString Digits = std::to_string(Level);
+    Mode += Digits.front();
+    return Mode;
+}
+
+std::int64_t TKVZip::CentralDirectorySize(std::size_t ExtraNameBytes) const {
+    const auto Records = static_cast<std::int64_t>(FEntries.size() + (ExtraNameBytes ? 1 : 0));
+    return Records * static_cast<std::int64_t>(ZipCentralRecordSize) + FNameBytes +
+           static_cast<std::int64_t>(ExtraNameBytes) + static_cast<std::int64_t>(ZipEndRecordSize);
+}
+
+void TKVZip::Forget() {
+    FArchivePath.clear();
+    FBaseFolder.clear();
+    FEntries.clear();
+    FNameBytes = 0;
+}
+
+void TKVZip::ZipCreate(const AnsiString& ArchivePath, const AnsiString& BaseFolder) {
+    // A caller that stopped at an error never finished the last archive; its entries are whole,
+    // so it gets its directory now rather than stay an archive no tool opens.
+    if (IsOpen() && !ZipSameFile(FArchivePath, ArchivePath)) {
+        try {
+            ZipFinish();
+        } catch (const Exception&) {
+        }
+    }
+    Forget();
+    CreateZipArchive(ArchivePath);
+    FArchivePath = ArchivePath;
+    FBaseFolder = BaseFolder;
+}
+
+// Appends the entry and gives its numbers; a failure cuts the archive back to where the entry
+// began and raises.
+TZipEntryResult TKVZip::WriteEntry(TZipSource& Source, const AnsiString& SourcePath,
+                                   const std::string& Name, std::uint32_t DosDateTime) {
+    auto Archive = OpenZipArchive(FArchivePath);
+    const std::int64_t HeaderOffset = Archive ? Archive->Size() : -1;
+    if (HeaderOffset < 0)
+        throw EGZipError(ErrorOpening + FArchivePath);
+    if (HeaderOffset + static_cast<std::int64_t>(ZipLocalHeaderSize + Name.size()) +
+            CentralDirectorySize(Name.size()) > ZipMaxSize)
+        throw EGZipError(TooLarge + FArchivePath);
+    PZipEntry State = ZipEntryOpen(std::move(Archive), ModeText(), Name, DosDateTime);
+    if (!State) {
+        CutBack(FArchivePath, HeaderOffset); // half a header may have been written
+        throw EGZipError(ErrorOpening + FArchivePath);
+    }
+    const int Copied = ZipCopyFile(Source, *State);
+    if (Copied != 0) {
+        State.reset();
+        CutBack(FArchivePath, HeaderOffset);
+        throw EGZipError((Copied == 1 ? ErrorReading + SourcePath : ErrorWriting + FArchivePath));
+    }
+    TZipEntryResult Result;
+    if (ZipEntryClose(std::move(State), Result) != 0) {
+        CutBack(FArchivePath, HeaderOffset);
+        throw EGZipError(ErrorClosing + FArchivePath);
+    }
+    // Everything the end record will point at must stay below 2 GB, the directory included.
+    const std::int64_t EntryEnd = Result.HeaderOffset +
+                                  static_cast<std::int64_t>(ZipLocalHeaderSize + Name.size()) +
+                                  Result.CompressedSize;
+    if (Result.UncompressedSize > ZipMaxSize ||
+        EntryEnd + CentralDirectorySize(Name.size()) > ZipMaxSize) {
+        CutBack(FArchivePath, HeaderOffset);
+        throw EGZipError(TooLarge + FArchivePath);
+    }
+    return Result;
+}
+
+void TKVZip::ZipAddFile(const AnsiString& Source, const AnsiString& BaseFolder) {
+    if (!IsOpen())
+        return;
+    // Read while it grows, the archive would chase its own end up to the size limit.
+    if (ZipSameFile(Source, FArchivePath))
+        throw EGZipError("An archive cannot hold itself: " + Source);
+    TZipSourceFile File;
+    try {
+        File = OpenZipSource(Source);
+    } catch (const Exception&) {
+        throw EGZipError(ErrorOpening + Source);
+    }
+    const std::string Name = ZipEntryName(Source, BaseFolder);
+    if (FEntries.size() >= ZipMaxEntries)
+        throw EGZipError("Too many entries for one archive: " + FArchivePath);
+    if (File.Size > ZipMaxSize)
+        throw EGZipError("File too large for the archive: " + Source);
+
+    const TZipEntryResult Result = WriteEntry(*File.Stream, Source, Name, File.DosDateTime);
+    TPkHeader Header;
+    Header.DateTime = File.DosDateTime;
+    Header.Offset = static_cast<std::uint32_t>(Result.HeaderOffset);
+    Header.Crc = Result.Crc;
+    Header.CompressedSize = static_cast<std::uint32_t>(Result.CompressedSize);
+    Header.UncompressedSize = static_cast<std::uint32_t>(Result.UncompressedSize);
+    Header.Attributes = File.Attributes;
+    FEntries.push_back({Name, Header});
+    FNameBytes += static_cast<std::int64_t>(Name.size());
+}
+
+void TKVZip::ZipFinish() {
+    if (!IsOpen())
+        return;
+    const AnsiString Path = FArchivePath;
+    const std::vector<TZipListEntry> Entries = std::move(FEntries);
+    Forget();
+    auto Archive = OpenZipArchive(Path);
+    if (!Archive)
+        throw EInOutError(SysErrorMessage(GetLastError()), static_cast<int>(GetLastError()));
+    const bool Written = WriteDirectory(*Archive, Entries);
+    if (Archive->Close() && Written)
+        return;
+    // Without its end record no reader would open the archive: better none than a broken one.
+    RemoveZipArchive(Path);
+    throw EGZipError(ErrorWriting + Path);
+}
+
+TKVZip& KVZip() {
+    static TKVZip Unit;
+    return Unit;
+}
+
+void ZipCreate(const AnsiString& ArchivePath, const AnsiString& BaseFolder) {
+    KVZip().ZipCreate(ArchivePath, BaseFolder);
+}
+
+void ZipAddFile(const AnsiString& Source, const AnsiString& BaseFolder) {
+    KVZip().ZipAddFile(Source, BaseFolder);
+}
+
+void ZipFinish() {
+    KVZip().ZipFinish();
+}

@@ -1,0 +1,87 @@
+// KVZip: the archive being built: its list of entries, the central directory and the end
+// record, and the adding of one file as one entry.
+#pragma once
+
+#include "maintenance/backup/ZipFile.h"
+#include "platform/rtl/AnsiString.h"
+#include "platform/rtl/Exceptions.h"
+
+#include <cstdint>
+#include <vector>
+
+struct TZipEntry;
+
+// The writer's error; its message is "Error opening ", "Error closing ", "Error reading from "
+// or "Error writing to " followed by a file path, or names the limit an entry passed.
+class EGZipError : public EInOutError {
+public:
+    explicit EGZipError(std::string Message) : EInOutError(std::move(Message), 0) {}
+};
+
+// One finished entry, as its central directory record gives it.
+struct TPkHeader {
+    std::uint32_t DateTime = 0; // DOS time in the low 16 bits, date in the high 16
+    std::uint32_t Offset = 0;   // of the local header
+    std::uint32_t Crc = 0;
+    std::uint32_t CompressedSize = 0;
+    std::uint32_t UncompressedSize = 0;
+    std::uint32_t Attributes = 0; // Windows file attributes of the source
+};
+
+struct TZipListEntry {
+    std::string Name; // the stored name: UTF-8, "/" between folders
+    TPkHeader Header;
+};
+
+// What the format allows: a 16-bit entry count, signed 32-bit sizes and offsets.
+constexpr std::size_t ZipMaxEntries = 65535;
+constexpr std::size_t ZipMaxNameLength = 255; // characters of the name
+constexpr std::int64_t ZipMaxSize = 0x7FFFFFFF;
+constexpr std::size_t ZipCentralRecordSize = 46;
+constexpr std::size_t ZipEndRecordSize = 22;
+
+// Copies Source into the entry: 0 done, 1 read error, 2 write error.
+[[nodiscard]] int ZipCopyFile(TZipSource& Source, TZipEntry& State);
+
+// The unit's archive: one per program, used from the main thread.
+class TKVZip {
+public:
+    // Starts a new entry list and creates the archive empty (an existing file is cut to 0);
+    // another archive left open is finished first. A file that cannot be created raises the
+    // class library's input/output error.
+    void ZipCreate(const AnsiString& ArchivePath, const AnsiString& BaseFolder);
+
+    // Adds Source as one entry named by its path relative to BaseFolder; does nothing when
+    // no archive is open. Raises EGZipError; a failed entry leaves the archive as it was.
+    void ZipAddFile(const AnsiString& Source, const AnsiString& BaseFolder);
+
+    // Appends the central directory and the end record and closes the archive; does
+    // nothing when none is open. An archive that cannot be finished is removed.
+    void ZipFinish();
+
+    bool IsOpen() const { return !FArchivePath.empty(); }
+    const AnsiString& ArchivePath() const { return FArchivePath; }
+    const AnsiString& BaseFolder() const { return FBaseFolder; }
+    const std::vector<TZipListEntry>& Entries() const { return FEntries; }
+
+    int Level = 9;
+    int Strategy = 0; // 0 default, 1 filtered, 2 Huffman only
+
+private:
+    AnsiString ModeText() const;
+    TZipEntryResult WriteEntry(TZipSource& Source, const AnsiString& SourcePath,
+                               const std::string& Name, std::uint32_t DosDateTime);
+    std::int64_t CentralDirectorySize(std::size_t ExtraNameBytes) const;
+    void Forget();
+
+    AnsiString FArchivePath;
+    AnsiString FBaseFolder;
+    std::vector<TZipListEntry> FEntries;
+    std::int64_t FNameBytes = 0; // of every stored name, for the central directory's size
+};
+
+// The program's archive, and the unit's routines on it.
+TKVZip& KVZip();
+void ZipCreate(const AnsiString& ArchivePath, const AnsiString& BaseFolder);
+void ZipAddFile(const AnsiString& Source, const AnsiString& BaseFolder);
+void ZipFinish();

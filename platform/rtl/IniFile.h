@@ -1,0 +1,54 @@
+// TIniFile: the class library's INI file with the Windows profile semantics. Section and key
+// names match without regard to case; values are read trimmed and without one pair of
+// surrounding quotes; the file is Windows-1252 bytes with CR LF lines; every write goes to
+// the disk at once as an atomic rewrite that keeps the order of keys and every line it does
+// not change. A name without a folder means a file in the Windows folder, as for Windows.
+#pragma once
+
+#include "platform/rtl/AnsiString.h"
+#include "platform/rtl/Object.h"
+
+#include <cstdint>
+#include <memory>
+#include <string_view>
+
+class TStrings;
+
+class TIniFile : public TObject {
+public:
+    explicit TIniFile(std::string_view FileName);
+    ~TIniFile() override;
+    TIniFile(const TIniFile&) = delete;
+    TIniFile& operator=(const TIniFile&) = delete;
+
+    const AnsiString& FileName() const;
+
+    // A missing or unreadable file reads as one without sections.
+    AnsiString ReadString(std::string_view Section, std::string_view Ident,
+                          std::string_view Default) const;
+    // Decimal, or hex after "$" or "0x"; Default for anything else.
+    std::int32_t ReadInteger(std::string_view Section, std::string_view Ident,
+                             std::int32_t Default) const;
+    bool ReadBool(std::string_view Section, std::string_view Ident, bool Default) const;
+
+    // Raise EIniFileException ("Unable to write to <file>") when the file cannot be written;
+    // the file on disk then stays as it was. A line break in a name or value becomes a blank,
+    // as it could not be read back.
+    void WriteString(std::string_view Section, std::string_view Ident, std::string_view Value);
+    void WriteInteger(std::string_view Section, std::string_view Ident, std::int32_t Value);
+    void WriteBool(std::string_view Section, std::string_view Ident, bool Value); // "1" or "0"
+
+    void ReadSection(std::string_view Section, TStrings& Strings) const; // key names
+    void ReadSections(TStrings& Strings) const;
+    void ReadSectionValues(std::string_view Section, TStrings& Strings) const; // "key=value"
+    bool SectionExists(std::string_view Section) const;
+    bool ValueExists(std::string_view Section, std::string_view Ident) const;
+
+    void EraseSection(std::string_view Section);
+    void DeleteKey(std::string_view Section, std::string_view Ident);
+    void UpdateFile() {} // every write is on the disk already
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> FImpl;
+};

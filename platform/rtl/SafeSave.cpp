@@ -1,0 +1,261 @@
+// Atomic replacement of files: temporary file, fsync, mode, rename, folder fsync.
+#include "platform/rtl/SafeSave.h"
+
+#include "platform/rtl/Exceptions.h"
+#include "platform/rtl/FileSystem.h"
+#include "platform/rtl/Paths.h"
+#include "platform/rtl/SafeSave_p.h"
+
+#include <fcntl.h>
+#include <stdio.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <random>
+#include <utility>
+
+namespace {
+
+TSafeSaveFault& FaultHook() {
+    static TSafeSaveFault Hook;
+    return Hook;
+}
+
+// Follows symbolic links to the file they name, so a save replaces that file and the link
+// stays; a dangling link gives the name it points at, which the save then creates.
+std::string FollowLinks(std::string Path) {
+    for (int Depth = 0; Depth < 40; ++Depth) {
+        struct stat St;
+        if (::lstat(Path.c_str(), &St) != 0 || !S_ISLNK(St.st_mode))
+            return Path;
+        std::string Target(static_cast<std::size_t>(St.st_size > 0 ? St.st_size : 4096) + 1, '\0');
+        const ssize_t Length = ::readlink(Path.c_str(), Target.data(), Target.size());
+        if (Length < 0)
+            return Path;
+        Target.resize(static_cast<std::size_t>(Length));
+        if (Target.empty() || Target.front() != '/') {
+            const std::size_t Slash = Path.rfind('/');
+            Target = (Slash == std::string::npos ? std::string() : Path.substr(0, Slash + 1)) + Target;
+        }
+        Path = Target;
+    }
+    return Path;
+}
+
+std::string FolderOf(const std::string& Path) {
+    const std::size_t Slash = Path.rfind('/');
+    if (Slash == std::string::npos)
+        return ".";
+    return Slash == 0 ? "/" : Path.substr(0, Slash);
+}
+
+bool SyncFolder(const std::string& Folder) {
+    FilesDetail::TFd Dir(::open(Folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!Dir)
+        return false;
+    return ::fsync(Dir.Get()) == 0;
+}
+
+bool RenameNoReplace(const std::string& From, const std::string& To) {
+    if (::renameat2(AT_FDCWD, From.c_str(), AT_FDCWD, To.c_str(), RENAME_NOREPLACE) == 0)
+        return true;
+    if (errno != EINVAL && errno != ENOSYS)
+        return false;
+    // A file system without RENAME_NOREPLACE: a hard link fails on an existing name too.
+    if (::link(From.c_str(), To.c_str()) != 0)
+        return false;
+    ::unlink(From.c_str());
+    return true;
+}
+
+} // namespace
+
+TSafeSaveFault SetSafeSaveFault(TSafeSaveFault Fault) {
+    return std::exchange(FaultHook(), std::move(Fault));
+}
+
+namespace FilesDetail {
+
+int InjectedFault(TSafeSaveStep Step) {
+    const auto& Hook = FaultHook();
+    return Hook ? Hook(Step) : 0;
+}
+
+TAtomicFile::~TAtomicFile() {
+    if (!FCommitted && !FTemporary.empty()) {
+        FFd = TFd();
+        ::unlink(FTemporary.c_str());
+    }
+}
+
+bool TAtomicFile::Open(const std::string& HostTarget) {
+    if (const int Fault = InjectedFault(TSafeSaveStep::CreateTemporary)) {
+        errno = Fault;
+        return false;
+    }
+    FTarget = FollowLinks(HostTarget);
+    // Writing in place would fail on a file the user may not write; renaming over it must too.
+    if (::access(FTarget.c_str(), F_OK) == 0 && ::access(FTarget.c_str(), W_OK) != 0) {
+        errno = EACCES;
+        return false;
+    }
+    // Nor may a file be replaced while an open of it denies writers, as on Windows.
+    if (DeniedToWriters(FTarget)) {
+        errno = EBUSY;
+        return false;
+    }
+    const std::string Folder = FolderOf(FTarget);
+    // A part of the name only, so the temporary name stays within the file system's limit.
+    const std::string Base = FTarget.substr(FTarget.rfind('/') + 1).substr(0, 100);
+    static std::atomic<unsigned> Counter{0};
+    std::random_device Entropy;
+    for (int Attempt = 0; Attempt < 100; ++Attempt) {
+        const std::string Name = Folder + "/." + Base + "." + std::to_string(::getpid()) + "-" +
+                                 std::to_string(Counter++) + "-" + std::to_string(Entropy() % 100000) +
+                                 ".tmp";
+        // 0666 under the umask: a new file gets the mode any new file of the user gets.
+        const int Fd = ::open(Name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (Fd >= 0) {
+            FFd = TFd(Fd);
+            FTemporary = Name;
+            return true;
+        }
+        if (errno != EEXIST)
+            return false;
+    }
+    return false;
+}
+
+bool TAtomicFile::Commit(const TCommitOptions& Options) {
+    if (!FFd) {
+        errno = EBADF;
+        return false;
+    }
+    struct stat Old;
+    const struct stat* Like = Options.Like;
+    if (!Like && ::stat(FTarget.c_str(), &Old) == 0)
+        Like = &Old;
+    if (Like && ::fchmod(FFd.Get(), Like->st_mode & 07777) != 0)
+        return false;
+    if (Like == &Old) {
+        // The replaced file keeps its owner where the user may give it (root, or the group).
+        [[maybe_unused]] const int Ignored = ::fchown(FFd.Get(), Old.st_uid, Old.st_gid);
+    }
+    if (Options.Like) {
+        const struct timespec Times[2] = {Options.Like->st_atim, Options.Like->st_mtim};
+        if (::futimens(FFd.Get(), Times) != 0)
+            return false;
+    }
+    if (const int Fault = InjectedFault(TSafeSaveStep::Sync)) {
+        errno = Fault;
+        return false;
+    }
+    if (::fsync(FFd.Get()) != 0)
+        return false;
+    FFd = TFd();
+    if (const int Fault = InjectedFault(TSafeSaveStep::Rename)) {
+        errno = Fault;
+        return false;
+    }
+    const bool Renamed = Options.NoReplace ? RenameNoReplace(FTemporary, FTarget)
+                                           : ::rename(FTemporary.c_str(), FTarget.c_str()) == 0;
+    if (!Renamed)
+        return false;
+    FCommitted = true;
+    // The new content is in place now; a failed folder flush is still reported, because the
+    // rename may not survive a crash.
+    if (const int Fault = InjectedFault(TSafeSaveStep::SyncFolder)) {
+        errno = Fault;
+        return false;
+    }
+    return SyncFolder(FolderOf(FTarget));
+}
+
+bool SaveHostFileSafely(const std::string& HostPath, std::string_view Bytes) {
+    TAtomicFile File;
+    if (!File.Open(HostPath))
+        return false;
+    if (const int Fault = InjectedFault(TSafeSaveStep::Write)) {
+        errno = Fault;
+        return false;
+    }
+    if (!WriteAll(File.Fd(), Bytes.data(), Bytes.size()))
+        return false;
+    return File.Commit({});
+}
+
+} // namespace FilesDetail
+
+struct TSafeSaveStream::Impl {
+    FilesDetail::TAtomicFile File;
+    AnsiString FileName;
+    int WriteError = 0;
+};
+
+static int OpenTemporary(FilesDetail::TAtomicFile& File, std::string_view FileName) {
+    std::string Host;
+    if (!TryHostPath(FileName, Host))
+        throw EFCreateError("Cannot create file \"" + std::string(FileName) + "\". " +
+                            SysErrorMessage(123));
+    if (!File.Open(Host))
+        throw EFCreateError("Cannot create file \"" + std::string(FileName) + "\". " +
+                            FilesDetail::ErrnoText(errno));
+    return File.Fd();
+}
+
+TSafeSaveStream::TSafeSaveStream(std::string_view FileName)
+    : THandleStream(-1), FImpl(std::make_unique<Impl>()) {
+    FHandle = OpenTemporary(FImpl->File, FileName);
+    FImpl->FileName = AnsiString(FileName);
+}
+
+TSafeSaveStream::~TSafeSaveStream() = default;
+
+std::int32_t TSafeSaveStream::Write(const void* Buffer, std::int32_t Count) {
+    if (FImpl->WriteError)
+        return 0;
+    if (const int Fault = FilesDetail::InjectedFault(TSafeSaveStep::Write)) {
+        FImpl->WriteError = Fault;
+        return 0;
+    }
+    const std::int32_t Done = THandleStream::Write(Buffer, Count);
+    if (Done != Count)
+        FImpl->WriteError = errno ? errno : ENOSPC;
+    return Done;
+}
+
+void TSafeSaveStream::Commit() {
+    int Error = FImpl->WriteError;
+    if (!Error && !FImpl->File.Commit({}))
+        Error = errno;
+    FHandle = -1;
+    if (Error)
+        throw EWriteError("Cannot save file \"" + FImpl->FileName + "\". " +
+                          FilesDetail::ErrnoText(Error));
+}
+
+void SaveFileSafely(std::string_view FileName, std::string_view Bytes) {
+    TSafeSaveStream Stream(FileName);
+    // Commit reports a failed write with its cause, so the writes here only stop early.
+    for (std::size_t Done = 0; Done < Bytes.size();) {
+        const auto Chunk = static_cast<std::int32_t>(std::min<std::size_t>(Bytes.size() - Done, 1 << 30));
+        if (Stream.Write(Bytes.data() + Done, Chunk) != Chunk)
+            break;
+        Done += static_cast<std::size_t>(Chunk);
+    }
+    Stream.Commit();
+}
+
+bool TrySaveFileSafely(std::string_view FileName, std::string_view Bytes, AnsiString* Error) {
+    try {
+        SaveFileSafely(FileName, Bytes);
+        return true;
+    } catch (const Exception& E) {
+        if (Error)
+            *Error = E.Message();
+        return false;
+    }
+}

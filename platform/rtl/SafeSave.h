@@ -1,0 +1,43 @@
+// SafeSave: the one way the suite replaces a file. The new content goes into a temporary file
+// beside the target (beside the file a symbolic link points to, so the link stays a link), is
+// flushed to the disk, takes the old file's mode, and is renamed over the old file, whose
+// folder is then flushed too. Until the rename the old file is untouched: a failure at any step
+// leaves it as it was and removes the temporary file.
+#pragma once
+
+#include "platform/rtl/Streams.h"
+
+#include <functional>
+#include <memory>
+#include <string_view>
+
+// A stream over the temporary file; Commit puts it in place. Destroyed without Commit, it
+// removes the temporary file and the target stays as it was.
+class TSafeSaveStream : public THandleStream {
+public:
+    explicit TSafeSaveStream(std::string_view FileName); // EFCreateError
+    ~TSafeSaveStream() override;
+    TSafeSaveStream(const TSafeSaveStream&) = delete;
+    TSafeSaveStream& operator=(const TSafeSaveStream&) = delete;
+
+    std::int32_t Write(const void* Buffer, std::int32_t Count) override;
+    void Commit(); // EWriteError, naming the file and the cause
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> FImpl;
+};
+
+// The whole new content of FileName; raises EFCreateError or EWriteError (old file intact).
+void SaveFileSafely(std::string_view FileName, std::string_view Bytes);
+// The same without raising: false and the message in Error.
+[[nodiscard]] bool TrySaveFileSafely(std::string_view FileName, std::string_view Bytes,
+                                     AnsiString* Error = nullptr);
+
+// The steps at which a save can fail, for the fault-injection hook.
+enum class TSafeSaveStep { CreateTemporary, Write, Sync, Rename, SyncFolder };
+
+// Test hook: asked before each step; a non-zero errno value makes that step fail with it.
+// Returns the hook it replaces.
+using TSafeSaveFault = std::function<int(TSafeSaveStep)>;
+TSafeSaveFault SetSafeSaveFault(TSafeSaveFault Fault);

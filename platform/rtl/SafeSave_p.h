@@ -1,0 +1,43 @@
+// The atomic replacement behind TSafeSaveStream, shared with CopyFile.
+#pragma once
+
+#include "platform/rtl/Files_p.h"
+#include "platform/rtl/SafeSave.h"
+
+#include <string>
+#include <sys/stat.h>
+
+namespace FilesDetail {
+
+// Asks the fault hook about Step: 0, or the errno value to fail with.
+int InjectedFault(TSafeSaveStep Step);
+
+class TAtomicFile {
+public:
+    TAtomicFile() = default;
+    TAtomicFile(const TAtomicFile&) = delete;
+    TAtomicFile& operator=(const TAtomicFile&) = delete;
+    ~TAtomicFile(); // removes the temporary file unless committed
+
+    // Makes the temporary file beside HostTarget (symbolic links followed); false with errno.
+    bool Open(const std::string& HostTarget);
+    int Fd() const { return FFd.Get(); }
+    const std::string& Target() const { return FTarget; }
+
+    struct TCommitOptions {
+        bool NoReplace = false;            // fail with EEXIST when the target exists
+        const struct stat* Like = nullptr; // take this mode and times instead of the target's
+    };
+    // Flushes, sets the mode, renames into place and flushes the folder; false with errno.
+    bool Commit(const TCommitOptions& Options);
+
+private:
+    TFd FFd;
+    std::string FTarget, FTemporary;
+    bool FCommitted = false;
+};
+
+// The whole new content of a file named by its OS name; false with errno.
+bool SaveHostFileSafely(const std::string& HostPath, std::string_view Bytes);
+
+} // namespace FilesDetail

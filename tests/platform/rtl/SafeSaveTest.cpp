@@ -1,0 +1,154 @@
+// The save helper: the old file stays whole until the new one is complete, whatever step
+// fails; links stay links; the mode is kept.
+#include "platform/rtl/SafeSave.h"
+
+#include "platform/rtl/Exceptions.h"
+#include "tests/support/TestHome.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+void Touch(const fs::path& Path, const std::string& Bytes) {
+    std::ofstream(Path, std::ios::binary) << Bytes;
+}
+
+std::string Slurp(const fs::path& Path) {
+    std::ifstream In(Path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(In), std::istreambuf_iterator<char>()};
+}
+
+long EntriesIn(const fs::path& Dir) {
+    return std::distance(fs::directory_iterator(Dir), fs::directory_iterator());
+}
+
+class SafeSaveTest : public testing::Test {
+protected:
+    void SetUp() override {
+        Dir = ZentTest::TestHome() / "docs";
+        fs::create_directories(Dir);
+        Target = Dir / "tanque.lobjp";
+    }
+    void TearDown() override { SetSafeSaveFault({}); }
+    fs::path Dir, Target;
+};
+
+TEST_F(SafeSaveTest, ReplacesTheContentAndKeepsTheMode) {
+    Touch(Target, "velho conteudo, mais longo que o novo");
+    fs::permissions(Target, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read,
+                    fs::perm_options::replace);
+    SaveFileSafely(Target.string(), "novo");
+    EXPECT_EQ(Slurp(Target), "novo");
+    EXPECT_EQ(fs::status(Target).permissions(),
+              fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    EXPECT_EQ(EntriesIn(Dir), 1) << "no temporary file stays";
+    SaveFileSafely((Dir / "novo.ini").string(), "");
+    EXPECT_TRUE(fs::exists(Dir / "novo.ini")) << "an empty file is a file";
+}
+
+TEST_F(SafeSaveTest, FollowsASymbolicLinkAndKeepsIt) {
+    fs::create_directories(Dir / "real");
+    Touch(Dir / "real" / "dados.ini", "1");
+    fs::create_symlink("real/dados.ini", Dir / "atalho.ini");
+    SaveFileSafely((Dir / "atalho.ini").string(), "2");
+    EXPECT_TRUE(fs::is_symlink(Dir / "atalho.ini"));
+    EXPECT_EQ(Slurp(Dir / "real" / "dados.ini"), "2");
+    fs::create_symlink("real/ainda-nao.ini", Dir / "pendente.ini");
+    SaveFileSafely((Dir / "pendente.ini").string(), "3");
+    EXPECT_TRUE(fs::is_symlink(Dir / "pendente.ini")) << "a dangling link gets its file made";
+    EXPECT_EQ(Slurp(Dir / "real" / "ainda-nao.ini"), "3");
+}
+
+TEST_F(SafeSaveTest, AFailedStepLeavesTheOldFileIntact) {
+    struct Case {
+        TSafeSaveStep Step;
+        int Errno;
+        const char* Why;
+    };
+    const Case Cases[] = {
+        {TSafeSaveStep::CreateTemporary, EACCES, "the temporary file cannot be made"},
+        {TSafeSaveStep::Write, ENOSPC, "the disk fills up while writing"},
+        {TSafeSaveStep::Sync, EIO, "the flush to the disk fails"},
+        {TSafeSaveStep::Rename, EXDEV, "the rename fails"},
+    };
+    for (const auto& C : Cases) {
+        SCOPED_TRACE(C.Why);
+        Touch(Target, "original");
+        SetSafeSaveFault([&](TSafeSaveStep Step) { return Step == C.Step ? C.Errno : 0; });
+        try {
+            SaveFileSafely(Target.string(), "substituto");
+            ADD_FAILURE() << "the save reported success";
+        } catch (const EStreamError& E) {
+            EXPECT_NE(E.Message().find("tanque.lobjp"), std::string::npos) << E.Message();
+        }
+        AnsiString Error;
+        EXPECT_FALSE(TrySaveFileSafely(Target.string(), "substituto", &Error));
+        EXPECT_FALSE(Error.empty());
+        EXPECT_EQ(Slurp(Target), "original");
+        EXPECT_EQ(EntriesIn(Dir), 1) << "the temporary file is gone";
+    }
+}
+
+TEST_F(SafeSaveTest, AFailedFolderFlushIsReportedWithTheNewContentInPlace) {
+    Touch(Target, "original");
+    SetSafeSaveFault([](TSafeSaveStep Step) { return Step == TSafeSaveStep::SyncFolder ? EIO : 0; });
+    EXPECT_THROW(SaveFileSafely(Target.string(), "novo"), EWriteError);
+    EXPECT_EQ(Slurp(Target), "novo");
+    EXPECT_EQ(EntriesIn(Dir), 1);
+}
+
+TEST_F(SafeSaveTest, MissingFoldersAndFilesInTheWayFail) {
+    Touch(Dir / "arquivo", "x");
+    EXPECT_THROW(SaveFileSafely((Dir / "sem" / "pasta.ini").string(), "x"), EFCreateError);
+    EXPECT_THROW(SaveFileSafely((Dir / "arquivo" / "dentro.ini").string(), "x"), EFCreateError)
+        << "a file where a folder is expected";
+    EXPECT_THROW(SaveFileSafely("", "x"), EFCreateError);
+    EXPECT_FALSE(fs::exists(Dir / "sem"));
+    fs::create_directory(Dir / "pasta");
+    EXPECT_THROW(SaveFileSafely((Dir / "pasta").string(), "x"), EWriteError) << "a folder where a file is expected";
+    EXPECT_TRUE(fs::is_directory(Dir / "pasta"));
+    EXPECT_EQ(EntriesIn(Dir), 2) << "no temporary file stays";
+    const std::string Long(250, 'n');
+    SaveFileSafely((Dir / Long).string(), "nome longo");
+    EXPECT_EQ(Slurp(Dir / Long), "nome longo") << "the temporary name fits the file system";
+}
+
+TEST_F(SafeSaveTest, AFileHeldDenyingWritersIsNotReplaced) {
+    Touch(Target, "em uso");
+    {
+        TFileStream Held(Target.string(), fmOpenRead | fmShareDenyWrite);
+        EXPECT_THROW(SaveFileSafely(Target.string(), "novo"), EFCreateError) << "a sharing violation";
+        EXPECT_EQ(Slurp(Target), "em uso");
+    }
+    TFileStream Shared(Target.string(), fmOpenRead | fmShareDenyNone);
+    SaveFileSafely(Target.string(), "novo");
+    EXPECT_EQ(Slurp(Target), "novo") << "an open that shares writing does not stop it";
+}
+
+TEST_F(SafeSaveTest, AStreamWritesSeeksAndCommits) {
+    Touch(Target, "antigo");
+    {
+        TSafeSaveStream Stream(Target.string());
+        Stream.WriteBuffer("0000corpo");
+        Stream.SetPosition(0);
+        Stream.WriteBuffer("0009"); // a header patched once the size is known
+        EXPECT_EQ(Slurp(Target), "antigo") << "nothing shows before Commit";
+        Stream.Commit();
+    }
+    EXPECT_EQ(Slurp(Target), "0009corpo");
+    {
+        TSafeSaveStream Abandoned(Target.string());
+        Abandoned.WriteBuffer("meio arquivo");
+    }
+    EXPECT_EQ(Slurp(Target), "0009corpo") << "a stream dropped without Commit changes nothing";
+    EXPECT_EQ(EntriesIn(Dir), 1);
+}
+
+} // namespace
