@@ -11,11 +11,13 @@
 
 namespace {
 
-// Files outside platform/ that the graphics layer's own work placed there with a Qt include;
-// each is named with why, so a new one cannot slip in unseen.
+// Files outside platform/ that include Qt for a reason of their own (a test main of the
+// graphics layer, benchmarks that compare with plain Qt); each is named with why, so a new one
+// cannot slip in unseen.
 const char* const KnownExceptions[] = {
     "tests/platform/gfx/GfxTestMain.cpp", // makes the QGuiApplication the graphics tests need
     "bench/gfx/CanvasBench.cpp",          // measures the canvas against plain QPainter
+    "bench/foundation/drawing/DrawingBench.cpp", // likewise, for the drawing routines
 };
 
 bool Excepted(const std::string& Relative) {
