@@ -5,6 +5,7 @@
 #include "platform/rtl/TextCompare.h"
 
 #include <array>
+#include <initializer_list>
 
 namespace {
 

@@ -171,8 +171,9 @@ void Quicksort(int Lo, int Hi, std::int32_t& Atual, Passos& P) {
     }
 }
 
-// Ordena's own steps: keys read in place, no call through the events.
-template <int Tipo>
+// Ordena's own steps: keys read in place, no call through the events. TamFixo is the
+// element size when the compiler may know it (4 and 8 bytes, the common elements), else 0.
+template <int Tipo, int TamFixo>
 struct PassosDeChave {
     using O = Ordem<Tipo>;
     std::uint8_t* Dados;
@@ -181,8 +182,11 @@ struct PassosDeChave {
     std::vector<std::uint8_t> PivoCopia;
     typename O::Chave Pivo{};
 
+    std::uint8_t* Elemento(int I) const {
+        return Dados + static_cast<std::ptrdiff_t>(I) * (TamFixo ? TamFixo : Tam);
+    }
     typename O::Chave Chave(int I) const {
-        return LeChave<typename O::Chave>(Dados + static_cast<std::ptrdiff_t>(I) * Tam, Deslocamento, Tam);
+        return LeChave<typename O::Chave>(Elemento(I), Deslocamento, TamFixo ? TamFixo : Tam);
     }
     void CopiaPivo(int I) {
         // A text key points into its element, which the swaps move: keep a copy.
@@ -201,15 +205,24 @@ struct PassosDeChave {
             --J;
     }
     void Troca(int I, int J) {
-        TrocaBytes(Dados + static_cast<std::ptrdiff_t>(I) * Tam, Dados + static_cast<std::ptrdiff_t>(J) * Tam, Buffer,
-                   static_cast<std::size_t>(Tam));
+        TrocaBytes(Elemento(I), Elemento(J), Buffer, static_cast<std::size_t>(TamFixo ? TamFixo : Tam));
     }
 };
 
+template <int Tipo, int TamFixo>
+void OrdenaPorChave(TIMem32& M, int Deslocamento, std::uint8_t* Buffer) {
+    PassosDeChave<Tipo, TamFixo> P{M.Dados, M.TamElemento, Deslocamento, Buffer, {}, {}};
+    Quicksort(0, M.Total - 1, M.Atual, P);
+}
+
 template <int Tipo>
 void OrdenaPorChave(TIMem32& M, int Deslocamento, std::uint8_t* Buffer) {
-    PassosDeChave<Tipo> P{M.Dados, M.TamElemento, Deslocamento, Buffer, {}, {}};
-    Quicksort(0, M.Total - 1, M.Atual, P);
+    if (M.TamElemento == 4)
+        OrdenaPorChave<Tipo, 4>(M, Deslocamento, Buffer);
+    else if (M.TamElemento == 8)
+        OrdenaPorChave<Tipo, 8>(M, Deslocamento, Buffer);
+    else
+        OrdenaPorChave<Tipo, 0>(M, Deslocamento, Buffer);
 }
 
 // OrdenaFaixa's steps: through OnCompara and OnTroca, which may be anyone's.
@@ -518,4 +531,33 @@ void TIMem32::CopiaDe(TIMem32& Origem) {
     Origem.Atual = 0;
     if (Total > 0)
         std::memcpy(Dados, Origem.Dados, static_cast<std::size_t>(Total) * static_cast<std::size_t>(TamElemento));
+}
+
+void LiberaPonteiro(TBlockHandle& P) {
+    if (P == 0)
+        return;
+    TBlockTable::Instance().Free(P);
+    P = 0;
+}
+
+AnsiString TextoDeBuffer(TBlockHandle Buffer, std::int32_t Tamanho) {
+    if (Buffer == 0 || Tamanho <= 0)
+        return {};
+    const TBlockTable& Tabela = TBlockTable::Instance();
+    const auto* Chars = static_cast<const char*>(Tabela.Resolve(Buffer));
+    return AnsiString(Chars, std::min(static_cast<std::size_t>(Tamanho), Tabela.SizeOf(Buffer)));
+}
+
+void BufferDeTexto(TBlockHandle& Buffer, std::int32_t& Tamanho, std::string_view Texto) {
+    LiberaPonteiro(Buffer);
+    Tamanho = 0;
+    if (Texto.empty())
+        return;
+    if (Texto.size() > static_cast<std::size_t>(INT32_MAX))
+        SemMemoria();
+    TBlockTable& Tabela = TBlockTable::Instance();
+    const TBlockHandle Novo = Tabela.Allocate(Texto.size());
+    std::memcpy(Tabela.Resolve(Novo), Texto.data(), Texto.size());
+    Buffer = Novo;
+    Tamanho = static_cast<std::int32_t>(Texto.size());
 }

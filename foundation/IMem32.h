@@ -3,10 +3,13 @@
 // quicksort on a key inside each element.
 #pragma once
 
+#include "platform/rtl/AnsiString.h"
+#include "platform/rtl/BlockTable.h"
 #include "platform/rtl/Object.h"
 
 #include <cstdint>
 #include <functional>
+#include <string_view>
 
 // The partition scan of OrdenaFaixa: advance I and retreat J around the pivot's copy.
 using TIMemCompara = std::function<void(TObject* Sender, const void* Pivo, int& I, int& J)>;
@@ -91,3 +94,14 @@ private:
     std::int32_t FTipo = 0;
     Ordenacao* FOrdenacao = nullptr; // while Ordena runs
 };
+
+// Counted texts that element records keep outside themselves (the 2D editor's shape names):
+// the record holds a block-table handle where the original held a pointer, so a stale or
+// doubly freed handle raises EInvalidPointer instead of reaching memory.
+void LiberaPonteiro(TBlockHandle& P); // frees a non-nil handle and makes it nil
+// Tamanho characters of the block; "" for nil or a count of 0 or less. A count beyond the
+// block (a damaged record) reads only what the block holds.
+AnsiString TextoDeBuffer(TBlockHandle Buffer, std::int32_t Tamanho);
+// Frees the old block and makes one of exactly the text's length (no terminator); an empty
+// text leaves nil and 0.
+void BufferDeTexto(TBlockHandle& Buffer, std::int32_t& Tamanho, std::string_view Texto);

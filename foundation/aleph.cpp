@@ -7,7 +7,9 @@
 #include "platform/rtl/PascalStrings.h"
 #include "platform/rtl/TextCompare.h"
 
+#include <algorithm>
 #include <array>
+#include <initializer_list>
 
 AnsiString PastaPrograma = ".\\";
 AnsiString PastaDoWindows = "c:\\windows\\";
@@ -91,10 +93,6 @@ void PegaEntreAspas(AnsiString& Texto, AnsiString& Palavra) {
     FimDoTexto = AparaVazio(Texto).empty();
 }
 
-} // namespace
-
-namespace {
-
 // Everything of the start-up that writes nothing to disk.
 void IniciaEstado() {
     Brancos80 = RepeteCaractere(' ', 80);
@@ -143,12 +141,30 @@ AnsiString PastaWindows() {
     return IncludeTrailingPathDelimiter(WindowsFolder());
 }
 
+// When the suite's own box cannot be put up, the class library's plain dialogs ask instead,
+// as the original fell back to them; neither routine raises to its caller.
 void Aviso(const AnsiString& Mensagem) {
-    ShowMessageBox(Mensagem, "AVISO", MB_OK | MB_ICONWARNING);
+    try {
+        ShowMessageBox(Mensagem, "AVISO", MB_OK | MB_ICONWARNING);
+    } catch (...) {
+        try {
+            ShowMessage(Mensagem);
+        } catch (...) {
+        }
+    }
 }
 
 bool Confirma(const AnsiString& Mensagem) {
-    return ShowMessageBox(Mensagem, "CONFIRMAÇÃO"_a, MB_YESNO | MB_ICONQUESTION) == IDYES;
+    try {
+        return ShowMessageBox(Mensagem, "CONFIRMAÇÃO"_a, MB_YESNO | MB_ICONQUESTION) == IDYES;
+    } catch (...) {
+    }
+    try {
+        // MessageDlg's confirmation box, captioned as the class library captions it.
+        return ShowMessageBox(Mensagem, "Confirm", MB_YESNO | MB_ICONQUESTION) == IDYES;
+    } catch (...) {
+        return false;
+    }
 }
 
 bool EhSim(char C) {

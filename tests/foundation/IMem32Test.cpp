@@ -413,6 +413,41 @@ TEST_P(IMem32Test, OrdenaFaixaThroughTheEventsMatchesOrdena) {
     EXPECT_EQ(M.Atual, Same.Atual);
 }
 
+TEST_P(IMem32Test, EightByteElementsTakeTheSameSteps) {
+    // 8-byte elements: the original order at 0, the key at 4; sorted by Ordena and by the
+    // events' path, which must agree element for element.
+    std::mt19937 Random(8);
+    M.TamElemento = 8;
+    M.DefineTotal(2000);
+    for (std::int32_t I = 0; I < M.Total; ++I) {
+        const std::int32_t Key = static_cast<std::int32_t>(Random() % 50) - 25;
+        std::memcpy(static_cast<std::uint8_t*>(M.PonteiroDe(I)), &I, 4);
+        std::memcpy(static_cast<std::uint8_t*>(M.PonteiroDe(I)) + 4, &Key, 4);
+    }
+    TIMem32 Same;
+    Same.UsaHeap = GetParam();
+    Same.CopiaDe(M);
+    M.Ordena(4, ordInteiroCrescente);
+    const auto Key = [&Same](int X) {
+        std::int32_t V;
+        std::memcpy(&V, static_cast<std::uint8_t*>(Same.PonteiroDe(X)) + 4, 4);
+        return V;
+    };
+    Same.OnCompara = [&](TObject*, const void* Pivo, int& I, int& J) {
+        std::int32_t P;
+        std::memcpy(&P, static_cast<const std::uint8_t*>(Pivo) + 4, 4);
+        while (Key(I) < P)
+            ++I;
+        while (Key(J) > P)
+            --J;
+    };
+    Same.OnTroca = [&](TObject* Sender, int I, int J) { Same.Troca(Sender, I, J); };
+    Same.OrdenaFaixa(0, Same.Total - 1);
+    EXPECT_EQ(std::memcmp(M.Dados, Same.Dados, 2000 * 8), 0);
+    for (int I = 1; I < Same.Total; ++I)
+        ASSERT_LE(Key(I - 1), Key(I)) << I;
+}
+
 TEST_P(IMem32Test, OrdenaPutsTheCallersEventsBack) {
     int Calls = 0;
     M.OnTroca = [&](TObject*, int, int) { ++Calls; };
@@ -455,5 +490,47 @@ INSTANTIATE_TEST_SUITE_P(Modes, IMem32Test, testing::Values(true, false),
                          [](const auto& Info) { return Info.param ? "Heap" : "Global"; });
 INSTANTIATE_TEST_SUITE_P(Modes, RecordSort, testing::Values(true, false),
                          [](const auto& Info) { return Info.param ? "Heap" : "Global"; });
+
+} // namespace
+
+namespace {
+
+TEST(BufferDeTextoTest, RoundTripAndRelease) {
+    TBlockTable& Table = TBlockTable::Instance();
+    const std::size_t Live = Table.LiveCount();
+    TBlockHandle Buffer = 0;
+    std::int32_t Size = -1;
+    BufferDeTexto(Buffer, Size, "abc");
+    EXPECT_NE(Buffer, 0u);
+    EXPECT_EQ(Size, 3);
+    EXPECT_EQ(Table.SizeOf(Buffer), 3u) << "exactly the text, no terminator";
+    EXPECT_EQ(TextoDeBuffer(Buffer, Size), "abc");
+    EXPECT_EQ(TextoDeBuffer(Buffer, 2), "ab");
+    EXPECT_EQ(TextoDeBuffer(Buffer, 300), "abc") << "a damaged count reads only the block";
+    EXPECT_EQ(TextoDeBuffer(Buffer, 0), "");
+    EXPECT_EQ(TextoDeBuffer(0, 5), "") << "nil";
+    const TBlockHandle Old = Buffer;
+    BufferDeTexto(Buffer, Size, std::string(1000, 'x'));
+    EXPECT_FALSE(Table.IsValid(Old)) << "the old block is freed";
+    EXPECT_EQ(TextoDeBuffer(Buffer, Size), std::string(1000, 'x'));
+    BufferDeTexto(Buffer, Size, "");
+    EXPECT_EQ(Buffer, 0u);
+    EXPECT_EQ(Size, 0);
+    EXPECT_EQ(Table.LiveCount(), Live) << "nothing leaks";
+    LiberaPonteiro(Buffer); // nil: nothing happens
+}
+
+TEST(BufferDeTextoTest, ACopiedHandleFreedTwiceRaises) {
+    // A record copied with its handle, as the original copied pointers; the second free is
+    // caught instead of corrupting the heap.
+    TBlockHandle First = 0;
+    std::int32_t Size = 0;
+    BufferDeTexto(First, Size, "shape");
+    TBlockHandle Copy = First;
+    LiberaPonteiro(First);
+    EXPECT_EQ(First, 0u);
+    EXPECT_THROW(LiberaPonteiro(Copy), EInvalidPointer);
+    EXPECT_THROW(TextoDeBuffer(Copy, Size), EInvalidPointer);
+}
 
 } // namespace

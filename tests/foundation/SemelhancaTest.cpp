@@ -1,6 +1,8 @@
 // The fuzzy comparison: its fixed points, the bonuses, asymmetry and its range.
 #include "foundation/Semelhanca.h"
 
+#include "foundation/Fonetica.h"
+
 #include <gtest/gtest.h>
 
 #include <random>
@@ -70,6 +72,15 @@ TEST_F(SemelhancaTest, StaysBetweenZeroAndOne) {
         ASSERT_GE(Score, 0.0) << A << " / " << B;
         ASSERT_LE(Score, 1.0) << A << " / " << B;
     }
+}
+
+TEST_F(SemelhancaTest, OverlongTexts) {
+    const std::string Long(5000, 'x');
+    EXPECT_DOUBLE_EQ(Semelhanca(Long, Long), 1.0);
+    const double Score = Semelhanca(Long, Long + "y");
+    EXPECT_GT(Score, 0.95);
+    EXPECT_LE(Score, 1.0);
+    EXPECT_EQ(Fonetica(Long), std::string(5000, 'S')) << "X -> S, one for one";
 }
 
 } // namespace

@@ -42,6 +42,11 @@ TEST_F(AlephDatasTest, TextoParaData) {
         {"01/02/75", D(1975, 2, 1), "short year 50..99: 19yy"},
         {"01/02/30", D(2030, 2, 1), "short year below 50: 20yy"},
         {"01/02/1930", D(1930, 2, 1), "a full year stays"},
+        {"01/02/49", D(2049, 2, 1), "49 is the window's last 20yy"},
+        {"01/02/50", D(1950, 2, 1), "50 is its first 19yy"},
+        {"01/02/00", D(2000, 2, 1), "00"},
+        {"29/02/00", D(2000, 2, 29), "2000 is a leap year"},
+        {"01/02/0015", D(15, 2, 1), "a four-digit year 15 is typed in full"},
         {"1/2/2024", D(2024, 2, 1), "one-digit day and month"},
         {"15/03/2024 lixo", D(2024, 3, 15), "the date before the first blank"},
         {"  15/03/2024", D(2024, 3, 15), "leading blanks"},
@@ -68,6 +73,26 @@ TEST_F(AlephDatasTest, TheWindowSwitch) {
     EXPECT_EQ(TextoParaData("01/02/75"), D(2075, 2, 1));
     JanelaDeSeculo = true;
     EXPECT_EQ(TextoParaData("01/02/75"), D(1975, 2, 1));
+}
+
+TEST_F(AlephDatasTest, MalformedDatesGiveNoDate) {
+    const char* const Texts[] = {
+        "//", "1//2", "/1/2", "99/99/99", "1/2/3/4", "-1/2/2000", "1/-2/2000", "1.2.2000",
+        "\xFF\xFE/\x80", "1/2/", "12:", ":30",
+        "00/01/2000", "0000", "2000/01/02", "1/2/65536",
+    };
+    for (const char* Text : Texts) {
+        EXPECT_EQ(TextoParaData(Text), 0) << Text;
+        EXPECT_EQ(TextoParaDataHora(Text), 0) << Text;
+    }
+    // A bad time after a good date: the date alone reads, the date and time do not.
+    EXPECT_EQ(TextoParaData("31/12/9999 25:61"), D(9999, 12, 31));
+    EXPECT_EQ(TextoParaDataHora("31/12/9999 25:61"), 0);
+    EXPECT_EQ(TextoParaDataHora("1/2/2000 10:30:99"), 0);
+    const std::string Long = "1/2/2000" + std::string(100000, ' ') + "x";
+    EXPECT_EQ(TextoParaData(Long), D(2000, 2, 1)) << "the date before the first blank";
+    EXPECT_EQ(TextoParaData(std::string(100000, '1')), 0);
+    EXPECT_EQ(CompletaData(std::string(100000, '/'), 1, 1), 0);
 }
 
 TEST_F(AlephDatasTest, TextoParaDataHora) {

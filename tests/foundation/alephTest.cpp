@@ -2,6 +2,7 @@
 #include "foundation/aleph.h"
 
 #include "platform/rtl/DialogHook.h"
+#include "platform/rtl/Exceptions.h"
 #include "platform/rtl/FileSystem.h"
 #include "tests/support/TestHome.h"
 
@@ -224,6 +225,40 @@ TEST_F(BoxTest, ConfirmaIsTrueOnlyForYes) {
     EXPECT_EQ(Asked[0].Caption, A("CONFIRMAÇÃO"));
     EXPECT_EQ(Asked[0].Text, A("Apagar o arquivo?"));
     EXPECT_EQ(Asked[0].Flags, static_cast<std::uint32_t>(MB_YESNO | MB_ICONQUESTION));
+}
+
+TEST_F(BoxTest, FallsBackToThePlainDialogs) {
+    int Calls = 0;
+    SetMessageBoxHandler([&](const TMessageBoxRequest& R) {
+        Asked.push_back(R);
+        if (++Calls == 1)
+            throw Exception("no window to own the box");
+        return IDYES;
+    });
+    Aviso("x");
+    ASSERT_EQ(Asked.size(), 2u);
+    EXPECT_TRUE(Asked[1].Plain) << "ShowMessage";
+    EXPECT_EQ(Asked[1].Text, "x");
+    Calls = 0;
+    EXPECT_TRUE(Confirma("y"));
+    ASSERT_EQ(Asked.size(), 4u);
+    EXPECT_EQ(Asked[3].Flags, static_cast<std::uint32_t>(MB_YESNO | MB_ICONQUESTION));
+    SetMessageBoxHandler([](const TMessageBoxRequest&) -> int { throw Exception("no"); });
+    EXPECT_FALSE(Confirma("z")) << "no answer at all is No";
+    Aviso("z"); // and never raises
+}
+
+TEST_F(AlephTest, OverlongTexts) {
+    const std::string Long(100000, 'a');
+    EXPECT_EQ(Apara(" " + Long + " "), Long);
+    EXPECT_EQ(AlinhaEsquerda(Long, 5), "aaaaa");
+    EXPECT_EQ(AlinhaDireita(Long, 100001), " " + Long);
+    EXPECT_EQ(TiraAcentosEspacos(Long), Long);
+    AnsiString Text = Long + ",b";
+    AnsiString Word;
+    PegaPalavra(Text, Word);
+    EXPECT_EQ(Word, Long);
+    EXPECT_EQ(Text, "b");
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <random>
 #include <string>
 
 namespace {
@@ -177,6 +178,20 @@ TEST_F(BethTest, HugeAndLongTexts) {
     EXPECT_TRUE(ConversaoValida) << "too small to hold reads as zero";
     EXPECT_EQ(TextoParaNumero(std::string(3000, '\'')), 0);
     EXPECT_FALSE(ConversaoValida);
+}
+
+TEST_F(BethTest, RandomTextsNeverGiveAValueWithoutValidity) {
+    std::mt19937 Random(99);
+    const std::string Alphabet = A("0123456789.,-+eE °o'\"NA");
+    for (int I = 0; I < 20000; ++I) {
+        std::string S(Random() % 12, ' ');
+        for (char& C : S)
+            C = Alphabet[Random() % Alphabet.size()];
+        const double V = TextoParaNumero(S);
+        if (!ConversaoValida) {
+            ASSERT_EQ(V, 0) << S;
+        }
+    }
 }
 
 TEST_F(BethTest, TextoParaNumeroExt) {

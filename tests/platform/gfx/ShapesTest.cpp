@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace {
 
 using GfxTest::Joined;
@@ -102,6 +104,40 @@ TEST_F(ShapesTest, SingleXorRectangleTouchesEachBorderPixelOnce) {
         EXPECT_EQ(Canvas().Pixels(4, 1), Style == psSolid ? clBlack : clWhite) << "a dot's gap";
         EXPECT_EQ(Canvas().Pixels(3, 3), clWhite);
         EXPECT_EQ(Canvas().Pixels(6, 6), clWhite);
+    }
+}
+
+TEST_F(ShapesTest, FilledShapesInXorModeTouchEachPixelOnce) {
+    // Qt would fill and then stroke over the fill's edge: in xor mode those pixels would
+    // be combined twice and come back unchanged.
+    const TPoint Triangle[] = {{1, 1}, {10, 1}, {1, 10}};
+    const struct {
+        const char* Why;
+        std::function<void(TCanvas&)> Draw;
+        int X, Y;       // a pixel of the outline
+        int InX, InY;   // a pixel inside
+    } Cases[] = {
+        {"Rectangle", [](TCanvas& C) { C.Rectangle(1, 1, 11, 11); }, 1, 5, 5, 4},
+        {"Ellipse", [](TCanvas& C) { C.Ellipse(1, 1, 11, 11); }, 1, 6, 5, 4},
+        {"Polygon", [&](TCanvas& C) { C.Polygon(Triangle); }, 1, 5, 5, 4},
+        {"RoundRect", [](TCanvas& C) { C.RoundRect(1, 1, 11, 11, 4, 4); }, 1, 6, 5, 4},
+        {"Pie", [](TCanvas& C) { C.Pie(1, 1, 11, 11, 11, 6, 6, 1); }, 6, 3, 8, 4},
+        {"Chord", [](TCanvas& C) { C.Chord(1, 1, 11, 11, 11, 6, 1, 6); }, 1, 6, 5, 4},
+    };
+    for (const auto& Case : Cases) {
+        SCOPED_TRACE(Case.Why);
+        GfxTest::Fill(Bitmap, clWhite);
+        Canvas().Pen().SetMode(pmXor);
+        Canvas().Pen().SetColor(clWhite); // outline: white xor white = black
+        Canvas().Brush().SetColor(clRed); // fill: red xor white = cyan
+        Case.Draw(Canvas());
+        EXPECT_EQ(Canvas().Pixels(Case.X, Case.Y), clBlack) << "the outline, combined once";
+        EXPECT_EQ(Canvas().Pixels(Case.InX, Case.InY), RGB(0, 255, 255)) << "the inside, combined once";
+        EXPECT_EQ(Canvas().Pixels(0, 0), clWhite);
+        Case.Draw(Canvas());
+        for (int I = 0; I < 144; ++I)
+            ASSERT_EQ(Canvas().Pixels(I % 12, I / 12), clWhite) << "drawn twice: gone, pixel " << I;
+        Canvas().Pen().SetMode(pmCopy);
     }
 }
 
