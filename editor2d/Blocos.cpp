@@ -3,9 +3,12 @@
 
 #include "platform/rtl/BlockTable.h"
 
-#include <cstring>
 
 namespace Blocos {
+
+void GaranteTabela() {
+    TBlockTable::Instance();
+}
 
 std::uint32_t Aloca(std::size_t Size) {
     return TBlockTable::Instance().Allocate(Size);
@@ -17,15 +20,6 @@ std::uint32_t Redimensiona(std::uint32_t Handle, std::size_t Size) {
 
 void Libera(std::uint32_t Handle) {
     TBlockTable::Instance().Free(Handle);
-}
-
-std::uint32_t Duplica(std::uint32_t Handle) {
-    TBlockTable& Table = TBlockTable::Instance();
-    const std::size_t Size = Table.SizeOf(Handle);
-    const TBlockHandle Copy = Table.Allocate(Size);
-    if (Size)
-        std::memcpy(Table.Resolve(Copy), Table.Resolve(Handle), Size);
-    return Copy;
 }
 
 std::span<std::uint8_t> Conteudo(std::uint32_t Handle) {

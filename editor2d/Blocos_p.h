@@ -8,11 +8,12 @@
 
 namespace Blocos {
 
+// Makes the process's table now, so that it outlives whatever is made after this call.
+void GaranteTabela();
 std::uint32_t Aloca(std::size_t Size); // zeroed
 // The handle of the resized block (the same one unless the table must move it).
 std::uint32_t Redimensiona(std::uint32_t Handle, std::size_t Size);
 void Libera(std::uint32_t Handle); // nothing for 0
-std::uint32_t Duplica(std::uint32_t Handle);
 // Valid until the block is resized or freed; empty for 0.
 std::span<std::uint8_t> Conteudo(std::uint32_t Handle);
 

@@ -87,13 +87,6 @@ void EsqueceBlocos(TObjetoVetorial& Objeto) {
     Objeto.TamTexto = 0;
 }
 
-void CopiaBlocos(TObjetoVetorial& Objeto) {
-    const std::uint32_t Pontos = Objeto.Pontos;
-    const std::uint32_t Texto = Objeto.TextoObjeto;
-    Objeto.Pontos = Pontos == 0 ? 0 : Blocos::Duplica(Pontos);
-    Objeto.TextoObjeto = Texto == 0 ? 0 : Blocos::Duplica(Texto);
-}
-
 AnsiString NomeDoObjeto(const TObjetoVetorial& Objeto) {
     AnsiString Nome = TextoDoObjeto(Objeto);
     if (const auto Semicolon = Nome.find(';'); Semicolon != AnsiString::npos)

@@ -137,14 +137,13 @@ enum : std::int32_t { ldEntrada = 0, ldSaida = 1, ldPonto = 3 };
 TObjetoVetorial ObjetoVazio();
 
 // The record's blocks. A record owns its points and text blocks; copying the 211 bytes copies
-// the handles, so whoever copies gives the copy fresh blocks (CopiaBlocos) or clears them.
+// the handles, so whoever copies gives the copy fresh blocks or clears its handles.
 TPontoVetorial LePonto(const TObjetoVetorial& Objeto, int I);   // (0, 0) past NumPontos
 void GravaPonto(TObjetoVetorial& Objeto, int I, TPontoVetorial P); // I < NumPontos
 void DefineNumPontos(TObjetoVetorial& Objeto, int N);             // new points are (0, 0)
 AnsiString TextoDoObjeto(const TObjetoVetorial& Objeto);
 void DefineTextoDoObjeto(TObjetoVetorial& Objeto, std::string_view Texto);
 void LiberaBlocos(TObjetoVetorial& Objeto); // frees both blocks and clears the fields
-void CopiaBlocos(TObjetoVetorial& Objeto);  // replaces both handles by fresh copies
 void EsqueceBlocos(TObjetoVetorial& Objeto); // clears the fields without freeing
 
 // The shape's name for lookups: its text up to the first ";", then up to the first "|".

@@ -12,6 +12,7 @@
 #include "platform/rtl/SafeSave.h"
 #include "platform/rtl/Streams.h"
 
+#include <cstddef>
 #include <cstring>
 
 namespace {
@@ -60,47 +61,59 @@ std::int32_t ReadInt32(std::span<const std::uint8_t> Image, std::size_t At) {
                           IntToStr(static_cast<std::int64_t>(Shape) + 1) + ").");
 }
 
-// One shape parsed into Out with fresh blocks; the position after it.
-std::size_t ParseShape(std::span<const std::uint8_t> Image, std::size_t At, std::size_t Size,
-                       std::size_t Shape, TObjetoVetorial& Out) {
+// Where one shape's parts lie in the image, checked against the image's end.
+struct ShapeSpan {
+    std::size_t Record, Points, Text, End;
+};
+
+// A 32-bit field of the record at RecordAt; 0 when a shorter record size leaves it out.
+std::int32_t FieldAt(std::span<const std::uint8_t> Image, std::size_t RecordAt, std::size_t Size,
+                     std::size_t Offset) {
+    return Offset + 4 <= Size ? ReadInt32(Image, RecordAt + Offset) : 0;
+}
+
+ShapeSpan CheckShape(std::span<const std::uint8_t> Image, std::size_t At, std::size_t Size,
+                     std::size_t Shape) {
     if (Image.size() - At < Size)
         Damaged("registro incompleto"_a, Shape);
-    Out = ObjetoVazio();
-    std::memcpy(&Out, Image.data() + At, Size);
-    At += Size;
-    const std::int32_t NumPontos = Out.NumPontos, TamTexto = Out.TamTexto;
-    EsqueceBlocos(Out);
+    const std::int32_t NumPontos = FieldAt(Image, At, Size, offsetof(TObjetoVetorial, NumPontos));
+    const std::int32_t TamTexto = FieldAt(Image, At, Size, offsetof(TObjetoVetorial, TamTexto));
     if (NumPontos < 0)
         Damaged("número de pontos negativo"_a, Shape);
     if (TamTexto < 0)
         Damaged("tamanho de texto negativo"_a, Shape);
+    const std::size_t Points = At + Size;
     const std::size_t PointBytes = static_cast<std::size_t>(NumPontos) * TamPontoVetorial;
-    if (Image.size() - At < PointBytes)
+    if (Image.size() - Points < PointBytes)
         Damaged("pontos além do fim do arquivo"_a, Shape);
-    if (Image.size() - At - PointBytes < static_cast<std::size_t>(TamTexto))
+    const std::size_t Text = Points + PointBytes;
+    if (Image.size() - Text < static_cast<std::size_t>(TamTexto))
         Damaged("texto além do fim do arquivo"_a, Shape);
-    if (Out.NumEntradas < 0 || Out.NumEntradas > MaxPortas || Out.NumSaidas < 0 ||
-        Out.NumSaidas > MaxPortas)
-        Damaged("número de portas inválido"_a, Shape);
-    if (NumPontos > 0) {
-        DefineNumPontos(Out, NumPontos);
-        std::memcpy(Blocos::Conteudo(Out.Pontos).data(), Image.data() + At, PointBytes);
+    for (const std::size_t Ports :
+         {offsetof(TObjetoVetorial, NumEntradas), offsetof(TObjetoVetorial, NumSaidas)}) {
+        const std::int32_t N = FieldAt(Image, At, Size, Ports);
+        if (N < 0 || N > MaxPortas)
+            Damaged("número de portas inválido"_a, Shape);
     }
-    At += PointBytes;
-    DefineTextoDoObjeto(Out, std::string_view(reinterpret_cast<const char*>(Image.data() + At),
-                                              static_cast<std::size_t>(TamTexto)));
-    return At + static_cast<std::size_t>(TamTexto);
+    return {At, Points, Text, Text + static_cast<std::size_t>(TamTexto)};
 }
 
-void CheckLinks(const std::vector<TObjetoVetorial>& Lista) {
-    const auto Count = static_cast<std::int64_t>(Lista.size());
-    for (std::size_t I = 0; I < Lista.size(); ++I) {
-        const TObjetoVetorial& Objeto = Lista[I];
-        if (Objeto.Tipo != tvConector)
+// Every shape's parts, or EShapeFileError: nothing is allocated before the whole image has
+// been found sound.
+std::vector<ShapeSpan> CheckImage(std::span<const std::uint8_t> Image, std::size_t Size) {
+    std::vector<ShapeSpan> Spans;
+    for (std::size_t At = 4; At < Image.size(); At = Spans.back().End)
+        Spans.push_back(CheckShape(Image, At, Size, Spans.size()));
+    const auto Count = static_cast<std::int64_t>(Spans.size());
+    for (std::size_t I = 0; I < Spans.size(); ++I) {
+        const std::size_t At = Spans[I].Record;
+        if (FieldAt(Image, At, Size, offsetof(TObjetoVetorial, Tipo)) != tvConector)
             continue;
-        if (Objeto.LigaInicio >= Count || Objeto.LigaFim >= Count)
+        if (FieldAt(Image, At, Size, offsetof(TObjetoVetorial, LigaInicio)) >= Count ||
+            FieldAt(Image, At, Size, offsetof(TObjetoVetorial, LigaFim)) >= Count)
             Damaged("conector ligado a um objeto que não existe"_a, I);
     }
+    return Spans;
 }
 
 } // namespace
@@ -168,7 +181,7 @@ AnsiString ShapeModel::SerializaObjetos() const {
                 static_cast<std::size_t>(std::max(0, +Objeto.TamTexto));
     }
     AnsiString Out;
-    Out.reserve(Size);
+    Out.reserve(Size + 4); // room for the file's trailer, so saving never copies the image
     const std::int32_t RecordSize = TamObjetoVetorial;
     AppendBytes(Out, &RecordSize, 4);
     for (int I = 0; I < Count; ++I) {
@@ -195,33 +208,36 @@ bool ShapeModel::GravaObjetos(std::string_view FileName, AnsiString* Erro) const
 }
 
 void ShapeModel::LeDados(std::span<const std::uint8_t> Image) {
-    std::vector<TObjetoVetorial> Lista;
-    try {
-        if (!Image.empty()) {
-            if (Image.size() < 4)
-                throw EShapeFileError("Arquivo de objetos danificado: cabeçalho incompleto."_a);
-            std::int32_t Size = ReadInt32(Image, 0);
-            if (Size < MinRecordSize)
-                throw EShapeFileError("Arquivo de objetos danificado: tamanho de registro " +
-                                      IntToStr(Size) + " inválido."_a);
-            Size = std::min(Size, TamObjetoVetorial);
-            for (std::size_t At = 4; At < Image.size();) {
-                Lista.push_back(ObjetoVazio());
-                At = ParseShape(Image, At, static_cast<std::size_t>(Size), Lista.size() - 1,
-                                Lista.back());
-            }
-        }
-        CheckLinks(Lista);
-    } catch (...) {
-        for (TObjetoVetorial& Objeto : Lista)
-            LiberaBlocos(Objeto);
-        throw;
+    std::size_t Size = 0;
+    std::vector<ShapeSpan> Spans;
+    if (!Image.empty()) {
+        if (Image.size() < 4)
+            throw EShapeFileError("Arquivo de objetos danificado: cabeçalho incompleto."_a);
+        const std::int32_t Stored = ReadInt32(Image, 0);
+        if (Stored < MinRecordSize)
+            throw EShapeFileError("Arquivo de objetos danificado: tamanho de registro "_a +
+                                  IntToStr(Stored) + " inválido."_a);
+        Size = static_cast<std::size_t>(std::min(Stored, TamObjetoVetorial));
+        Spans = CheckImage(Image, Size);
     }
     LimpaObjetos();
     CriaLista();
-    FLista->DefineTotal(static_cast<int>(Lista.size()));
-    for (std::size_t I = 0; I < Lista.size(); ++I)
-        std::memcpy(PegaObjeto(static_cast<int>(I)), &Lista[I], TamObjetoVetorial);
+    FLista->Aloca(static_cast<int>(Spans.size()));
+    for (std::size_t I = 0; I < Spans.size(); ++I) {
+        const ShapeSpan& Span = Spans[I];
+        TObjetoVetorial& Objeto = *PegaObjeto(static_cast<int>(I));
+        std::memcpy(&Objeto, Image.data() + Span.Record, Size); // the rest stays zero
+        const std::int32_t NumPontos = Objeto.NumPontos;
+        EsqueceBlocos(Objeto); // what the handle fields held has no meaning here
+        if (NumPontos > 0) {
+            DefineNumPontos(Objeto, NumPontos);
+            std::memcpy(Blocos::Conteudo(Objeto.Pontos).data(), Image.data() + Span.Points,
+                        Span.Text - Span.Points);
+        }
+        DefineTextoDoObjeto(Objeto, std::string_view(
+                                        reinterpret_cast<const char*>(Image.data() + Span.Text),
+                                        Span.End - Span.Text));
+    }
 }
 
 void ShapeModel::LeObjetos(std::string_view FileName) {

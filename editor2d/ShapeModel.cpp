@@ -1,6 +1,7 @@
 // The shape list's records, names, template, selection and hit tests over the list.
 #include "editor2d/ShapeModel.h"
 
+#include "editor2d/Blocos_p.h"
 #include "foundation/IMem32.h"
 #include "platform/rtl/IntConvert.h"
 #include "platform/rtl/TextCompare.h"
@@ -61,7 +62,11 @@ TBox BoxForGroups(const TObjetoVetorial& Objeto) {
 
 } // namespace
 
-ShapeModel::ShapeModel() : FModelo(ModeloInicial()) {}
+ShapeModel::ShapeModel() : FModelo(ModeloInicial()) {
+    // The block table must outlive every model, a static one included: made first, it is
+    // destroyed last.
+    Blocos::GaranteTabela();
+}
 
 ShapeModel::~ShapeModel() {
     LimpaObjetos();

@@ -99,7 +99,7 @@ BENCHMARK(BM_SortedAdd)->Arg(1000)->Arg(10000);
 void BM_CommaTextRoundTrip(benchmark::State& State) {
     TStringList List;
     for (int I = 0; I < 1000; ++I)
-        List.Add(I % 3 ? "campo " + std::to_string(I) : "x" + std::to_string(I));
+        List.Add((I % 3 ? std::string("campo ") : std::string("x")) + std::to_string(I));
     for (auto _ : State) {
         TStringList Back;
         Back.SetCommaText(List.CommaText());

@@ -1,7 +1,7 @@
 // Number conversions of the script callbacks.
 #include "editor2d/exports/ScriptNumbers_p.h"
 
-#include "platform/rtl/FloatParse.h"
+#include "foundation/beth.h"
 
 #include <cmath>
 #include <limits>
@@ -17,12 +17,7 @@ std::int32_t RoundToInt32(double Valor) {
 }
 
 double TextoParaNumero(const AnsiString& Texto) {
-    AnsiString T = Texto;
-    for (char& C : T)
-        if (C == ',')
-            C = '.';
-    double V = 0;
-    return TryStrToFloat(T, V) ? V : 0;
+    return ::TextoParaNumero(Texto);
 }
 
 } // namespace ScriptNumbers

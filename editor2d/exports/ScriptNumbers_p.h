@@ -11,7 +11,7 @@ namespace ScriptNumbers {
 // the processor's "integer indefinite", INT32_MIN.
 std::int32_t RoundToInt32(double Valor);
 
-// The suite's lenient reading of a number text.
+// The suite's lenient reading of a number text (the foundation's TextoParaNumero).
 double TextoParaNumero(const AnsiString& Texto);
 
 } // namespace ScriptNumbers

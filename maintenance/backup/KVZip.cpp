@@ -123,6 +123,14 @@ void TKVZip::Forget() {
 }
 
 void TKVZip::ZipCreate(const AnsiString& ArchivePath, const AnsiString& BaseFolder) {
+    // A caller that stopped at an error never finished the last archive; its entries are whole,
+    // so it gets its directory now rather than stay an archive no tool opens.
+    if (IsOpen() && !ZipSameFile(FArchivePath, ArchivePath)) {
+        try {
+            ZipFinish();
+        } catch (const Exception&) {
+        }
+    }
     Forget();
     CreateZipArchive(ArchivePath);
     FArchivePath = ArchivePath;

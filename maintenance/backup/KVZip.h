@@ -46,8 +46,9 @@ constexpr std::size_t ZipEndRecordSize = 22;
 // The unit's archive: one per program, used from the main thread.
 class TKVZip {
 public:
-    // Starts a new entry list and creates the archive empty (an existing file is cut to 0).
-    // A file that cannot be created raises the class library's input/output error.
+    // Starts a new entry list and creates the archive empty (an existing file is cut to 0);
+    // another archive left open is finished first. A file that cannot be created raises the
+    // class library's input/output error.
     void ZipCreate(const AnsiString& ArchivePath, const AnsiString& BaseFolder);
 
     // Adds Source as one entry named by its path relative to BaseFolder; does nothing when

@@ -8,7 +8,6 @@
 #include "platform/rtl/Paths.h"
 
 #include <algorithm>
-
 #include <cmath>
 
 namespace {
@@ -46,6 +45,14 @@ void AddMask(const AnsiString& Mask, const AnsiString& ArchivePath, const AnsiSt
         ZipFinish();
 }
 
+// The caller hears about the entry that failed, not about a finish that failed after it.
+void FinishKeepingTheError() {
+    try {
+        ZipFinish();
+    } catch (const Exception&) {
+    }
+}
+
 void AddSingle(const AnsiString& File, const AnsiString& ArchivePath, const AnsiString& BaseFolder,
                int Mode) {
     const bool Whole = MakesWholeArchive(Mode);
@@ -58,7 +65,7 @@ void AddSingle(const AnsiString& File, const AnsiString& ArchivePath, const Ansi
             ZipAddFile(File, BaseFolder);
         } catch (const EGZipError&) {
             if (Whole)
-                ZipFinish();
+                FinishKeepingTheError();
             throw;
         }
     }

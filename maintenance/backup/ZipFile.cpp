@@ -8,6 +8,7 @@
 #include "platform/rtl/FileSystem.h"
 #include "platform/rtl/Paths.h"
 #include "platform/rtl/Streams.h"
+#include "platform/rtl/TextCompare.h"
 
 #include <limits>
 
@@ -140,6 +141,9 @@ bool ZipFileExists(const AnsiString& Path) {
 }
 
 bool ZipSameFile(const AnsiString& Path1, const AnsiString& Path2) {
+    // Names that differ in more than case cannot reach one file: no need to look them up.
+    if (!AnsiSameText(ExtractFileName(Path1), ExtractFileName(Path2)))
+        return false;
     std::string Host1, Host2;
     return TryHostPath(ExpandFileName(Path1), Host1) && TryHostPath(ExpandFileName(Path2), Host2) &&
            Host1 == Host2;

@@ -63,6 +63,15 @@ QRegion TCanvas::Impl::EffectiveClip(const QImage& Image) const {
     return Clip;
 }
 
+const QRegion& TCanvas::Impl::CachedClip(const QImage& Surface) {
+    if (!ClipCacheValid || ClipDirty || ClipCacheSize != Surface.size()) {
+        ClipCache = EffectiveClip(Surface);
+        ClipCacheSize = Surface.size();
+        ClipCacheValid = true;
+    }
+    return ClipCache;
+}
+
 QPainter* TCanvas::Impl::Begin() {
     QImage* Surface = Target();
     if (!Surface || Surface->isNull()) {
@@ -132,11 +141,13 @@ TRect TCanvas::ClipRect() const {
 void TCanvas::SetClipRegion(const TRegion& Region) {
     FImpl->UserClip = RegionPrivate::ToQRegion(Region);
     FImpl->ClipDirty = true;
+    FImpl->ClipCacheValid = false;
 }
 
 void TCanvas::ClearClipRegion() {
     FImpl->UserClip.reset();
     FImpl->ClipDirty = true;
+    FImpl->ClipCacheValid = false;
 }
 
 bool TCanvas::HasClipRegion() const { return FImpl->UserClip.has_value(); }
@@ -152,6 +163,7 @@ void TCanvas::IntersectClipRect(const TRect& R) {
     const QRegion Box(CanvasDraw::ToQRect(R));
     FImpl->UserClip = FImpl->UserClip ? FImpl->UserClip->intersected(Box) : Box;
     FImpl->ClipDirty = true;
+    FImpl->ClipCacheValid = false;
 }
 
 void TCanvas::ExcludeClipRect(const TRect& R) {
@@ -159,6 +171,7 @@ void TCanvas::ExcludeClipRect(const TRect& R) {
     const QRegion All = FImpl->UserClip ? *FImpl->UserClip : QRegion(0, 0, Extent.cx, Extent.cy);
     FImpl->UserClip = All.subtracted(QRegion(CanvasDraw::ToQRect(R)));
     FImpl->ClipDirty = true;
+    FImpl->ClipCacheValid = false;
 }
 
 // ---- Pixels
@@ -170,7 +183,7 @@ TColor TCanvas::Pixels(int X, int Y) const {
     const QPoint Device(X + FImpl->Origin.x(), Y + FImpl->Origin.y());
     if (!Surface->rect().contains(Device))
         return CLR_INVALID;
-    if ((FImpl->DeviceClip || FImpl->UserClip) && !FImpl->EffectiveClip(*Surface).contains(Device))
+    if ((FImpl->DeviceClip || FImpl->UserClip) && !FImpl->CachedClip(*Surface).contains(Device))
         return CLR_INVALID;
     const auto* Row = reinterpret_cast<const QRgb*>(Surface->constScanLine(Device.y()));
     return CanvasPrivate::FromQRgb(Row[Device.x()]);
@@ -183,7 +196,7 @@ void TCanvas::SetPixels(int X, int Y, TColor Color) {
     const QPoint Device(X + FImpl->Origin.x(), Y + FImpl->Origin.y());
     if (!Surface->rect().contains(Device))
         return;
-    if ((FImpl->DeviceClip || FImpl->UserClip) && !FImpl->EffectiveClip(*Surface).contains(Device))
+    if ((FImpl->DeviceClip || FImpl->UserClip) && !FImpl->CachedClip(*Surface).contains(Device))
         return;
     Changing();
     // Written in place: the painter, when open, draws into the same bytes.
@@ -191,6 +204,61 @@ void TCanvas::SetPixels(int X, int Y, TColor Color) {
     Row[Device.x()] = CanvasPrivate::ToQColor(Color).rgb();
     Changed();
 }
+
+// ---- Shapes in a raster mode
+
+namespace {
+
+// A shape with both a pen and a brush in a raster mode that is not idempotent (xor, not,
+// not-xor, ...) must touch each pixel once, as GDI's does, though Qt fills and then strokes
+// over the fill's edge. Such a shape is drawn in copy mode on a transparent scratch image,
+// and the mode then combines each of its pixels with the surface once.
+bool NeedsComposite(const TCanvas::Impl& D) {
+    const TPenMode Mode = D.Pen.Mode();
+    if (Mode == pmCopy || Mode == pmBlack || Mode == pmWhite || Mode == pmNop)
+        return false;
+    return D.Pen.Style() != psClear && (D.Brush.Style() != bsClear || D.Brush.Bitmap());
+}
+
+template <class DrawFunction>
+void Composite(TCanvas::Impl& D, QRect Bounds, DrawFunction&& DrawShape) {
+    const int Margin = std::max(1, D.Pen.Width()) + 1;
+    Bounds = Bounds.adjusted(-Margin, -Margin, Margin, Margin);
+    QImage Scratch(Bounds.size(), QImage::Format_ARGB32_Premultiplied);
+    Scratch.fill(0);
+    {
+        TCanvas Shape;
+        CanvasPrivate::Attach(Shape, &Scratch, -Bounds.topLeft());
+        Shape.Pen().Assign(D.Pen);
+        Shape.Pen().SetMode(pmCopy);
+        Shape.Brush().Assign(D.Brush);
+        Shape.SetPolyFillMode(D.FillMode);
+        if (D.BkModeOverride != 0 && D.BkModeBrushGeneration == D.Brush.Generation())
+            Shape.SetBkMode(D.BkModeOverride);
+        DrawShape(Shape);
+        CanvasPrivate::Flush(Shape);
+    }
+    QImage* Surface = D.Target();
+    if (!Surface)
+        return;
+    D.End();
+    const QRegion Clip = D.EffectiveClip(*Surface) & QRegion(Bounds.translated(D.Origin));
+    const TPenMode Mode = D.Pen.Mode();
+    for (const QRect& Box : Clip) {
+        for (int Y = Box.top(); Y <= Box.bottom(); ++Y) {
+            auto* Row = reinterpret_cast<QRgb*>(Surface->scanLine(Y));
+            const auto* From = reinterpret_cast<const QRgb*>(Scratch.constScanLine(Y - D.Origin.y() - Bounds.top()));
+            for (int X = Box.left(); X <= Box.right(); ++X) {
+                const QRgb S = From[X - D.Origin.x() - Bounds.left()];
+                if (qAlpha(S) == 0)
+                    continue;
+                Row[X] = 0xFF000000u | (CanvasDraw::Rop2(Mode, S & 0xFFFFFF, Row[X] & 0xFFFFFF) & 0xFFFFFF);
+            }
+        }
+    }
+}
+
+} // namespace
 
 // ---- Lines
 
@@ -225,6 +293,11 @@ void TCanvas::Polygon(std::span<const TPoint> Points) {
     if (!P)
         return;
     Changing();
+    if (NeedsComposite(*FImpl)) {
+        Composite(*FImpl, CanvasDraw::ToQPolygon(Points).boundingRect(), [&](TCanvas& Shape) { Shape.Polygon(Points); });
+        Changed();
+        return;
+    }
     const QPolygon Shape = CanvasDraw::ToQPolygon(Points);
     const Qt::FillRule Rule = FImpl->FillMode == fmWinding ? Qt::WindingFill : Qt::OddEvenFill;
     if (CanvasDraw::Fill Brush(*FImpl); Brush.P)
@@ -237,12 +310,29 @@ void TCanvas::Polygon(std::span<const TPoint> Points) {
 
 // ---- Rectangles and ellipses
 
+namespace {
+
+void DrawArcShape(TCanvas::Impl& D, const QRect& R, CanvasDraw::ShapeKind Kind, int X3, int Y3, int X4, int Y4) {
+    CanvasDraw::ShapeParams Params;
+    Params.HasRays = true;
+    Params.Start = QPointF(X3, Y3);
+    Params.End = QPointF(X4, Y4);
+    CanvasDraw::Shape(D, R).Draw(Kind, Params);
+}
+
+} // namespace
+
 void TCanvas::Rectangle(int X1, int Y1, int X2, int Y2) {
     const QRect R = CanvasDraw::Normalize(X1, Y1, X2, Y2);
     QPainter* P = FImpl->Begin();
     if (!P || R.isEmpty())
         return;
     Changing();
+    if (NeedsComposite(*FImpl)) {
+        Composite(*FImpl, R, [&](TCanvas& Shape) { Shape.Rectangle(X1, Y1, X2, Y2); });
+        Changed();
+        return;
+    }
     CanvasDraw::Stroke Pen(*FImpl);
     const int W = Pen.P ? Pen.Width : 0;
     if (!Pen.P) {
@@ -271,8 +361,15 @@ void TCanvas::RoundRect(int X1, int Y1, int X2, int Y2, int X3, int Y3) {
     if (!P || R.isEmpty())
         return;
     Changing();
-    CanvasDraw::Shape Shape(*FImpl, R);
-    Shape.RoundRect(std::abs(X3), std::abs(Y3));
+    if (NeedsComposite(*FImpl)) {
+        Composite(*FImpl, R, [&](TCanvas& Shape) { Shape.RoundRect(X1, Y1, X2, Y2, X3, Y3); });
+        Changed();
+        return;
+    }
+    CanvasDraw::ShapeParams Params;
+    Params.RX = std::min(std::abs(X3), R.width()) / 2.0;
+    Params.RY = std::min(std::abs(Y3), R.height()) / 2.0;
+    CanvasDraw::Shape(*FImpl, R).Draw(CanvasDraw::ShapeKind::RoundRect, Params);
     Changed();
 }
 
@@ -282,8 +379,10 @@ void TCanvas::Ellipse(int X1, int Y1, int X2, int Y2) {
     if (!P || R.isEmpty())
         return;
     Changing();
-    CanvasDraw::Shape Shape(*FImpl, R);
-    Shape.Ellipse();
+    if (NeedsComposite(*FImpl))
+        Composite(*FImpl, R, [&](TCanvas& Shape) { Shape.Ellipse(X1, Y1, X2, Y2); });
+    else
+        CanvasDraw::Shape(*FImpl, R).Draw(CanvasDraw::ShapeKind::Ellipse, {});
     Changed();
 }
 
@@ -293,8 +392,7 @@ void TCanvas::Arc(int X1, int Y1, int X2, int Y2, int X3, int Y3, int X4, int Y4
     if (!P || R.isEmpty())
         return;
     Changing();
-    CanvasDraw::Shape Shape(*FImpl, R);
-    Shape.Arc(CanvasDraw::ArcKind::Arc, QPoint(X3, Y3), QPoint(X4, Y4));
+    DrawArcShape(*FImpl, R, CanvasDraw::ShapeKind::Arc, X3, Y3, X4, Y4);
     Changed();
 }
 
@@ -304,8 +402,10 @@ void TCanvas::Pie(int X1, int Y1, int X2, int Y2, int X3, int Y3, int X4, int Y4
     if (!P || R.isEmpty())
         return;
     Changing();
-    CanvasDraw::Shape Shape(*FImpl, R);
-    Shape.Arc(CanvasDraw::ArcKind::Pie, QPoint(X3, Y3), QPoint(X4, Y4));
+    if (NeedsComposite(*FImpl))
+        Composite(*FImpl, R, [&](TCanvas& Shape) { Shape.Pie(X1, Y1, X2, Y2, X3, Y3, X4, Y4); });
+    else
+        DrawArcShape(*FImpl, R, CanvasDraw::ShapeKind::Pie, X3, Y3, X4, Y4);
     Changed();
 }
 
@@ -315,8 +415,10 @@ void TCanvas::Chord(int X1, int Y1, int X2, int Y2, int X3, int Y3, int X4, int 
     if (!P || R.isEmpty())
         return;
     Changing();
-    CanvasDraw::Shape Shape(*FImpl, R);
-    Shape.Arc(CanvasDraw::ArcKind::Chord, QPoint(X3, Y3), QPoint(X4, Y4));
+    if (NeedsComposite(*FImpl))
+        Composite(*FImpl, R, [&](TCanvas& Shape) { Shape.Chord(X1, Y1, X2, Y2, X3, Y3, X4, Y4); });
+    else
+        DrawArcShape(*FImpl, R, CanvasDraw::ShapeKind::Chord, X3, Y3, X4, Y4);
     Changed();
 }
 

@@ -108,6 +108,7 @@ void Attach(TCanvas& Canvas, QImage* Image, QPoint Origin, std::optional<QRect> 
     D.Image = Image;
     D.Origin = Origin;
     D.DeviceClip = DeviceClip;
+    D.ClipCacheValid = false;
 }
 
 void AttachSource(TCanvas& Canvas, std::function<QImage*()> Source) {
@@ -117,6 +118,7 @@ void AttachSource(TCanvas& Canvas, std::function<QImage*()> Source) {
     D.Source = std::move(Source);
     D.Origin = {};
     D.DeviceClip.reset();
+    D.ClipCacheValid = false;
 }
 
 void Detach(TCanvas& Canvas) { Attach(Canvas, nullptr); }

@@ -7,6 +7,7 @@
 #include "platform/gfx/CanvasDraw_p.h"
 
 #include <QBrush>
+#include <QPainterPath>
 #include <QPen>
 
 #include <algorithm>
@@ -108,7 +109,8 @@ QPen CosmeticPen(TPenStyle Style, const QColor& Color) {
     Pen.setCosmetic(true);
     Pen.setCapStyle(Qt::FlatCap);
     Pen.setJoinStyle(Qt::MiterJoin);
-    // The dash lengths of Windows NT's cosmetic styled pens, in pixels.
+    // The dash lengths of Windows NT's cosmetic styled pens, in pixels (curves; straight
+    // paths are stepped by SteppedPath with the same lengths).
     switch (Style) {
     case psDash: Pen.setDashPattern({18, 6}); break;
     case psDot: Pen.setDashPattern({3, 3}); break;
@@ -158,8 +160,9 @@ Stroke::Stroke(TCanvas::Impl& Canvas) : Canvas(Canvas) {
     }
     Painter->setBrush(Qt::NoBrush);
     Painter->setCompositionMode(CompositionOf(Pen.Mode()));
-    Styled = !Wide && Pen.Style() >= psDash && Pen.Style() <= psDashDotDot;
-    if (Styled && Canvas.Opaque()) {
+    const bool Dashed = !Wide && Pen.Style() >= psDash && Pen.Style() <= psDashDotDot;
+    Stepped = !Wide;
+    if (Dashed && Canvas.Opaque()) {
         // GDI fills the gaps of a styled pen with the background colour in OPAQUE mode.
         Painter->setBackgroundMode(Qt::OpaqueMode);
         Painter->setBackground(CanvasPrivate::ToQColor(Canvas.Brush.Color()));
@@ -172,8 +175,8 @@ Stroke::Stroke(TCanvas::Impl& Canvas) : Canvas(Canvas) {
 void Stroke::Line(QPoint From, QPoint To) {
     if (From == To)
         return;
-    if (Styled) {
-        StyledPath(QPolygon({From, To}), false);
+    if (Stepped) {
+        SteppedPath(QPolygon({From, To}), false);
         return;
     }
     if (!Wide) {
@@ -185,8 +188,8 @@ void Stroke::Line(QPoint From, QPoint To) {
 }
 
 void Stroke::Polyline(const QPolygon& Points) {
-    if (Styled) {
-        StyledPath(Points, false);
+    if (Stepped) {
+        SteppedPath(Points, false);
         return;
     }
     if (!Wide) {
@@ -197,8 +200,8 @@ void Stroke::Polyline(const QPolygon& Points) {
 }
 
 void Stroke::Polygon(const QPolygon& Points) {
-    if (Styled) {
-        StyledPath(Points, true);
+    if (Stepped) {
+        SteppedPath(Points, true);
         return;
     }
     if (!Wide) {
@@ -208,11 +211,16 @@ void Stroke::Polygon(const QPolygon& Points) {
     P->drawPolygon(QPolygonF(Points).translated(0.5, 0.5));
 }
 
+void Stroke::OpenPath(const QPolygon& Points) {
+    if (Points.size() >= 2)
+        SteppedPath(Points, false);
+}
+
 void Stroke::Rect(const QRect& R) {
-    if (Styled) {
+    if (Stepped) {
         // Clockwise from the top-left corner, each border pixel once.
         const int L = R.left(), T = R.top(), Rt = R.left() + R.width() - 1, B = R.top() + R.height() - 1;
-        StyledPath(QPolygon({QPoint(L, T), QPoint(Rt, T), QPoint(Rt, B), QPoint(L, B)}), true);
+        SteppedPath(QPolygon({QPoint(L, T), QPoint(Rt, T), QPoint(Rt, B), QPoint(L, B)}), true);
         return;
     }
     if (!Wide) {
@@ -276,45 +284,66 @@ std::span<const int> DashRuns(TPenStyle Style) {
 
 } // namespace
 
-void Stroke::StyledPath(const QPolygon& Points, bool Closed) {
+void Stroke::SteppedPath(const QPolygon& Points, bool Closed) {
     QImage* Surface = Canvas.Target();
     if (!Surface || Points.size() < 2)
         return;
-    const QRegion Clip = Canvas.EffectiveClip(*Surface);
+    const QRegion& Clip = Canvas.CachedClip(*Surface);
     const QRect Box = Clip.boundingRect();
     const bool Simple = Clip.rectCount() == 1;
     const TPenMode Mode = Canvas.Pen.Mode();
     const QRgb Ink = CanvasPrivate::ToQColor(Canvas.Pen.Color()).rgb() & 0xFFFFFF;
-    const bool Gaps = Canvas.Opaque();
+    const TPenStyle Style = Canvas.Pen.Style();
+    const bool Dashed = Style >= psDash && Style <= psDashDotDot;
+    const bool Gaps = Dashed && Canvas.Opaque();
     const QRgb Paper = CanvasPrivate::ToQColor(Canvas.Brush.Color()).rgb() & 0xFFFFFF;
-    const std::span<const int> Runs = DashRuns(Canvas.Pen.Style());
+    const std::span<const int> Runs = DashRuns(Dashed ? Style : psDot);
+    // Written in place, as SetPixels: the painter, when open, draws into the same bytes.
+    uchar* Bits = const_cast<uchar*>(Surface->constBits());
+    const qsizetype Stride = Surface->bytesPerLine();
+    const int OX = Canvas.Origin.x(), OY = Canvas.Origin.y();
     std::size_t Run = 0;
     int Left = Runs[0];
-    auto Plot = [&](int X, int Y) {
-        const bool On = Run % 2 == 0;
-        if (--Left == 0) {
-            Run = (Run + 1) % Runs.size();
-            Left = Runs[Run];
+    const int BoxLeft = Box.left(), BoxTop = Box.top(), BoxRight = Box.right(), BoxBottom = Box.bottom();
+    const bool Copy = Mode == pmCopy && !Dashed;
+    const QRgb Solid = 0xFF000000u | Ink;
+    // Checked is false for a segment that lies wholly in a one-rectangle clip.
+    auto Plot = [&](int X, int Y, bool Checked) {
+        bool On = true;
+        if (Dashed) {
+            On = Run % 2 == 0;
+            if (--Left == 0) {
+                Run = (Run + 1) % Runs.size();
+                Left = Runs[Run];
+            }
+            if (!On && !Gaps)
+                return;
         }
-        if (!On && !Gaps)
-            return;
-        const QPoint Device(X + Canvas.Origin.x(), Y + Canvas.Origin.y());
-        if (!Box.contains(Device) || (!Simple && !Clip.contains(Device)))
-            return;
-        auto* Row = reinterpret_cast<QRgb*>(const_cast<uchar*>(Surface->constScanLine(Device.y())));
-        const QRgb Old = Row[Device.x()] & 0xFFFFFF;
-        Row[Device.x()] = 0xFF000000u | (Rop2(Mode, On ? Ink : Paper, Old) & 0xFFFFFF);
+        const int DX = X + OX, DY = Y + OY;
+        if (Checked) {
+            if (DX < BoxLeft || DX > BoxRight || DY < BoxTop || DY > BoxBottom)
+                return;
+            if (!Simple && !Clip.contains(QPoint(DX, DY)))
+                return;
+        }
+        QRgb& Pixel = reinterpret_cast<QRgb*>(Bits + DY * Stride)[DX];
+        Pixel = Copy ? Solid : 0xFF000000u | (Rop2(Mode, On ? Ink : Paper, Pixel & 0xFFFFFF) & 0xFFFFFF);
+    };
+    auto Inside = [&](QPoint P) {
+        const int X = P.x() + OX, Y = P.y() + OY;
+        return X >= BoxLeft && X <= BoxRight && Y >= BoxTop && Y <= BoxBottom;
     };
     const qsizetype Segments = Closed ? Points.size() : Points.size() - 1;
     for (qsizetype I = 0; I < Segments; ++I) {
         // Bresenham from the segment's start, leaving out its end point, as LineTo does.
         QPoint A = Points[I];
         const QPoint B = Points[(I + 1) % Points.size()];
+        const bool Checked = !Simple || !Inside(A) || !Inside(B);
         const int DX = std::abs(B.x() - A.x()), DY = -std::abs(B.y() - A.y());
         const int SX = A.x() < B.x() ? 1 : -1, SY = A.y() < B.y() ? 1 : -1;
         int Error = DX + DY;
         while (A != B) {
-            Plot(A.x(), A.y());
+            Plot(A.x(), A.y(), Checked);
             const int E2 = 2 * Error;
             if (E2 >= DY) {
                 Error += DY;
@@ -329,48 +358,9 @@ void Stroke::StyledPath(const QPolygon& Points, bool Closed) {
 }
 
 // ---- Ellipse-based shapes
-
-QRectF Shape::FillBox(bool HasPen, int PenWidth, bool Inside) const {
-    if (!HasPen) // without a pen GDI fills one pixel less each way
-        return QRectF(R.left(), R.top(), R.width() - 1, R.height() - 1);
-    return PenBox(PenWidth, true, Inside);
-}
-
-QRectF Shape::PenBox(int PenWidth, bool Wide, bool Inside) const {
-    if (!Wide)
-        return QRectF(R.left(), R.top(), R.width() - 1, R.height() - 1);
-    const double Inset = Inside && PenWidth > 1 ? (PenWidth - 1) / 2.0 : 0.0;
-    return QRectF(R.left() + 0.5 + Inset, R.top() + 0.5 + Inset,
-                  std::max(0.0, R.width() - 1 - 2 * Inset), std::max(0.0, R.height() - 1 - 2 * Inset));
-}
-
-void Shape::Ellipse() {
-    Stroke Probe(Canvas);
-    const bool HasPen = Probe.P != nullptr;
-    const int W = Probe.Width;
-    const bool Inside = Probe.InsideFrame;
-    if (Fill Brush(Canvas); Brush.P)
-        Brush.P->drawEllipse(FillBox(HasPen, W, Inside));
-    if (!HasPen)
-        return;
-    Stroke Pen(Canvas);
-    Pen.P->drawEllipse(PenBox(W, Pen.Wide, Inside));
-}
-
-void Shape::RoundRect(int EllipseWidth, int EllipseHeight) {
-    Stroke Probe(Canvas);
-    const bool HasPen = Probe.P != nullptr;
-    const int W = Probe.Width;
-    const bool Inside = Probe.InsideFrame;
-    const double RX = std::min(EllipseWidth, R.width()) / 2.0;
-    const double RY = std::min(EllipseHeight, R.height()) / 2.0;
-    if (Fill Brush(Canvas); Brush.P)
-        Brush.P->drawRoundedRect(FillBox(HasPen, W, Inside), RX, RY);
-    if (!HasPen)
-        return;
-    Stroke Pen(Canvas);
-    Pen.P->drawRoundedRect(PenBox(W, Pen.Wide, Inside), RX, RY);
-}
+//
+// Each shape is one path, filled and outlined by Qt, so an arc lies on the pixels of its
+// ellipse.
 
 namespace {
 
@@ -382,38 +372,111 @@ double RayAngle(const QRectF& Box, QPointF P) {
     return std::atan2(-(P.y() - C.y()) / RY, (P.x() - C.x()) / RX) * 180.0 / std::numbers::pi;
 }
 
+QPainterPath PathOf(ShapeKind Kind, const QRectF& Box, const ShapeParams& Params) {
+    QPainterPath Path;
+    switch (Kind) {
+    case ShapeKind::Ellipse: Path.addEllipse(Box); break;
+    case ShapeKind::RoundRect: Path.addRoundedRect(Box, Params.RX, Params.RY); break;
+    case ShapeKind::Arc:
+        Path.arcMoveTo(Box, Params.From);
+        Path.arcTo(Box, Params.From, Params.Span);
+        break;
+    case ShapeKind::Pie:
+        Path.moveTo(Box.center());
+        Path.arcTo(Box, Params.From, Params.Span);
+        Path.closeSubpath();
+        break;
+    case ShapeKind::Chord:
+        Path.arcMoveTo(Box, Params.From);
+        Path.arcTo(Box, Params.From, Params.Span);
+        Path.closeSubpath();
+        break;
+    }
+    return Path;
+}
+
 } // namespace
 
-void Shape::Arc(ArcKind Kind, QPoint Start, QPoint End) {
+// The wedge from the centre between two parametric angles, far past the ellipse: a clip that
+// keeps the part of an outline an arc covers.
+QPainterPath Wedge(const QRectF& Box, double From, double Span) {
+    const QPointF C = Box.center();
+    const double Far = 4 * (Box.width() + Box.height() + 4);
+    QPainterPath Path(C);
+    const int Steps = std::max(2, static_cast<int>(std::ceil(Span / 30)));
+    for (int I = 0; I <= Steps; ++I) {
+        const double T = (From + Span * I / Steps) * std::numbers::pi / 180;
+        const double DX = std::cos(T) * (Box.width() / 2 + 1), DY = -std::sin(T) * (Box.height() / 2 + 1);
+        const double Length = std::max(std::hypot(DX, DY), 1e-9);
+        Path.lineTo(C + QPointF(DX, DY) * (Far / Length));
+    }
+    Path.closeSubpath();
+    return Path;
+}
+
+QPoint PointAt(const QRectF& Box, double Degrees) {
+    const double T = Degrees * std::numbers::pi / 180;
+    const QPointF C = Box.center();
+    return QPoint(static_cast<int>(std::lround(C.x() + Box.width() / 2 * std::cos(T))),
+                  static_cast<int>(std::lround(C.y() - Box.height() / 2 * std::sin(T))));
+}
+
+void Shape::Draw(ShapeKind Kind, ShapeParams Params) {
     Stroke Probe(Canvas);
     const bool HasPen = Probe.P != nullptr;
     const int W = Probe.Width;
-    const bool Inside = Probe.InsideFrame;
-    const QRectF Box = PenBox(W, Probe.Wide, Inside);
-    const double Offset = Probe.Wide ? 0.5 : 0.0;
-    const double From = RayAngle(Box, QPointF(Start) + QPointF(Offset, Offset));
-    double Span = RayAngle(Box, QPointF(End) + QPointF(Offset, Offset)) - From;
-    while (Span <= 0)
-        Span += 360; // equal rays: the whole ellipse, counter-clockwise
-    const int A = static_cast<int>(std::lround(From * 16));
-    const int S = static_cast<int>(std::lround(Span * 16));
-    if (Kind != ArcKind::Arc) {
+    const bool Wide = Probe.Wide;
+    // The path's box runs through the outline's first and last pixels. Without a pen GDI fills
+    // one pixel less each way; an inside-frame pen moves in by half its width.
+    const double Inset = Wide && Probe.InsideFrame ? (W - 1) / 2.0 : 0.0;
+    const QRectF Box(R.left() + Inset, R.top() + Inset, std::max(0.0, R.width() - 1 - 2 * Inset),
+                     std::max(0.0, R.height() - 1 - 2 * Inset));
+    if (Params.HasRays) {
+        const double From = RayAngle(Box, Params.Start), To = RayAngle(Box, Params.End);
+        double Span = To - From;
+        while (Span <= 0)
+            Span += 360; // equal rays: the whole ellipse, counter-clockwise
+        Params.From = From;
+        Params.Span = Span;
+    }
+    const QPainterPath Path = PathOf(Kind, Box, Params);
+    if (Kind != ShapeKind::Arc) {
         if (Fill Brush(Canvas); Brush.P) {
-            const QRectF FillRect = FillBox(HasPen, W, Inside);
-            if (Kind == ArcKind::Pie)
-                Brush.P->drawPie(FillRect, A, S);
+            const QRectF FillBox = HasPen ? Box.translated(0.5, 0.5) : Box;
+            if (Kind == ShapeKind::Ellipse)
+                Brush.P->drawEllipse(FillBox); // Qt's fast path for the commonest shape
             else
-                Brush.P->drawChord(FillRect, A, S);
+                Brush.P->drawPath(HasPen ? Path.translated(0.5, 0.5) : Path);
         }
     }
     if (!HasPen)
         return;
     Stroke Pen(Canvas);
-    switch (Kind) {
-    case ArcKind::Arc: Pen.P->drawArc(Box, A, S); break;
-    case ArcKind::Pie: Pen.P->drawPie(Box, A, S); break;
-    case ArcKind::Chord: Pen.P->drawChord(Box, A, S); break;
+    if (Wide || Kind == ShapeKind::RoundRect) {
+        // Through the pixel centres: the outline spans the box's first to last pixel.
+        Pen.P->drawPath(Path.translated(0.5, 0.5));
+        return;
     }
+    // A one-pixel ellipse is Qt's midpoint ellipse on the integer box, which spans it
+    // symmetrically; arcs are that ellipse cut to their wedge, so they lie on its pixels.
+    const QRect IntBox(R.left(), R.top(), R.width() - 1, R.height() - 1);
+    if (Kind == ShapeKind::Ellipse) {
+        Pen.P->drawEllipse(IntBox);
+        return;
+    }
+    Pen.P->save();
+    // Qt tests a pixel's centre against the clip: the wedge moves half a pixel with it.
+    Pen.P->setClipPath(Wedge(Box.translated(0.5, 0.5), Params.From, Params.Span), Qt::IntersectClip);
+    Pen.P->drawEllipse(IntBox);
+    Pen.P->restore();
+    const QPoint Start = PointAt(Box, Params.From), End = PointAt(Box, Params.From + Params.Span);
+    const QPoint Centre(static_cast<int>(std::lround(Box.center().x())), static_cast<int>(std::lround(Box.center().y())));
+    // The closing lines, up to and with the arc's start (the last step draws Start alone).
+    const QPoint After = Start + QPoint(1, 0);
+    if (Kind == ShapeKind::Pie)
+        Pen.OpenPath(QPolygon({End, Centre, Start, After}));
+    else if (Kind == ShapeKind::Chord)
+        Pen.OpenPath(QPolygon({End, Start, After}));
 }
 
 } // namespace CanvasDraw

@@ -35,38 +35,41 @@ struct Stroke {
     void Polyline(const QPolygon& Points);
     void Polygon(const QPolygon& Points);
     void Rect(const QRect& R);               // the outline of the pixels of R
+    void OpenPath(const QPolygon& Points);   // stepped, the last point left out (one-pixel pens)
     void FrameBand(const QRect& R, int Width); // an inside-frame band: W pixels within R
 
     QPainter* P = nullptr;
     int Width = 1;
     bool Wide = false;        // geometric pen: round ends and joins, centred on the path
     bool InsideFrame = false; // psInsideFrame
-    bool Styled = false;      // a one-pixel dashed or dotted pen
+    bool Stepped = false;     // a one-pixel pen: straight paths are stepped here
     TCanvas::Impl& Canvas;
 
 private:
-    // Styled pens are stepped here, pixel by pixel, so the dash pattern runs on across the
-    // corners of a path and each pixel is touched once (a raster mode then holds).
-    void StyledPath(const QPolygon& Points, bool Closed);
+    // One-pixel pens on straight paths are stepped here, pixel by pixel: the end point is
+    // left out whichever way a line runs (Qt leaves out the lower-right end), a dash pattern
+    // runs on across corners, and each pixel is touched once, so a raster mode holds.
+    void SteppedPath(const QPolygon& Points, bool Closed);
 };
 
 // The binary raster op of Mode on 0x00rrggbb values (the pen's P, the surface's D).
 QRgb Rop2(TPenMode Mode, QRgb P, QRgb D);
 
-enum class ArcKind { Arc, Pie, Chord };
+enum class ShapeKind { Ellipse, RoundRect, Arc, Pie, Chord };
+
+struct ShapeParams {
+    double RX = 0, RY = 0;     // RoundRect: the corner ellipse's radii
+    bool HasRays = false;      // Arc, Pie, Chord: from the ray to Start to the ray to End
+    QPointF Start, End;
+    double From = 0, Span = 0; // filled in from the rays
+};
 
 // Ellipse-based shapes in the bounding box R (right and bottom exclusive).
 struct Shape {
     Shape(TCanvas::Impl& Canvas, const QRect& R) : Canvas(Canvas), R(R) {}
-    void Ellipse();
-    void RoundRect(int EllipseWidth, int EllipseHeight);
-    void Arc(ArcKind Kind, QPoint Start, QPoint End);
+    void Draw(ShapeKind Kind, ShapeParams Params);
 
 private:
-    // The path's rectangle for a fill with a pen around it, and for the pen itself.
-    QRectF FillBox(bool HasPen, int PenWidth, bool InsideFrame) const;
-    QRectF PenBox(int PenWidth, bool Wide, bool InsideFrame) const;
-
     TCanvas::Impl& Canvas;
     QRect R;
 };

@@ -13,11 +13,15 @@
 
 namespace CanvasPrivate {
 
-QString ToQString(const AnsiString& Text) {
+QString ToQString(const AnsiString& Text, bool KeepTabs) {
     QString Result;
     Result.reserve(static_cast<qsizetype>(Text.size()));
-    for (const char C : Text)
-        Result.append(QChar(static_cast<char16_t>(Cp1252::ToUnicode(static_cast<std::uint8_t>(C)))));
+    for (const char C : Text) {
+        if (C == '\t' && !KeepTabs)
+            Result.append(QChar(u' '));
+        else
+            Result.append(QChar(static_cast<char16_t>(Cp1252::ToUnicode(static_cast<std::uint8_t>(C)))));
+    }
     return Result;
 }
 
@@ -348,7 +352,7 @@ int TCanvas::DrawText(const AnsiString& Text, TRect& Rect, std::uint32_t Flags) 
     const int BoxWidth = Rect.Width();
     const int LineHeight = CellHeight(M) + ((Flags & DT_EXTERNALLEADING) ? M.leading() : 0);
 
-    const QString Source = CanvasPrivate::ToQString(Text);
+    const QString Source = CanvasPrivate::ToQString(Text, L.ExpandTabs);
     std::vector<TextLine> Lines;
     if (SingleLine) {
         QString Flat = Source;

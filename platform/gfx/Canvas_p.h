@@ -49,6 +49,10 @@ struct TCanvas::Impl {
     std::uint32_t FontGeneration = ~0u;
     QFont QtFont;
     std::optional<QFontMetrics> Metrics;
+    // EffectiveClip for the painted image, kept while the clip does not change.
+    QRegion ClipCache;
+    QSize ClipCacheSize;
+    bool ClipCacheValid = false;
 
     QImage* Target() const { return Source ? Source() : Image; }
     // The painter on the surface with clip and origin applied; null without a surface.
@@ -60,6 +64,7 @@ struct TCanvas::Impl {
     void NotifyChanged() { Owner.Changed(); }
     bool Opaque() const; // text background and pen-gap mode
     QRegion EffectiveClip(const QImage& Target) const; // device coordinates
+    const QRegion& CachedClip(const QImage& Target);
     const QFont& RealisedFont();
     const QFontMetrics& FontMetrics();
 };
@@ -86,7 +91,9 @@ QString MapFontFamily(const AnsiString& Name);
 
 QColor ToQColor(TColor Color);
 TColor FromQRgb(QRgb Pixel);
-QString ToQString(const AnsiString& Text);
+// GDI draws a tab as a character, not a jump to a tab stop (only DrawText's DT_EXPANDTABS
+// does that), so tabs become blanks unless KeepTabs.
+QString ToQString(const AnsiString& Text, bool KeepTabs = false);
 
 // Copies Source (its rectangle SourceRect, stretched to Dest) onto Canvas through Rop;
 // pixels of TransparentColor are skipped when it is given.

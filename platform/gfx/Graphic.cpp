@@ -8,6 +8,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <sys/stat.h>
@@ -27,8 +28,17 @@ std::vector<std::uint8_t> ReadWholeFile(const AnsiString& FileName) {
     return Bytes;
 }
 
+// A symbolic link is followed: the file it names is replaced, the link stays.
+std::string RealTarget(const std::string& Path) {
+    std::error_code Error;
+    if (!std::filesystem::is_symlink(Path, Error))
+        return Path;
+    const auto Target = std::filesystem::weakly_canonical(Path, Error);
+    return Error ? Path : Target.string();
+}
+
 void WriteWholeFileAtomically(const AnsiString& FileName, const std::vector<std::uint8_t>& Bytes) {
-    const std::string Path = Cp1252::ToUtf8(FileName);
+    const std::string Path = RealTarget(Cp1252::ToUtf8(FileName));
     std::string Temporary = Path + ".zent-XXXXXX";
     const int Fd = ::mkstemp(Temporary.data());
     auto Failed = [&](int Error) {
@@ -61,6 +71,13 @@ void WriteWholeFileAtomically(const AnsiString& FileName, const std::vector<std:
         const int Error = errno;
         ::unlink(Temporary.c_str());
         Failed(Error);
+    }
+    // The rename itself reaches the disk with the folder's entry.
+    const std::string Folder = std::filesystem::path(Path).parent_path().string();
+    const int Dir = ::open(Folder.empty() ? "." : Folder.c_str(), O_RDONLY | O_DIRECTORY);
+    if (Dir >= 0) {
+        ::fsync(Dir);
+        ::close(Dir);
     }
 }
 

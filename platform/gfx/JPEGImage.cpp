@@ -80,15 +80,16 @@ void Decode(const std::uint8_t* Data, std::size_t Size, QImage* Out, Result* R) 
     R->Grayscale = Info.jpeg_color_space == JCS_GRAYSCALE;
     const bool Cmyk = Info.jpeg_color_space == JCS_CMYK || Info.jpeg_color_space == JCS_YCCK;
     Info.out_color_space = Cmyk ? JCS_CMYK : JCS_RGB;
-    jpeg_start_decompress(&Info);
-    R->Width = static_cast<int>(Info.output_width);
-    R->Height = static_cast<int>(Info.output_height);
-    if (static_cast<long>(R->Width) * R->Height > MaxPixels) {
+    // Checked before libjpeg allocates for it: a forged header must not ask for gigabytes.
+    if (static_cast<long>(Info.image_width) * static_cast<long>(Info.image_height) > MaxPixels) {
         R->Failed = true;
         std::snprintf(R->Text, sizeof R->Text, "the image is too large");
         jpeg_destroy_decompress(&Info);
         return;
     }
+    jpeg_start_decompress(&Info);
+    R->Width = static_cast<int>(Info.output_width);
+    R->Height = static_cast<int>(Info.output_height);
     *Out = QImage(R->Width, R->Height, QImage::Format_RGB32);
     const int Components = Info.output_components;
     JSAMPARRAY Row = (*Info.mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(&Info), JPOOL_IMAGE,

@@ -76,9 +76,11 @@ bool CreateDir(std::string_view Dir) {
 }
 
 bool ForceDirectories(std::string_view Dir) {
+    if (Dir.empty())
+        throw EInOutError("Unable to create directory", 3);
     const AnsiString Name = ExcludeTrailingPathDelimiter(Dir);
     if (Name.empty())
-        throw EInOutError("Unable to create directory", 3);
+        return DirectoryExists(Dir); // the root
     if (DirectoryExists(Name))
         return Done();
     // The root and a bare drive always exist, so the climb stops there.

@@ -44,6 +44,10 @@ private:
     int FFd = -1;
 };
 
+// True when an open of the file through FileOpen denies writers (its share mode), so that
+// replacing the file would be a sharing violation on Windows.
+bool DeniedToWriters(const std::string& HostPath);
+
 // Writes every byte, retrying short writes and EINTR; false with errno set on failure.
 bool WriteAll(int Fd, const void* Data, std::size_t Count);
 

@@ -11,7 +11,14 @@
 #include "platform/rtl/StringList.h"
 #include "platform/rtl/TextCompare.h"
 
+#include "platform/rtl/Files_p.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 
 #include <fstream>
 #include <iterator>
@@ -66,6 +73,27 @@ bool HasFolder(std::string_view Name) {
     return ExtractFilePath(Name).size() > 0;
 }
 
+// Writers of INI files of one folder take turns, in this process and in others, so a key that
+// another program writes at the same moment is never lost. The lock is an flock of the folder
+// itself: no lock file appears beside the user's files.
+class TFolderLock {
+public:
+    explicit TFolderLock(const AnsiString& FileName) {
+        std::string Host;
+        if (!TryHostPath(FileName, Host))
+            return;
+        const std::size_t Slash = Host.rfind('/');
+        const std::string Folder = Slash == std::string::npos ? "." : Slash == 0 ? "/" : Host.substr(0, Slash);
+        FFd = FilesDetail::TFd(::open(Folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+        if (FFd)
+            while (::flock(FFd.Get(), LOCK_EX) != 0 && errno == EINTR) {
+            }
+    }
+
+private:
+    FilesDetail::TFd FFd;
+};
+
 } // namespace
 
 struct TIniFile::Impl {
@@ -75,6 +103,7 @@ struct TIniFile::Impl {
     std::vector<TSection> Sections;
     struct stat Stamp {};
     bool Loaded = false;
+    bool Unreadable = false; // there, but not read whole: never rewritten from a part
 
     void Refresh();
     void Parse(std::string_view Bytes);
@@ -93,9 +122,13 @@ void TIniFile::Impl::Refresh() {
         Now.st_mtim.tv_nsec == Stamp.st_mtim.tv_nsec)
         return;
     std::string Bytes;
+    Unreadable = false;
     if (Exists) {
         std::ifstream File(Host, std::ios::binary);
         Bytes.assign(std::istreambuf_iterator<char>(File), std::istreambuf_iterator<char>());
+        Unreadable = !File.is_open() || File.bad();
+        if (Unreadable)
+            Bytes.clear();
     }
     Parse(Bytes);
     const struct stat Missing {};
@@ -119,7 +152,8 @@ void TIniFile::Impl::Parse(std::string_view Bytes) {
             ++Start;
         const AnsiString Trimmed = Trim(Raw);
         if (!Trimmed.empty() && Trimmed[0] == '[') {
-            const std::size_t Close = Trimmed.find(']');
+            // Up to the last "]", so a section name holding "]" reads back as written.
+            const std::size_t Close = Trimmed.rfind(']');
             TSection Section;
             Section.Name = Trim(std::string_view(Trimmed).substr(1, Close == AnsiString::npos ? AnsiString::npos : Close - 1));
             Section.Lines.push_back(TLine{std::move(Raw), {}, false});
@@ -143,7 +177,7 @@ AnsiString TIniFile::Impl::Serialize() const {
 
 void TIniFile::Impl::Save() {
     AnsiString Error;
-    const bool Saved = TrySaveFileSafely(Path, Serialize(), &Error);
+    const bool Saved = !Unreadable && TrySaveFileSafely(Path, Serialize(), &Error);
     Loaded = false; // read the disk again next time, whether the save went through or not
     if (!Saved)
         throw EIniFileException("Unable to write to " + FileName);
@@ -195,6 +229,7 @@ bool TIniFile::ReadBool(std::string_view Section, std::string_view Ident, bool D
 }
 
 void TIniFile::WriteString(std::string_view Section, std::string_view Ident, std::string_view Value) {
+    const TFolderLock Lock(FImpl->Path);
     FImpl->Refresh();
     const AnsiString Key = Trim(OneLine(Ident));
     const AnsiString Text = Key + "=" + OneLine(Value);
@@ -281,6 +316,7 @@ bool TIniFile::ValueExists(std::string_view Section, std::string_view Ident) con
 }
 
 void TIniFile::EraseSection(std::string_view Section) {
+    const TFolderLock Lock(FImpl->Path);
     FImpl->Refresh();
     const AnsiString Wanted = Trim(Section);
     auto& All = FImpl->Sections;
@@ -291,6 +327,7 @@ void TIniFile::EraseSection(std::string_view Section) {
 }
 
 void TIniFile::DeleteKey(std::string_view Section, std::string_view Ident) {
+    const TFolderLock Lock(FImpl->Path);
     FImpl->Refresh();
     TSection* const Found = FImpl->FindSection(Section);
     if (!Found)

@@ -153,6 +153,47 @@ AnsiString ExcludeTrailingPathDelimiter(std::string_view S) {
     return Out;
 }
 
+// The folders of a name and what follows the last delimiter.
+static std::vector<std::string_view> FolderParts(std::string_view Name) {
+    std::vector<std::string_view> Parts;
+    std::size_t Start = 0;
+    for (std::size_t I = 0; I < Name.size(); ++I)
+        if (IsPathDelimiter(Name[I])) {
+            if (I > Start)
+                Parts.push_back(Name.substr(Start, I - Start));
+            Start = I + 1;
+        }
+    return Parts;
+}
+
+AnsiString ExtractRelativePath(std::string_view BaseName, std::string_view DestName) {
+    const auto DriveOf = [](std::string_view S) {
+        return HasDrive(S) ? AnsiUpperCase(S.substr(0, 2)) : AnsiString();
+    };
+    const auto Absolute = [](std::string_view S) {
+        const std::string_view Rest = HasDrive(S) ? S.substr(2) : S;
+        return !Rest.empty() && IsPathDelimiter(Rest.front());
+    };
+    if (DriveOf(BaseName) != DriveOf(DestName) || Absolute(BaseName) != Absolute(DestName))
+        return AnsiString(DestName);
+    const std::string_view BaseFolders = HasDrive(BaseName) ? BaseName.substr(2) : BaseName;
+    const std::string_view DestFolders = HasDrive(DestName) ? DestName.substr(2) : DestName;
+    const auto Base = FolderParts(BaseFolders);
+    const auto Dest = FolderParts(DestFolders);
+    std::size_t Common = 0;
+    while (Common < Base.size() && Common < Dest.size() && AnsiSameText(Base[Common], Dest[Common]))
+        ++Common;
+    AnsiString Out;
+    for (std::size_t I = Common; I < Base.size(); ++I)
+        Out += "../";
+    for (std::size_t I = Common; I < Dest.size(); ++I) {
+        Out += Dest[I];
+        Out += PathDelim;
+    }
+    Out += ExtractFileName(DestName);
+    return Out;
+}
+
 AnsiString ExpandFileName(std::string_view FileName) {
     AnsiString Prefix; // "c:" or ""
     std::string_view Rest = FileName;
@@ -207,12 +248,26 @@ bool TryHostPath(std::string_view FileName, std::string& Host) {
         return FilesDetail::FailWin(123);
     std::string Path;
     if (HasDrive(FileName)) {
+        // "." and ".." resolve here, so ".." stops at the drive's root as on Windows and a
+        // name can never climb out of $ZENT_ROOT.
+        const AnsiString Rest = AnsiString(FileName.substr(2)) + '/';
+        std::vector<std::string_view> Parts;
+        for (const auto Part : FolderParts(Rest)) {
+            if (Part == "..") {
+                if (!Parts.empty())
+                    Parts.pop_back();
+            } else if (Part != ".") {
+                Parts.push_back(Part);
+            }
+        }
         Path = DriveRoot();
-        FileName.remove_prefix(2);
-        if (FileName.empty() || !IsPathDelimiter(FileName.front()))
+        for (const auto Part : Parts)
+            Path += '/' + Cp1252::ToUtf8(Part);
+        if (Parts.empty() || IsPathDelimiter(FileName.back()))
             Path += '/';
+    } else {
+        Path = Cp1252::ToUtf8(FileName);
     }
-    Path += Cp1252::ToUtf8(FileName);
     for (char& C : Path)
         if (C == '\\')
             C = '/';

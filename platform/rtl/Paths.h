@@ -24,6 +24,12 @@ AnsiString ChangeFileExt(std::string_view FileName, std::string_view Extension);
 AnsiString IncludeTrailingPathDelimiter(std::string_view S);
 AnsiString ExcludeTrailingPathDelimiter(std::string_view S);
 
+// DestName relative to the folder of BaseName (a file name: "c:\a\b\" or "c:\a\b\x.zip" have
+// the base "c:\a\b\"): the folders both share (without regard to case) go, each folder left of
+// the base becomes "../". On another drive, or with one name relative and one absolute,
+// DestName comes back unchanged.
+AnsiString ExtractRelativePath(std::string_view BaseName, std::string_view DestName);
+
 // An absolute name with "." and ".." resolved and "/" as the delimiter; a relative name is
 // taken from the current folder; a drive letter is kept ("c:\a\..\b" gives "c:/b").
 AnsiString ExpandFileName(std::string_view FileName);
@@ -32,9 +38,10 @@ AnsiString ExpandFileName(std::string_view FileName);
 // trailing "/", so empty for the root itself).
 std::string DriveRoot();
 
-// The OS name (UTF-8) of a name of the suite: separators and drive mapped, and each component
-// that does not exist as spelled replaced by the one existing entry of its folder that differs
-// only in case. Components past the first missing one keep their spelling, so a new file takes
+// The OS name (UTF-8) of a name of the suite: separators and drive mapped (in a drive-letter
+// name ".." stops at the drive's root, so it never leaves $ZENT_ROOT), and each component
+// that does not exist as spelled replaced by an entry of its folder that differs only in case
+// (the lowest in byte order when there are several). Components past the first missing one keep their spelling, so a new file takes
 // the spelling it is given. False for names no file can have: empty, or holding "?" or "*"
 // (the mark a listing puts where Windows-1252 cannot spell a character) or a NUL.
 [[nodiscard]] bool TryHostPath(std::string_view FileName, std::string& HostPath);

@@ -353,6 +353,7 @@ struct TCached {
     struct stat Stamp {};
     bool Loaded = false;
     bool DamageKept = false;
+    bool Unreadable = false; // there, but not read whole: never rewritten from a part
     int Damaged = 0;
 };
 
@@ -372,9 +373,13 @@ void Load(const std::string& File, TCached& Entry) {
     if (Entry.Loaded && !Exists && Entry.Stamp.st_ino == 0)
         return;
     std::string Text;
+    Entry.Unreadable = false;
     if (Exists) {
         std::ifstream In(File, std::ios::binary);
         Text.assign(std::istreambuf_iterator<char>(In), std::istreambuf_iterator<char>());
+        Entry.Unreadable = !In.is_open() || In.bad();
+        if (Entry.Unreadable)
+            Text.clear();
     }
     Entry.Tree = Parse(Text, Entry.Damaged);
     const struct stat Missing {};
@@ -447,6 +452,10 @@ bool Change(HKEY Root, const std::function<bool(TKey&)>& Body) {
     Load(File, Entry);
     if (!Body(*Entry.Tree))
         return true;
+    if (Entry.Unreadable) {
+        Entry.Loaded = false;
+        return false;
+    }
     KeepDamagedCopy(File, Entry);
     const bool Saved = FilesDetail::SaveHostFileSafely(File, Serialize(*Entry.Tree, Root));
     Entry.Loaded = false; // read the disk again next time, whatever happened

@@ -102,6 +102,11 @@ bool TAtomicFile::Open(const std::string& HostTarget) {
         errno = EACCES;
         return false;
     }
+    // Nor may a file be replaced while an open of it denies writers, as on Windows.
+    if (DeniedToWriters(FTarget)) {
+        errno = EBUSY;
+        return false;
+    }
     const std::string Folder = FolderOf(FTarget);
     // A part of the name only, so the temporary name stays within the file system's limit.
     const std::string Base = FTarget.substr(FTarget.rfind('/') + 1).substr(0, 100);
@@ -133,11 +138,11 @@ bool TAtomicFile::Commit(const TCommitOptions& Options) {
     const struct stat* Like = Options.Like;
     if (!Like && ::stat(FTarget.c_str(), &Old) == 0)
         Like = &Old;
-    if (Like) {
-        if (::fchmod(FFd.Get(), Like->st_mode & 07777) != 0)
-            return false;
-        // Keeping the owner needs privileges a user rarely has; the mode is what matters.
-        [[maybe_unused]] const int Ignored = ::fchown(FFd.Get(), Like->st_uid, Like->st_gid);
+    if (Like && ::fchmod(FFd.Get(), Like->st_mode & 07777) != 0)
+        return false;
+    if (Like == &Old) {
+        // The replaced file keeps its owner where the user may give it (root, or the group).
+        [[maybe_unused]] const int Ignored = ::fchown(FFd.Get(), Old.st_uid, Old.st_gid);
     }
     if (Options.Like) {
         const struct timespec Times[2] = {Options.Like->st_atim, Options.Like->st_mtim};

@@ -121,6 +121,11 @@ std::string OpenFailure(const char* What, std::string_view FileName) {
 
 } // namespace
 
+bool FilesDetail::DeniedToWriters(const std::string& HostPath) {
+    TFd Probe(::open(HostPath.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+    return Probe && HeldByOthers(Probe.Get(), DenyWrite);
+}
+
 int FileOpen(std::string_view FileName, std::uint32_t Mode) {
     const std::uint32_t Access = Mode & 3;
     if (Access == 3)

@@ -311,10 +311,12 @@ TStringList::TStringList(const TStringList& Other)
 
 TStringList& TStringList::operator=(const TStringList& Other) {
     if (this != &Other) {
+        // Unsorted while the lines come over, so none is dropped as a duplicate or reordered.
+        FSorted = false;
         Assign(Other);
         Duplicates = Other.Duplicates;
         FCaseSensitive = Other.FCaseSensitive;
-        SetSorted(Other.FSorted);
+        FSorted = Other.FSorted;
     }
     return *this;
 }

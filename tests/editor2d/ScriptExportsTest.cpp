@@ -315,16 +315,25 @@ TEST_F(ScriptExportsTest, TheGeneralCall) {
     }
 }
 
-TEST_F(ScriptExportsTest, TextToNumber) {
+TEST_F(ScriptExportsTest, TextToNumberReadsTheSuitesForms) {
     const struct {
-        const char* Text;
+        AnsiString Text;
         double Expected;
-    } Cases[] = {{"3.5", 3.5}, {"3,5", 3.5}, {"-10", -10}, {"abc", 0}};
+        const char* Why;
+    } Cases[] = {
+        {"3.5", 3.5, "point"},
+        {"3,5", 3.5, "comma"},
+        {"-10", -10, "sign"},
+        {"10°30'"_a, 10.5, "degrees and minutes"},
+        {"abc", 0, "not a number"},
+    };
     for (const auto& C : Cases) {
-        SCOPED_TRACE(C.Text);
+        SCOPED_TRACE(C.Why);
         Str S(C.Text);
         EXPECT_EQ(zentStrFt(&S), C.Expected);
     }
+    Str NaN("NAN");
+    EXPECT_TRUE(std::isnan(zentStrFt(&NaN)));
 }
 
 } // namespace

@@ -139,6 +139,18 @@ TEST_F(ShapeFileTest, AShorterRecordSizeLeavesTheRestZero) {
     EXPECT_EQ(TextoDoObjeto(R), "retangulo1");
 }
 
+TEST_F(ShapeFileTest, ALargerRecordSizeReadsTheRecordsKnownBytes) {
+    Add(Model, tvRetangulo, 0, {{10, 10}, {40, 30}});
+    Add(Model, tvElipse, 0, {{1, 2}, {3, 4}});
+    std::string Image = Model.SerializaObjetos();
+    std::int32_t Bigger = 300;
+    std::memcpy(Image.data(), &Bigger, 4);
+    ShapeModel Other;
+    Other.LeDados(Bytes(Image));
+    EXPECT_EQ(Names(Other), (std::vector<std::string>{"retangulo1", "elipse1"}))
+        << "a size above 211 reads and steps 211 bytes";
+}
+
 // A damaged image: a clear error, and the open document stays as it was.
 struct DamagedCase {
     const char* Why;

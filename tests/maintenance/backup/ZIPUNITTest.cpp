@@ -109,6 +109,17 @@ TEST_F(ZIPUNITTest, SingleFileErrorsReachTheCallerWithAnArchiveTheToolsOpen) {
     }
 }
 
+TEST_F(ZIPUNITTest, ArchiveLeftOpenByAnErrorIsFinishedByTheNextCreate) {
+    // A day's run that stopped at an error and never called ArchiveFinish.
+    const AnsiString Yesterday = Folder() + "BkUp 05 03 24.zip";
+    ArchiveCreate(Yesterday, Folder());
+    ArchiveAdd(Folder() + "a.txt", Yesterday, Folder(), 1);
+    EXPECT_THROW(ArchiveAdd(MakeFile(TooLongName(), "x"), Yesterday, Folder(), 1), EGZipError);
+    ArchiveCreate(ArchivePath(), Folder());
+    ExpectAcceptedByAllTools(OnDisk(Yesterday), {"a.txt"});
+    ArchiveFinish();
+}
+
 TEST_F(ZIPUNITTest, ProgressSwitchInstallsTheReportRoutine) {
     TZipUnit& Unit = ZipUnit();
     ArchiveAdd(Folder() + "a.txt", ArchivePath(), Folder(), 0);
@@ -167,12 +178,17 @@ TEST_F(ZIPUNITLogTest, FilesReportedAreLoggedInTheUninstallList) {
         std::strcpy(Record.FileName, Path);
         ArchiveReport(ArchiveReportFile, Record);
     }
+    // A record whose path fills all 260 bytes without its zero: the path stops there.
+    std::memset(Record.FileName, 'x', sizeof(Record.FileName));
+    std::memset(Record.Reserved, 'y', sizeof(Record.Reserved));
+    ArchiveReport(ArchiveReportFile, Record);
     ArchiveReport(ArchiveReportEnd, Record);
     Unit.LogFolder.clear();
     EXPECT_FALSE(Unit.Log) << "the end closes the log";
 
     const TIniFile Log(Folder() + "UNINST.INI");
-    EXPECT_EQ(Log.ReadInteger("PRINCIPAL", "Itens", 0), 2);
+    EXPECT_EQ(Log.ReadInteger("PRINCIPAL", "Itens", 0), 3);
+    EXPECT_EQ(Log.ReadString("PRINCIPAL", "Arquivo3", ""), std::string(260, 'x'));
     EXPECT_EQ(Log.ReadString("PRINCIPAL", "Arquivo1", ""), "C:\\Programa\\kopiva.exe");
     EXPECT_EQ(Log.ReadString("PRINCIPAL", "Arquivo2", ""), "C:\\Programa\\BKHIST.INI");
 }

@@ -19,6 +19,7 @@ TEST(ZipEntryNameTest, RelativeNamesWithForwardSlashes) {
         {"C:\\dados\\a.txt", "c:\\DADOS\\", "a.txt", "drive and folders match in any case"},
         {"C:\\dados\\a.txt", "C:\\dados", "dados/a.txt", "the base is a file name: its folder"},
         {"C:/dados/a.txt", "C:\\dados\\", "a.txt", "either separator"},
+        {"C:\\dados\\\\a.txt", "C:\\dados\\", "a.txt", "an empty folder name is no folder"},
         {"C:\\dados\\ação.txt"_a, "C:\\dados\\", "a\xC3\xA7\xC3\xA3o.txt", "stored as UTF-8"},
         {"C:\\" + std::string(255, 'n'), "C:\\", std::string(255, 'n'), "255 characters fit"},
     };
@@ -38,7 +39,6 @@ TEST(ZipEntryNameTest, NamesThatWouldLeaveTheFolderAreRefused) {
         {"C:\\dados\\a.txt", "C:\\dadosX\\", "a sibling base: \"..\\dados\\a.txt\""},
         {"C:\\dados\\x\\..\\a.txt", "C:\\dados\\", "a \"..\" inside the source path"},
         {"\\dados\\a.txt", "", "no base folder: a rooted name"},
-        {"C:\\dados\\\\a.txt", "C:\\dados\\", "an empty folder name"},
         {"C:\\dados\\", "C:\\dados\\", "no file name at all"},
         {"C:\\" + std::string(256, 'n'), "C:\\", "256 characters"},
     };

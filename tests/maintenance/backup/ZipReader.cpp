@@ -5,7 +5,6 @@
 #include <zlib.h>
 
 #include <fstream>
-#include <iterator>
 
 namespace ZipTest {
 namespace {
@@ -46,8 +45,13 @@ std::string InflateRaw(const std::string& Packed, std::size_t Expected) {
 }
 
 std::string ReadBytes(const std::filesystem::path& Path) {
-    std::ifstream In(Path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(In), {});
+    std::ifstream In(Path, std::ios::binary | std::ios::ate);
+    if (!In)
+        return {};
+    std::string Bytes(static_cast<std::size_t>(In.tellg()), '\0');
+    In.seekg(0);
+    In.read(Bytes.data(), static_cast<std::streamsize>(Bytes.size()));
+    return Bytes;
 }
 
 void WriteBytes(const std::filesystem::path& Path, const std::string& Bytes) {

@@ -84,6 +84,31 @@ void ExpectAcceptedByAllTools(const std::filesystem::path& Archive,
     // Extracting to stdout makes libarchive check every entry's CRC.
     const TToolRun TarRead = RunTool("bsdtar -xOf " + Zip);
     EXPECT_EQ(TarRead.ExitCode, 0) << "bsdtar -xOf: " << TarRead.Output;
+
+    // And each tool puts every file on the disk under its own name (UTF-8, as Linux spells it).
+    if (Names.empty())
+        return;
+    const struct {
+        const char* Tool;
+        std::string Command;
+    } Extracts[] = {
+        {"unzip", "unzip -q -o -d {} " + Zip},
+        {"7zz", "7zz x -y -o{} " + Zip},
+        {"bsdtar", "bsdtar -x -C {} -f " + Zip},
+    };
+    for (const auto& Extract : Extracts) {
+        const std::filesystem::path Into = ZentTest::TestHome() / (std::string("x-") + Extract.Tool);
+        std::filesystem::remove_all(Into);
+        std::filesystem::create_directories(Into);
+        std::string Command = Extract.Command;
+        Command.replace(Command.find("{}"), 2, Quoted(Into));
+        const TToolRun Run = RunTool(Command);
+        EXPECT_EQ(Run.ExitCode, 0) << Extract.Tool << ": " << Run.Output;
+        for (const std::string& Name : Names)
+            EXPECT_TRUE(std::filesystem::is_regular_file(Into / Name))
+                << Extract.Tool << " did not extract " << Name;
+        std::filesystem::remove_all(Into);
+    }
 }
 
 } // namespace ZipTest

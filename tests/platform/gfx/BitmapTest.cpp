@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <sstream>
 
 namespace {
@@ -418,6 +419,16 @@ TEST(BitmapTest, AssignCopiesPixelsNotTheCanvas) {
     A.Canvas().SetPixels(0, 0, clBlue);
     EXPECT_EQ(B.Canvas().Pixels(0, 0), clRed);
     EXPECT_EQ(B.Width(), 2);
+}
+
+TEST(BitmapTest, SaveReplacesTheFileALinkNames) {
+    const std::string Real = GfxTest::HomeFile("real.bmp"), Link = GfxTest::HomeFile("link.bmp");
+    GfxTest::WriteFile(Real, {'o', 'l', 'd'});
+    std::filesystem::create_symlink(Real, Link);
+    TBitmap Bitmap(2, 2);
+    Bitmap.SaveToFile(Link);
+    EXPECT_TRUE(std::filesystem::is_symlink(Link)) << "the link stays a link";
+    EXPECT_EQ(GfxTest::ReadFile(Real).size(), 54u + 2 * 8);
 }
 
 TEST(BitmapTest, SaveFailureKeepsTheOldFile) {

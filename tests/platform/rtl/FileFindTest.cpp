@@ -48,6 +48,12 @@ TEST(FileFindTest, MasksMatchAsInWindows) {
         {"abc", "a*b*c*", true, "stars may match nothing"},
         {"abcbd", "a*bd", true, "backtracking after a false start"},
         {"", "*", true, "an empty name matches *"},
+        {"abc", "**c", true, "two stars are one"},
+        {"abc", "?*?", true, "stars between marks"},
+        {"ab", "???", false, "? never matches nothing"},
+        {"abc", "", false, "an empty mask matches no name"},
+        {"a.b.c", "*.c", true, "the last extension"},
+        {std::string(300, 'x'), std::string(150, '*') + "x", true, "long masks stay linear"},
     };
     for (const auto& C : Cases) {
         SCOPED_TRACE(C.Why);

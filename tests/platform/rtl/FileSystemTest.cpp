@@ -80,6 +80,8 @@ TEST_F(FileSystemTest, FoldersAreMadeAndRemovedAsTheClassLibraryDoes) {
     EXPECT_TRUE(fs::is_directory(Dir / "a" / "b" / "c"));
     EXPECT_TRUE(ForceDirectories(Name("a/b/c/"))) << "an existing folder is fine";
     EXPECT_THROW(ForceDirectories(""), EInOutError);
+    EXPECT_TRUE(ForceDirectories("/")) << "the root exists";
+    EXPECT_TRUE(ForceDirectories("c:\\"));
     Touch(Dir / "arquivo");
     EXPECT_FALSE(ForceDirectories(Name("arquivo/sub"))) << "a file where a folder is expected";
     EXPECT_FALSE(CreateDir(Name("x/y"))) << "CreateDir makes no parents";

@@ -3,6 +3,7 @@
 #include "platform/rtl/IniFile.h"
 
 #include "platform/rtl/Exceptions.h"
+#include "platform/rtl/PascalStrings.h"
 #include "platform/rtl/SafeSave.h"
 #include "platform/rtl/StringList.h"
 #include "tests/support/TestHome.h"
@@ -10,9 +11,11 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <random>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -103,6 +106,36 @@ TEST_F(IniFileTest, LineBreaksInWrittenTextCannotMakeNewKeys) {
     EXPECT_EQ(Ini.ReadString("S", "k", ""), "a  [T]  evil=1");
 }
 
+TEST_F(IniFileTest, WrittenValuesReadBack) {
+    // Seeded: names and values of any bytes but line breaks. A value reads back as written
+    // unless the profile rules change it: blanks at its ends go, and one pair of matching
+    // quotes around it goes.
+    std::mt19937 Gen(7);
+    const std::string Alphabet = "aZ =\"';[]\t\xC7\xE3#";
+    const auto Text = [&](unsigned Max) {
+        std::string S;
+        for (unsigned N = Gen() % Max; N > 0; --N)
+            S += Alphabet[Gen() % Alphabet.size()];
+        return S;
+    };
+    TIniFile Ini(Name());
+    for (int Round = 0; Round < 200; ++Round) {
+        // Appended rather than "S" + ...: GCC 12 warns falsely (-Wrestrict) on that form.
+        std::string Section(1, 'S'), Key(1, 'k');
+        Section += Text(4);
+        Key += Text(4) + 'k';
+        const std::string Value = Text(8);
+        if (Key.find('=') != std::string::npos)
+            continue; // the first = ends the name
+        Ini.WriteString(Section, Key, Value);
+        std::string Expected = Trim(Value);
+        if (Expected.size() >= 2 && (Expected[0] == '"' || Expected[0] == '\'') && Expected.back() == Expected[0])
+            Expected = Expected.substr(1, Expected.size() - 2);
+        ASSERT_EQ(TIniFile(Name()).ReadString(Section, Key, "?"), Expected)
+            << "round " << Round << ": [" << Section << "] " << Key << "=" << Value;
+    }
+}
+
 TEST_F(IniFileTest, AHugeValueComesBackWhole) {
     const AnsiString Huge(100000, 'x');
     TIniFile Ini(Name());
@@ -177,6 +210,36 @@ TEST_F(IniFileTest, SeesWhatOtherWritersChanged) {
     EXPECT_EQ(Reader.ReadString("S", "k", ""), "2");
     Put("[S]\r\nk=3333\r\n"); // a plain rewrite in place, as an editor does
     EXPECT_EQ(Reader.ReadString("S", "k", ""), "3333");
+}
+
+// A copy of this program started by ConcurrentWritersLoseNothing is a writer and nothing else:
+// with ZENT_TEST_INI_WRITER set, it writes its own keys to the INI file ZENT_TEST_INI names,
+// one rewrite of the whole file per key, and ends before any test runs.
+class TIniWriter : public testing::Environment {
+    void SetUp() override {
+        const char* File = std::getenv("ZENT_TEST_INI");
+        const char* Name = std::getenv("ZENT_TEST_INI_WRITER");
+        if (!File || !Name)
+            return;
+        TIniFile Ini(File);
+        for (int I = 0; I < 30; ++I)
+            Ini.WriteInteger("Comum", std::string(Name) + std::to_string(I), I);
+        std::exit(0);
+    }
+};
+[[maybe_unused]] testing::Environment* const IniWriter = testing::AddGlobalTestEnvironment(new TIniWriter);
+
+TEST_F(IniFileTest, ConcurrentWritersLoseNothing) {
+    const std::string Self = fs::read_symlink("/proc/self/exe").string();
+    const std::string Child = "ZENT_TEST_INI='" + Name() + "' '" + Self + "' --gtest_filter=BlockTableTest.NilIsNil >/dev/null";
+    const std::string Command = "ZENT_TEST_INI_WRITER=a " + Child + " & ZENT_TEST_INI_WRITER=b " + Child +
+                                " & ZENT_TEST_INI_WRITER=c " + Child + " & wait";
+    ASSERT_EQ(std::system(Command.c_str()), 0);
+    TStringList Keys;
+    TIniFile(Name()).ReadSection("Comum", Keys);
+    EXPECT_EQ(Keys.Count(), 90) << "every key of the three writers is in the file";
+    for (const auto& Entry : fs::directory_iterator(Path.parent_path()))
+        EXPECT_TRUE(Entry.is_directory() || Entry.path() == Path) << Entry.path() << ": only the INI file is left";
 }
 
 TEST_F(IniFileTest, ABareNameIsAFileOfTheWindowsFolder) {

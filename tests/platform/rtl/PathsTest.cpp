@@ -77,6 +77,26 @@ TEST(PathsTest, ExpandsNamesLexically) {
     }
 }
 
+TEST(PathsTest, RelativePathsStepUpWithDotDot) {
+    struct Case {
+        const char *Base, *Dest, *Expected;
+        const char* Why;
+    };
+    constexpr Case Cases[] = {
+        {"c:\\dados\\", "c:\\dados\\hoje\\a.txt", "hoje/a.txt", "below the base"},
+        {"c:\\dados\\backup.zip", "c:\\dados\\a.txt", "a.txt", "the base is a file's folder"},
+        {"c:\\dados\\x\\", "c:\\DADOS\\y\\a.txt", "../y/a.txt", "a step up; folders match without regard to case"},
+        {"c:\\a\\b\\c\\", "c:\\a\\z.txt", "../../z.txt", "two steps up"},
+        {"c:\\dados\\", "d:\\dados\\a.txt", "d:\\dados\\a.txt", "another drive: unchanged"},
+        {"/home/u/", "/home/u/docs/a.txt", "docs/a.txt", "Linux names"},
+        {"/home/u/", "docs/a.txt", "docs/a.txt", "a relative name against an absolute base: unchanged"},
+    };
+    for (const auto& C : Cases) {
+        SCOPED_TRACE(C.Why);
+        EXPECT_EQ(ExtractRelativePath(C.Base, C.Dest), C.Expected);
+    }
+}
+
 TEST(PathsTest, DriveLettersLiveUnderZentRoot) {
     struct Case {
         const char *Name, *Below;
@@ -87,6 +107,8 @@ TEST(PathsTest, DriveLettersLiveUnderZentRoot) {
         {"D:/dados/x.txt", "/dados/x.txt", "any drive, upper case"},
         {"c:x.txt", "/x.txt", "a drive-relative name sits at the root"},
         {"c:\\", "/", "the drive's root"},
+        {"c:\\..\\..\\etc\\passwd", "/etc/passwd", ".. stops at the drive's root: never out of ZENT_ROOT"},
+        {"c:\\a\\.\\b\\..\\c", "/a/c", ". and .. resolve within the drive"},
     };
     for (const auto& C : Cases) {
         SCOPED_TRACE(C.Why);

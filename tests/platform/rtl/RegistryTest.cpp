@@ -11,9 +11,11 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <random>
 #include <set>
 
 namespace fs = std::filesystem;
@@ -74,6 +76,34 @@ TEST(RegistryTest, AKeyTreeRoundTripsThroughTheStoreFile) {
               std::string::npos)
         << Text;
     EXPECT_NE(Text.find("[ZENT.Tavrix.3\\OPC]\n"), std::string::npos) << "empty keys are kept";
+}
+
+TEST(RegistryTest, AnyNamesAndValuesReadBackFromTheFile) {
+    // Seeded: key names of any bytes but "\\", value names and strings of any bytes at all.
+    // Every write rewrites the file and every read parses it again.
+    std::mt19937 Gen(42);
+    const auto Bytes = [&](unsigned Max, bool Separator) {
+        std::string S;
+        for (unsigned N = 1 + Gen() % Max; N > 0; --N) {
+            char C = static_cast<char>(1 + Gen() % 255);
+            if (C == '\\' && !Separator)
+                C = '%';
+            S += C;
+        }
+        return S;
+    };
+    for (int Round = 0; Round < 60; ++Round) {
+        const std::string Key = Bytes(6, false) + "\\" + Bytes(6, false);
+        const std::string Value = Bytes(6, true), Text = Gen() % 4 ? Bytes(20, true) : std::string();
+        TRegistry Writer;
+        ASSERT_TRUE(Writer.OpenKey(Key, true));
+        Writer.WriteString(Value, Text);
+        Writer.WriteInteger(Value + "#", static_cast<std::int32_t>(Gen()));
+        TRegistry Reader;
+        ASSERT_TRUE(Reader.OpenKey(Key, false)) << "round " << Round;
+        EXPECT_EQ(Reader.ReadString(Value), Text) << "round " << Round;
+        EXPECT_EQ(Reader.GetDataType(Value + "#"), rdInteger);
+    }
 }
 
 TEST(RegistryTest, RootKeysAreSeparateStores) {
@@ -220,6 +250,40 @@ TEST(RegistryTest, ADamagedStoreFileKeepsWhatCanBeReadAndACopy) {
         EXPECT_EQ(Slurp(File).find(C.Line), std::string::npos);
         EXPECT_EQ(Reg.ReadString("novo"), "x");
     }
+}
+
+// A copy of this program started by ConcurrentWritersLoseNothing is a writer and nothing else:
+// with ZENT_TEST_WRITER set, it writes its own values to the shared store, one call at a time
+// (each a read-modify-write of the whole store file), and ends before any test runs.
+class TChildWriter : public testing::Environment {
+    void SetUp() override {
+        const char* Store = std::getenv("ZENT_TEST_STORE");
+        const char* Name = std::getenv("ZENT_TEST_WRITER");
+        if (!Store || !Name)
+            return;
+        ::setenv("ZENT_REGISTRY", Store, 1);
+        TRegistry Reg;
+        if (Reg.OpenKey("Compartilhada", true))
+            for (int I = 0; I < 40; ++I)
+                Reg.WriteInteger(std::string(Name) + std::to_string(I), I);
+        std::exit(0);
+    }
+};
+[[maybe_unused]] testing::Environment* const ChildWriter = testing::AddGlobalTestEnvironment(new TChildWriter);
+
+TEST(RegistryTest, ConcurrentWritersLoseNothing) {
+    const std::string Self = fs::read_symlink("/proc/self/exe").string();
+    const std::string Store = (ZentTest::TestHome() / "registry").string();
+    const std::string Child = "ZENT_TEST_STORE='" + Store + "' '" + Self + "' --gtest_filter=BlockTableTest.NilIsNil >/dev/null";
+    const std::string Command = "ZENT_TEST_WRITER=a " + Child + " & ZENT_TEST_WRITER=b " + Child +
+                                " & ZENT_TEST_WRITER=c " + Child + " & wait";
+    ASSERT_EQ(std::system(Command.c_str()), 0);
+    TRegistry Reg;
+    ASSERT_TRUE(Reg.OpenKey("Compartilhada", false));
+    TStringList Names;
+    Reg.GetValueNames(Names);
+    EXPECT_EQ(Names.Count(), 120) << "every value of the three writers is in the store";
+    EXPECT_EQ(Reg.ReadInteger("b39"), 39);
 }
 
 } // namespace

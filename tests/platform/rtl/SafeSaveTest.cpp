@@ -120,6 +120,18 @@ TEST_F(SafeSaveTest, MissingFoldersAndFilesInTheWayFail) {
     EXPECT_EQ(Slurp(Dir / Long), "nome longo") << "the temporary name fits the file system";
 }
 
+TEST_F(SafeSaveTest, AFileHeldDenyingWritersIsNotReplaced) {
+    Touch(Target, "em uso");
+    {
+        TFileStream Held(Target.string(), fmOpenRead | fmShareDenyWrite);
+        EXPECT_THROW(SaveFileSafely(Target.string(), "novo"), EFCreateError) << "a sharing violation";
+        EXPECT_EQ(Slurp(Target), "em uso");
+    }
+    TFileStream Shared(Target.string(), fmOpenRead | fmShareDenyNone);
+    SaveFileSafely(Target.string(), "novo");
+    EXPECT_EQ(Slurp(Target), "novo") << "an open that shares writing does not stop it";
+}
+
 TEST_F(SafeSaveTest, AStreamWritesSeeksAndCommits) {
     Touch(Target, "antigo");
     {

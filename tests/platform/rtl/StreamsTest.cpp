@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -113,6 +115,51 @@ TEST_F(StreamsTest, ACreateRefusedBySharingDoesNotEmptyTheFile) {
         EXPECT_THROW(TFileStream(File, fmCreate), EFCreateError);
     }
     EXPECT_EQ(Slurp(File), "precioso");
+}
+
+// A copy of this program started by ShareModesHoldAcrossProcesses holds the file named by
+// ZENT_TEST_HOLD open, denying writers, until the marker file it made is removed, and ends
+// before any test runs.
+class THolder : public testing::Environment {
+    void SetUp() override {
+        const char* Name = std::getenv("ZENT_TEST_HOLD");
+        if (!Name)
+            return;
+        {
+            TFileStream Held(Name, fmOpenRead | fmShareDenyWrite);
+            const fs::path Marker = std::string(Name) + ".held";
+            std::ofstream(Marker) << "1";
+            const auto Deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+            while (fs::exists(Marker) && std::chrono::steady_clock::now() < Deadline) {
+            }
+        }
+        std::exit(0);
+    }
+};
+[[maybe_unused]] testing::Environment* const Holder = testing::AddGlobalTestEnvironment(new THolder);
+
+TEST_F(StreamsTest, ShareModesHoldAcrossProcesses) {
+    std::ofstream(File) << "conteudo";
+    const fs::path Marker = File + ".held";
+    const std::string Self = fs::read_symlink("/proc/self/exe").string();
+    const std::string Command =
+        "ZENT_TEST_HOLD='" + File + "' '" + Self + "' --gtest_filter=BlockTableTest.NilIsNil >/dev/null &";
+    ASSERT_EQ(std::system(Command.c_str()), 0);
+    const auto Deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!fs::exists(Marker) && std::chrono::steady_clock::now() < Deadline) {
+    }
+    ASSERT_TRUE(fs::exists(Marker)) << "the child never opened the file";
+    EXPECT_EQ(FileOpen(File, fmOpenWrite | fmShareDenyNone), -1) << "another process denies writers";
+    EXPECT_EQ(GetLastError(), 32u);
+    const int Reader = FileOpen(File, fmOpenRead | fmShareDenyWrite);
+    EXPECT_GE(Reader, 0) << "readers that deny writers too may share it";
+    FileClose(Reader);
+    fs::remove(Marker);
+    int Writer = -1;
+    while (Writer < 0 && std::chrono::steady_clock::now() < Deadline)
+        Writer = FileOpen(File, fmOpenWrite | fmShareDenyNone);
+    EXPECT_GE(Writer, 0) << "the denial ends with the process that held it";
+    FileClose(Writer);
 }
 
 TEST_F(StreamsTest, HandleStreamsWorkOnFileOpenHandles) {

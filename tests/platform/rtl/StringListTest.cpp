@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <random>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -56,6 +57,22 @@ TEST(StringListTest, CommaTextQuotesWhatWouldNotReadBack) {
         TStringList Back;
         Back.SetCommaText(C.Text);
         EXPECT_EQ(Items(Back), C.Values) << "reads back";
+    }
+}
+
+TEST(StringListTest, AnyListReadsBackFromItsCommaText) {
+    // Seeded, so a failure repeats: lines of any bytes, quotes, commas, blanks and NULs among
+    // them, including empty lines anywhere.
+    std::mt19937 Gen(20261216);
+    const std::string Alphabet = std::string("ab ,\"\t\0;'\xE7\xFF=", 13);
+    for (int Round = 0; Round < 500; ++Round) {
+        Lines Values(Gen() % 6);
+        for (auto& V : Values)
+            for (unsigned N = Gen() % 5; N > 0; --N)
+                V += Alphabet[Gen() % Alphabet.size()];
+        TStringList Back;
+        Back.SetCommaText(ListOf(Values).CommaText());
+        ASSERT_EQ(Items(Back), Values) << "round " << Round;
     }
 }
 
@@ -138,6 +155,11 @@ TEST(StringListTest, SortedListsAndTheirDuplicates) {
     EXPECT_THROW(Strict.SetStrings(0, "b"), EStringListError);
     Strict.SetCaseSensitive(true);
     EXPECT_NO_THROW(Strict.Add("A")) << "case-sensitive lists tell A from a";
+
+    TStringList Plain = ListOf({"b", "a", "b"});
+    Strict = Plain;
+    EXPECT_EQ(Items(Strict), (Lines{"b", "a", "b"})) << "assigning copies the other list as it stands";
+    EXPECT_FALSE(Strict.Sorted());
 }
 
 TEST(StringListTest, SortingUsesTheFixedCollationAndKeepsObjects) {

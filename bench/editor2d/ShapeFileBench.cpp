@@ -1,0 +1,156 @@
+// Writing and reading back a document of 100,000 shapes, beside a plain fwrite/fread of the
+// same bytes. The document's save goes through the save helper, which flushes the file and
+// its folder to the disk; the fwrite baseline is shown with and without that flush so the
+// cost of the format and the cost of durability can be told apart.
+#include "editor2d/ShapeModel.h"
+#include "platform/rtl/SafeSave.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <unistd.h>
+
+namespace {
+
+constexpr int Shapes = 100000;
+
+std::filesystem::path BenchFile(const char* Name) {
+    const char* Tmp = std::getenv("TMPDIR");
+    return std::filesystem::path(Tmp && *Tmp ? Tmp : "/tmp") / Name;
+}
+
+// Rectangles and polygons with their names, as a large drawing holds them. Built as an image
+// and parsed: adding 100,000 shapes one by one would name each against all the others.
+ShapeModel& Document() {
+    static ShapeModel Model;
+    if (Model.NumeroDeObjetos() > 0)
+        return Model;
+    std::string Image("\xD3\0\0\0", 4);
+    for (int I = 0; I < Shapes; ++I) {
+        TObjetoVetorial R = ObjetoVazio();
+        const bool Polygon = I % 3 == 0;
+        const std::string Name = (Polygon ? "poligono" : "retangulo") + std::to_string(I + 1);
+        R.Tipo = Polygon ? tvPoligono : tvRetangulo;
+        R.SubTipo = Polygon ? stPoligono : 0;
+        R.CorPreenchimento = 0xFFFFFF;
+        R.NumPontos = Polygon ? 3 : 2;
+        R.TamTexto = static_cast<std::int32_t>(Name.size());
+        R.Visivel = "1";
+        R.LigaInicio = R.LigaFim = R.PortaInicio = R.PortaFim = -1;
+        R.NumEntradas = 2;
+        R.NumSaidas = 1;
+        Image.append(reinterpret_cast<const char*>(&R), TamObjetoVetorial);
+        const double X = I % 90, Y = (I / 90) % 90;
+        const TPontoVetorial Points[3] = {{X, Y}, {X + 5, Y + 5}, {X, Y + 5}};
+        Image.append(reinterpret_cast<const char*>(Points), R.NumPontos * sizeof(TPontoVetorial));
+        Image += Name;
+    }
+    Model.LeDados(std::span<const std::uint8_t>(
+        reinterpret_cast<const std::uint8_t*>(Image.data()), Image.size()));
+    return Model;
+}
+
+void PerShape(benchmark::State& State) {
+    State.counters["per_shape"] = benchmark::Counter(
+        static_cast<double>(State.iterations()) * Shapes,
+        benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
+void BM_GravaObjetos(benchmark::State& State) {
+    const ShapeModel& Model = Document();
+    const std::string File = BenchFile("zent-bench.lobjp").string();
+    for (auto _ : State)
+        if (!Model.GravaObjetos(File))
+            State.SkipWithError("the save failed");
+    PerShape(State);
+}
+
+void BM_SerializaObjetos(benchmark::State& State) {
+    const ShapeModel& Model = Document();
+    for (auto _ : State)
+        benchmark::DoNotOptimize(Model.SerializaObjetos());
+    PerShape(State);
+}
+
+void BM_LeObjetos(benchmark::State& State) {
+    const std::string File = BenchFile("zent-bench-read.lobjp").string();
+    if (!Document().GravaObjetos(File))
+        State.SkipWithError("the save failed");
+    ShapeModel Reader;
+    for (auto _ : State)
+        Reader.LeObjetos(File);
+    PerShape(State);
+}
+
+void BM_LeDados(benchmark::State& State) {
+    const std::string Image = Document().SerializaObjetos();
+    const std::span<const std::uint8_t> Bytes(reinterpret_cast<const std::uint8_t*>(Image.data()),
+                                              Image.size());
+    ShapeModel Reader;
+    for (auto _ : State)
+        Reader.LeDados(Bytes);
+    PerShape(State);
+}
+
+void Fwrite(benchmark::State& State, bool Flush) {
+    std::string Image = Document().SerializaObjetos();
+    Image.append(4, '\0');
+    const std::string File = BenchFile("zent-bench.raw").string();
+    for (auto _ : State) {
+        std::FILE* F = std::fopen(File.c_str(), "wb");
+        std::fwrite(Image.data(), 1, Image.size(), F);
+        if (Flush) {
+            std::fflush(F);
+            fsync(fileno(F));
+        }
+        std::fclose(F);
+    }
+    PerShape(State);
+}
+
+// The save helper alone with the same bytes: what durability costs beyond the format.
+void BM_SaveFileSafely(benchmark::State& State) {
+    const std::string Image = Document().SerializaObjetos();
+    const std::string File = BenchFile("zent-bench-safe.raw").string();
+    for (auto _ : State)
+        if (!TrySaveFileSafely(File, Image))
+            State.SkipWithError("the save failed");
+    PerShape(State);
+}
+
+void BM_Fwrite(benchmark::State& State) {
+    Fwrite(State, false);
+}
+
+void BM_FwriteFsync(benchmark::State& State) {
+    Fwrite(State, true);
+}
+
+void BM_Fread(benchmark::State& State) {
+    std::string Image = Document().SerializaObjetos();
+    const std::string File = BenchFile("zent-bench.raw").string();
+    std::FILE* Out = std::fopen(File.c_str(), "wb");
+    std::fwrite(Image.data(), 1, Image.size(), Out);
+    std::fclose(Out);
+    std::string Back(Image.size(), '\0');
+    for (auto _ : State) {
+        std::FILE* F = std::fopen(File.c_str(), "rb");
+        benchmark::DoNotOptimize(std::fread(Back.data(), 1, Back.size(), F));
+        std::fclose(F);
+    }
+    PerShape(State);
+}
+
+BENCHMARK(BM_GravaObjetos)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SaveFileSafely)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FwriteFsync)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Fwrite)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SerializaObjetos)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LeObjetos)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LeDados)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Fread)->Unit(benchmark::kMillisecond);
+
+} // namespace

@@ -1,0 +1,27 @@
+// TCustomControl: Paint on a canvas over the control's backing store.
+#include "platform/gui/CustomControl.h"
+
+#include "platform/gui/WinControl_p.h"
+
+TCustomControl::TCustomControl(TComponent* AOwner) : TWinControl(AOwner) {}
+
+TCustomControl::~TCustomControl() = default;
+
+TCanvas& TCustomControl::Canvas() {
+    HandleNeeded();
+    return Impl()->StoreCanvas();
+}
+
+void TCustomControl::WndProc(TMessage& Message) {
+    switch (Message.Msg) {
+    case WM_PAINT:
+        Paint();
+        return;
+    case WM_ERASEBKGND:
+        // The suite's custom controls paint every pixel: erasing would only flicker.
+        Message.Result = 1;
+        return;
+    default:
+        TWinControl::WndProc(Message);
+    }
+}

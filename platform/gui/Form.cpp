@@ -1,0 +1,511 @@
+// Forms: frame metrics, showing and activation, focus within the form, modal loops, closing.
+#include "platform/gui/Form.h"
+
+#include "platform/gui/Application.h"
+#include "platform/gui/Screen.h"
+#include "platform/gui/WinControl_p.h"
+#include "platform/rtl/Exceptions.h"
+
+#include <QCloseEvent>
+#include <QEventLoop>
+#include <QGuiApplication>
+#include <QScreen>
+
+#include <algorithm>
+
+using namespace GuiPrivate;
+
+namespace {
+
+// Notices of the window itself that the form answers on top of the bridge's.
+struct FormWindowFilter : QObject {
+    FormWindowFilter(TCustomForm* Form, QObject* Parent) : QObject(Parent), Form(Form) {}
+    bool eventFilter(QObject* Watched, QEvent* Event) override;
+    TCustomForm* Form;
+};
+
+bool FormWindowFilter::eventFilter(QObject*, QEvent* Event) {
+    if (Form->ComponentState().Contains(csDestroying))
+        return false;
+    switch (Event->type()) {
+    case QEvent::Close:
+        // The window's close box asks the form, which decides (OnCloseQuery, OnClose).
+        Event->ignore();
+        Guard([this] { Form->Perform(WM_CLOSE); });
+        return true;
+    case QEvent::WindowActivate:
+        Guard([this] { Form->Perform(CM_ACTIVATE); });
+        return false;
+    case QEvent::WindowDeactivate:
+        Guard([this] { Form->Perform(CM_DEACTIVATE); });
+        return false;
+    case QEvent::Resize:
+    case QEvent::Move:
+        // The user moved or sized the window: the form's bounds follow its frame.
+        if (Event->spontaneous())
+            Guard([this] { Form->WindowPlaced(); });
+        return false;
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
+TCustomForm::TCustomForm(TComponent* AOwner) : TWinControl(AOwner) {
+    ControlStyle.Include(csAcceptsControls);
+    SetVisible(false);
+    SetColor(clBtnFace);
+    SetParentFont(false);
+    SetBounds(0, 0, 320, 240);
+    if (Screen)
+        Screen->AddForm(this);
+}
+
+TCustomForm::~TCustomForm() {
+    if (OnDestroy)
+        Guard([this] { OnDestroy(this); });
+    if (Screen)
+        Screen->RemoveForm(this);
+    if (Application && Application->MainForm() == this)
+        Application->SetMainForm(nullptr);
+}
+
+QWidget* TCustomForm::CreateWidget() {
+    auto* W = new ZentWidget(this);
+    W->setAttribute(Qt::WA_DeleteOnClose, false);
+    W->installEventFilter(new FormWindowFilter(this, W));
+    return W;
+}
+
+void TCustomForm::ApplyWindowFlags() {
+    if (!HandleAllocated())
+        return;
+    Qt::WindowFlags Flags = Qt::Window;
+    switch (FBorderStyle) {
+    case bsNone: Flags |= Qt::FramelessWindowHint; break;
+    case bsDialog: Flags = Qt::Dialog; break;
+    case bsToolWindow: case bsSizeToolWin: Flags = Qt::Tool; break;
+    default: break;
+    }
+    if (FFormStyle == fsStayOnTop)
+        Flags |= Qt::WindowStaysOnTopHint;
+    QWidget* W = Impl()->Widget;
+    const bool WasVisible = W->isVisible();
+    W->setWindowFlags(Flags);
+    if (WasVisible)
+        W->show();
+}
+
+int TCustomForm::BorderWidth() const {
+    switch (FBorderStyle) {
+    case bsNone: return 0;
+    case bsSizeable: case bsSizeToolWin: return GetSystemMetrics(SM_CXFRAME);
+    default: return GetSystemMetrics(SM_CXFIXEDFRAME);
+    }
+}
+
+int TCustomForm::CaptionHeight() const {
+    switch (FBorderStyle) {
+    case bsNone: return 0;
+    case bsToolWindow: case bsSizeToolWin: return GetSystemMetrics(SM_CYSMCAPTION);
+    default: return GetSystemMetrics(SM_CYCAPTION);
+    }
+}
+
+int TCustomForm::ClientWidth() const {
+    return std::max(Width() - 2 * BorderWidth(), 0) - (TWinControl::ClientWidth() < Width() ? ScrollBarSize : 0);
+}
+
+int TCustomForm::ClientHeight() const {
+    return std::max(Height() - 2 * BorderWidth() - CaptionHeight(), 0) -
+           (TWinControl::ClientHeight() < Height() ? ScrollBarSize : 0);
+}
+
+TPoint TCustomForm::ClientOrigin() const {
+    return Point(Left() + BorderWidth(), Top() + BorderWidth() + CaptionHeight());
+}
+
+void TCustomForm::PlaceWidget() {
+    if (!HandleAllocated())
+        return;
+    QWidget* W = Impl()->Widget;
+    W->move(Left(), Top());
+    W->resize(std::max(Width() - 2 * BorderWidth(), 1), std::max(Height() - 2 * BorderWidth() - CaptionHeight(), 1));
+}
+
+void TCustomForm::WindowPlaced() {
+    const QWidget* W = Impl()->Widget;
+    const QRect Frame = W->frameGeometry();
+    SetBounds(Frame.x(), Frame.y(), W->width() + 2 * BorderWidth(),
+              W->height() + 2 * BorderWidth() + CaptionHeight());
+}
+
+void TCustomForm::SetBorderStyle(TFormBorderStyle Value) {
+    if (Value == FBorderStyle)
+        return;
+    FBorderStyle = Value;
+    ApplyWindowFlags();
+    PlaceWidget();
+    Realign();
+}
+
+void TCustomForm::SetFormStyle(TFormStyle Value) {
+    if (Value == FFormStyle)
+        return;
+    FFormStyle = Value;
+    ApplyWindowFlags();
+}
+
+void TCustomForm::SetWindowState(TWindowState Value) {
+    FWindowState = Value;
+    if (!HandleAllocated() || !Visible())
+        return;
+    QWidget* W = Impl()->Widget;
+    switch (Value) {
+    case wsMinimized: W->showMinimized(); break;
+    case wsMaximized: W->showMaximized(); break;
+    default: W->showNormal(); break;
+    }
+}
+
+TCanvas& TCustomForm::Canvas() {
+    HandleNeeded();
+    return Impl()->StoreCanvas();
+}
+
+void TCustomForm::TextChanged() {
+    if (HandleAllocated())
+        Impl()->Widget->setWindowTitle(ToQString(Caption()));
+}
+
+void TCustomForm::PlaceOnFirstShow() {
+    if (FPlaced)
+        return;
+    FPlaced = true;
+    const TCustomForm* Center = nullptr;
+    switch (FPosition) {
+    case poScreenCenter: case poDesktopCenter: break;
+    case poMainFormCenter: Center = Application ? Application->MainForm() : nullptr; break;
+    case poOwnerFormCenter: Center = dynamic_cast<TCustomForm*>(Owner()); break;
+    default: return;
+    }
+    if (Center == this)
+        Center = nullptr;
+    if (Center)
+        SetBounds(Center->Left() + (Center->Width() - Width()) / 2,
+                  Center->Top() + (Center->Height() - Height()) / 2, Width(), Height());
+    else if (FPosition == poScreenCenter || FPosition == poDesktopCenter || FPosition == poMainFormCenter ||
+             FPosition == poOwnerFormCenter)
+        SetBounds((Screen->Width() - Width()) / 2, (Screen->Height() - Height()) / 2, Width(), Height());
+}
+
+void TCustomForm::VisibleChanged() {
+    QWidget* W = Widget();
+    if (Visible()) {
+        PlaceOnFirstShow();
+        ApplyWindowFlags();
+        PlaceWidget();
+        FFormState.Include(fsVisible);
+        DoShow();
+        if (!IsWindow(Impl()->Handle) || !Visible())
+            return;
+        switch (FWindowState) {
+        case wsMinimized: W->showMinimized(); break;
+        case wsMaximized: W->showMaximized(); break;
+        default: W->show(); break;
+        }
+        RaiseWindow(W);
+        return;
+    }
+    if (ActiveControl() && ActiveControl()->MouseCapture())
+        ActiveControl()->Perform(WM_CANCELMODE);
+    W->hide();
+    FFormState.Exclude(fsVisible);
+    DoHide();
+}
+
+bool TCustomForm::Showing() const {
+    return Visible() && HandleAllocated() && Impl()->Widget->isVisible();
+}
+
+void TCustomForm::Show() {
+    SetVisible(true);
+    if (HandleAllocated())
+        RaiseWindow(Impl()->Widget);
+}
+
+void TCustomForm::SetActiveControl(TWinControl* Control) {
+    if (Control == FActiveControl)
+        return;
+    if (Control && (!ContainsControl(Control) || Control == this))
+        throw EInvalidOperation("Controle inválido para o formulário"_a);
+    if (Control && Showing() && !Control->CanFocus())
+        throw EInvalidOperation("Não é possível focar uma janela desabilitada ou invisível"_a);
+    FActiveControl = Control;
+    if (Control && FActive)
+        Control->Widget()->setFocus(Qt::OtherFocusReason);
+}
+
+void TCustomForm::FocusControl(TWinControl* Control) {
+    FActiveControl = Control;
+    Control->Widget()->setFocus(Qt::OtherFocusReason);
+    if (!FActive)
+        Show();
+}
+
+void TCustomForm::SetFocusedControl(TWinControl* Control) {
+    if (Control == FFocusedControl) {
+        FActiveControl = Control == this ? nullptr : Control;
+        return;
+    }
+    // The mouse capture does not outlive a change of focus: the one that held it is told to
+    // drop whatever it was tracking.
+    if (TControl* Holder = CaptureControl(); Holder && Holder != Control)
+        Holder->Perform(WM_CANCELMODE);
+    TWinControl* Old = FFocusedControl;
+    FFocusedControl = Control;
+    FActiveControl = Control == this ? nullptr : Control;
+    const HWND Self = Impl()->Handle;
+    // Exits run from the control that lost the focus up to (not including) the first parent
+    // that also holds the new one; enters run down from there.
+    TWinControl* Common = Old ? Control : nullptr;
+    while (Common && !Common->ContainsControl(Old))
+        Common = Common->Parent();
+    for (TWinControl* Each = Old; Each && Each != Common && Each != this && IsWindow(Self); Each = Each->Parent())
+        Each->Perform(CM_EXIT);
+    std::vector<TWinControl*> Chain;
+    for (TWinControl* Each = Control; Each && Each != Common && Each != this; Each = Each->Parent())
+        Chain.push_back(Each);
+    for (auto It = Chain.rbegin(); It != Chain.rend() && IsWindow(Self); ++It)
+        (*It)->Perform(CM_ENTER);
+    if (!IsWindow(Self))
+        return;
+    // Buttons follow the focus to know which of them Enter presses.
+    std::vector<TWinControl*> All;
+    GetTabOrderList(All);
+    for (TWinControl* Each : All)
+        Each->Perform(CM_FOCUSCHANGED, 0, reinterpret_cast<std::intptr_t>(Control));
+    if (Screen)
+        Screen->ActiveFormChanged();
+}
+
+void TCustomForm::ControlRemoving(TControl* Control) {
+    auto* Win = dynamic_cast<TWinControl*>(Control);
+    if (!Win)
+        return;
+    if (FActiveControl && Win->ContainsControl(FActiveControl))
+        FActiveControl = nullptr;
+    if (FFocusedControl && Win->ContainsControl(FFocusedControl))
+        FFocusedControl = nullptr;
+}
+
+bool TCustomForm::IsShortCut(std::uint16_t Key, TShiftState Shift) {
+    bool Handled = false;
+    if (OnShortCut)
+        OnShortCut(Key, Shift, Handled);
+    if (Handled)
+        return true;
+    const TShortCut Wanted = ShortCut(Key, Shift);
+    const auto Sources = FShortCutSources;
+    for (IShortCutSource* Each : Sources)
+        if (std::find(FShortCutSources.begin(), FShortCutSources.end(), Each) != FShortCutSources.end() &&
+            Each->IsShortCut(Wanted))
+            return true;
+    return false;
+}
+
+void TCustomForm::AddShortCutSource(IShortCutSource* Source) {
+    if (std::find(FShortCutSources.begin(), FShortCutSources.end(), Source) == FShortCutSources.end())
+        FShortCutSources.push_back(Source);
+}
+
+void TCustomForm::RemoveShortCutSource(IShortCutSource* Source) {
+    std::erase(FShortCutSources, Source);
+}
+
+void TCustomForm::SetModalResult(TModalResult Value) {
+    FModalResult = Value;
+    if (Value != mrNone && FModalLoop)
+        static_cast<QEventLoop*>(FModalLoop)->quit();
+}
+
+int TCustomForm::ShowModal() {
+    if (Visible() || !Enabled() || FFormState.Contains(fsModal))
+        throw EInvalidOperation("Não é possível tornar modal uma janela visível"_a);
+    if (TControl* Holder = CaptureControl())
+        Holder->Perform(WM_CANCELMODE);
+    QWidget* W = Widget();
+    FFormState.Include(fsModal);
+    W->setWindowModality(Qt::ApplicationModal);
+    FModalResult = mrNone;
+    const HWND Self = Impl()->Handle;
+    Show();
+    while (IsWindow(Self)) {
+        if (FModalResult == mrNone) {
+            QEventLoop Loop;
+            FModalLoop = &Loop;
+            Loop.exec();
+            if (!IsWindow(Self))
+                break;
+            FModalLoop = nullptr;
+        }
+        if (Application && Application->Terminated())
+            FModalResult = mrCancel;
+        if (FModalResult != mrNone) {
+            CloseModal();
+            if (FModalResult != mrNone)
+                break;
+        }
+    }
+    if (!IsWindow(Self))
+        return mrCancel;
+    const TModalResult Result = FModalResult;
+    W->setWindowModality(Qt::NonModal);
+    FFormState.Exclude(fsModal);
+    if (Visible())
+        Hide();
+    return Result;
+}
+
+void TCustomForm::CloseModal() {
+    TCloseAction Action = caNone;
+    if (CloseQuery()) {
+        Action = caHide;
+        DoClose(Action);
+    }
+    if (Action == caNone)
+        FModalResult = mrNone;
+    else if (Action == caFree)
+        Release();
+}
+
+bool TCustomForm::CloseQuery() {
+    bool CanClose = true;
+    if (OnCloseQuery)
+        OnCloseQuery(this, CanClose);
+    return CanClose;
+}
+
+void TCustomForm::Close() {
+    if (FFormState.Contains(fsModal)) {
+        SetModalResult(mrCancel);
+        return;
+    }
+    if (!CloseQuery())
+        return;
+    TCloseAction Action = caHide;
+    DoClose(Action);
+    if (Action == caNone)
+        return;
+    if (Application && Application->MainForm() == this) {
+        Application->Terminate();
+        return;
+    }
+    switch (Action) {
+    case caHide: Hide(); break;
+    case caMinimize: SetWindowState(wsMinimized); break;
+    default: Release(); break;
+    }
+}
+
+void TCustomForm::Release() {
+    PostMessage(Handle(), CM_RELEASE);
+}
+
+void TCustomForm::WndProc(TMessage& Message) {
+    switch (Message.Msg) {
+    case WM_CLOSE:
+        Close();
+        return;
+    case CM_RELEASE:
+        Free();
+        return;
+    case WM_PAINT:
+        Paint();
+        return;
+    case CM_ACTIVATE:
+        // Win32 deactivates the old window before it activates the new one; Qt tells the
+        // new one first. The form that is still active hears of its end now.
+        for (int I = 0; Screen && I < Screen->FormCount(); ++I)
+            if (TCustomForm* Other = Screen->Forms(I); Other != this && Other->FActive)
+                Other->Perform(CM_DEACTIVATE);
+        if (FActive)
+            return;
+        FActive = true;
+        Activate();
+        return;
+    case CM_DEACTIVATE:
+        if (!FActive)
+            return;
+        FActive = false;
+        if (TControl* Holder = CaptureControl(); Holder && Holder->ParentForm() == this)
+            Holder->Perform(WM_CANCELMODE);
+        Deactivate();
+        return;
+    case CM_DIALOGKEY: {
+        const auto Shift = static_cast<TShortCut>(Message.LParam);
+        if (!(Shift & scAlt)) {
+            if (Message.WParam == VK_TAB && !(Shift & scCtrl)) {
+                SelectNext(FActiveControl, !(Shift & scShift), true);
+                Message.Result = 1;
+                return;
+            }
+            if (Message.WParam == VK_LEFT || Message.WParam == VK_RIGHT || Message.WParam == VK_UP ||
+                Message.WParam == VK_DOWN) {
+                if (FActiveControl && FActiveControl->Parent())
+                    FActiveControl->Parent()->SelectNext(
+                        FActiveControl, Message.WParam == VK_RIGHT || Message.WParam == VK_DOWN, false);
+                Message.Result = 1;
+                return;
+            }
+        }
+        TWinControl::WndProc(Message);
+        return;
+    }
+    default:
+        TWinControl::WndProc(Message);
+    }
+}
+
+void TCustomForm::Paint() {
+    if (OnPaint)
+        OnPaint(this);
+}
+
+void TCustomForm::Activate() {
+    FFormState.Include(fsActivated);
+    TWinControl* Target = FActiveControl;
+    if (!Target || !Target->CanFocus())
+        Target = FindNextControl(nullptr, true, true, false);
+    if (Target)
+        Target->Widget()->setFocus(Qt::ActiveWindowFocusReason);
+    else
+        Widget()->setFocus(Qt::ActiveWindowFocusReason);
+    if (OnActivate)
+        OnActivate(this);
+    if (Screen)
+        Screen->ActiveFormChanged();
+}
+
+void TCustomForm::Deactivate() {
+    if (OnDeactivate)
+        OnDeactivate(this);
+    if (Screen)
+        Screen->ActiveFormChanged();
+}
+
+void TCustomForm::DoShow() {
+    if (OnShow)
+        OnShow(this);
+}
+
+void TCustomForm::DoHide() {
+    if (OnHide)
+        OnHide(this);
+}
+
+void TCustomForm::DoClose(TCloseAction& Action) {
+    if (OnClose)
+        OnClose(this, Action);
+}

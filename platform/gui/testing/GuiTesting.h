@@ -1,0 +1,58 @@
+// Real input for tests: mouse and key events handed to Qt as the window system hands them
+// (so double-click detection, grabs and focus all run), event pumping, and pictures of a
+// control, either as it paints or as the screen holds it.
+#pragma once
+
+#include "platform/gfx/Color.h"
+#include "platform/gui/Messages.h"
+#include "platform/rtl/AnsiString.h"
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+class TControl;
+class TCustomForm;
+
+namespace GuiTesting {
+
+// Makes the offscreen Qt application for a test program (before any control exists).
+void UseOffscreenPlatform();
+
+void ProcessEvents();
+bool PumpUntil(const std::function<bool()>& Condition, std::chrono::milliseconds Timeout);
+
+// Shows the form and waits until it is exposed and active.
+bool ShowAndActivate(TCustomForm& Form, std::chrono::milliseconds Timeout);
+
+// X and Y are client coordinates of Control; Shift adds the modifier keys.
+void MousePress(TControl& Control, TMouseButton Button, int X, int Y, TShiftState Shift);
+void MouseRelease(TControl& Control, TMouseButton Button, int X, int Y, TShiftState Shift);
+void MouseMove(TControl& Control, int X, int Y, TShiftState Shift);
+void MouseDoubleClick(TControl& Control, TMouseButton Button, int X, int Y, TShiftState Shift);
+void MouseWheel(TControl& Control, int X, int Y, int Delta, TShiftState Shift);
+
+// Keys go to the focused window, as the keyboard's do. Key is a VK_* code; the text typed
+// follows the key and Shift (letters, digits, space, Enter, Tab, Backspace, Escape).
+void KeyDown(std::uint16_t Key, TShiftState Shift);
+void KeyUp(std::uint16_t Key, TShiftState Shift);
+// Types Windows-1252 text, one character at a time.
+void TypeText(const AnsiString& Text);
+
+// A picture: 0x00bbggrr pixels, row by row.
+struct TPicture {
+    int Width = 0, Height = 0;
+    std::vector<TColor> Pixels;
+    TColor Pixel(int X, int Y) const;
+    bool SavePng(const std::string& FileName) const;
+};
+
+// The control painted now (the paint events run).
+TPicture Grab(TControl& Control);
+// What the screen holds for the control: only what has been presented, nothing painted on
+// the way.
+TPicture GrabScreen(TControl& Control);
+
+} // namespace GuiTesting
