@@ -47,7 +47,7 @@ void DrawGizmoArrow(TCanvas& Canvas, int FromX, int FromY, int ToX, int ToY) {
 }
 
 void DrawAxisGizmo(TCanvas& Canvas, int Column, int Row) {
-    GLdouble ModelView[16], Projection[16];
+    GLdouble ModelView[16] = {}, Projection[16] = {}; // stay zero without a context
     GLint Viewport[4] = {};
     glGetDoublev(GL_MODELVIEW_MATRIX, ModelView);
     glGetDoublev(GL_PROJECTION_MATRIX, Projection);

@@ -6,17 +6,16 @@
 #include "foundation/IMem32.h"
 #include "platform/gfx/Bitmap.h"
 #include "platform/gfx/Canvas.h"
+#include "tests/editor3d/SampleScene.h"
+#include "tests/support/gui/GuiHarness.h"
 
 #include <GL/gl.h>
 #include <GL/glu.h>
-#include <QImage>
 
 #include <gtest/gtest.h>
 
 #include <array>
 #include <cmath>
-#include <cstdlib>
-#include <filesystem>
 #include <functional>
 #include <map>
 #include <memory>
@@ -306,47 +305,17 @@ TEST_F(ViewRenderTest, ContextCanBeMadeAgainAndReleased) {
 TEST_F(ViewRenderTest, SampleSceneAsPng) {
     Open(320, 240);
     View.Eye = {4, 5, 8};
-    ViewLookAt(View);
-    ViewGenTextures(View, 8);
-    TBitmap Texture(8, 8);
-    for (int Y = 0; Y < 8; ++Y)
-        for (int X = 0; X < 8; ++X)
-            Texture.Canvas().SetPixels(X, Y, (X + Y) % 2 ? clYellow : clNavy);
-    ViewUploadTexture(View, 7, Texture);
-    glClearColor(0.2f, 0.2f, 0.25f, 0);
-    Clear();
-    auto At = [](double X, double Y, double Z, const std::function<void()>& Draw) {
-        glPushMatrix();
-        glTranslated(X, Y, Z);
-        Draw();
-        glPopMatrix();
-    };
-    ViewBindTexture(View, 0); // never uploaded: the vertex colour shows
-    glColor3d(0.5, 0.5, 0.5);
-    At(0, -0.05, 0, [] { DrawBox(4, 0.05, 4); });
-    glColor3d(0.9, 0.1, 0.1);
-    At(-2, 0.5, 0, [] { DrawChamferBox(70, 0.15, 0.5, 0.5, 0.5); });
-    glColor3d(0.1, 0.8, 0.2);
-    At(0, 0.75, -1.5, [] { DrawChamferCylinder(24, 0.1, 0.4, 0.6, 1.5); });
-    glColor3d(0.2, 0.3, 0.9);
-    At(2, 0.6, 0, [] { DrawSphere(14, 20, 0.6); });
-    glColor3d(1, 1, 1);
-    ViewBindTexture(View, 7);
-    At(0, 1, 1.5, [] { DrawBox(1, 1, 0.05); });
-    ViewBindTexture(View, 0);
+    DrawSampleScene(View);
     ViewSwapBuffers(View);
     DrawAxisGizmo(Bitmap->Canvas(), 27, 240 - 27);
-
     EXPECT_NE(Pixel(ViewProject(View, 2, 0.6, 0)), Pixel({2, 2})) << "the sphere is drawn";
-    // ctest gives the build folder; run by hand, the picture lands in the current folder.
-    const char* BuildFolder = std::getenv("ZENT_BINARY_DIR");
-    const std::filesystem::path Build = BuildFolder ? BuildFolder : ".";
-    const std::vector<std::uint8_t> Bmp = Bitmap->SaveToBytes();
-    QImage Image;
-    ASSERT_TRUE(Image.loadFromData(Bmp.data(), static_cast<int>(Bmp.size()), "BMP"));
-    const std::filesystem::path Png = Build / "editor3d-sample-scene.png";
-    ASSERT_TRUE(Image.save(QString::fromStdString(Png.string()), "PNG"));
-    EXPECT_TRUE(std::filesystem::exists(Png));
+    ZentTest::TPicture Picture;
+    Picture.Width = 320;
+    Picture.Height = 240;
+    for (int Y = 0; Y < 240; ++Y)
+        for (int X = 0; X < 320; ++X)
+            Picture.Pixels.push_back(Pixel({X, Y}));
+    EXPECT_TRUE(Picture.SavePng(ZentTest::ArtifactPath("editor3d-sample-scene.png").string()));
 }
 
 } // namespace
