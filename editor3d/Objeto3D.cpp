@@ -1,0 +1,92 @@
+// The scene file: "LObjeto3D 1.00", the element count, the record size, then the records.
+#include "editor3d/Objeto3D.h"
+
+#include "foundation/IMem32.h"
+#include "platform/rtl/FileSystem.h"
+#include "platform/rtl/SafeSave.h"
+#include "platform/rtl/Streams.h"
+
+#include <algorithm>
+#include <climits>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+void PutInt32(std::string& Bytes, std::int32_t Value) {
+    char Raw[4];
+    std::memcpy(Raw, &Value, 4); // the file is little-endian, as the machine
+    Bytes.append(Raw, 4);
+}
+
+std::int32_t GetInt32(const std::uint8_t* Raw) {
+    std::int32_t Value;
+    std::memcpy(&Value, Raw, 4);
+    return Value;
+}
+
+void RequireRecordArray(const TIMem32& Elementos) {
+    if (Elementos.TamElemento != TamElemento3D)
+        throw EListError("the element array does not hold 289-byte elements");
+}
+
+[[noreturn]] void Damaged(std::string_view FileName) {
+    throw EObjeto3DDanificado("O arquivo \""_a + AnsiString(FileName) + "\" está danificado."_a);
+}
+
+} // namespace
+
+TElemento3D& Elemento3D(TIMem32& Elementos, int I) {
+    return *static_cast<TElemento3D*>(Elementos.PonteiroDe(I));
+}
+
+const TElemento3D& Elemento3D(const TIMem32& Elementos, int I) {
+    return *static_cast<const TElemento3D*>(Elementos.PonteiroDe(I));
+}
+
+void GravaObjeto3D(std::string_view FileName, const TIMem32& Elementos) {
+    RequireRecordArray(Elementos);
+    const std::int32_t Count = Elementos.Total;
+    std::string Bytes;
+    Bytes.reserve(TamCabecalhoObjeto3D + static_cast<std::size_t>(Count) * TamElemento3D);
+    Bytes.append(CabecalhoObjeto3D);
+    PutInt32(Bytes, Count);
+    PutInt32(Bytes, TamElemento3D);
+    for (int I = 0; I < Count; ++I)
+        Bytes.append(static_cast<const char*>(Elementos.PonteiroDe(I)), TamElemento3D);
+    SaveFileSafely(FileName, Bytes);
+}
+
+void LeObjeto3D(std::string_view FileName, TIMem32& Elementos) {
+    RequireRecordArray(Elementos);
+    if (!FileExists(FileName))
+        return;
+    TFileStream File(FileName, fmOpenRead | fmShareDenyNone);
+    const std::int64_t Size = File.Size();
+    // The header text is not compared: any 14 bytes are accepted, as they always were.
+    std::uint8_t Header[TamCabecalhoObjeto3D];
+    if (Size < static_cast<std::int64_t>(sizeof Header) ||
+        File.Read(Header, sizeof Header) != static_cast<std::int32_t>(sizeof Header))
+        Damaged(FileName);
+    const std::int32_t Count = GetInt32(Header + 14);
+    const std::int32_t RecordSize = GetInt32(Header + 18);
+    if (Count < 0 || (Count > 0 && RecordSize <= 0))
+        Damaged(FileName);
+    const std::int64_t Needed = static_cast<std::int64_t>(Count) * RecordSize;
+    if (Needed > Size - static_cast<std::int64_t>(sizeof Header) || Needed > INT32_MAX)
+        Damaged(FileName);
+
+    std::vector<std::uint8_t> Records(static_cast<std::size_t>(Needed));
+    if (Needed > 0 && File.Read(Records.data(), static_cast<std::int32_t>(Needed)) != Needed)
+        Damaged(FileName);
+    // Longer records keep their first 289 bytes; shorter ones fill the start of a zeroed
+    // element, so the fields past them read as zero.
+    const std::size_t Kept = std::min<std::size_t>(RecordSize, TamElemento3D);
+    Elementos.DefineTotal(Count);
+    for (int I = 0; I < Count; ++I) {
+        auto* Element = static_cast<std::uint8_t*>(Elementos.PonteiroDe(I));
+        std::memset(Element, 0, TamElemento3D);
+        std::memcpy(Element, Records.data() + static_cast<std::size_t>(I) * RecordSize, Kept);
+    }
+}

@@ -1,0 +1,233 @@
+// The scene file byte for byte: its layout, round trips that keep the undefined bytes after
+// short strings, record sizes other than 289, and damaged files that lose nothing.
+#include "editor3d/Objeto3D.h"
+
+#include "foundation/IMem32.h"
+#include "platform/rtl/SafeSave.h"
+#include "tests/support/TestHome.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string ReadBytes(const fs::path& Path) {
+    std::ifstream In(Path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(In), {}};
+}
+
+void WriteBytes(const fs::path& Path, const std::string& Bytes) {
+    std::ofstream(Path, std::ios::binary) << Bytes;
+}
+
+std::string Int32(std::int32_t V) {
+    std::string S(4, '\0');
+    std::memcpy(S.data(), &V, 4);
+    return S;
+}
+
+// A 289-byte record laid out by hand from the file's offset table, not through the struct:
+// every byte is distinct, so a field at a wrong offset or a lost byte shows.
+std::string HandRecord(std::uint8_t Seed) {
+    std::string R(289, '\0');
+    for (std::size_t I = 0; I < R.size(); ++I)
+        R[I] = static_cast<char>(Seed + I * 7);
+    const double DX = 1.5, Y = -2.25, Axz = 90;
+    std::memcpy(&R[68], &DX, 8);
+    std::memcpy(&R[100], &Y, 8);
+    std::memcpy(&R[132], &Axz, 8);
+    R[4] = 3; // "Nome" holds three characters; the 60 bytes after them are left as they are
+    std::memcpy(&R[5], "abc", 3);
+    R[160] = 0; // no texture, whatever the bytes after
+    R[224] = 1; // invisible
+    return R;
+}
+
+std::string SceneFile(std::int32_t Count, std::int32_t RecordSize, const std::string& Records,
+                      std::string_view Header = CabecalhoObjeto3D) {
+    return std::string(Header) + Int32(Count) + Int32(RecordSize) + Records;
+}
+
+class Objeto3DTest : public testing::Test {
+protected:
+    void SetUp() override { Elementos.TamElemento = TamElemento3D; }
+
+    std::string Path(const char* Name) const { return (ZentTest::TestHome() / Name).string(); }
+
+    // Elementos' bytes, element after element.
+    std::string ArrayBytes() const {
+        std::string Bytes;
+        for (int I = 0; I < Elementos.Total; ++I)
+            Bytes.append(static_cast<const char*>(Elementos.PonteiroDe(I)), TamElemento3D);
+        return Bytes;
+    }
+
+    TIMem32 Elementos;
+};
+
+TEST_F(Objeto3DTest, FieldsSitAtTheirFileOffsets) {
+    const std::string Raw = HandRecord(11);
+    TElemento3D E;
+    std::memcpy(&E, Raw.data(), sizeof E);
+    EXPECT_EQ(E.Nome.Str(), "abc");
+    EXPECT_EQ(double{E.DX}, 1.5) << "packed fields are read by value";
+    EXPECT_EQ(double{E.Y}, -2.25);
+    EXPECT_EQ(double{E.Axz}, 90);
+    EXPECT_EQ(E.Textura.Str(), "");
+    EXPECT_EQ(int{E.Invisivel}, 1);
+}
+
+TEST_F(Objeto3DTest, EmptySceneIsTwentyTwoBytes) {
+    GravaObjeto3D(Path("vazio.lobj3d"), Elementos);
+    EXPECT_EQ(ReadBytes(ZentTest::TestHome() / "vazio.lobj3d"), SceneFile(0, 289, ""));
+}
+
+TEST_F(Objeto3DTest, RoundTripKeepsEveryByte) {
+    const std::string Records = HandRecord(1) + HandRecord(101);
+    const std::string File = SceneFile(2, 289, Records);
+    WriteBytes(ZentTest::TestHome() / "a.lobj3d", File);
+    LeObjeto3D(Path("a.lobj3d"), Elementos);
+    ASSERT_EQ(Elementos.Total, 2);
+    EXPECT_EQ(ArrayBytes(), Records) << "the bytes after short-string texts are kept";
+    GravaObjeto3D(Path("b.lobj3d"), Elementos);
+    EXPECT_EQ(ReadBytes(ZentTest::TestHome() / "b.lobj3d"), File);
+}
+
+TEST_F(Objeto3DTest, LongerRecordsAreReadAtTheirTruePositions) {
+    // Record size 300: each record's first 289 bytes, then 11 skipped.
+    const std::string First = HandRecord(1), Second = HandRecord(50), Third = HandRecord(90);
+    const std::string Tail(11, '\x77');
+    WriteBytes(ZentTest::TestHome() / "c.lobj3d",
+               SceneFile(3, 300, First + Tail + Second + Tail + Third + Tail));
+    LeObjeto3D(Path("c.lobj3d"), Elementos);
+    ASSERT_EQ(Elementos.Total, 3);
+    EXPECT_EQ(ArrayBytes(), First + Second + Third);
+}
+
+TEST_F(Objeto3DTest, ShorterRecordsEndInZeros) {
+    // Record size 200: bytes 200..288 are zero, so the texture name keeps what lies before
+    // byte 200, the element is visible and its display text is empty.
+    std::string Raw = HandRecord(3);
+    Raw[160] = 60;
+    std::memset(&Raw[161], 'T', 60);
+    const std::string Short = Raw.substr(0, 200);
+    WriteBytes(ZentTest::TestHome() / "d.lobj3d", SceneFile(2, 200, Short + Short));
+    Elementos.DefineTotal(5);
+    std::memset(Elementos.Dados, 0xEE, 5 * TamElemento3D); // stale bytes must not show
+    LeObjeto3D(Path("d.lobj3d"), Elementos);
+    ASSERT_EQ(Elementos.Total, 2);
+    for (int I = 0; I < 2; ++I) {
+        SCOPED_TRACE(I);
+        const TElemento3D& E = Elemento3D(Elementos, I);
+        EXPECT_EQ(ArrayBytes().substr(I * 289, 200), Short);
+        // The length byte (60) lies before byte 200 and stays; the characters past it are zero.
+        EXPECT_EQ(E.Textura.Str(), std::string(39, 'T') + std::string(21, '\0'));
+        EXPECT_EQ(int{E.Invisivel}, 0);
+        EXPECT_EQ(E.Texto.Str(), "");
+        EXPECT_EQ(ArrayBytes().substr(I * 289 + 200, 89), std::string(89, '\0'));
+    }
+}
+
+TEST_F(Objeto3DTest, HeaderTextIsNotCompared) {
+    const std::string Record = HandRecord(9);
+    WriteBytes(ZentTest::TestHome() / "e.lobj3d", SceneFile(1, 289, Record, "XXXXXXXXXXXXXX"));
+    LeObjeto3D(Path("e.lobj3d"), Elementos);
+    ASSERT_EQ(Elementos.Total, 1);
+    EXPECT_EQ(ArrayBytes(), Record);
+}
+
+TEST_F(Objeto3DTest, NameIsCutTo63Characters) {
+    Elementos.DefineTotal(1);
+    std::memset(Elementos.Dados, 0, TamElemento3D);
+    Elemento3D(Elementos, 0).Nome = std::string(70, 'n');
+    GravaObjeto3D(Path("f.lobj3d"), Elementos);
+    const std::string File = ReadBytes(ZentTest::TestHome() / "f.lobj3d");
+    ASSERT_EQ(File.size(), 22u + 289);
+    EXPECT_EQ(static_cast<std::uint8_t>(File[22 + 4]), 63);
+    EXPECT_EQ(File.substr(22 + 5, 63), std::string(63, 'n'));
+    EXPECT_EQ(File.substr(22 + 68, 8), std::string(8, '\0')) << "DX untouched by the name";
+}
+
+TEST_F(Objeto3DTest, LengthBytesBeyondTheFieldReadAsItsSize) {
+    std::string Raw = HandRecord(5);
+    Raw[225] = static_cast<char>(200); // "Texto" claims 200 characters in a 63-byte field
+    WriteBytes(ZentTest::TestHome() / "g.lobj3d", SceneFile(1, 289, Raw));
+    LeObjeto3D(Path("g.lobj3d"), Elementos);
+    ASSERT_EQ(Elementos.Total, 1);
+    EXPECT_EQ(Elemento3D(Elementos, 0).Texto.Str().size(), 63u);
+    EXPECT_EQ(ArrayBytes(), Raw) << "the byte itself is kept as read";
+}
+
+TEST_F(Objeto3DTest, MissingFileLeavesTheArray) {
+    Elementos.DefineTotal(2);
+    LeObjeto3D(Path("nao-existe.lobj3d"), Elementos);
+    EXPECT_EQ(Elementos.Total, 2);
+}
+
+struct DamagedCase {
+    std::string Bytes;
+    const char* Why;
+};
+
+TEST_F(Objeto3DTest, DamagedFilesAreRefusedAndLoseNothing) {
+    const std::string R = HandRecord(7);
+    const DamagedCase Cases[] = {
+        {"", "an empty file"},
+        {"LObjeto3D 1.00", "the header text only"},
+        {SceneFile(1, 289, R).substr(0, 20), "cut inside the record size"},
+        {SceneFile(-1, 289, ""), "a negative count"},
+        {SceneFile(1, 0, R), "record size 0 with elements"},
+        {SceneFile(2, -289, R + R), "a negative record size"},
+        {SceneFile(2, 289, R), "fewer bytes than two records"},
+        {SceneFile(1, 289, R.substr(0, 288)), "one byte short"},
+        {SceneFile(0x7FFFFFFF, 289, R), "a huge count"},
+        {SceneFile(0x10000, 0x10000, R), "a count times size beyond 32 bits"},
+    };
+    Elementos.DefineTotal(1);
+    std::memcpy(Elementos.Dados, R.data(), 289);
+    for (const DamagedCase& Case : Cases) {
+        SCOPED_TRACE(Case.Why);
+        WriteBytes(ZentTest::TestHome() / "x.lobj3d", Case.Bytes);
+        EXPECT_THROW(LeObjeto3D(Path("x.lobj3d"), Elementos), EObjeto3DDanificado);
+        ASSERT_EQ(Elementos.Total, 1);
+        EXPECT_EQ(ArrayBytes(), R);
+    }
+}
+
+TEST_F(Objeto3DTest, FolderInPlaceOfTheFile) {
+    fs::create_directory(ZentTest::TestHome() / "pasta.lobj3d");
+    Elementos.DefineTotal(1);
+    LeObjeto3D(Path("pasta.lobj3d"), Elementos);
+    EXPECT_EQ(Elementos.Total, 1) << "a folder is no scene file: read as a missing one";
+    EXPECT_THROW(GravaObjeto3D(Path("pasta.lobj3d"), Elementos), EStreamError);
+    EXPECT_TRUE(fs::is_directory(ZentTest::TestHome() / "pasta.lobj3d"));
+}
+
+TEST_F(Objeto3DTest, FailedSaveIsReportedAndKeepsTheOldFile) {
+    const std::string Old = SceneFile(1, 289, HandRecord(2));
+    WriteBytes(ZentTest::TestHome() / "h.lobj3d", Old);
+    const TSafeSaveFault Previous =
+        SetSafeSaveFault([](TSafeSaveStep Step) { return Step == TSafeSaveStep::Write ? ENOSPC : 0; });
+    EXPECT_THROW(GravaObjeto3D(Path("h.lobj3d"), Elementos), EWriteError);
+    SetSafeSaveFault(Previous);
+    EXPECT_EQ(ReadBytes(ZentTest::TestHome() / "h.lobj3d"), Old);
+    // A missing folder is a failure too.
+    EXPECT_THROW(GravaObjeto3D(Path("sem-pasta/i.lobj3d"), Elementos), EStreamError);
+}
+
+TEST_F(Objeto3DTest, RefusesArraysOfAnotherElementSize) {
+    TIMem32 Wrong;
+    Wrong.TamElemento = 211;
+    EXPECT_THROW(GravaObjeto3D(Path("j.lobj3d"), Wrong), EListError);
+    EXPECT_THROW(LeObjeto3D(Path("j.lobj3d"), Wrong), EListError);
+}
+
+} // namespace
