@@ -25,7 +25,9 @@ function(zent_add_test_program Target)
     set(ARG_TIMEOUT 120)
   endif()
   file(GLOB Sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
-  add_executable(${Target} ${Sources})
+  # The sanitizer defaults go into each program itself: nothing refers to them by name, so from
+  # a static library the linker would leave them out.
+  add_executable(${Target} ${Sources} ${PROJECT_SOURCE_DIR}/tests/support/SanitizerOptions.cpp)
   target_link_libraries(${Target} PRIVATE ${ARG_LIBS} ${ARG_MAIN} zent_test_support)
   gtest_discover_tests(${Target}
     DISCOVERY_MODE PRE_TEST
@@ -33,5 +35,5 @@ function(zent_add_test_program Target)
     WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
     PROPERTIES
       TIMEOUT ${ARG_TIMEOUT}
-      ENVIRONMENT "QT_QPA_PLATFORM=offscreen;ZENT_SOURCE_DIR=${PROJECT_SOURCE_DIR};ZENT_BINARY_DIR=${PROJECT_BINARY_DIR}")
+      ENVIRONMENT QT_QPA_PLATFORM=offscreen)
 endfunction()

@@ -69,6 +69,12 @@ std::filesystem::path SourceDir() {
     return ZENT_SOURCE_DIR_DEFAULT;
 }
 
+std::filesystem::path BinaryDir() {
+    if (const char* Dir = std::getenv("ZENT_BINARY_DIR"); Dir && *Dir)
+        return Dir;
+    return ZENT_BINARY_DIR_DEFAULT;
+}
+
 void InstallTestHome() {
     testing::UnitTest::GetInstance()->listeners().Append(new TestHomeListener);
 }

@@ -12,6 +12,9 @@ const std::filesystem::path& TestHome();
 // The repository's source folder, for data files the tests read.
 std::filesystem::path SourceDir();
 
+// The build folder, where tests leave artifacts (PNGs) for people to look at.
+std::filesystem::path BinaryDir();
+
 // Registers the listener that makes and removes the home around each test. Called by the
 // test mains before RUN_ALL_TESTS.
 void InstallTestHome();

@@ -2,14 +2,14 @@
 #include "tests/support/gui/GuiHarness.h"
 
 #include "platform/gui/DialogService.h"
+#include "tests/support/TestHome.h"
 
 #include <cstdlib>
 
 namespace ZentTest {
 
 std::filesystem::path ArtifactPath(const std::string& Name) {
-    const char* Build = std::getenv("ZENT_BINARY_DIR");
-    std::filesystem::path Folder = std::filesystem::path(Build ? Build : ".") / "test-artifacts";
+    const std::filesystem::path Folder = BinaryDir() / "test-artifacts";
     std::filesystem::create_directories(Folder);
     return Folder / Name;
 }
