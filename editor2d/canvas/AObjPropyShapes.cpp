@@ -15,6 +15,7 @@
 namespace {
 
 constexpr int EspessuraMaxima = 255;
+constexpr int LadoMaximoDoDegrade = 4096;
 
 TColor CorPorEstado(const TObjetoVetorial& O) {
     return static_cast<TColor>(O.Estado == 1 ? O.CorPreenchimento2 : O.CorPreenchimento);
@@ -117,9 +118,10 @@ int Inteiro(std::string_view Texto, int N, int Padrao) {
 
 void Escala(TCanvas& C, const TObjetoVetorial& O, const TRect& R) {
     const AnsiString T = TextoDoObjeto(O);
-    // A user can type any count: a scale with a million divisions would never finish.
-    const int Divisoes = std::clamp(Inteiro(T, 4, 10), 0, 1000);
-    const int Subdivisoes = std::clamp(Inteiro(T, 5, 10), 0, 100);
+    // A user can type any count: a scale with a million divisions would never finish, and
+    // past a couple of hundred its labels overlap on any screen.
+    const int Divisoes = std::clamp(Inteiro(T, 4, 10), 0, 200);
+    const int Subdivisoes = std::clamp(Inteiro(T, 5, 10), 0, 20);
     DesenhaEscala(C, static_cast<TColor>(O.CorLinha), R.Left, R.Top, R.Right, R.Bottom,
                   Inteiro(T, 7, 15), CampoDoTexto(T, 6, "Esquerda"),
                   CampoDoTexto(T, 9, "Baixo-Cima/Esquerda-Direita"), CampoDoTexto(T, 8, "Arial,8"),
@@ -250,9 +252,14 @@ void TObjPropy::DesenhaObjeto(TCanvas& C, TObjetoVetorial& O, double offx, doubl
 
     const TColor Fundo = CorPorEstado(O), Borda = static_cast<TColor>(O.CorPreenchimento2);
     AntialiasWidth = std::max(1, Espessura);
+    // The gradients take one filled step per pixel of the box: past a few screens' size (huge
+    // coordinates in a file, an extreme zoom) the shape is drawn in its plain fill instead.
+    const bool Degrade = O.Gradiente != 0 && Todo.Right - Todo.Left <= LadoMaximoDoDegrade &&
+                         Todo.Bottom - Todo.Top <= LadoMaximoDoDegrade;
+    const std::uint8_t Gradiente = Degrade ? O.Gradiente : 0;
     switch (O.Tipo) {
     case tvElipse:
-        if (O.Gradiente) {
+        if (Gradiente) {
             AntialiasEllipse(C, Caixa.Left, Caixa.Top, Caixa.Right, Caixa.Bottom, 0, 0, Fundo, Borda, 0, 1);
             if (O.EstiloLinha != psClear) {
                 C.Brush().SetStyle(bsClear);
@@ -264,15 +271,15 @@ void TObjPropy::DesenhaObjeto(TCanvas& C, TObjetoVetorial& O, double offx, doubl
         return;
     case tvCubo:
         DrawCube(C, Caixa.Left, Caixa.Top, Caixa.Right, Caixa.Bottom, static_cast<int>(ProfundidadeDoObjeto(O)), 0,
-                 Fundo, Borda, 0, O.Gradiente);
+                 Fundo, Borda, 0, Gradiente);
         return;
     case tvCilindro:
         DrawCylinder(C, Caixa.Left, Caixa.Top + 1, Caixa.Right, Caixa.Bottom,
-                     static_cast<int>(ProfundidadeDoObjeto(O)), 0, Fundo, Borda, 0, O.Gradiente);
+                     static_cast<int>(ProfundidadeDoObjeto(O)), 0, Fundo, Borda, 0, Gradiente);
         return;
     case tvRetanguloGradiente: {
         const int d = static_cast<int>(ProfundidadeDoObjeto(O));
-        GradientRoundRect(C, Caixa.Left, Caixa.Top, Caixa.Right, Caixa.Bottom, d, d, Fundo, Borda, 0, O.Gradiente);
+        GradientRoundRect(C, Caixa.Left, Caixa.Top, Caixa.Right, Caixa.Bottom, d, d, Fundo, Borda, 0, Gradiente);
         return;
     }
     case tvEscala:
@@ -321,7 +328,7 @@ void TObjPropy::DesenhaObjeto(TCanvas& C, TObjetoVetorial& O, double offx, doubl
         break;
     }
     if (Preenchido(O.Tipo, O.SubTipo, N)) {
-        AntialiasPolygon(C, true, P, Fundo, Borda, O.DirecaoGradiente, O.Gradiente != 0);
+        AntialiasPolygon(C, true, P, Fundo, Borda, O.DirecaoGradiente, Gradiente != 0);
         return;
     }
     if (O.Tipo == tvPoligono && O.SubTipo == stCano) {
