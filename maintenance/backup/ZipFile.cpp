@@ -10,6 +10,7 @@
 #include "platform/rtl/Streams.h"
 #include "platform/rtl/TextCompare.h"
 
+#include <algorithm>
 #include <limits>
 
 namespace {
@@ -42,13 +43,19 @@ private:
     std::int64_t FRead = 0;
 };
 
+// Keeps the size and position itself: the writer asks for the size at every entry, and each
+// question would cost the stream three seeks.
 class TStreamSink : public TZipSink {
 public:
-    explicit TStreamSink(std::unique_ptr<TFileStream> Stream) : FStream(std::move(Stream)) {}
+    explicit TStreamSink(std::unique_ptr<TFileStream> Stream)
+        : FStream(std::move(Stream)), FSize(FStream->Size()) {}
 
-    std::int64_t Size() override { return FStream ? FStream->Size() : -1; }
+    std::int64_t Size() override { return FStream ? FSize : -1; }
     bool Seek(std::int64_t Position) override {
-        return FStream && FStream->Seek(Position, soBeginning) == Position;
+        if (!FStream || FStream->Seek(Position, soBeginning) != Position)
+            return false;
+        FPosition = Position;
+        return true;
     }
     bool Write(std::span<const std::uint8_t> Data) override {
         if (!FStream || Data.size() > std::numeric_limits<std::int32_t>::max())
@@ -59,7 +66,10 @@ public:
                 return false;
             WriteBudget -= Count;
         }
-        return FStream->Write(Data.data(), Count) == Count;
+        const std::int32_t Written = FStream->Write(Data.data(), Count);
+        FPosition += Written;
+        FSize = std::max(FSize, FPosition);
+        return Written == Count;
     }
     bool Truncate(std::int64_t Length) override {
         if (!FStream)
@@ -69,6 +79,7 @@ public:
         } catch (const EStreamError&) {
             return false;
         }
+        FSize = Length;
         return Seek(Length);
     }
     bool Close() override {
@@ -78,6 +89,8 @@ public:
 
 private:
     std::unique_ptr<TFileStream> FStream;
+    std::int64_t FSize;
+    std::int64_t FPosition = 0;
 };
 
 // The last write as a DOS date-time, held to the years the format can count.

@@ -57,7 +57,8 @@ bool DrainBuffer(TZipEntry& State) {
 }
 
 bool WriteLocalHeader(TZipEntry& State, std::string_view Name) {
-    std::array<std::uint8_t, ZipLocalHeaderSize> Header{};
+    // Header and name go out in one write.
+    std::vector<std::uint8_t> Header(ZipLocalHeaderSize + Name.size());
     PutLong(&Header[0], ZipLocalSignature);
     PutWord(&Header[4], ZipVersion);
     PutWord(&Header[6], ZipEntryFlags(Name));
@@ -66,8 +67,8 @@ bool WriteLocalHeader(TZipEntry& State, std::string_view Name) {
     // 14..25: CRC-32 and both sizes, patched when the entry is closed.
     PutWord(&Header[26], static_cast<std::uint16_t>(Name.size()));
     // 28: no extra field.
-    const auto* NameBytes = reinterpret_cast<const std::uint8_t*>(Name.data());
-    return State.Archive->Write(Header) && State.Archive->Write(std::span(NameBytes, Name.size()));
+    std::copy(Name.begin(), Name.end(), Header.begin() + ZipLocalHeaderSize);
+    return State.Archive->Write(Header);
 }
 
 } // namespace
@@ -192,11 +193,12 @@ int ZipEntryClose(PZipEntry State, TZipEntryResult& Result) {
     const std::int64_t End = Archive.Size();
     State->CompressedSize = End - State->DataOffset;
     // Sizes beyond 32 bits are the caller's to refuse; the patch keeps the low bits.
+    std::array<std::uint8_t, 12> Patch{};
+    PutLong(&Patch[0], State->Crc);
+    PutLong(&Patch[4], static_cast<std::uint32_t>(State->CompressedSize));
+    PutLong(&Patch[8], static_cast<std::uint32_t>(State->UncompressedSize));
     const bool Patched = End >= 0 && Archive.Seek(State->HeaderOffset + 14) &&
-                         PutLong(Archive, State->Crc) &&
-                         PutLong(Archive, static_cast<std::uint32_t>(State->CompressedSize)) &&
-                         PutLong(Archive, static_cast<std::uint32_t>(State->UncompressedSize)) &&
-                         Archive.Seek(End);
+                         Archive.Write(Patch) && Archive.Seek(End);
     Result = {State->Crc, State->HeaderOffset, State->CompressedSize, State->UncompressedSize};
     const int Freed = ZipEntryFree(std::move(State));
     if (!Patched)

@@ -1,7 +1,7 @@
 // TFont: Size and Height as the class library converts them (MulDiv at PixelsPerInch).
 #include "platform/gfx/Font.h"
 
-#include "platform/gfx/GfxMath_p.h"
+#include "platform/rtl/Rounding.h"
 
 void TFont::SetName(const AnsiString& Value) {
     if (FName == Value || Value.empty())
@@ -17,9 +17,9 @@ void TFont::SetHeight(int Value) {
     Changed();
 }
 
-int TFont::Size() const { return -GfxMath::MulDiv(FHeight, 72, FPixelsPerInch); }
+int TFont::Size() const { return -MulDiv(FHeight, 72, FPixelsPerInch); }
 
-void TFont::SetSize(int Value) { SetHeight(-GfxMath::MulDiv(Value, FPixelsPerInch, 72)); }
+void TFont::SetSize(int Value) { SetHeight(-MulDiv(Value, FPixelsPerInch, 72)); }
 
 void TFont::SetPixelsPerInch(int Value) {
     if (Value <= 0 || FPixelsPerInch == Value)

@@ -11,6 +11,7 @@
 #include <vector>
 
 class TCanvas;
+class TStream;
 
 // A picture file that cannot be read: its message says what is wrong with it.
 ZENT_DECLARE_EXCEPTION(EInvalidGraphic, Exception);
@@ -31,6 +32,9 @@ public:
     // File names are Windows-1252, as every name the suite keeps.
     void LoadFromFile(const AnsiString& FileName);
     void SaveToFile(const AnsiString& FileName) const;
+    // A stream is read from its position to its end.
+    void LoadFromStream(TStream& Stream);
+    void SaveToStream(TStream& Stream) const;
     virtual void LoadFromBytes(std::span<const std::uint8_t> Bytes) = 0;
     virtual std::vector<std::uint8_t> SaveToBytes() const = 0;
 

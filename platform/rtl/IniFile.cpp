@@ -123,10 +123,18 @@ void TIniFile::Impl::Refresh() {
         return;
     std::string Bytes;
     Unreadable = false;
-    if (Exists) {
-        std::ifstream File(Host, std::ios::binary);
-        Bytes.assign(std::istreambuf_iterator<char>(File), std::istreambuf_iterator<char>());
-        Unreadable = !File.is_open() || File.bad();
+    if (Exists && !S_ISREG(Now.st_mode)) {
+        // A folder (or a device) of the file's name reads as an empty profile, as on Windows,
+        // and is never written over.
+        Unreadable = true;
+    } else if (Exists) {
+        try {
+            std::ifstream File(Host, std::ios::binary);
+            Bytes.assign(std::istreambuf_iterator<char>(File), std::istreambuf_iterator<char>());
+            Unreadable = !File.is_open() || File.bad();
+        } catch (const std::ios_base::failure&) {
+            Unreadable = true; // libstdc++ raises from the iterator on a read error
+        }
         if (Unreadable)
             Bytes.clear();
     }

@@ -205,7 +205,12 @@ std::int32_t THandleStream::Read(void* Buffer, std::int32_t Count) {
         const ssize_t Got = ::read(FHandle, Bytes + Done, static_cast<std::size_t>(Count - Done));
         if (Got < 0 && errno == EINTR)
             continue;
-        if (Got <= 0)
+        if (Got < 0) {
+            // A failed read is not the end of the file: callers tell them apart by the error.
+            Fail(errno);
+            break;
+        }
+        if (Got == 0)
             break;
         Done += static_cast<std::int32_t>(Got);
     }

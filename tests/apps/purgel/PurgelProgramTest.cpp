@@ -119,6 +119,13 @@ TEST_F(PurgelProgramTest, RemovesTheInstallationNamedByAQuotedPath) {
     EXPECT_TRUE(Exists(PURGEL_PROGRAM)) << "the uninstaller's own file is not deleted";
 }
 
+TEST_F(PurgelProgramTest, WorksUnseenWithoutADisplay) {
+    for (const char* Name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"})
+        ::unsetenv(Name);
+    EXPECT_EQ(RunProgram(PURGEL_PROGRAM, {(Folder / "UNINST.INI").string()}), 0);
+    ExpectRemoved();
+}
+
 TEST_F(PurgelProgramTest, EndsQuietlyWithoutAList) {
     for (const std::vector<std::string>& Args :
          {std::vector<std::string>{}, {(Folder / "NAO-EXISTE.INI").string()}}) {

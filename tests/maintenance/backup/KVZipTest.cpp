@@ -207,6 +207,14 @@ TEST_F(KVZipTest, EntryCountStopsAt65535) {
     EXPECT_EQ(Python.ExitCode, 0) << Python.Output;
 }
 
+// A source whose reads fail (EIO from /proc/self/mem) must not go in as a short entry.
+TEST_F(KVZipTest, ASourceThatCannotBeReadIsReported) {
+    ZipCreate(ArchivePath(), Folder());
+    EXPECT_EQ(GZipErrorOf([&] { ZipAddFile("/proc/self/mem", "/proc/self/"); }),
+              "Error reading from /proc/self/mem");
+    ZipFinish();
+}
+
 TEST(ZipCopyFileTest, ReportsReadAndWriteErrors) {
     class TFailingSource : public TZipSource {
     public:

@@ -2,6 +2,7 @@
 // depth, read back by Pillow when written here, and refused with a clear error when damaged.
 #include "platform/gfx/Bitmap.h"
 #include "platform/gfx/Canvas.h"
+#include "platform/rtl/Streams.h"
 #include "tests/platform/gfx/GfxTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -441,6 +442,28 @@ TEST(BitmapTest, SaveFailureKeepsTheOldFile) {
     const std::string InFile = GfxTest::HomeFile("kept.bmp/inside.bmp");
     EXPECT_THROW(Bitmap.SaveToFile(InFile), EFCreateError) << "a file where a folder should be";
     EXPECT_THROW(Bitmap.LoadFromFile(GfxTest::HomeFile("missing.bmp")), EFOpenError);
+}
+
+} // namespace
+
+namespace {
+
+TEST(BitmapStreamTest, StreamsCarryTheFileFromTheirPosition) {
+    TBitmap Bitmap(3, 2);
+    Bitmap.Canvas().SetPixels(2, 1, clRed);
+    TMemoryStream Stream;
+    Stream.WriteBuffer(std::string_view("head"));
+    Bitmap.SaveToStream(Stream);
+    Stream.SetPosition(4);
+    TBitmap Copy;
+    Copy.LoadFromStream(Stream);
+    EXPECT_EQ(Copy.Width(), 3);
+    EXPECT_EQ(Copy.Canvas().Pixels(2, 1), clRed);
+    TMemoryStream Damaged;
+    Damaged.WriteBuffer(std::string_view("BM"));
+    Damaged.SetPosition(0);
+    EXPECT_THROW(Copy.LoadFromStream(Damaged), EInvalidGraphic);
+    EXPECT_EQ(Copy.Canvas().Pixels(2, 1), clRed);
 }
 
 } // namespace

@@ -201,6 +201,15 @@ TEST_F(IniFileTest, AFailedSaveLeavesTheOldFileIntact) {
     EXPECT_THROW(Elsewhere.WriteString("S", "k", "v"), EIniFileException);
 }
 
+TEST_F(IniFileTest, AFolderOfTheFilesNameReadsEmptyAndIsNeverWritten) {
+    fs::create_directories(Path);
+    TIniFile Ini(Name());
+    EXPECT_EQ(Ini.ReadString("S", "k", "padrão"_a), "padrão"_a);
+    EXPECT_FALSE(Ini.SectionExists("S"));
+    EXPECT_THROW(Ini.WriteString("S", "k", "v"), EIniFileException);
+    EXPECT_TRUE(fs::is_directory(Path));
+}
+
 TEST_F(IniFileTest, SeesWhatOtherWritersChanged) {
     Put("[S]\r\nk=1\r\n");
     const TIniFile Reader(Name());

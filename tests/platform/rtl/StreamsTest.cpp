@@ -205,3 +205,22 @@ TEST_F(StreamsTest, MemoryStreamsGrowAndRoundTripThroughFiles) {
 }
 
 } // namespace
+
+namespace {
+
+// Reading /proc/self/mem at offset 0 fails with EIO: a real read error, unlike an end of file.
+TEST(StreamReadErrorTest, AFailedReadIsNotTheEndOfTheFile) {
+    TFileStream Stream("/proc/self/mem", fmOpenRead | fmShareDenyNone);
+    char Buffer[16];
+    SetLastError(0);
+    EXPECT_EQ(Stream.Read(Buffer, sizeof Buffer), 0);
+    EXPECT_NE(GetLastError(), 0u) << "the read error was reported as the end of the file";
+
+    std::ofstream(ZentTest::TestHome() / "vazio.txt").flush();
+    TFileStream Empty((ZentTest::TestHome() / "vazio.txt").string(), fmOpenRead);
+    SetLastError(0);
+    EXPECT_EQ(Empty.Read(Buffer, sizeof Buffer), 0);
+    EXPECT_EQ(GetLastError(), 0u) << "the end of a file is no error";
+}
+
+} // namespace
