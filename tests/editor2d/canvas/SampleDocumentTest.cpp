@@ -74,8 +74,8 @@ void Monta(ShapeModel& M) {
 }
 
 std::filesystem::path SamplePath() {
-    const char* Source = std::getenv("ZENT_SOURCE_DIR");
-    return std::filesystem::path(Source ? Source : ".") / "samples" / "panorel" / "amostra.lobjp";
+    // Fixed at build time: each test runs in a temporary home with its own ZENT_* variables.
+    return std::filesystem::path(ZENT_SAMPLES_DIR) / "amostra.lobjp";
 }
 
 TEST(SampleDocumentTest, TheGeneratorWritesTheSampleWithTheModelsWriter) {
