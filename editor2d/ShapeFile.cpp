@@ -27,13 +27,10 @@ void AppendBytes(AnsiString& Out, const void* Data, std::size_t Count) {
 void AppendPoints(AnsiString& Out, const TObjetoVetorial& Objeto) {
     if (Objeto.NumPontos <= 0 || Objeto.Pontos == 0)
         return;
-    const std::size_t Before = Out.size();
-    Out.resize(Before + static_cast<std::size_t>(Objeto.NumPontos) * TamPontoVetorial);
-    for (int I = 0; I < Objeto.NumPontos; ++I) {
-        const TPontoVetorial P = LePonto(Objeto, I);
-        std::memcpy(Out.data() + Before + static_cast<std::size_t>(I) * TamPontoVetorial, &P,
-                    TamPontoVetorial);
-    }
+    const auto Bytes = Blocos::Conteudo(Objeto.Pontos);
+    const std::size_t Count = static_cast<std::size_t>(Objeto.NumPontos) * TamPontoVetorial;
+    AppendBytes(Out, Bytes.data(), std::min(Count, Bytes.size()));
+    Out.append(Count - std::min(Count, Bytes.size()), '\0'); // a block never runs short
 }
 
 // The record as it goes into a file or a buffer: no handles.
@@ -46,8 +43,8 @@ TObjetoVetorial WithoutHandles(const TObjetoVetorial& Objeto) {
 
 template <std::size_t N>
 void PreencheSobra(ShortString<N>& Field) {
-    for (std::size_t I = Field.Len; I < N; ++I)
-        Field.Chars[I] = static_cast<char>(ShapeRandom::FillerByte());
+    if (Field.Len < N)
+        ShapeRandom::FillSpare(Field.Chars + Field.Len, N - Field.Len);
 }
 
 std::int32_t ReadInt32(std::span<const std::uint8_t> Image, std::size_t At) {

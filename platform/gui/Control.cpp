@@ -166,6 +166,21 @@ void TControl::SetCursor(TCursor Value) {
     Perform(CM_CURSORCHANGED);
 }
 
+void TControl::SetHint(const AnsiString& Value) {
+    if (Value == FHint)
+        return;
+    FHint = Value;
+    HintChanged();
+}
+
+void TControl::SetShowHint(bool Value) {
+    if (Value == FShowHint)
+        return;
+    FShowHint = Value;
+    HintChanged();
+    Perform(CM_SHOWHINTCHANGED);
+}
+
 void TControl::Invalidate() {
     if (FParent && FVisible)
         FParent->InvalidateRect(BoundsRect());

@@ -94,8 +94,11 @@ public:
     TCursor Cursor() const { return FCursor; }
     void SetCursor(TCursor Value);
 
-    AnsiString Hint;
-    bool ShowHint = false;
+    // The tool tip shown while the mouse rests on a windowed control with ShowHint.
+    const AnsiString& Hint() const { return FHint; }
+    void SetHint(const AnsiString& Value);
+    bool ShowHint() const { return FShowHint; }
+    void SetShowHint(bool Value);
 
     TControlStyle ControlStyle;
     TControlState ControlState;
@@ -140,6 +143,7 @@ protected:
     virtual void ColorChanged() {}
     virtual void FontChanged() {}
     virtual void CursorChanged() {}
+    virtual void HintChanged() {}
     virtual void BoundsChanged(bool Resized) { (void)Resized; }
     // A message this control's Parent should tell it about (a parent font or colour change).
     void NotifyParentChange(std::uint32_t Msg);
@@ -159,4 +163,6 @@ private:
     std::unique_ptr<TFont> FFont;
     bool FParentFont = true;
     TCursor FCursor = crDefault;
+    AnsiString FHint;
+    bool FShowHint = false;
 };

@@ -17,6 +17,9 @@ using namespace GuiPrivate;
 
 namespace {
 
+// The last form that took activation, which a pop-up that takes none hands it back to.
+TCustomForm* LastActive = nullptr;
+
 // Notices of the window itself that the form answers on top of the bridge's.
 struct FormWindowFilter : QObject {
     FormWindowFilter(TCustomForm* Form, QObject* Parent) : QObject(Parent), Form(Form) {}
@@ -34,6 +37,12 @@ bool FormWindowFilter::eventFilter(QObject*, QEvent* Event) {
         Guard([this] { Form->Perform(WM_CLOSE); });
         return true;
     case QEvent::WindowActivate:
+        // Some platforms activate every window they show; WS_EX_NOACTIVATE says no.
+        if (Form->NoActivate()) {
+            if (LastActive && LastActive != Form && LastActive->Visible())
+                LastActive->Widget()->activateWindow();
+            return false;
+        }
         Guard([this] { Form->Perform(CM_ACTIVATE); });
         return false;
     case QEvent::WindowDeactivate:
@@ -63,6 +72,8 @@ TCustomForm::TCustomForm(TComponent* AOwner) : TWinControl(AOwner) {
 }
 
 TCustomForm::~TCustomForm() {
+    if (LastActive == this)
+        LastActive = nullptr;
     if (OnDestroy)
         Guard([this] { OnDestroy(this); });
     if (Screen)
@@ -90,7 +101,10 @@ void TCustomForm::ApplyWindowFlags() {
     }
     if (FFormStyle == fsStayOnTop)
         Flags |= Qt::WindowStaysOnTopHint;
+    if (FNoActivate)
+        Flags = Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus;
     QWidget* W = Impl()->Widget;
+    W->setAttribute(Qt::WA_ShowWithoutActivating, FNoActivate);
     const bool WasVisible = W->isVisible();
     W->setWindowFlags(Flags);
     if (WasVisible)
@@ -148,6 +162,13 @@ void TCustomForm::SetBorderStyle(TFormBorderStyle Value) {
     ApplyWindowFlags();
     PlaceWidget();
     Realign();
+}
+
+void TCustomForm::SetNoActivate(bool Value) {
+    if (Value == FNoActivate)
+        return;
+    FNoActivate = Value;
+    ApplyWindowFlags();
 }
 
 void TCustomForm::SetFormStyle(TFormStyle Value) {
@@ -215,7 +236,8 @@ void TCustomForm::VisibleChanged() {
         case wsMaximized: W->showMaximized(); break;
         default: W->show(); break;
         }
-        RaiseWindow(W);
+        if (!FNoActivate)
+            RaiseWindow(W);
         return;
     }
     if (ActiveControl() && ActiveControl()->MouseCapture())
@@ -231,7 +253,7 @@ bool TCustomForm::Showing() const {
 
 void TCustomForm::Show() {
     SetVisible(true);
-    if (HandleAllocated())
+    if (HandleAllocated() && !FNoActivate)
         RaiseWindow(Impl()->Widget);
 }
 
@@ -433,6 +455,7 @@ void TCustomForm::WndProc(TMessage& Message) {
         if (FActive)
             return;
         FActive = true;
+        LastActive = this;
         Activate();
         return;
     case CM_DEACTIVATE:

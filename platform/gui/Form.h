@@ -50,6 +50,10 @@ public:
     TWindowState WindowState() const { return FWindowState; }
     void SetWindowState(TWindowState Value);
     TFormState FormState() const { return FFormState; }
+    // A pop-up that never takes activation (WS_POPUP | WS_EX_NOACTIVATE): shown, it leaves the
+    // active form active; frameless and above the others.
+    bool NoActivate() const { return FNoActivate; }
+    void SetNoActivate(bool Value);
 
     // The frame is outside the client area, with the classic scheme's metrics.
     int ClientWidth() const override;
@@ -125,6 +129,7 @@ private:
     TWinControl* FFocusedControl = nullptr;
     bool FActive = false;
     bool FPlaced = false;
+    bool FNoActivate = false;
     TModalResult FModalResult = mrNone;
     void* FModalLoop = nullptr;
     std::vector<IShortCutSource*> FShortCutSources;

@@ -83,6 +83,7 @@ void SetCaptureControl(TControl* Control) {
         if (auto* Win = dynamic_cast<TWinControl*>(Control))
             New = Win->Handle();
         Lost->Perform(WM_CAPTURECHANGED, 0, reinterpret_cast<std::intptr_t>(New));
+        TrackingCaptureLost(Lost);
     }
 }
 
@@ -91,6 +92,7 @@ void ForgetControl(TControl* Control) {
         if (QWidget* W = QWidget::mouseGrabber())
             W->releaseMouse();
         Capture = nullptr;
+        TrackingCaptureLost(Control);
     }
 }
 

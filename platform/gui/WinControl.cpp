@@ -42,6 +42,7 @@ HWND TWinControl::Handle() {
         FontChanged();
         ColorChanged();
         CursorChanged();
+        HintChanged();
         if (Parent())
             W->setVisible(Visible());
     }
@@ -338,6 +339,11 @@ void TWinControl::FontChanged() {
 void TWinControl::CursorChanged() {
     if (HandleAllocated())
         ApplyCursor(FImpl->Widget, Cursor());
+}
+
+void TWinControl::HintChanged() {
+    if (HandleAllocated())
+        FImpl->Widget->setToolTip(ShowHint() ? ToQString(Hint()) : QString());
 }
 
 void TWinControl::TextChanged() {}

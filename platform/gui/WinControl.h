@@ -96,6 +96,7 @@ protected:
     void ColorChanged() override;
     void FontChanged() override;
     void CursorChanged() override;
+    void HintChanged() override;
     void TextChanged() override;
     void BoundsChanged(bool Resized) override;
     // Moves the widget to the control's bounds; forms place their frame instead.

@@ -84,6 +84,9 @@ void SetCaptureControl(TControl* Control);
 // Called when a control goes away: it no longer holds the capture or the hover.
 void ForgetControl(TControl* Control);
 
+// Tells a running mouse-tracking session that its control lost the capture.
+void TrackingCaptureLost(TControl* Lost);
+
 // Keyboard modifiers seen on the last input event.
 void NoteModifiers(Qt::KeyboardModifiers Modifiers);
 TShiftState ShiftFromModifiers(Qt::KeyboardModifiers Modifiers);

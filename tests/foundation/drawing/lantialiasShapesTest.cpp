@@ -199,6 +199,29 @@ TEST_F(AntialiasShapeTest, CubeWithGradientSwitchOneKeepsTheBrush) {
     EXPECT_EQ(Canvas.Pen().Width(), 1) << "the pen is put back after each face";
 }
 
+TEST_F(AntialiasShapeTest, CubeWithPenModeNotIsThreeCanvasPolygons) {
+    TBitmap Smooth(30, 30), Plain(30, 30);
+    const TColor Face = RGB(200, 120, 60);
+    for (TBitmap* B : {&Smooth, &Plain}) {
+        Fill(*B, clWhite);
+        B->Canvas().Pen().SetMode(pmNot);
+        B->Canvas().Brush().SetColor(Face);
+    }
+    DrawCube(Smooth.Canvas(), 2, 2, 27, 27, 40, 0, Face, clBlue, 0, 0);
+    TCanvas& C = Plain.Canvas();
+    const TPoint Front[] = {{2, 12}, {2, 27}, {17, 27}, {17, 12}};
+    const TPoint Top[] = {{12, 2}, {2, 12}, {17, 12}, {27, 2}};
+    const TPoint Side[] = {{27, 2}, {17, 12}, {17, 27}, {27, 17}};
+    C.Polygon(Front);
+    C.Brush().SetColor(SomaCor(Face, -30, -30, -30));
+    C.Polygon(Top);
+    C.Brush().SetColor(SomaCor(Face, -50, -50, -50));
+    C.Polygon(Side);
+    for (int Y = 0; Y < 30; ++Y)
+        for (int X = 0; X < 30; ++X)
+            ASSERT_EQ(Smooth.Canvas().Pixels(X, Y), Plain.Canvas().Pixels(X, Y)) << X << "," << Y;
+}
+
 TEST_F(AntialiasShapeTest, CylinderBodyAndDarkerTopCap) {
     TBitmap Bitmap(30, 40);
     Fill(Bitmap, clWhite);
