@@ -139,6 +139,13 @@ TEST_F(Textura, TextOnAColourIsRightAlignedInTheContrastColour) {
     EXPECT_EQ(Pixel(*Bitmap, 10, 128), Cor);
 }
 
+TEST_F(Textura, SystemColoursAreResolvedForTheTextToo) {
+    // Button face is 212, 208, 200 in the classic scheme: the text is 26, 30, 38.
+    TBitmap* Bitmap = TexturaTexto("l", clBtnFace, "", 1, 1);
+    EXPECT_EQ(Pixel(*Bitmap, 10, 10), RGB(212, 208, 200));
+    EXPECT_FALSE(CaixaDe(*Bitmap, RGB(26, 30, 38)).Vazia());
+}
+
 TEST_F(Textura, QuotedTextIsLeftAlignedOneBlankIn) {
     const TColor Cor = RGB(0, 0, 0), Tinta = RGB(255, 255, 255);
     TBitmap* Bitmap = TexturaTexto("\"l\"", Cor, "", 1, 1);
@@ -352,6 +359,22 @@ TEST_F(Textura, MissingFileStaysEmptyUntilTheCacheIsFreed) {
     EXPECT_EQ(Pixel(*Lido, 4, 4), RGB(9, 9, 9));
     LiberaTexturas();
     LiberaTexturas(); // twice, and before any use, is harmless
+}
+
+TEST_F(Textura, BitmapsStayPutWhileTheCacheGrows) {
+    // The cache grows by five records at a time and moves them; the bitmaps handed out must
+    // not move with them.
+    std::vector<TBitmap*> Dados;
+    for (int I = 0; I < 23; ++I) {
+        const std::string Nome = GravaBmp("PLAN3D/TEX/t" + std::to_string(I) + ".bmp", 2, 2,
+                                          {RGB(static_cast<std::uint8_t>(I * 10), 0, 0)});
+        Dados.push_back(CarregaTextura(Nome));
+    }
+    for (int I = 0; I < 23; ++I) {
+        SCOPED_TRACE(I);
+        EXPECT_EQ(CarregaTextura(Caminho("PLAN3D/TEX/T" + std::to_string(I) + ".BMP")), Dados[I]);
+        EXPECT_EQ(Pixel(*Dados[I], 1, 1), RGB(static_cast<std::uint8_t>(I * 10), 0, 0));
+    }
 }
 
 TEST_F(Textura, LongFileNamesAreNotMixedUp) {
