@@ -103,7 +103,7 @@ private:
 std::unique_ptr<TCacheTexturas> Texturas;
 std::unique_ptr<TBitmap> BitmapTexto;
 
-TBitmap& TextoBitmap() {
+TBitmap& BitmapDoTexto() {
     if (!BitmapTexto) {
         auto Bitmap = std::make_unique<TBitmap>(LadoTexto, LadoTexto);
         Bitmap->SetPixelFormat(pf24bit);
@@ -193,7 +193,7 @@ void LiberaTexturas() { Texturas.reset(); }
 TBitmap* TexturaTexto(std::string_view Texto, TColor Cor, std::string_view CaminhoTextura, double DX, double DY) {
     if (DY == 0)
         return nullptr;
-    TBitmap& Bitmap = TextoBitmap();
+    TBitmap& Bitmap = BitmapDoTexto();
     TCanvas& Canvas = Bitmap.Canvas();
     const bool Textura = PintaFundo(Canvas, Cor, CaminhoTextura);
     const bool Regua = ERegua(Texto);
