@@ -1,0 +1,231 @@
+// TF_CorSeleciona: the dialog's controls, the palette walk, and what each control does.
+#include "foundation/controls/ACorSeleciona1.h"
+
+#include "platform/gfx/Canvas.h"
+#include "platform/gui/Button.h"
+#include "platform/gui/CheckBox.h"
+#include "platform/gui/Edit.h"
+#include "platform/gui/GraphicControl.h"
+#include "platform/gui/Label.h"
+#include "platform/gui/Panel.h"
+#include "platform/rtl/IntConvert.h"
+#include "platform/rtl/Rounding.h"
+
+#include <functional>
+
+TF_CorSeleciona* F_CorSeleciona = nullptr;
+
+namespace {
+
+constexpr std::uint32_t PaletaRelativa = 0x02000000;
+
+// The palette's paint box: a windowless control that its form paints.
+class TCaixaDePintura : public TGraphicControl {
+public:
+    using TGraphicControl::TGraphicControl;
+    std::function<void(TCanvas&)> Pinta;
+
+protected:
+    void Paint() override {
+        if (Pinta)
+            Pinta(Canvas());
+    }
+};
+
+bool PaletteRelative(TColor Cor) {
+    return (static_cast<std::uint32_t>(Cor) & 0xFF000000u) == PaletaRelativa;
+}
+
+template <class T>
+T* Place(T* Control, TWinControl* Parent, int Left, int Top, int Width, int Height) {
+    Control->SetBounds(Left, Top, Width, Height);
+    Control->SetParent(Parent);
+    return Control;
+}
+
+} // namespace
+
+TColor CorDaAmostra(int Indice) {
+    static constexpr std::uint8_t Cheias[6][3] = {
+        {0, 0, 255}, {0, 255, 0}, {0, 255, 255}, {255, 0, 0}, {255, 0, 255}, {255, 255, 0},
+    };
+    if (Indice < 0 || Indice >= CorAmostras)
+        return clBtnFace;
+    if (Indice < 6) {
+        const auto Cinza = static_cast<std::uint8_t>(Indice * 51);
+        return PaletteRGB(Cinza, Cinza, Cinza);
+    }
+    if (Indice < 12) {
+        const auto& C = Cheias[Indice - 6];
+        return PaletteRGB(C[0], C[1], C[2]);
+    }
+    const int Cubo = Indice - 12;
+    return PaletteRGB(static_cast<std::uint8_t>(Cubo / 36 * 51), static_cast<std::uint8_t>(Cubo / 6 % 6 * 51),
+                      static_cast<std::uint8_t>(Cubo % 6 * 51));
+}
+
+AnsiString TextoDaCor(TColor Cor) {
+    if (PaletteRelative(Cor))
+        return IntToHex(static_cast<std::uint32_t>(Cor) - PaletaRelativa, 6);
+    return IntToHex(static_cast<std::uint32_t>(Cor), 8);
+}
+
+TColor CorDigitada(const AnsiString& Texto) {
+    // Read as the 32 bits they spell: "8000000F", the text shown for the button face, is that
+    // system colour again. Read as a signed integer it was negative and came back as
+    // 0x8200000F, a colour no one can name.
+    std::uint32_t Valor = 0;
+    const bool Hexadecimal = !Texto.empty() && Texto.size() <= 8 &&
+                             Texto.find_first_not_of("0123456789abcdefABCDEF") == AnsiString::npos;
+    if (Hexadecimal)
+        Valor = static_cast<std::uint32_t>(std::stoul(Texto, nullptr, 16));
+    if ((Valor & 0x80000000u) != 0 || PaletteRelative(static_cast<TColor>(Valor)))
+        return static_cast<TColor>(Valor);
+    // Anything else is bbggrr: a top byte that is neither a system colour's nor the palette
+    // flag would be kept in the drawings as a colour no surface can show.
+    return static_cast<TColor>(PaletaRelativa | (Valor & 0x00FFFFFFu));
+}
+
+TF_CorSeleciona::TF_CorSeleciona(TComponent* AOwner) : TForm(AOwner) {
+    SetBorderStyle(bsDialog);
+    SetPosition(poScreenCenter);
+    SetCaption("Cor"_a);
+    Font().SetName("MS Sans Serif"_a);
+    SetClientWidth(334);
+    SetClientHeight(278);
+
+    ScrollBox1 = Place(new TPanel(this), this, 8, 8, 155, 209);
+    ScrollBox1->SetBevelOuter(bvLowered);
+    ScrollBox1->SetBevelWidth(2);
+    ScrollBox1->SetCaption(AnsiString());
+    auto* Caixa = Place(new TCaixaDePintura(this), ScrollBox1, 2, 2, 151, 205);
+    Caixa->Pinta = [this](TCanvas& C) { (void)PercorreAmostras(&C, 0, 0); };
+    Caixa->OnMouseMove = [this](TObject*, TShiftState, int X, int Y) {
+        MostraMensagem(PercorreAmostras(nullptr, X, Y));
+    };
+    Caixa->OnMouseDown = [this](TObject*, TMouseButton, TShiftState, int X, int Y) {
+        const TColor Cor = PercorreAmostras(nullptr, X, Y);
+        MostraMensagem(Cor);
+        MostraCor(Cor);
+        DesmarcaSistema();
+    };
+    pb = Caixa;
+
+    LMensagem = Place(new TLabel(this), this, 8, 224, 155, 13);
+    Label1 = Place(new TLabel(this), this, 176, 12, 25, 13);
+    Label1->SetCaption("Cor: "_a);
+    LCor1 = Place(new TEdit(this), this, 204, 9, 122, 21);
+    LCor1->SetColor(clBtnFace);
+    LCor1->SetTabStop(true);
+    LCor1->OnChange = [this](TObject*) { LCor1Change(); };
+    PCor = Place(new TPanel(this), this, 176, 37, 150, 48);
+    PCor->SetBevelOuter(bvLowered);
+    PCor->SetCaption(AnsiString());
+    Button3 = Place(new TButton(this), this, 176, 92, 150, 25);
+    Button3->SetCaption("Avançado..."_a);
+    Button3->OnClick = [this](TObject*) { Button3Click(); };
+
+    GroupBox1 = Place(new TPanel(this), this, 176, 124, 150, 110);
+    GroupBox1->SetBevelOuter(bvLowered);
+    GroupBox1->SetCaption(AnsiString());
+    auto* Titulo = Place(new TLabel(this), GroupBox1, 8, 3, 120, 13);
+    Titulo->SetCaption(" Cores do windows "_a);
+    const AnsiString Nomes[5] = {"Janela"_a, "Face do botão"_a, "Sombra (botão)"_a, "Luz (botão)"_a, "Texto"_a};
+    for (int I = 0; I < 5; ++I) {
+        auto* Botao = Place(new TCheckBox(this), GroupBox1, 10, 20 + 17 * I, 130, 17);
+        Botao->SetCaption(Nomes[I]);
+        Botao->SetTabStop(true);
+        Botao->OnClick = [this, I](TObject*) { SistemaClick(I); };
+        Sistema[static_cast<std::size_t>(I)] = Botao;
+    }
+
+    Button1 = Place(new TButton(this), this, 170, 245, 75, 25);
+    Button1->SetCaption("&OK"_a);
+    Button1->SetDefault(true);
+    Button1->SetTabStop(true);
+    Button1->OnClick = [this](TObject*) {
+        FAceito = true;
+        Close();
+    };
+    Button2 = Place(new TButton(this), this, 251, 245, 75, 25);
+    Button2->SetCaption("&Cancelar"_a);
+    Button2->Cancel = true;
+    Button2->SetTabStop(true);
+    Button2->OnClick = [this](TObject*) { Close(); };
+}
+
+TF_CorSeleciona::~TF_CorSeleciona() {
+    if (F_CorSeleciona == this)
+        F_CorSeleciona = nullptr;
+}
+
+TColor TF_CorSeleciona::PercorreAmostras(TCanvas* Canvas, int X, int Y) const {
+    const double W = pb->Width() / static_cast<double>(CorColunas);
+    const double H = pb->Height() / static_cast<double>(CorLinhas);
+    if (Canvas)
+        Canvas->Pen().SetColor(clBlack);
+    for (int K = 0; K < CorAmostras; ++K) {
+        const double Left = (K % CorColunas) * W;
+        const double Top = (K / CorColunas) * H;
+        const TColor Cor = CorDaAmostra(K);
+        if (Canvas) {
+            Canvas->Brush().SetColor(Cor);
+            Canvas->Rectangle(static_cast<int>(Round(Left)), static_cast<int>(Round(Top)),
+                              static_cast<int>(Round(Left + W)), static_cast<int>(Round(Top + H)));
+        } else if (Left <= X && X <= Left + W && Top <= Y && Y <= Top + H) {
+            return Cor;
+        }
+    }
+    return clBtnFace;
+}
+
+void TF_CorSeleciona::MostraMensagem(TColor Cor) {
+    // Red first here, while the value field shows bbggrr: both as the users know them.
+    LMensagem->SetCaption(IntToHex(std::int32_t{GetRValue(Cor)}, 2) + IntToHex(std::int32_t{GetGValue(Cor)}, 2) +
+                          IntToHex(std::int32_t{GetBValue(Cor)}, 2));
+}
+
+void TF_CorSeleciona::MostraCor(TColor Cor) {
+    PCor->SetColor(Cor);
+    struct Marca {
+        bool& Flag;
+        explicit Marca(bool& F) : Flag(F) { Flag = true; }
+        ~Marca() { Flag = false; }
+    } Escrevendo(FEscrevendo);
+    LCor1->SetText(TextoDaCor(Cor));
+}
+
+void TF_CorSeleciona::DesmarcaSistema() {
+    for (TCheckBox* Each : Sistema)
+        Each->SetChecked(false);
+}
+
+void TF_CorSeleciona::SistemaClick(int Indice) {
+    TCheckBox* Botao = Sistema[static_cast<std::size_t>(Indice)];
+    // One of the five at a time, as radio buttons of one group.
+    if (!Botao->Checked())
+        return;
+    for (TCheckBox* Each : Sistema)
+        if (Each != Botao)
+            Each->SetChecked(false);
+    MostraCor(CoresDoSistema[static_cast<std::size_t>(Indice)]);
+}
+
+void TF_CorSeleciona::Button3Click() {
+    // The Windows colour dialog comes with the common dialogs of the GUI layer.
+}
+
+void TF_CorSeleciona::LCor1Change() {
+    if (FEscrevendo)
+        return;
+    PCor->SetColor(CorDigitada(LCor1->Text()));
+}
+
+void TF_CorSeleciona::WndProc(TMessage& Message) {
+    // Another control cancelled the mouse mode: the dialog goes, as cancelled.
+    if (Message.Msg == CM_CANCELMODE && Message.LParam != reinterpret_cast<std::intptr_t>(this)) {
+        Close();
+        return;
+    }
+    TForm::WndProc(Message);
+}
