@@ -19,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <functional>
 #include <memory>
 
@@ -126,7 +127,14 @@ protected:
     // Runs Action once the chooser's dialog is up and active, from the dialog's own loop.
     void WhenOpen(std::function<void(TF_CorSeleciona&)> Action) {
         Timer->SetInterval(5);
-        Timer->OnTimer = [this, Action](TObject*) {
+        const auto Deadline = std::chrono::steady_clock::now() + GuiTimeout;
+        Timer->OnTimer = [this, Action, Deadline](TObject*) {
+            if (F_CorSeleciona && !F_CorSeleciona->Active() && std::chrono::steady_clock::now() > Deadline) {
+                ADD_FAILURE() << "the dialog never became active";
+                Timer->SetEnabled(false);
+                F_CorSeleciona->Close();
+                return;
+            }
             if (!F_CorSeleciona || !F_CorSeleciona->Active())
                 return;
             Timer->SetEnabled(false);

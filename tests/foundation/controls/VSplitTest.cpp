@@ -329,6 +329,22 @@ TEST_F(VSplitTest, APercentDragSetsThePercentage) {
     EXPECT_EQ(Alteras, 1);
 }
 
+TEST_F(VSplitTest, APercentDragOnASplitterNoWiderThanItsBarGivesHalf) {
+    AddPanes();
+    Split->SetLargura(5);
+    Split->SetHorizontal(true);
+    Split->SetWidth(8);
+    Split->SetPercentual(true);
+    Split->SetPosicPercentual(20.0);
+    // 8 - 7 - 1 = 0: no percentage can be taken from a release.
+    Split->Perform(WM_LBUTTONDOWN, MK_LBUTTON, MakeLParam(3, 75));
+    Split->Perform(WM_LBUTTONUP, 0, MakeLParam(5, 75));
+    EXPECT_EQ(Split->PosicPercentual(), 50.0);
+    EXPECT_EQ(Split->Posic(), 0);
+    EXPECT_EQ(A->Width(), 0) << "never a negative width";
+    EXPECT_EQ(Alteras, 1);
+}
+
 TEST_F(VSplitTest, ABlockedBarNeitherMovesNorReports) {
     AddPanes();
     AsTheFormsUseIt(true, 120);
