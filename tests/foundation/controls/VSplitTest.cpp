@@ -201,6 +201,39 @@ TEST_F(VSplitTest, ContrarioKeepsTheSecondPaneWhenTheSplitterShrinks) {
     EXPECT_EQ(B->Left(), 153);
 }
 
+// The 3D editor's main form: a strip 8 from the bottom, above it the view and, measured from
+// the right, the list. Growing the form reaches the inner splitter through the outer one.
+TEST_F(VSplitTest, NestedSplittersFollowTheirParentsSize) {
+    Split->SetBounds(0, 0, 400, 300);
+    Split->SetContrario(true);
+    AsTheFormsUseIt(false, 8);
+    auto* Inner = new TVSplit(Form.get());
+    Inner->SetParent(Split);
+    auto* Strip = new TVSplit(Form.get());
+    Strip->SetParent(Split);
+    auto* View = new TPanel(Form.get());
+    View->SetParent(Inner);
+    auto* List = new TPanel(Form.get());
+    List->Tag = 1;
+    List->SetParent(Inner);
+    Inner->SetContrario(true);
+    Inner->SetLargura(5);
+    Inner->SetHorizontal(true);
+    Inner->SetPosic(153);
+    Split->SetPosic(8);
+    ASSERT_TRUE(ShowAndActivate(*Form));
+    EXPECT_EQ(Inner->BoundsRect(), Rect(1, 1, 399, 290));
+    EXPECT_EQ(Strip->BoundsRect(), Rect(1, 295, 399, 299));
+    EXPECT_TRUE(PumpUntil([&] { return List->BoundsRect() == Rect(248, 1, 397, 288); }));
+    EXPECT_EQ(View->BoundsRect(), Rect(1, 1, 243, 288));
+    Form->SetBounds(50, 50, 560, 420);
+    Split->SetBounds(0, 0, 500, 360);
+    EXPECT_TRUE(PumpUntil([&] { return List->BoundsRect() == Rect(348, 1, 497, 348); }))
+        << "the list keeps its 149 pixels";
+    EXPECT_EQ(View->BoundsRect(), Rect(1, 1, 343, 348));
+    EXPECT_EQ(Strip->BoundsRect(), Rect(1, 355, 499, 359));
+}
+
 TEST_F(VSplitTest, DrawsASunkenBorderAroundTheBarColour) {
     Split->SetColor(clTeal);
     ASSERT_TRUE(ShowAndActivate(*Form));
