@@ -3,17 +3,17 @@
 #pragma once
 
 #include "platform/gfx/Color.h"
+#include "platform/gui/CommonDialogs.h"
 #include "platform/gui/Component.h"
-#include "platform/gui/Set.h"
 
-#include <cstdint>
 #include <memory>
 
 class TBitmap;
 class TStringList;
 
-enum TCorDialogOption : std::uint8_t { cdFullOpen, cdPreventFullOpen, cdShowHelp, cdSolidColor, cdAnyColor };
-using TCorDialogOptions = TSet<TCorDialogOption>;
+// The colour dialog's own options, under the chooser's name.
+using TCorDialogOption = TColorDialogOption;
+using TCorDialogOptions = TColorDialogOptions;
 
 class TCorSeleciona : public TComponent {
 public:

@@ -4,6 +4,7 @@
 #include "platform/gfx/Canvas.h"
 #include "platform/gui/Button.h"
 #include "platform/gui/CheckBox.h"
+#include "platform/gui/CommonDialogs.h"
 #include "platform/gui/Edit.h"
 #include "platform/gui/GraphicControl.h"
 #include "platform/gui/Label.h"
@@ -152,6 +153,11 @@ TF_CorSeleciona::TF_CorSeleciona(TComponent* AOwner) : TForm(AOwner) {
     Button2->Cancel = true;
     Button2->SetTabStop(true);
     Button2->OnClick = [this](TObject*) { Close(); };
+
+    cordialog1 = new TColorDialog(this);
+    cordialog1->Options = {cdFullOpen};
+    cordialog1->CustomColors.Add("ColorA=8000000F");
+    cordialog1->CustomColors.Add("ColorB=80000005");
 }
 
 TF_CorSeleciona::~TF_CorSeleciona() {
@@ -212,7 +218,11 @@ void TF_CorSeleciona::SistemaClick(int Indice) {
 }
 
 void TF_CorSeleciona::Button3Click() {
-    // The Windows colour dialog comes with the common dialogs of the GUI layer.
+    cordialog1->Color = ColorToRGB(PCor->Color());
+    if (!cordialog1->Execute())
+        return;
+    MostraCor(ColorToRGB(cordialog1->Color) + static_cast<TColor>(PaletaRelativa));
+    DesmarcaSistema();
 }
 
 void TF_CorSeleciona::LCor1Change() {

@@ -9,6 +9,7 @@
 
 class TButton;
 class TCheckBox;
+class TColorDialog;
 class TEdit;
 class TGraphicControl;
 class TLabel;
@@ -57,6 +58,7 @@ public:
     TLabel* LMensagem = nullptr;
     TButton* Button1 = nullptr;
     TButton* Button2 = nullptr;
+    TColorDialog* cordialog1 = nullptr;
 
 private:
     // Paints the palette (Canvas given) or finds the swatch under X, Y: one walk for both, so

@@ -7,6 +7,7 @@
 #include "platform/gfx/Canvas.h"
 #include "platform/gui/Button.h"
 #include "platform/gui/CheckBox.h"
+#include "platform/gui/DialogService.h"
 #include "platform/gui/Edit.h"
 #include "platform/gui/GraphicControl.h"
 #include "platform/gui/Label.h"
@@ -306,6 +307,35 @@ TEST_F(CorSelecionaDialogTest, TypingAValueColoursThePreview) {
     });
     EXPECT_TRUE(Cor.Executa());
     EXPECT_EQ(Cor.Color(), clBtnFace);
+}
+
+TEST_F(CorSelecionaDialogTest, AdvancedOpensTheColourDialogOnThePreview) {
+    ScriptedDialogs Script;
+    Script.AnswerColor(RGB(10, 20, 30));
+    Script.CancelColor();
+    Cor.SetColor(clBtnFace);
+    WhenOpen([&](TF_CorSeleciona& F) {
+        MouseClick(*F.Button3, 10, 10);
+        ASSERT_EQ(Script.ColorRequests().size(), 1u);
+        const TColorDialogRequest& Asked = Script.ColorRequests()[0];
+        EXPECT_EQ(Asked.Color, ColorToRGB(clBtnFace)) << "the preview's colour as RGB";
+        EXPECT_TRUE(Asked.FullOpen);
+        ASSERT_GE(Asked.CustomColors.size(), 2u);
+        EXPECT_EQ(Asked.CustomColors[0], ColorToRGB(clBtnFace)) << "ColorA=8000000F";
+        EXPECT_EQ(Asked.CustomColors[1], ColorToRGB(clWindow)) << "ColorB=80000005";
+        EXPECT_EQ(F.PCor->Color(), PaletteRGB(10, 20, 30)) << "the choice, marked palette-relative";
+        EXPECT_EQ(F.LCor1->Text(), "1E140A");
+        EXPECT_EQ(Checks(F), std::vector<bool>(5, false));
+        // Cancelled: the preview and the buttons stay.
+        MouseClick(*F.Sistema[0], 5, 8);
+        MouseClick(*F.Button3, 10, 10);
+        EXPECT_EQ(Script.ColorRequests().size(), 2u);
+        EXPECT_EQ(F.PCor->Color(), clWindow);
+        EXPECT_TRUE(F.Sistema[0]->Checked());
+        MouseClick(*F.Button1, 10, 10);
+    });
+    EXPECT_TRUE(Cor.Executa());
+    EXPECT_EQ(Cor.Color(), clWindow);
 }
 
 TEST_F(CorSelecionaDialogTest, OnlyOneChooserIsOpenAtATime) {
