@@ -94,7 +94,13 @@ TF_CorSeleciona::TF_CorSeleciona(TComponent* AOwner) : TForm(AOwner) {
     Font().SetName("MS Sans Serif"_a);
     SetClientWidth(334);
     SetClientHeight(278);
+    CriaPaleta();
+    CriaValor();
+    CriaSistema();
+    CriaBotoes();
+}
 
+void TF_CorSeleciona::CriaPaleta() {
     ScrollBox1 = Place(new TPanel(this), this, 8, 8, 155, 209);
     ScrollBox1->SetBevelOuter(bvLowered);
     ScrollBox1->SetBevelWidth(2);
@@ -111,8 +117,10 @@ TF_CorSeleciona::TF_CorSeleciona(TComponent* AOwner) : TForm(AOwner) {
         DesmarcaSistema();
     };
     pb = Caixa;
-
     LMensagem = Place(new TLabel(this), this, 8, 224, 155, 13);
+}
+
+void TF_CorSeleciona::CriaValor() {
     Label1 = Place(new TLabel(this), this, 176, 12, 25, 13);
     Label1->SetCaption("Cor: "_a);
     LCor1 = Place(new TEdit(this), this, 204, 9, 122, 21);
@@ -125,7 +133,13 @@ TF_CorSeleciona::TF_CorSeleciona(TComponent* AOwner) : TForm(AOwner) {
     Button3 = Place(new TButton(this), this, 176, 92, 150, 25);
     Button3->SetCaption("Avançado..."_a);
     Button3->OnClick = [this](TObject*) { Button3Click(); };
+    cordialog1 = new TColorDialog(this);
+    cordialog1->Options = {cdFullOpen};
+    cordialog1->CustomColors.Add("ColorA=8000000F");
+    cordialog1->CustomColors.Add("ColorB=80000005");
+}
 
+void TF_CorSeleciona::CriaSistema() {
     GroupBox1 = Place(new TPanel(this), this, 176, 124, 150, 110);
     GroupBox1->SetBevelOuter(bvLowered);
     GroupBox1->SetCaption(AnsiString());
@@ -139,7 +153,9 @@ TF_CorSeleciona::TF_CorSeleciona(TComponent* AOwner) : TForm(AOwner) {
         Botao->OnClick = [this, I](TObject*) { SistemaClick(I); };
         Sistema[static_cast<std::size_t>(I)] = Botao;
     }
+}
 
+void TF_CorSeleciona::CriaBotoes() {
     Button1 = Place(new TButton(this), this, 170, 245, 75, 25);
     Button1->SetCaption("&OK"_a);
     Button1->SetDefault(true);
@@ -153,11 +169,6 @@ TF_CorSeleciona::TF_CorSeleciona(TComponent* AOwner) : TForm(AOwner) {
     Button2->Cancel = true;
     Button2->SetTabStop(true);
     Button2->OnClick = [this](TObject*) { Close(); };
-
-    cordialog1 = new TColorDialog(this);
-    cordialog1->Options = {cdFullOpen};
-    cordialog1->CustomColors.Add("ColorA=8000000F");
-    cordialog1->CustomColors.Add("ColorB=80000005");
 }
 
 TF_CorSeleciona::~TF_CorSeleciona() {

@@ -61,6 +61,10 @@ public:
     TColorDialog* cordialog1 = nullptr;
 
 private:
+    void CriaPaleta();
+    void CriaValor();
+    void CriaSistema();
+    void CriaBotoes();
     // Paints the palette (Canvas given) or finds the swatch under X, Y: one walk for both, so
     // what is seen is what is hit. The hit swatch's colour, or clBtnFace for none.
     TColor PercorreAmostras(TCanvas* Canvas, int X, int Y) const;
