@@ -3,7 +3,11 @@
 // names that the rtl's file routines open.
 #include "platform/gui/CommonDialogs.h"
 #include "platform/gui/DialogService.h"
+#include "platform/gui/Form.h"
+#include "platform/gui/Messages.h"
+#include "platform/gui/Timer.h"
 #include "platform/rtl/FileSystem.h"
+#include "platform/rtl/Paths.h"
 #include "platform/rtl/StringList.h"
 #include "tests/support/gui/GuiHarness.h"
 
@@ -244,6 +248,63 @@ TEST(CommonDialogsFolderTest, TheShellsNamesOfFolders) {
         EXPECT_EQ(Answer.Folder, C.Path);
         EXPECT_EQ(Answer.DisplayName, C.Display);
     }
+}
+
+// Without a script the real dialog is shown, owned by the active form: the user types a name
+// and presses Enter, and the name comes back in the folder shown, with the default extension.
+TEST_F(CommonDialogsTest, TheRealSaveDialogGivesTheTypedNameInItsFolder) {
+    TForm Owner(nullptr);
+    ASSERT_TRUE(ShowAndActivate(Owner));
+    const TFileDialogScript Saved = SetFileDialogScript(nullptr);
+    TSaveDialog Save(nullptr);
+    Save.InitialDir = "c:\\dados\\objs\\";
+    Save.Filter = "Objetos visuais (*.lobjp)|*.lobjp|Todos os arquivos (*.*)|*.*";
+    Save.DefaultExt = "lobjp";
+    Save.Options = {ofOverwritePrompt, ofPathMustExist};
+    TTimer Typist(nullptr);
+    Typist.SetInterval(20);
+    bool Typed = false;
+    // The dialog has the keyboard once its owner is no longer active. Only Enter's press is
+    // sent: the dialog is gone before its release.
+    Typist.OnTimer = [&](TObject*) {
+        if (Typed || Owner.Active())
+            return;
+        Typed = true;
+        TypeText("novo");
+        KeyDown(VK_RETURN);
+    };
+    Typist.SetEnabled(true);
+    const bool Chosen = Save.Execute();
+    Typist.SetEnabled(false);
+    SetFileDialogScript(Saved);
+    ASSERT_TRUE(Chosen);
+    EXPECT_EQ(ExtractFileName(Save.FileName), "novo.lobjp");
+    EXPECT_EQ(Save.FilterIndex, 1);
+    Touch(Save.FileName);
+    EXPECT_TRUE(FileExists("c:\\dados\\objs\\novo.lobjp")) << "a name the file routines open";
+}
+
+TEST(CommonDialogsColorTest, TheRealDialogGivesBackTheColourItStartedWith) {
+    TForm Owner(nullptr);
+    ASSERT_TRUE(ShowAndActivate(Owner));
+    const TColorDialogScript Saved = SetColorDialogScript(nullptr);
+    TColorDialog Dialog(nullptr);
+    Dialog.Color = clBtnFace;
+    TTimer Presser(nullptr);
+    Presser.SetInterval(20);
+    bool Pressed = false;
+    Presser.OnTimer = [&](TObject*) {
+        if (Pressed || Owner.Active())
+            return;
+        Pressed = true;
+        KeyDown(VK_RETURN);
+    };
+    Presser.SetEnabled(true);
+    const bool Chosen = Dialog.Execute();
+    Presser.SetEnabled(false);
+    SetColorDialogScript(Saved);
+    ASSERT_TRUE(Chosen);
+    EXPECT_EQ(Dialog.Color, ColorToRGB(clBtnFace)) << "an RGB value, the system colour resolved";
 }
 
 TEST(CommonDialogsGuardTest, ADialogNoTestScriptedFailsTheTest) {
