@@ -229,6 +229,32 @@ TEST(CommonDialogsColorTest, CancelKeepsTheColour) {
     EXPECT_EQ(Dialog.Color, clBtnFace);
 }
 
+TEST(CommonDialogsFontTest, AsksForTheFontAndTakesTheChosenOne) {
+    ScriptedDialogs Script;
+    TFontDialog Dialog(nullptr);
+    Dialog.Font.SetName("Arial");
+    Dialog.Font.SetSize(8);
+    Dialog.Font.SetStyle({fsBold});
+    Dialog.Font.SetColor(clBtnFace);
+    Dialog.Font.SetOrientation(900);
+    Script.AnswerFont("Courier New", 12, {fsItalic, fsUnderline}, clRed);
+    ASSERT_TRUE(Dialog.Execute());
+    ASSERT_EQ(Script.FontRequests().size(), 1u);
+    const TFontDialogRequest& Asked = Script.FontRequests()[0];
+    EXPECT_EQ(Asked.Name, "Arial");
+    EXPECT_EQ(Asked.Size, 8);
+    EXPECT_EQ(Asked.Style, TFontStyles{fsBold});
+    EXPECT_EQ(Asked.Color, ColorToRGB(clBtnFace));
+    EXPECT_EQ(Dialog.Font.Name(), "Courier New");
+    EXPECT_EQ(Dialog.Font.Size(), 12);
+    EXPECT_EQ(Dialog.Font.Style(), (TFontStyles{fsItalic, fsUnderline}));
+    EXPECT_EQ(Dialog.Font.Color(), clRed);
+    EXPECT_EQ(Dialog.Font.Orientation(), 900) << "what the dialog does not show stays";
+    Script.CancelFont();
+    EXPECT_FALSE(Dialog.Execute());
+    EXPECT_EQ(Dialog.Font.Name(), "Courier New");
+}
+
 TEST(CommonDialogsFolderTest, TheShellsNamesOfFolders) {
     struct Case { const char* Why; const char* Given; const char* Path; const char* Display; };
     const Case Cases[] = {
@@ -314,6 +340,8 @@ TEST(CommonDialogsGuardTest, ADialogNoTestScriptedFailsTheTest) {
     TColorDialog Color(nullptr);
     EXPECT_NONFATAL_FAILURE(EXPECT_FALSE(Color.Execute()), "a colour dialog no test scripted");
     EXPECT_NONFATAL_FAILURE(ShowFolderDialog(TFolderDialogRequest{}), "a folder dialog no test scripted");
+    TFontDialog Font(nullptr);
+    EXPECT_NONFATAL_FAILURE(EXPECT_FALSE(Font.Execute()), "a font dialog no test scripted");
 }
 
 } // namespace
