@@ -247,6 +247,7 @@ QWidget* TComboBox::CreateWidget() {
     Box->setItemDelegate(new ZentComboDelegate(*this, Box));
     Box->setInsertPolicy(QComboBox::NoInsert);
     Box->setEditable(Editable(FStyle));
+    ConnectEdit(Box);
     // A choice from the list (CBN_SELCHANGE): the text follows, then Click and Change.
     QObject::connect(Box, QOverload<int>::of(&QComboBox::activated), Box, [this](int) {
         Guard([this] {
@@ -282,9 +283,7 @@ void TComboBox::ApplyStyle() {
     if (QLineEdit* Line = Box->lineEdit()) {
         if (!WasEditable) {
             Line->setText(Kept);
-            QObject::connect(Line, &QLineEdit::textEdited, Line, [this](const QString&) {
-                Guard([this] { Change(); });
-            });
+            ConnectEdit(Box);
         }
         Line->setMaxLength(FMaxLength > 0 ? FMaxLength : 32767);
     }
@@ -292,6 +291,12 @@ void TComboBox::ApplyStyle() {
     if (QAbstractItemView* View = Box->view())
         View->doItemsLayout();
     Box->update();
+}
+
+// Text typed into the edit (CBN_EDITCHANGE); text set from code is not reported.
+void TComboBox::ConnectEdit(QWidget* Window) {
+    if (QLineEdit* Line = static_cast<QComboBox*>(Window)->lineEdit())
+        QObject::connect(Line, &QLineEdit::textEdited, Line, [this](const QString&) { Guard([this] { Change(); }); });
 }
 
 std::uint32_t TComboBox::DialogCode() const {

@@ -82,6 +82,7 @@ protected:
 private:
     friend struct Impl;
     void ApplyStyle();
+    void ConnectEdit(QWidget* Window);
     std::unique_ptr<Impl> FImpl;
     TComboBoxStyle FStyle = csDropDown;
     int FDropDownCount = 8;
