@@ -76,7 +76,12 @@ void TLSpin::Pressiona(TMetade Metade) {
 }
 
 void TLSpin::Passa(bool ParaCima) {
-    Valor = std::clamp(ParaCima ? Valor + Passo : Valor - Passo, std::min(Min, Max), std::max(Min, Max));
+    // Max first, then Min: limits out of order leave the value at Min.
+    Valor = ParaCima ? Valor + Passo : Valor - Passo;
+    if (Valor > Max)
+        Valor = Max;
+    if (Valor < Min)
+        Valor = Min;
     if (ParaCima && OnCima)
         OnCima(this);
     if (!ParaCima && OnBaixo)

@@ -145,6 +145,28 @@ TEST_F(LSpinTest, ParadeRodarStopsThePressedLookAfterTheNextStep) {
     MouseRelease(*Spin, 10, 5);
 }
 
+// Another window activated while the button is held takes the mouse away: the mouse-up
+// never comes, so the repeat must end with the capture or it would step on by itself.
+TEST_F(LSpinTest, LosingTheCaptureStopsTheRepeat) {
+    MousePress(*Spin, 10, 5);
+    Now += 201;
+    NextTick();
+    ASSERT_EQ(Spin->Valor, 2);
+    TForm Other(nullptr);
+    Other.SetBounds(300, 40, 100, 100);
+    ASSERT_TRUE(ShowAndActivate(Other));
+    EXPECT_EQ(Spin->Pressionada(), TLSpin::mNenhuma);
+    EXPECT_FALSE(PumpUntil([&] { return Spin->Valor != 2; }, 300ms)) << "no step once the capture is gone";
+}
+
+TEST_F(LSpinTest, LimitsOutOfOrderLeaveTheValueAtMin) {
+    Spin->Min = 60;
+    Spin->Max = 50;
+    Spin->Valor = 55;
+    Spin->Passa(true);
+    EXPECT_EQ(Spin->Valor, 60);
+}
+
 TEST_F(LSpinTest, ThePressedHalfIsDrawnSunken) {
     const TPicture Up = Grab(*Spin);
     EXPECT_EQ(Up.Pixel(0, 0), ColorToRGB(clBtnHighlight));
