@@ -19,17 +19,15 @@ AnsiString MaiusculoSemBrancos(std::string_view Texto);
 // Something is left once bytes of code 32 and below are cut at both ends.
 bool TemTexto(std::string_view Texto);
 
-// The INI binding every INI-bound control of the suite has.
+// The INI binding every INI-bound control of the suite has (the check box has no use for
+// IniDefault: its default is its own first state).
 struct TAtlIniBinding {
     AnsiString IniFile;              // resolved by CaminhoINI
     AnsiString IniCampo = "CAMPOS";  // section
-    AnsiString IniVariavel;          // key; "*" first: the value is stored scrambled
+    AnsiString IniVariavel;          // key; "*" first: the edit stores its value scrambled
     AnsiString IniDefault;           // value of a missing key
     bool IniAutoload = false;        // load when the form has been loaded
     bool IniAutoSave = false;        // only stored
-    bool ChangeEvento = true;        // only stored
-    AnsiString DicArquivo;           // only stored
-    int DicNum = 0;                  // only stored
 
     // The file holds ".INI" in its name and section and key are not blank: reading and
     // writing happen only then.
@@ -46,9 +44,16 @@ struct TAtlIniBinding {
 AnsiString ValorEmbaralhado(std::string_view Texto);
 AnsiString ValorDesembaralhado(std::string_view Guardado);
 
+// Stored with the forms of the edit and the combo box; the controls do not act on them.
+struct TAtlDicionario {
+    bool ChangeEvento = true;
+    AnsiString DicArquivo;
+    int DicNum = 0;
+};
+
 using TAtlEditCharCase = TEditCharCase;
 
-class TAtlCustomEdit : public TEdit, public TAtlIniBinding {
+class TAtlCustomEdit : public TEdit, public TAtlIniBinding, public TAtlDicionario {
 public:
     explicit TAtlCustomEdit(TComponent* AOwner);
 
@@ -89,7 +94,7 @@ private:
 
 using TAtlComboBoxStyle = TComboBoxStyle;
 
-class TAtlCustomComboBox : public TComboBox, public TAtlIniBinding {
+class TAtlCustomComboBox : public TComboBox, public TAtlIniBinding, public TAtlDicionario {
 public:
     explicit TAtlCustomComboBox(TComponent* AOwner);
 
