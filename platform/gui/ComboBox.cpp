@@ -107,11 +107,13 @@ public:
     }
 
 private:
-    std::pair<AnsiString, TObject*>& At(int Index) const {
+    using TItem = std::pair<AnsiString, TObject*>;
+    const TItem& At(int Index) const {
         if (Index < 0 || Index >= Count())
             IndexError(Index);
-        return const_cast<std::pair<AnsiString, TObject*>&>(FItems[static_cast<std::size_t>(Index)]);
+        return FItems[static_cast<std::size_t>(Index)];
     }
+    TItem& At(int Index) { return const_cast<TItem&>(std::as_const(*this).At(Index)); }
     void InsertAt(int Index, std::string_view S, TObject* AObject) {
         if (Index < 0 || Index > Count())
             IndexError(Index);
