@@ -24,6 +24,7 @@
 namespace {
 
 using namespace ZentTest;
+using namespace std::string_literals;
 
 TEST(CamposElemento3DTest, SplittingFillsTheFieldsOfEachForm) {
     const struct {
@@ -99,6 +100,39 @@ TEST(CamposElemento3DTest, ComposingANormalElement) {
         if (Row.Tag)
             C.Tag = Row.Tag;
         EXPECT_EQ(ComponeNomeElemento3D(C), Row.Expected);
+    }
+}
+
+// Texts no editor wrote: each still splits into defined fields and composes again.
+TEST(CamposElemento3DTest, CorruptTextsSplitWithoutHarm) {
+    const struct {
+        std::string Texto;
+        TFormaElemento3D Forma;
+        std::string Nome;
+        const char* Why;
+    } Rows[] = {
+        {"", feNormal, "", "empty"},
+        {"|", feNormal, "", "a lone bar"},
+        {"!|", feNormal, "", "a binding with nothing in it"},
+        {"!|=", feNormal, "", "an empty property and tag"},
+        {"!a|=|", feNormal, "a", "an empty property, tag and decimals"},
+        {"@escala", feNormal, "@escala", "the ruler's word without its bar"},
+        {"@escala|", feEscala, "", "a ruler shorter than its prefix"},
+        {"@ESCALA|v|1|2|3|4|", feNormal, "", "the ruler's word is case-sensitive"},
+        {"#", feNormal, "#", "a bare sub-object mark"},
+        {"#|", feSubobjeto, "", "a sub-object without a file"},
+        {"#.|||||||x", feSubobjeto, "x", "a file that is only an extension"},
+        {"!a\0b|c\0=d"s, feNormal, "a\0b"s, "NUL bytes are bytes"},
+        {std::string(100000, '|'), feNormal, "", "a very long text of bars"},
+        {"#" + std::string(5000, 'x') + "|0", feSubobjeto, "", "a very long file name"},
+    };
+    for (const auto& Row : Rows) {
+        SCOPED_TRACE(Row.Why);
+        const TCamposElemento3D C = DivideNomeElemento3D(Row.Texto);
+        EXPECT_EQ(C.Forma, Row.Forma);
+        EXPECT_EQ(C.Nome, Row.Nome);
+        const AnsiString Again = ComponeNomeElemento3D(C);
+        EXPECT_EQ(DivideNomeElemento3D(Again).Forma, Again.empty() || Again.find('|') == AnsiString::npos ? feNormal : C.Forma);
     }
 }
 

@@ -100,9 +100,25 @@ TEST(CaminhoINITest, ScrambledValuesSurviveTheIniFile) {
         Ini.WriteString("CAMPOS", "*k", Stored);
         EXPECT_EQ(ValorDesembaralhado(TIniFile(File).ReadString("CAMPOS", "*k", "")), Row.Text);
     }
-    // Values other programs wrote in the plain form read as before, whatever they hold.
-    EXPECT_EQ(ValorDesembaralhado("\xFFzz"), InverteTexto("\xFFzz"));
-    EXPECT_EQ(ValorDesembaralhado("\xFF" "0"), InverteTexto("\xFF" "0"));
+}
+
+// Stored values that are not the marked form (another program's, a hand edit) read as the
+// plain inversion, whatever they hold.
+TEST(CaminhoINITest, CorruptScrambledValuesReadAsThePlainInversion) {
+    const char* Rows[] = {
+        "\xFF" "0",      // one digit
+        "\xFF" "0G",     // not a digit
+        "\xFF" "9e",     // lower case is not the form
+        "\xFF" "00 ",    // a blank
+        "\xFF\xFF" "00", // the mark twice
+        "\x9E\x9D",     // the plain form
+    };
+    for (const char* Row : Rows) {
+        SCOPED_TRACE(Row);
+        EXPECT_EQ(ValorDesembaralhado(Row), InverteTexto(Row));
+    }
+    EXPECT_EQ(ValorDesembaralhado("\xFF" "9E9D"), "ab") << "the marked form itself";
+    EXPECT_EQ(ValorDesembaralhado("\xFF"), "") << "the mark alone: no bytes, never a NUL in a text";
 }
 
 class AtlEditTest : public testing::Test {
