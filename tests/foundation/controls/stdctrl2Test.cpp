@@ -55,7 +55,7 @@ TEST(CaminhoINITest, NamesResolveByThePrefixAndTheFolderPart) {
         {"%app%x.ini", Win + "%app%x.ini", "the prefix test is case-sensitive: a bare name"},
         {" %APP%x.ini", Win + " %APP%x.ini", "the prefix must stand at position 1"},
         {"C:\\a\\b.ini", "C:\\a\\b.ini", "a full path is used unchanged"},
-        {"/tmp/b.ini", "/tmp/b.ini", "a Linux path too"},
+        {"/dados/b.ini", "/dados/b.ini", "a Linux path too"},
         {"dados\\b.ini", "dados\\b.ini", "a relative folder part is a folder part"},
         {"b.ini", Win + "b.ini", "a bare name lies in the Windows folder"},
     };
