@@ -380,9 +380,13 @@ bool TCustomGrid::CanEditShow() const {
     return Active;
 }
 
+// The mode stays on only while the editor shows: an editor that cannot show now (the grid
+// without the focus, editing off) leaves the grid as it was.
 void TCustomGrid::ShowEditor() {
     FEditorMode = true;
     UpdateEdit();
+    if (!FInplaceEdit || !FInplaceEdit->Visible())
+        FEditorMode = false;
 }
 
 void TCustomGrid::HideEditor() {
@@ -422,9 +426,8 @@ void TCustomGrid::UpdateEdit() {
         return;
     const bool HadFocus = Focused() || FInplaceEdit->Focused();
     FInplaceEdit->Move(CellRect(Col(), Row()));
-    if (FInplaceEdit && FInplaceEdit->Visible() && HadFocus && !FInplaceEdit->Focused() &&
-        FInplaceEdit->CanFocus())
-        FInplaceEdit->SetFocus();
+    if (FInplaceEdit && FInplaceEdit->Visible() && HadFocus && !FInplaceEdit->Focused())
+        FInplaceEdit->Perform(WM_ACTIVATE, WA_ACTIVE);
 }
 
 // The editor's text goes to the cell it was opened on, whatever cell is current now.

@@ -111,7 +111,7 @@ void TCustomGrid::KeyPress(char& Key) {
     if (Code < 32 || !FOptions.Contains(goEditing) || FOptions.Contains(goRowSelect))
         return;
     // The editor hands its characters here first: those are its own to insert.
-    if (FEditorMode)
+    if (FInplaceEdit && FInplaceEdit->Visible())
         return;
     // A character typed on the grid opens the editor and goes to it, replacing the text.
     ShowEditor();

@@ -191,7 +191,7 @@ void TInplaceEdit::KeyDown(std::uint16_t& Key, TShiftState Shift) {
     Key = 0;
 }
 
-void TInplaceEdit::KeyPress(char& Key) {
+void TInplaceEdit::EditKeyPress(char& Key) {
     const HWND Self = Handle();
     FGrid->KeyPress(Key);
     if (!IsWindow(Self) || Key == 0)
@@ -213,7 +213,12 @@ void TInplaceEdit::KeyPress(char& Key) {
     default: break;
     }
     TCustomControl::KeyPress(Key);
-    if (Key == 0)
+}
+
+void TInplaceEdit::KeyPress(char& Key) {
+    const HWND Self = Handle();
+    EditKeyPress(Key);
+    if (!IsWindow(Self) || Key == 0)
         return;
     switch (Key) {
     case Backspace:
@@ -241,7 +246,7 @@ void TInplaceEdit::KeyPress(char& Key) {
         break;
     }
     default:
-        if (Code >= 32)
+        if (static_cast<unsigned char>(Key) >= 32)
             ReplaceSelection(AnsiString(1, Key));
         break;
     }
@@ -281,6 +286,11 @@ void TInplaceEdit::MouseDown(TMouseButton Button, TShiftState Shift, int X, int 
 }
 
 void TInplaceEdit::WndProc(TMessage& Message) {
+    if (Message.Msg == WM_ACTIVATE) {
+        if (Message.WParam != WA_INACTIVE && Visible() && CanFocus() && !Focused())
+            SetFocus();
+        return;
+    }
     TCustomControl::WndProc(Message);
     if (Message.Msg == WM_SETFOCUS || Message.Msg == WM_KILLFOCUS)
         Invalidate(); // the caret and the selection show only while focused

@@ -6,6 +6,10 @@
 #include "platform/gui/CustomControl.h"
 
 class TCustomGrid;
+
+// WM_ACTIVATE's states (Win32 values). The grid activates its editor when it hands it the
+// focus; an activation passed on as inactive leaves the focus with the grid.
+enum : std::uintptr_t { WA_INACTIVE = 0, WA_ACTIVE = 1, WA_CLICKACTIVE = 2 };
 enum TFormBorderStyle : std::uint8_t; // platform/gui/Form.h
 
 class TInplaceEdit : public TCustomControl {
@@ -39,16 +43,25 @@ public:
 protected:
     friend class TCustomGrid;
 
+// WM_ACTIVATE's states (Win32 values). The grid activates its editor when it hands it the
+// focus; an activation passed on as inactive leaves the focus with the grid.
+enum : std::uintptr_t { WA_INACTIVE = 0, WA_ACTIVE = 1, WA_CLICKACTIVE = 2 };
+
     // Runs whenever the editor is placed, so a descendant may narrow it.
     virtual void BoundsChanged() {}
     void Paint() override;
     void KeyDown(std::uint16_t& Key, TShiftState Shift) override;
-    void KeyPress(char& Key) override;
+    // The class library's KeyPress of the editor: what runs before a typed character goes into
+    // the text (the grid's key press first); a Key set to 0 inserts nothing. Descendants
+    // override this one.
+    virtual void EditKeyPress(char& Key);
     void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
     std::uint32_t DialogCode() const override;
     void WndProc(TMessage& Message) override;
 
 private:
+    // EditKeyPress, then the edit's own handling of what is left of the key.
+    void KeyPress(char& Key) final;
     void Change();
     void ReplaceSelection(const AnsiString& With);
     void MoveCaret(int To, bool Extend);
