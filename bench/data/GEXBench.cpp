@@ -3,6 +3,7 @@
 #include "data/grid/GEX.h"
 
 #include "platform/gfx/Bitmap.h"
+#include "platform/gui/Application.h"
 #include "platform/gui/Form.h"
 #include "platform/gui/testing/GuiTesting.h"
 
@@ -18,8 +19,6 @@ constexpr int Cols = 20;
 
 struct Sheet {
     Sheet() {
-        static const bool Platform = (GuiTesting::UseOffscreenPlatform(), true);
-        (void)Platform;
         Form = std::make_unique<TForm>(nullptr);
         Form->SetBounds(0, 0, 1024, 768);
         Grid = new TGEX(Form.get());
@@ -76,3 +75,14 @@ void BM_GEXEditingKeys(benchmark::State& State) {
 BENCHMARK(BM_GEXEditingKeys)->Unit(benchmark::kMicrosecond);
 
 } // namespace
+
+// The application object lives for the whole run, on the offscreen platform; this main takes
+// the place of the benchmark library's.
+int main(int argc, char** argv) {
+    GuiTesting::UseOffscreenPlatform();
+    TApplication App(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
