@@ -144,3 +144,46 @@ TEST_F(CustomGridInputTest, EveryMoveOfTheCellFiresOnClick) {
 }
 
 } // namespace
+
+namespace {
+
+using namespace GridTest;
+using namespace ZentTest;
+
+using CustomGridEdgeTest = GridFixture;
+
+TEST_F(CustomGridEdgeTest, AOneCellGridGoesNowhere) {
+    Grid->SetRowCount(1);
+    Grid->SetColCount(1);
+    ASSERT_EQ(Grid->FixedCols(), 0);
+    ASSERT_EQ(Grid->FixedRows(), 0);
+    for (const std::uint16_t K : {VK_DOWN, VK_RIGHT, VK_END, VK_NEXT, VK_PRIOR, VK_HOME}) {
+        Key(K);
+        Key(K, {ssCtrl});
+        Key(K, {ssShift});
+    }
+    EXPECT_EQ(Grid->Col(), 0);
+    EXPECT_EQ(Grid->Row(), 0);
+    EXPECT_EQ(Grid->Selection(), (TGridRect{0, 0, 0, 0}));
+    EXPECT_EQ(Grid->CellRect(0, 0), Rect(0, 0, 64, 24));
+    const TPicture Shot = Grab(*Grid);
+    EXPECT_EQ(Shot.Pixel(150, 100), ColorToDisplayRGB(clWindow)) << "the rest is the window colour";
+    EXPECT_EQ(Grid->ClientWidth(), 300) << "nothing to scroll";
+}
+
+TEST_F(CustomGridEdgeTest, AGridWhoseDataColumnsAreAllHiddenShowsItsTitlesOnly) {
+    Grid->SetColCount(3);
+    Grid->SetColWidths(1, -1);
+    Grid->SetColWidths(2, -1);
+    int DataCells = 0;
+    Grid->OnDrawCell = [&](TObject*, int ACol, int, TRect, TGridDrawState) { DataCells += ACol > 0; };
+    const TPicture Shot = Grab(*Grid);
+    EXPECT_EQ(DataCells, 0);
+    EXPECT_EQ(Shot.Pixel(100, 60), ColorToDisplayRGB(clWindow));
+    Key(VK_DOWN);
+    Key(VK_END, {ssCtrl});
+    EXPECT_EQ(Grid->Row(), 29) << "rows still move";
+    EXPECT_EQ(Grid->MouseToCell(100, 60), (TGridCoord{-1, -1}));
+}
+
+} // namespace
