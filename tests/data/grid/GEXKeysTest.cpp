@@ -289,6 +289,18 @@ TEST_F(GEXKeysTest, TipoInplaceColoursTheEditor) {
     EXPECT_TRUE(Grid->Editor()->Font().Style().Contains(fsBold));
 }
 
+TEST_F(GEXKeysTest, TabWithGoTabsAlsoMovesTheRow) {
+    Grid->SetOptions(Grid->Options() | TGridOptions{goTabs});
+    Key(VK_TAB);
+    // The grid's Tab moves a column; the grid's own key press then moves a row.
+    EXPECT_EQ(Grid->Col(), 2);
+    EXPECT_EQ(Grid->Row(), 2);
+    At(4, 9);
+    Key(VK_TAB);
+    EXPECT_EQ(Grid->Col(), 4) << "nothing after the last cell";
+    EXPECT_EQ(Grid->Row(), 1) << "from the last row to the first data row";
+}
+
 TEST_F(GEXKeysTest, APressRecordsTheComboCell) {
     Click(3, 4);
     EXPECT_EQ(Grid->ComboCol, 3);
