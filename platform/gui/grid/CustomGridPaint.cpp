@@ -54,9 +54,18 @@ void TCustomGrid::PaintOn(TCanvas& Target) {
     };
     const auto [Cols, Width] = Tracks(H);
     const auto [Rows, Height] = Tracks(V);
-    for (const auto& [R, Y] : Rows)
-        for (const auto& [C, X] : Cols)
+    // Only cells that meet the clip box (the invalid part, when painting) are drawn; a canvas
+    // that only records has no surface and takes every cell.
+    const TRect Clip = Target.HandleAllocated() ? Target.ClipRect() : Rect(0, 0, H.Client, V.Client);
+    for (const auto& [R, Y] : Rows) {
+        if (Y >= Clip.Bottom || Y + V.Extent(R) <= Clip.Top)
+            continue;
+        for (const auto& [C, X] : Cols) {
+            if (X >= Clip.Right || X + H.Extent(C) <= Clip.Left)
+                continue;
             PaintCell(Target, C, R, Bounds(X, Y, ColWidths(C), RowHeights(R)));
+        }
+    }
     Fill(Target, Rect(Width, 0, H.Client, V.Client), Color());
     Fill(Target, Rect(0, Height, Width, V.Client), Color());
 

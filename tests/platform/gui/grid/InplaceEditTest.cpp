@@ -117,6 +117,17 @@ TEST_F(InplaceEditTest, ScrollingMovesTheEditorWithItsCell) {
     EXPECT_EQ(Grid->InplaceEditor()->BoundsRect(), Grid->CellRect(1, 1));
 }
 
+TEST_F(InplaceEditTest, ACellWrittenInCodeRefreshesTheEditorOnIt) {
+    Key(VK_F2);
+    ASSERT_TRUE(Editing());
+    Grid->SetCells(2, 1, "ao lado");
+    EXPECT_EQ(Grid->InplaceEditor()->Text(), "B1") << "another cell leaves it alone";
+    Grid->SetCells(1, 1, "novo");
+    EXPECT_EQ(Grid->InplaceEditor()->Text(), "novo");
+    Key(VK_RETURN);
+    EXPECT_EQ(Grid->Cells(1, 1), "novo") << "closing stores the editor's text, now the new one";
+}
+
 TEST_F(InplaceEditTest, NothingOpensWithoutGoEditing) {
     Grid->SetOptions(TGridOptions{goFixedVertLine});
     Key(VK_F2);
