@@ -4,6 +4,7 @@
 
 #include "foundation/IArqMem.h"
 #include "foundation/IMem32.h"
+#include "foundation/controls/Janif.h"
 #include "platform/gfx/Canvas.h"
 #include "platform/gui/Form.h"
 #include "platform/gui/Screen.h"
@@ -40,6 +41,8 @@ TGEX::TGEX(TComponent* AOwner) : TStringGrid(AOwner) {
     SetParentFont(false);
     Font().SetName("MS Sans Serif");
     Font().SetSize(8);
+    FJanif = new TJanif(this);
+    FJanif->Font().Assign(Font());
     // The grid's own keyboard rules are its OnKeyDown and OnKeyPress: a form that assigns
     // either replaces them, and owners hook in through OnKeyDown1GEX, OnKeyDownGEX and
     // OnKeyPressGEX instead.

@@ -14,6 +14,7 @@
 class TDararix;
 class TGEX;
 class TIArqMem;
+class TJanif;
 class TIMem32;
 
 // The class library's WM_VSCROLL record, as OnVScrollCompleto hands it out.
@@ -150,6 +151,8 @@ public:
     bool Protected(int Col, int Lin) const;
     bool ColHidden(int Col) const { return ColWidths(Col) < 0; }
     bool RowHidden(int Lin) const { return RowHeights(Lin) <= 0; }
+    // The drop-down list window of the cells, made with the grid and owned by it.
+    TJanif* Janif() const { return FJanif; }
     TSuperInplaceEdit* Editor() const { return static_cast<TSuperInplaceEdit*>(InplaceEditor()); }
     // The cell the editor was last opened on (GetEditText records it).
     TGridCoord EditCell() const { return FEditCell; }
@@ -200,6 +203,7 @@ private:
     TStringList FVarcol, FIndcol, FCampos, FCampostitulo;
     std::unique_ptr<TIArqMem> FCorFundo, FCorFonte;
     TGridCoord FEditCell{-1, -1};
+    TJanif* FJanif = nullptr;
     bool FReshowEditor = false;
     bool FEditorSingleBorder = false;
 };

@@ -4,6 +4,7 @@
 
 #include "foundation/IArqMem.h"
 #include "foundation/IMem32.h"
+#include "foundation/controls/Janif.h"
 #include "platform/gfx/Canvas.h"
 #include "platform/gfx/RecordingCanvas.h"
 
@@ -41,6 +42,10 @@ TEST(GEXCreateTest, StartsWithTheSheetsOptionsAndProperties) {
     EXPECT_TRUE(Grid.OnKeyDown && Grid.OnKeyPress) << "its own keyboard rules are its key events";
     EXPECT_EQ(Grid.BackgroundTable(), nullptr);
     EXPECT_EQ(Grid.RowLevels, nullptr);
+    ASSERT_NE(Grid.Janif(), nullptr) << "the drop-down window is made with the grid";
+    EXPECT_EQ(Grid.Janif()->Owner(), &Grid);
+    EXPECT_EQ(Grid.Janif()->Font().Name(), "MS Sans Serif");
+    EXPECT_FALSE(Grid.Janif()->Visible());
 }
 
 TEST(GEXCreateTest, SettingAListCopiesIt) {
