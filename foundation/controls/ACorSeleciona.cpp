@@ -3,8 +3,8 @@
 
 #include "foundation/controls/ACorSeleciona1.h"
 #include "platform/gfx/Bitmap.h"
-#include "platform/gui/CheckBox.h"
 #include "platform/gui/Panel.h"
+#include "platform/gui/RadioButton.h"
 #include "platform/rtl/StringList.h"
 
 #include <algorithm>

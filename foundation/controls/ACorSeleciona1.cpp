@@ -3,12 +3,13 @@
 
 #include "platform/gfx/Canvas.h"
 #include "platform/gui/Button.h"
-#include "platform/gui/CheckBox.h"
 #include "platform/gui/CommonDialogs.h"
 #include "platform/gui/Edit.h"
 #include "platform/gui/GraphicControl.h"
+#include "platform/gui/GroupBox.h"
 #include "platform/gui/Label.h"
 #include "platform/gui/Panel.h"
+#include "platform/gui/RadioButton.h"
 #include "platform/rtl/IntConvert.h"
 #include "platform/rtl/Rounding.h"
 
@@ -140,14 +141,11 @@ void TF_CorSeleciona::CriaValor() {
 }
 
 void TF_CorSeleciona::CriaSistema() {
-    GroupBox1 = Place(new TPanel(this), this, 176, 124, 150, 110);
-    GroupBox1->SetBevelOuter(bvLowered);
-    GroupBox1->SetCaption(AnsiString());
-    auto* Titulo = Place(new TLabel(this), GroupBox1, 8, 3, 120, 13);
-    Titulo->SetCaption(" Cores do windows "_a);
+    GroupBox1 = Place(new TGroupBox(this), this, 176, 124, 150, 110);
+    GroupBox1->SetCaption(" Cores do windows "_a);
     const AnsiString Nomes[5] = {"Janela"_a, "Face do botão"_a, "Sombra (botão)"_a, "Luz (botão)"_a, "Texto"_a};
     for (int I = 0; I < 5; ++I) {
-        auto* Botao = Place(new TCheckBox(this), GroupBox1, 10, 20 + 17 * I, 130, 17);
+        auto* Botao = Place(new TRadioButton(this), GroupBox1, 10, 18 + 17 * I, 130, 17);
         Botao->SetCaption(Nomes[I]);
         Botao->SetTabStop(true);
         Botao->OnClick = [this, I](TObject*) { SistemaClick(I); };
@@ -213,18 +211,11 @@ void TF_CorSeleciona::MostraCor(TColor Cor) {
 }
 
 void TF_CorSeleciona::DesmarcaSistema() {
-    for (TCheckBox* Each : Sistema)
+    for (TRadioButton* Each : Sistema)
         Each->SetChecked(false);
 }
 
 void TF_CorSeleciona::SistemaClick(int Indice) {
-    TCheckBox* Botao = Sistema[static_cast<std::size_t>(Indice)];
-    // One of the five at a time, as radio buttons of one group.
-    if (!Botao->Checked())
-        return;
-    for (TCheckBox* Each : Sistema)
-        if (Each != Botao)
-            Each->SetChecked(false);
     MostraCor(CoresDoSistema[static_cast<std::size_t>(Indice)]);
 }
 

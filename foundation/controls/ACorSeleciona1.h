@@ -8,12 +8,13 @@
 #include <array>
 
 class TButton;
-class TCheckBox;
 class TColorDialog;
 class TEdit;
 class TGraphicControl;
+class TGroupBox;
 class TLabel;
 class TPanel;
+class TRadioButton;
 
 // The palette's swatches, 12 columns by 19 rows; every colour is palette-relative.
 inline constexpr int CorColunas = 12;
@@ -53,8 +54,8 @@ public:
     TEdit* LCor1 = nullptr;
     TPanel* PCor = nullptr;
     TButton* Button3 = nullptr;
-    TPanel* GroupBox1 = nullptr;
-    std::array<TCheckBox*, 5> Sistema{};
+    TGroupBox* GroupBox1 = nullptr;
+    std::array<TRadioButton*, 5> Sistema{};
     TLabel* LMensagem = nullptr;
     TButton* Button1 = nullptr;
     TButton* Button2 = nullptr;

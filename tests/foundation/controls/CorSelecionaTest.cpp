@@ -6,12 +6,13 @@
 #include "platform/gfx/Bitmap.h"
 #include "platform/gfx/Canvas.h"
 #include "platform/gui/Button.h"
-#include "platform/gui/CheckBox.h"
 #include "platform/gui/DialogService.h"
 #include "platform/gui/Edit.h"
 #include "platform/gui/GraphicControl.h"
+#include "platform/gui/GroupBox.h"
 #include "platform/gui/Label.h"
 #include "platform/gui/Panel.h"
+#include "platform/gui/RadioButton.h"
 #include "platform/gui/Timer.h"
 #include "platform/rtl/Cp1252.h"
 #include "platform/rtl/IntConvert.h"
@@ -159,7 +160,7 @@ protected:
 
     static std::vector<bool> Checks(const TF_CorSeleciona& F) {
         std::vector<bool> All;
-        for (const TCheckBox* Each : F.Sistema)
+        for (const TRadioButton* Each : F.Sistema)
             All.push_back(Each->Checked());
         return All;
     }
@@ -188,6 +189,8 @@ TEST_F(CorSelecionaDialogTest, TheDialogIsLaidOutWithItsCaptions) {
     const char* Names[] = {"Janela", "Face do botão", "Sombra (botão)", "Luz (botão)", "Texto"};
     for (std::size_t I = 0; I < 5; ++I)
         EXPECT_EQ(F.Sistema[I]->Caption(), Cp1252::FromUtf8(Names[I]));
+    EXPECT_EQ(F.GroupBox1->Caption(), " Cores do windows ");
+    EXPECT_EQ(F.Sistema[0]->Parent(), F.GroupBox1);
     EXPECT_FALSE(F.Aceito());
 }
 
