@@ -73,12 +73,9 @@ TSubobjeto& Carrega(std::string_view Caminho, std::string_view Nome) {
     Novo->Nome = Nome;
     if (!FileExists(Caminho))
         return *Novo; // stays empty: the file draws nothing, now and later
-    try {
-        LeObjeto3D(Caminho, Novo->Elementos);
-    } catch (const Exception&) {
-        Novo->Elementos.DefineTotal(0); // a damaged file is taken as a missing one
-        return *Novo;
-    }
+    // A damaged file raises to the element being drawn, which is left out; its record stays
+    // empty, so the file draws nothing later either.
+    LeObjeto3D(Caminho, Novo->Elementos);
     Mede(*Novo);
     return *Novo;
 }

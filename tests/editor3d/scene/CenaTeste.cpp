@@ -88,12 +88,20 @@ void Fixture::SetUp() {
     // The caches are keyed by file names, and every test has a program folder of its own.
     LiberaSubobjetos();
     LiberaTexturas();
-    Bitmap = std::make_unique<TBitmap>(Largura, Altura);
     View.LightSide = 0;
     View.OrthoMin = {-20, -20, -20};
     View.OrthoMax = {20, 20, 20};
     View.Eye = {0, 3, -20};
     View.Centre = {0, 2, 0};
+    Abre(Largura, Altura);
+}
+
+void Fixture::Abre(int NovaLargura, int NovaAltura) {
+    ApagaLista(Cena);
+    ViewDestroy(View);
+    Largura = NovaLargura;
+    Altura = NovaAltura;
+    Bitmap = std::make_unique<TBitmap>(Largura, Altura);
     ViewCreateContext(View, &Bitmap->Canvas(), Largura, Altura);
     ASSERT_NE(View.Context, nullptr) << "no OpenGL context: " << GLLastError();
     ViewGenTextures(View, 8);

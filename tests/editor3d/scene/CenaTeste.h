@@ -39,10 +39,11 @@ void GravaBitmap(const std::string& Nome, int Largura, const std::vector<TColor>
 
 class Fixture : public testing::Test {
 protected:
-    static constexpr int Largura = 240, Altura = 180;
-
     void SetUp() override;
     void TearDown() override;
+
+    // The view on a window of that size (made again when there is one).
+    void Abre(int NovaLargura, int NovaAltura);
 
     TElemento3D& Adiciona(const TElemento3D& E);
     void Seleciona(std::int32_t Indice);
@@ -56,6 +57,7 @@ protected:
     std::vector<TColor> Quadro();
     void SalvaPng(const std::string& Nome);
 
+    int Largura = 240, Altura = 180;
     TView3D View;
     TCena3D Cena;
     std::unique_ptr<TBitmap> Bitmap;

@@ -92,7 +92,7 @@ TEST_F(Desenho3DHostil, ScenesThatNeitherCrashHangNorStopTheOthers) {
          {Subobjeto("n0x")}},
         {"a missing sub-object file", [] {}, {Subobjeto("nada")}},
         {"an empty sub-object file", [] { GravaCena("Plan3D/vazio.lobj3d", {}); }, {Subobjeto("vazio")}},
-        {"a damaged sub-object file",
+        {"a damaged sub-object file (it raises while the scene compiles)",
          [] {
              ASSERT_TRUE(ForceDirectories(ProgramFolder() + "Plan3D"));
              std::ofstream(HostPath(ProgramFolder() + "Plan3D/danificado.lobj3d"), std::ios::binary)
