@@ -339,3 +339,4 @@ __attribute__((weak)) TBitmap* TexturaTexto(std::string_view, TColor, std::strin
     return nullptr;
 }
 __attribute__((weak)) void LiberaTexturas() {}
+__attribute__((weak)) void LiberaBitmapTexto() {}
