@@ -4,6 +4,8 @@
 #include "editor3d/Desenho3DCena.h"
 
 #include "foundation/IMem32.h"
+#include "platform/rtl/Folders.h"
+#include "platform/rtl/Paths.h"
 #include "tests/editor3d/scene/CenaTeste.h"
 
 #include <GL/gl.h>
@@ -12,6 +14,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <fstream>
 
 namespace {
 
@@ -218,6 +221,29 @@ TEST_F(Desenho3DCena, ListIsReusedWhileTheCameraMovesAndRebuiltOnChange) {
     EXPECT_EQ(Cena.Lista, 0u);
     ApagaLista(Cena); // no list: nothing to do
     EXPECT_EQ(Cena.Lista, 0u);
+}
+
+TEST_F(Desenho3DCena, FailureWhileCompilingStillClosesAndCallsTheList) {
+    // The template is drawn outside the per-element guard: a damaged sub-object file there
+    // raises out of the compilation itself.
+    GravaCena("Plan3D/danificado.lobj3d", {Elemento(tipoPainel, 0, 1, 0, 2, 2, 2, clBlue)});
+    {
+        std::ofstream Corta(HostPath(ProgramFolder() + "Plan3D/danificado.lobj3d"),
+                            std::ios::binary | std::ios::in | std::ios::out);
+        Corta.seekp(14);
+        Corta.write("\x10\0\0\0", 4); // 16 records promised, one there
+    }
+    Adiciona(Elemento(tipoPainel, 4, 2, 0, 2, 2, 2, clRed));
+    Cena.Modo = TModoDesenho::Visualizador;
+    Cena.Inserindo = true;
+    Cena.Modelo = Elemento(tipoPainel, -4, 3, 0, 2, 6, 2, clLime, "#danificado|0||0|0|1|0|d|1");
+    Desenha();
+    GLint Aberta = -1;
+    glGetIntegerv(GL_LIST_INDEX, &Aberta);
+    EXPECT_EQ(Aberta, 0) << "the list was closed";
+    EXPECT_TRUE(glIsList(Cena.Lista));
+    EXPECT_TRUE(Parece(Pixel(4, 2, -1), clRed)) << "what was compiled before the failure shows";
+    EXPECT_FALSE(Perto(-4, 6, -1, 2, Magenta)) << "the compilation ended at the failure";
 }
 
 TEST_F(Desenho3DCena, EmptyTextureIsNoneOfTheViewsNames) {
