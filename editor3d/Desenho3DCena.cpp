@@ -332,11 +332,3 @@ void ReconstroiCena(TCena3D& Cena) {
     ApagaLista(Cena);
     DesenhaCena(Cena);
 }
-
-// Stand-ins until the texture cache lands; the real ones override these.
-__attribute__((weak)) TBitmap* CarregaTextura(std::string_view) { return nullptr; }
-__attribute__((weak)) TBitmap* TexturaTexto(std::string_view, TColor, std::string_view, double, double) {
-    return nullptr;
-}
-__attribute__((weak)) void LiberaTexturas() {}
-__attribute__((weak)) void LiberaBitmapTexto() {}

@@ -73,6 +73,8 @@ const QRegion& TCanvas::Impl::CachedClip(const QImage& Surface) {
 }
 
 QPainter* TCanvas::Impl::Begin() {
+    if (BeforeDrawing)
+        BeforeDrawing();
     QImage* Surface = Target();
     if (!Surface || Surface->isNull()) {
         End();

@@ -54,6 +54,11 @@ struct TCanvas::Impl {
     QSize ClipCacheSize;
     bool ClipCacheValid = false;
 
+    // Run before every drawing call: the GUI layer claims a shared backing store for this
+    // canvas and, outside paint, asks for the store to be shown, so drawing through a canvas
+    // kept from earlier reaches the screen as drawing on a window's DC does.
+    std::function<void()> BeforeDrawing;
+
     QImage* Target() const { return Source ? Source() : Image; }
     // The painter on the surface with clip and origin applied; null without a surface.
     QPainter* Begin();

@@ -5,7 +5,17 @@
 #include "platform/gui/WinControl_p.h"
 
 TGraphicControl::TGraphicControl(TComponent* AOwner)
-    : TControl(AOwner), FCanvas(std::make_unique<TCanvas>()) {}
+    : TControl(AOwner), FCanvas(std::make_unique<TCanvas>()) {
+    // A canvas kept from an earlier Canvas() call still shares the parent's store with the
+    // parent's own canvas, and its drawing outside paint must still be shown.
+    FCanvas->Data().BeforeDrawing = [this] {
+        TWinControl* Host = Parent();
+        if (FInPaint || !Host || !Host->Impl())
+            return;
+        Host->Impl()->ClaimStore(FCanvas.get());
+        Host->Impl()->SchedulePresent();
+    };
+}
 
 TGraphicControl::~TGraphicControl() {
     if (Parent() && Parent()->Impl() && Parent()->Impl()->StoreUser == FCanvas.get())

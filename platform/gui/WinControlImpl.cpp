@@ -66,10 +66,16 @@ TCanvas& TWinControlImpl::StoreCanvas() {
     if (!Canvas) {
         Canvas = std::make_unique<TCanvas>();
         CanvasPrivate::Attach(*Canvas, &FStore);
+        // Drawing outside paint goes straight into the backing store, as on a window's DC;
+        // the next turn of the loop shows it, also when the canvas was kept from earlier
+        // (an OpenGL view swaps its frames into it from mouse handlers).
+        Canvas->Data().BeforeDrawing = [this] {
+            ClaimStore(Canvas.get());
+            if (!InPaint)
+                SchedulePresent();
+        };
     }
     ClaimStore(Canvas.get());
-    // Drawing outside paint goes straight into the backing store, as on a window's DC;
-    // the next turn of the loop shows it.
     if (!InPaint)
         SchedulePresent();
     return *Canvas;
@@ -82,11 +88,16 @@ void TWinControlImpl::ClaimStore(TCanvas* User) {
 }
 
 void TWinControlImpl::SchedulePresent() {
-    if (Widget)
+    // One request per turn of the loop: a drawing loop outside paint asks once, not per line.
+    // A hidden widget shows its store when it is shown, which paints and clears the flag.
+    if (Widget && !PresentPending) {
+        PresentPending = true;
         Widget->update();
+    }
 }
 
 void TWinControlImpl::PaintAndPresent(const QRegion& Region, QWidget* Target) {
+    PresentPending = false;
     EnsureStore();
     const QRegion ToPaint = Invalid.intersected(Region);
     if (!ToPaint.isEmpty() && !InPaint) {

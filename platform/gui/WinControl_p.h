@@ -58,6 +58,7 @@ struct TWinControlImpl : QObject {
     HWND Handle = nullptr;
     QRegion Invalid;
     bool InPaint = false;
+    bool PresentPending = false; // an update of the widget has been asked for
     bool FHasStore = false;
     QImage FStore;
     std::unique_ptr<TCanvas> Canvas;

@@ -1,5 +1,6 @@
 // The view bound to a real control on the offscreen platform: a frame swapped in paint, as
-// the editor's drawing panel does it, is what the screen shows.
+// the editor's drawing panel does it, or outside paint, as the mouse editing does it, is what
+// the screen shows.
 #include "editor3d/lopengl1.h"
 
 #include "platform/gfx/Canvas.h"
@@ -63,6 +64,28 @@ TEST_F(ViewControlTest, FrameSwappedInPaintIsShown) {
     Tela->Invalidate();
     ASSERT_TRUE(PumpUntil([&] { return GrabScreen(*Tela).Pixel(160, 120) == clBlue; }));
     EXPECT_EQ(GrabScreen(*Tela).Pixel(319, 239), clBlue);
+}
+
+TEST_F(ViewControlTest, FrameSwappedOutsidePaintIsShown) {
+    Tela->OnPaint = [this] { Fill(0, 0, 1); };
+    Tela->Invalidate();
+    ASSERT_TRUE(PumpUntil([&] { return GrabScreen(*Tela).Pixel(160, 120) == clBlue; }));
+    const int Paints = Tela->Paints;
+    // A mouse handler redraws the scene and swaps; no paint is asked for.
+    Fill(0, 1, 0);
+    ASSERT_TRUE(PumpUntil([&] { return GrabScreen(*Tela).Pixel(160, 120) == clLime; }));
+    EXPECT_EQ(GrabScreen(*Tela).Pixel(0, 0), clLime);
+    Fill(1, 0, 0);
+    ASSERT_TRUE(PumpUntil([&] { return GrabScreen(*Tela).Pixel(319, 239) == clRed; }));
+    EXPECT_EQ(Tela->Paints, Paints) << "presenting a frame is not painting again";
+}
+
+TEST_F(ViewControlTest, FrameAfterAResizeFillsTheNewSize) {
+    Tela->SetBounds(0, 0, 200, 150);
+    ASSERT_TRUE(PumpUntil([&] { return Tela->ClientWidth() == 200; }));
+    ViewResize(View, Tela->ClientWidth(), Tela->ClientHeight());
+    Fill(0, 1, 0);
+    ASSERT_TRUE(PumpUntil([&] { return GrabScreen(*Tela).Pixel(199, 149) == clLime; }));
 }
 
 } // namespace

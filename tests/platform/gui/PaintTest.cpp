@@ -129,6 +129,29 @@ TEST_F(PaintTest, AGraphicControlsCanvasOutsidePaintDrawsInItsBounds) {
     EXPECT_EQ(GrabScreen(*Host).Pixel(121, 105), clRed) << "clipped to the control's bounds";
 }
 
+TEST_F(PaintTest, KeptCanvasesDrawInTurnAndReachTheScreen) {
+    auto* Square = new TSquare(Form.get(), clLime);
+    Square->SetBounds(100, 100, 20, 20);
+    Square->SetParent(Host);
+    // Canvases taken once and kept, as a view keeps its window's: later drawing through them
+    // asks for nothing else, yet must be shown, and the two share one store in turn.
+    TCanvas& Own = Host->Canvas();
+    TCanvas& Child = Square->Canvas();
+    ASSERT_TRUE(PumpUntil([&] { return GrabScreen(*Host).Pixel(105, 105) == clLime; }));
+    const int PaintsBefore = Host->Paints;
+    Own.Brush().SetColor(clBlue);
+    Own.FillRect(Rect(0, 0, 20, 20));
+    Child.Brush().SetColor(clBlack);
+    Child.FillRect(Rect(0, 0, 10, 10));
+    Own.FillRect(Rect(30, 0, 40, 10));
+    ASSERT_TRUE(PumpUntil([&] {
+        const TPicture Shown = GrabScreen(*Host);
+        return Shown.Pixel(5, 5) == clBlue && Shown.Pixel(105, 105) == clBlack && Shown.Pixel(35, 5) == clBlue;
+    }));
+    EXPECT_EQ(GrabScreen(*Host).Pixel(115, 115), clLime) << "the child drew only where it was asked";
+    EXPECT_EQ(Host->Paints, PaintsBefore) << "presenting is not painting again";
+}
+
 TEST_F(PaintTest, InvalidateAndUpdatePaintAgainNow) {
     const int Before = Host->Paints;
     Host->Repaint();
