@@ -155,12 +155,12 @@ void DesenhaForma(const TElemento3D& E) {
     const double M = std::min(DX, DZ);            // signed, as the sizes stand
     switch (E.Tipo) {
     case tipoCubo:
-        DrawChamferBox(E.Superior, E.Chanfro, std::fabs(E.DZ) / 2, std::fabs(E.DY) / 2, std::fabs(E.DX) / 2);
+        DrawChamferBox(E.Superior, E.Chanfro, std::fabs(DZ) / 2, std::fabs(DY) / 2, std::fabs(DX) / 2);
         break;
     case tipoCilindro:
         // The side's normal leans by the radii's difference over the height.
-        if (E.DY != 0)
-            DrawChamferCylinder(Fatias, E.Chanfro, E.Superior * (M / 2) / 100, M / 2, E.DY);
+        if (DY != 0)
+            DrawChamferCylinder(Fatias, E.Chanfro, E.Superior * (M / 2) / 100, M / 2, DY);
         break;
     case tipoEsfera:
         // Normals are the vertices over the radius.
@@ -168,7 +168,7 @@ void DesenhaForma(const TElemento3D& E) {
             DrawSphere(Fatias, Fatias, Raio);
         break;
     case tipoPainel:
-        DrawBox(std::fabs(E.DX) / 2, std::fabs(E.DY) / 2, std::fabs(E.DZ) / 2);
+        DrawBox(std::fabs(DX) / 2, std::fabs(DY) / 2, std::fabs(DZ) / 2);
         break;
     default:
         break; // other kinds draw nothing
@@ -298,8 +298,10 @@ void DesenhaElementos(TView3D& View, TIMem32& Elementos, TModoDesenho Modo) {
 void ApagaLista(TCena3D& Cena) {
     if (Cena.Lista == 0)
         return;
-    if (Cena.View && Cena.View->Context)
+    if (Cena.View && Cena.View->Context) {
+        wglMakeCurrent(Cena.View->DC, Cena.View->Context); // the name belongs to the view's context
         glDeleteLists(Cena.Lista, 1);
+    }
     Cena.Lista = 0;
 }
 
