@@ -25,6 +25,14 @@ constexpr int Fatias = 14;
 
 GLuint FTexturaVazia = 0;
 
+// While DesenhaCena compiles its list: the texture file's bitmap that slot 7 holds at this
+// point of the list. Elements of one texture in a row then upload it once: each upload is
+// replayed with every frame, and a replayed upload into a texture in use makes the renderer
+// finish what it has drawn first. The text bitmap is never taken for one: it changes with
+// every text element.
+const TBitmap* FNoSlot = nullptr;
+bool FCompilandoCena = false;
+
 bool NomeDaVista(const TView3D& View, GLuint Nome) {
     if (!View.Textures)
         return false;
@@ -277,7 +285,10 @@ void DesenhaElemento(TView3D& View, TElemento3D& E, TModoDesenho Modo) {
         // A missing or unreadable file gives an empty bitmap: the element keeps its colour
         // rather than showing whatever an earlier element left in the slot.
         if (TBitmap* Bitmap = TexturaDoElemento(E, ModoTexto, Texto); Bitmap && !Bitmap->Empty()) {
-            ViewUploadTexture(View, SlotDaTextura, *Bitmap);
+            const bool BitmapDoTexto = ModoTexto && E.Tipo == tipoCubo;
+            if (!FCompilandoCena || BitmapDoTexto || Bitmap != FNoSlot)
+                ViewUploadTexture(View, SlotDaTextura, *Bitmap);
+            FNoSlot = BitmapDoTexto ? nullptr : Bitmap;
             ViewBindTexture(View, SlotDaTextura);
         }
     }
@@ -316,12 +327,15 @@ void DesenhaCena(TCena3D& Cena) {
         TexturaVazia(View); // made outside the list, where binding it takes effect
         Cena.Lista = glGenLists(1);
         glNewList(Cena.Lista, GL_COMPILE);
+        FCompilandoCena = true;
+        FNoSlot = nullptr;
         try {
             CompilaCena(Cena);
         } catch (...) {
             // The list is closed and called whatever happened: the scene shows what was
             // compiled before the failure.
         }
+        FCompilandoCena = false;
         glEndList();
     }
     glCallList(Cena.Lista);

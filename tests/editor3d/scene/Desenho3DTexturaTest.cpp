@@ -69,6 +69,47 @@ TEST_F(Desenho3DTextura, MissingTextureLeavesTheElementInItsColour) {
             << "not the previous element's picture: " << Descreve(Pixel(-4, Y, -0.5));
 }
 
+TEST_F(Desenho3DTextura, EachElementShowsItsOwnPictureInAnyOrder) {
+    // Elements of one texture in a row upload it once; a text or another texture in between
+    // takes the slot, and the next element of the first texture must bring it back.
+    GravaBitmap("Plan3D/TEX/faixas.bmp", 4, {clRed, clRed, clBlue, clBlue});
+    GravaBitmap("Plan3D/TEX/verde.bmp", 2, {clLime, clLime});
+    struct Row {
+        const char* Textura;
+        const char* Nome;
+        TColor Cor, Topo;
+    } Rows[] = {
+        {"faixas.bmp", "", clWhite, clRed},  {"faixas.bmp", "", clWhite, clRed},
+        {"", "@Bomba", clBlue, clBlue},      {"faixas.bmp", "", clWhite, clRed},
+        {"verde.bmp", "", clWhite, clLime},  {"faixas.bmp", "", clWhite, clRed},
+        {"", "", clYellow, clYellow},        {"faixas.bmp", "", clWhite, clRed},
+    };
+    double X = 7;
+    for (const Row& R : Rows) {
+        TElemento3D E = Elemento(tipoPainel, X, 3, 0, 1.6, 3, 1, R.Cor, R.Nome);
+        E.Tipo = *R.Nome ? tipoCubo : tipoPainel;
+        E.Textura = R.Textura;
+        Adiciona(E);
+        X -= 2;
+    }
+    for (int Vez = 0; Vez < 2; ++Vez) {
+        SCOPED_TRACE(Vez == 0 ? "compiled" : "replayed from another eye");
+        if (Vez == 0) {
+            Desenha();
+        } else {
+            View.Eye = {1, 4, -21};
+            ViewLookAt(View);
+            DesenhaCena(Cena);
+        }
+        X = 7;
+        for (const Row& R : Rows) {
+            SCOPED_TRACE(X);
+            EXPECT_TRUE(Parece(Pixel(X, 4.2, -0.5), R.Topo)) << Descreve(Pixel(X, 4.2, -0.5));
+            X -= 2;
+        }
+    }
+}
+
 TEST_F(Desenho3DTextura, RulerIsDrawnWhiteWithInkOverTheColour) {
     struct Row {
         const char* Nome;
