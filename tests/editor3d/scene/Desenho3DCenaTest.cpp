@@ -77,6 +77,32 @@ TEST_F(Desenho3DCena, EmptySceneShowsBackgroundGridAxesAndGizmo) {
     SalvaPng("editor3d-cena-vazia.png");
 }
 
+TEST_F(Desenho3DCena, GridSpansTheOrthographicHeight) {
+    // b = round(|max y|): 6.4 gives a grid over -6..6, lines along z on x = -5, -3, ..., 5.
+    View.OrthoMax.Y = -6.4;
+    View.Eye = {0, 31, -1e-8}; // the editor's "XZ" preset, looking down
+    View.Centre = {0, 0, 0};
+    View.Up = {0, 0, 1};
+    ViewLookAt(View);
+    Desenha();
+    struct Row {
+        double X, Z;
+        bool Linha;
+        const char* Why;
+    } Rows[] = {
+        {5, 2.3, true, "the last odd line inside"},
+        {-5, -2.3, true, "and on the other side"},
+        {3, 2.3, true, "an odd line"},
+        {4, 2.3, false, "no line on even x"},
+        {7, 2.3, false, "none past b"},
+        {5, 6.6, false, "lines end at b"},
+    };
+    for (const Row& R : Rows) {
+        SCOPED_TRACE(R.Why);
+        EXPECT_EQ(Perto(R.X, 0, R.Z, 1, Azulado), R.Linha) << Descreve(Pixel(R.X, 0, R.Z));
+    }
+}
+
 TEST_F(Desenho3DCena, EachKindDrawsInItsColour) {
     struct Row {
         std::int32_t Tipo;
