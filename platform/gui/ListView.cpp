@@ -106,6 +106,9 @@ struct TCustomListView::Impl : QObject {
     }
     void ApplyStyle();
     void SyncSelection();
+    QList<QStandardItem*> MakeRow(const TListItem& Item) const;
+    // Puts the item's texts and image into its row of the model.
+    void PutRow(const TListItem& Item);
     // The view of the current style with its items placed now (views place them lazily).
     QAbstractItemView* LaidOut() {
         View->HandleNeeded();
@@ -223,6 +226,8 @@ QWidget* TCustomListView::CreateWidget() {
     });
     QObject::connect(I.Tree->selectionModel(), &QItemSelectionModel::selectionChanged, I.Stack, [this] {
         Guard([this] {
+            if (FImpl->Filling)
+                return;
             FImpl->SyncSelection();
             if (OnChange)
                 OnChange(this);
@@ -251,20 +256,8 @@ void TCustomListView::Refresh() {
         Header->setTextAlignment(ToQtAlignment(Column(C)->Alignment));
         I.Model->setHorizontalHeaderItem(C, Header);
     }
-    for (const auto& Item : FItems) {
-        QList<QStandardItem*> Row;
-        auto* Caption = new QStandardItem(SystemIcon(Item->ImageIndex), ToQString(Item->Caption));
-        Row.push_back(Caption);
-        for (int C = 1; C < Columns; ++C) {
-            const auto Sub = static_cast<std::size_t>(C - 1);
-            auto* Cell = new QStandardItem(Sub < Item->SubItems.size() ? ToQString(Item->SubItems[Sub]) : QString());
-            Cell->setTextAlignment(ToQtAlignment(Column(C)->Alignment));
-            Row.push_back(Cell);
-        }
-        for (QStandardItem* Cell : Row)
-            Cell->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
-        I.Model->appendRow(Row);
-    }
+    for (const auto& Item : FItems)
+        I.Model->appendRow(I.MakeRow(*Item));
     for (int C = 0; C < ColumnCount(); ++C)
         I.Tree->header()->resizeSection(C, std::max(0, Column(C)->Width));
     QItemSelection Selection;
@@ -275,6 +268,27 @@ void TCustomListView::Refresh() {
     I.Tree->selectionModel()->select(Selection, QItemSelectionModel::ClearAndSelect);
     I.Filling = false;
     I.ApplyStyle();
+}
+
+QList<QStandardItem*> TCustomListView::Impl::MakeRow(const TListItem& Item) const {
+    const int Columns = std::max(1, View->ColumnCount());
+    QList<QStandardItem*> Row;
+    Row.push_back(new QStandardItem(SystemIcon(Item.ImageIndex), ToQString(Item.Caption)));
+    for (int C = 1; C < Columns; ++C) {
+        const auto Sub = static_cast<std::size_t>(C - 1);
+        auto* Cell = new QStandardItem(Sub < Item.SubItems.size() ? ToQString(Item.SubItems[Sub]) : QString());
+        Cell->setTextAlignment(ToQtAlignment(View->Column(C)->Alignment));
+        Row.push_back(Cell);
+    }
+    for (QStandardItem* Cell : Row)
+        Cell->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
+    return Row;
+}
+
+void TCustomListView::Impl::PutRow(const TListItem& Item) {
+    const QList<QStandardItem*> Row = MakeRow(Item);
+    for (int C = 0; C < Row.size(); ++C)
+        Model->setItem(Item.Index(), C, Row[C]);
 }
 
 void TCustomListView::Renumber() {
@@ -307,9 +321,14 @@ void TCustomListView::ClearColumns() {
 
 TListItem* TCustomListView::AddItem() {
     FItems.push_back(std::make_unique<TListItem>());
-    FItems.back()->FIndex = ItemCount() - 1;
-    Refresh();
-    return FItems.back().get();
+    TListItem* Item = FItems.back().get();
+    Item->FIndex = ItemCount() - 1;
+    // One row more, not the whole model again, unless an update is pending anyway.
+    if (FUpdateCount > 0 || !FImpl->Model)
+        FDirty = true;
+    else if (!FDirty)
+        FImpl->Model->appendRow(FImpl->MakeRow(*Item));
+    return Item;
 }
 
 void TCustomListView::ClearItems() {
@@ -326,8 +345,13 @@ void TCustomListView::EndUpdate() {
         Refresh();
 }
 
-void TCustomListView::UpdateItem(TListItem*) {
-    Refresh();
+void TCustomListView::UpdateItem(TListItem* Item) {
+    if (FUpdateCount > 0 || !FImpl->Model || FDirty) {
+        FDirty = true;
+        return;
+    }
+    if (Item && Item->Index() < FImpl->Model->rowCount())
+        FImpl->PutRow(*Item);
 }
 
 void TCustomListView::CustomSort(const TLVCompare& Compare) {
