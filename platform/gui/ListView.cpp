@@ -192,8 +192,16 @@ TCustomListView::TCustomListView(TComponent* AOwner) : TWinControl(AOwner), FImp
 }
 
 TCustomListView::~TCustomListView() {
-    if (FImpl->Stack)
-        FImpl->Stack->removeEventFilter(FImpl.get());
+    Impl& I = *FImpl;
+    if (!I.Stack)
+        return;
+    // The widget goes after this object: nothing it reports while it is torn down may reach
+    // the items.
+    for (QObject* Watched : {static_cast<QObject*>(I.Stack), static_cast<QObject*>(I.Tree->viewport()),
+                             static_cast<QObject*>(I.List->viewport())})
+        Watched->removeEventFilter(&I);
+    QObject::disconnect(I.Tree->header(), nullptr, I.Stack, nullptr);
+    QObject::disconnect(I.Tree->selectionModel(), nullptr, I.Stack, nullptr);
 }
 
 QWidget* TCustomListView::CreateWidget() {
