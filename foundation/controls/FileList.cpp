@@ -17,14 +17,14 @@ bool Descending = false;
 
 constexpr std::int32_t faTemporary = 0x100;
 
-struct TColumnSpec {
+struct TColumnLayout {
     const char* Caption;
     int Width;
     TAlignment Alignment;
 };
 
 // Indexed by TFileInfo, fiName .. fiPath.
-const TColumnSpec ColumnSpecs[] = {
+const TColumnLayout ColumnLayouts[] = {
     {"Nome", 150, taLeftJustify},          {"Tamanho", 60, taRightJustify},
     {"Tipo", 130, taLeftJustify},          {"Modifica\xE7\xE3o", 100, taLeftJustify},
     {"Cria\xE7\xE3o", 100, taLeftJustify}, {"\xDAltimo Acesso", 85, taLeftJustify},
@@ -155,8 +155,8 @@ void TFileList::BuildColumns() {
         const bool Always = Info == fiName || Info == fiSize;
         if (!Always && !Shows(Info))
             continue;
-        const TColumnSpec& Spec = ColumnSpecs[I];
-        AddColumn(Spec.Caption, Shows(Info) ? Spec.Width : 0, Spec.Alignment);
+        const TColumnLayout& Layout = ColumnLayouts[I];
+        AddColumn(Layout.Caption, Shows(Info) ? Layout.Width : 0, Layout.Alignment);
         FInfoColumn[Info] = static_cast<int>(FColumnInfo.size());
         FColumnInfo.push_back(Info);
     }
