@@ -3,6 +3,8 @@
 // posted to run once the menu has closed, as Windows posts WM_COMMAND.
 #include "platform/gui/Menus.h"
 
+#include "platform/gui/Form.h"
+#include "platform/gui/Screen.h"
 #include "platform/gui/WinControl_p.h"
 #include "platform/rtl/TextCompare.h"
 
@@ -540,6 +542,23 @@ bool TMainMenu::OpenFirst() {
 
 // ---- TPopupMenu ----
 
+namespace {
+
+// Screen points are the suite's (frames of the classic metrics around each client area); the
+// desktop places the client where its window manager does. The form the menu opens over gives
+// the difference.
+QPoint ToDesktop(int X, int Y, TComponent* PopupComponent) {
+    TCustomForm* Form = Screen ? Screen->ActiveForm() : nullptr;
+    if (auto* Control = dynamic_cast<TControl*>(PopupComponent); !Form && Control)
+        Form = Control->ParentForm();
+    if (!Form || !Form->HandleAllocated())
+        return {X, Y};
+    const TPoint Origin = Form->ClientOrigin();
+    return QPoint(X, Y) + Form->Widget()->mapToGlobal(QPoint(0, 0)) - QPoint(Origin.X, Origin.Y);
+}
+
+} // namespace
+
 TPopupMenu::TPopupMenu(TComponent* AOwner) : TMenu(AOwner) {}
 
 TPopupMenu::~TPopupMenu() = default;
@@ -573,7 +592,7 @@ void TPopupMenu::Popup(int X, int Y) {
     FillMenu(&Menu, Items());
     if (Menu.isEmpty())
         return;
-    QPoint At(X, Y);
+    QPoint At = ToDesktop(X, Y, FPopupComponent);
     const int Width = Menu.sizeHint().width();
     if (Alignment == paRight)
         At.rx() -= Width;
@@ -592,6 +611,18 @@ void TPopupMenu::Popup(int X, int Y) {
 
 bool IsMenuOpen() {
     return qobject_cast<QMenu*>(QApplication::activePopupWidget()) != nullptr;
+}
+
+TPoint ShownMenuOrigin(TControl& Control) {
+    const QWidget* Menu = QApplication::activePopupWidget();
+    auto* Win = dynamic_cast<TWinControl*>(&Control);
+    QWidget* Host = Win ? Win->Widget() : Control.Parent() ? Control.Parent()->Widget() : nullptr;
+    if (!Menu || !Host)
+        return {-1, -1};
+    QPoint At = Host->mapFromGlobal(Menu->mapToGlobal(QPoint(0, 0)));
+    if (!Win)
+        At -= QPoint(Control.Left(), Control.Top());
+    return {At.x(), At.y()};
 }
 
 std::vector<TShownMenuItem> ShownMenu() {

@@ -165,3 +165,6 @@ struct TShownMenuItem {
     bool Enabled = true;
 };
 std::vector<TShownMenuItem> ShownMenu();
+// Where the innermost menu on the screen has its top-left corner, in Control's client
+// coordinates; (-1, -1) when none is open.
+TPoint ShownMenuOrigin(TControl& Control);

@@ -410,6 +410,7 @@ protected:
                 return;
             Driver->SetEnabled(false);
             Log.push_back("Shown " + std::to_string(ShownMenu().size()));
+            Origin = ShownMenuOrigin(*Box);
             for (const std::uint16_t Key : Keys)
                 KeyClick(Key);
         };
@@ -427,6 +428,7 @@ protected:
     TPopupMenu* Popup = nullptr;
     TTimer* Driver = nullptr;
     std::vector<std::uint16_t> Keys;
+    TPoint Origin{-1, -1};
 };
 
 TEST_F(MenusPopupTest, ARightClickOpensTheMenuAfterMouseUpAndAKeyChoosesAfterItCloses) {
@@ -437,6 +439,8 @@ TEST_F(MenusPopupTest, ARightClickOpensTheMenuAfterMouseUpAndAKeyChoosesAfterItC
     EXPECT_EQ(Log, (TLog{"Box DownR[Right] 30,40", "Box UpR[] 30,40", "OnPopup", "Shown 3", "Exportar... Click"}));
     EXPECT_EQ(Popup->PopupComponent(), Box);
     EXPECT_EQ(Popup->PopupPoint(), Box->ClientToScreen(Point(30, 40)));
+    // On the desktop the menu's corner is where the mouse was.
+    EXPECT_EQ(Origin, Point(30, 40));
 }
 
 TEST_F(MenusPopupTest, PopupReturnsOnceClosedAndTheChoiceRunsAtTheNextTurn) {
