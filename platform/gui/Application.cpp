@@ -73,7 +73,7 @@ void TApplication::HandleMessage() {
 void TApplication::Minimize() {
     for (int I = 0; Screen && I < Screen->FormCount(); ++I)
         if (Screen->Forms(I)->Visible())
-            Screen->Forms(I)->Widget()->showMinimized();
+            Screen->Forms(I)->Widget()->window()->showMinimized();
     if (OnMinimize)
         OnMinimize(this);
 }
@@ -81,7 +81,7 @@ void TApplication::Minimize() {
 void TApplication::Restore() {
     for (int I = 0; Screen && I < Screen->FormCount(); ++I)
         if (Screen->Forms(I)->Visible())
-            Screen->Forms(I)->Widget()->showNormal();
+            Screen->Forms(I)->Widget()->window()->showNormal();
     if (OnRestore)
         OnRestore(this);
 }

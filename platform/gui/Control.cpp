@@ -2,6 +2,7 @@
 #include "platform/gui/Control.h"
 
 #include "platform/gui/Form.h"
+#include "platform/gui/Menus.h"
 #include "platform/gui/WinControl.h"
 #include "platform/gui/WinControl_p.h"
 #include "platform/rtl/Exceptions.h"
@@ -270,6 +271,44 @@ void TControl::MouseButtonMessage(TMessage& Message, TMouseButton Button, bool D
     }
     if (!ControlStyle.Contains(csNoStdEvents))
         MouseUp(Button, Shift, X, Y);
+    if (Button == mbRight)
+        CheckMenuPopup(Point(X, Y));
+}
+
+void TControl::SetPopupMenu(TPopupMenu* Value) {
+    if (Value == FPopupMenu)
+        return;
+    if (FPopupMenu)
+        FPopupMenu->RemoveFreeNotification(this);
+    FPopupMenu = Value;
+    if (Value)
+        Value->FreeNotification(this);
+}
+
+void TControl::Notification(TComponent* AComponent, TOperation Operation) {
+    TComponent::Notification(AComponent, Operation);
+    if (Operation == opRemove && AComponent == FPopupMenu)
+        FPopupMenu = nullptr;
+}
+
+bool TControl::CheckMenuPopup(TPoint Pos) {
+    if (ComponentState().Contains(csDesigning))
+        return false;
+    for (TControl* Each = this; Each; Each = Each->FParent) {
+        TPopupMenu* Menu = Each->FPopupMenu;
+        if (!Menu)
+            continue;
+        if (!Menu->AutoPopup)
+            return false;
+        // Whatever was being tracked ends before the menu takes the mouse.
+        if (TControl* Holder = GuiPrivate::CaptureControl())
+            Holder->Perform(WM_CANCELMODE);
+        Menu->SetPopupComponent(Each);
+        const TPoint At = ClientToScreen(Pos);
+        Menu->Popup(At.X, At.Y);
+        return true;
+    }
+    return false;
 }
 
 void TControl::WndProc(TMessage& Message) {

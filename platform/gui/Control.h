@@ -14,6 +14,7 @@
 
 class TWinControl;
 class TCustomForm;
+class TPopupMenu;
 
 enum TAlign : std::uint8_t { alNone, alTop, alBottom, alLeft, alRight, alClient };
 
@@ -100,6 +101,11 @@ public:
     bool ShowHint() const { return FShowHint; }
     void SetShowHint(bool Value);
 
+    // Opened by a release of the right button on this control or a child without a menu of
+    // its own, when AutoPopup.
+    TPopupMenu* PopupMenu() const { return FPopupMenu; }
+    void SetPopupMenu(TPopupMenu* Value);
+
     TControlStyle ControlStyle;
     TControlState ControlState;
 
@@ -147,6 +153,10 @@ protected:
     virtual void BoundsChanged(bool Resized) { (void)Resized; }
     // A message this control's Parent should tell it about (a parent font or colour change).
     void NotifyParentChange(std::uint32_t Msg);
+    void Notification(TComponent* AComponent, TOperation Operation) override;
+    // The right button's release: the first pop-up menu from here up through the parents opens
+    // at the mouse; true when one opened. The first menu found decides, AutoPopup or not.
+    bool CheckMenuPopup(TPoint Pos);
 
 private:
     friend class TWinControl;
@@ -165,4 +175,5 @@ private:
     TCursor FCursor = crDefault;
     AnsiString FHint;
     bool FShowHint = false;
+    TPopupMenu* FPopupMenu = nullptr;
 };

@@ -2,6 +2,7 @@
 #include "platform/gui/Form.h"
 
 #include "platform/gui/Application.h"
+#include "platform/gui/Menus.h"
 #include "platform/gui/Screen.h"
 #include "platform/gui/WinControl_p.h"
 #include "platform/rtl/Exceptions.h"
@@ -27,8 +28,10 @@ struct FormWindowFilter : QObject {
     TCustomForm* Form;
 };
 
-bool FormWindowFilter::eventFilter(QObject*, QEvent* Event) {
-    if (Form->ComponentState().Contains(csDestroying))
+bool FormWindowFilter::eventFilter(QObject* Watched, QEvent* Event) {
+    // With a menu bar the client widget sits inside the form's window and hears its
+    // activation too: only the window itself speaks for the form.
+    if (Form->ComponentState().Contains(csDestroying) || !static_cast<QWidget*>(Watched)->isWindow())
         return false;
     switch (Event->type()) {
     case QEvent::Close:
@@ -72,6 +75,16 @@ TCustomForm::TCustomForm(TComponent* AOwner) : TWinControl(AOwner) {
 }
 
 TCustomForm::~TCustomForm() {
+    if (FMenu)
+        FMenu->RemoveFreeNotification(this);
+    FMenu = nullptr;
+    if (FFrame) {
+        // The client widget outlives the frame until its controls are gone.
+        if (HandleAllocated())
+            Impl()->Widget->setParent(nullptr);
+        delete FFrame;
+        FFrame = nullptr;
+    }
     if (LastActive == this)
         LastActive = nullptr;
     if (OnDestroy)
@@ -103,7 +116,7 @@ void TCustomForm::ApplyWindowFlags() {
         Flags |= Qt::WindowStaysOnTopHint;
     if (FNoActivate)
         Flags = Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus;
-    QWidget* W = Impl()->Widget;
+    QWidget* W = Window();
     W->setAttribute(Qt::WA_ShowWithoutActivating, FNoActivate);
     const bool WasVisible = W->isVisible();
     W->setWindowFlags(Flags);
@@ -132,24 +145,88 @@ int TCustomForm::ClientWidth() const {
 }
 
 int TCustomForm::ClientHeight() const {
-    return std::max(Height() - 2 * BorderWidth() - CaptionHeight(), 0) -
+    return std::max(Height() - 2 * BorderWidth() - CaptionHeight() - MenuHeight(), 0) -
            (TWinControl::ClientHeight() < Height() ? ScrollBarSize : 0);
 }
 
 TPoint TCustomForm::ClientOrigin() const {
-    return Point(Left() + BorderWidth(), Top() + BorderWidth() + CaptionHeight());
+    return Point(Left() + BorderWidth(), Top() + BorderWidth() + CaptionHeight() + MenuHeight());
+}
+
+int TCustomForm::MenuHeight() const {
+    return FMenu ? TMainMenu::BarHeight : 0;
+}
+
+QWidget* TCustomForm::Window() {
+    return FFrame ? FFrame : Impl()->Widget.data();
 }
 
 void TCustomForm::PlaceWidget() {
     if (!HandleAllocated())
         return;
-    QWidget* W = Impl()->Widget;
+    QWidget* W = Window();
+    const int Inner = std::max(Width() - 2 * BorderWidth(), 1);
+    const int Outer = std::max(Height() - 2 * BorderWidth() - CaptionHeight(), 1);
     W->move(Left(), Top());
-    W->resize(std::max(Width() - 2 * BorderWidth(), 1), std::max(Height() - 2 * BorderWidth() - CaptionHeight(), 1));
+    W->resize(Inner, Outer);
+    if (!FFrame)
+        return;
+    Impl()->Widget->setGeometry(0, MenuHeight(), Inner, std::max(Outer - MenuHeight(), 1));
+    if (FMenu)
+        FMenu->Bar(FFrame)->setGeometry(0, 0, Inner, TMainMenu::BarHeight);
+}
+
+void TCustomForm::SetMenu(TMainMenu* Value) {
+    if (Value == FMenu)
+        return;
+    if (FMenu)
+        FMenu->RemoveFreeNotification(this);
+    FMenu = Value;
+    if (FMenu)
+        FMenu->FreeNotification(this);
+    PlaceMenuFrame();
+    Realign();
+}
+
+void TCustomForm::Notification(TComponent* AComponent, TOperation Operation) {
+    TWinControl::Notification(AComponent, Operation);
+    if (Operation == opRemove && AComponent == FMenu) {
+        FMenu = nullptr;
+        PlaceMenuFrame();
+        Realign();
+    }
+}
+
+void TCustomForm::WidgetCreated() {
+    TWinControl::WidgetCreated();
+    PlaceMenuFrame();
+}
+
+void TCustomForm::PlaceMenuFrame() {
+    if (!HandleAllocated() || ComponentState().Contains(csDestroying))
+        return;
+    QWidget* W = Impl()->Widget;
+    const bool WasVisible = Window()->isVisible();
+    if (FMenu && !FFrame) {
+        FFrame = new QWidget(nullptr);
+        FFrame->setAttribute(Qt::WA_DeleteOnClose, false);
+        FFrame->installEventFilter(new FormWindowFilter(this, FFrame));
+        FFrame->setWindowTitle(W->windowTitle());
+        W->setParent(FFrame, Qt::Widget);
+        W->show();
+    } else if (!FMenu && FFrame) {
+        W->setParent(nullptr, Qt::Window);
+        delete FFrame;
+        FFrame = nullptr;
+    }
+    ApplyWindowFlags();
+    PlaceWidget();
+    if (WasVisible)
+        Window()->show();
 }
 
 void TCustomForm::WindowPlaced() {
-    const QWidget* W = Impl()->Widget;
+    const QWidget* W = Window();
     const QRect Frame = W->frameGeometry();
     SetBounds(Frame.x(), Frame.y(), W->width() + 2 * BorderWidth(),
               W->height() + 2 * BorderWidth() + CaptionHeight());
@@ -182,7 +259,7 @@ void TCustomForm::SetWindowState(TWindowState Value) {
     FWindowState = Value;
     if (!HandleAllocated() || !Visible())
         return;
-    QWidget* W = Impl()->Widget;
+    QWidget* W = Window();
     switch (Value) {
     case wsMinimized: W->showMinimized(); break;
     case wsMaximized: W->showMaximized(); break;
@@ -197,7 +274,7 @@ TCanvas& TCustomForm::Canvas() {
 
 void TCustomForm::TextChanged() {
     if (HandleAllocated())
-        Impl()->Widget->setWindowTitle(ToQString(Caption()));
+        Window()->setWindowTitle(ToQString(Caption()));
 }
 
 void TCustomForm::PlaceOnFirstShow() {
@@ -222,7 +299,8 @@ void TCustomForm::PlaceOnFirstShow() {
 }
 
 void TCustomForm::VisibleChanged() {
-    QWidget* W = Widget();
+    HandleNeeded();
+    QWidget* W = Window();
     if (Visible()) {
         PlaceOnFirstShow();
         ApplyWindowFlags();
@@ -254,7 +332,7 @@ bool TCustomForm::Showing() const {
 void TCustomForm::Show() {
     SetVisible(true);
     if (HandleAllocated() && !FNoActivate)
-        RaiseWindow(Impl()->Widget);
+        RaiseWindow(Window());
 }
 
 void TCustomForm::SetActiveControl(TWinControl* Control) {
@@ -323,18 +401,25 @@ void TCustomForm::ControlRemoving(TControl* Control) {
 }
 
 bool TCustomForm::IsShortCut(std::uint16_t Key, TShiftState Shift) {
+    const TShortCut Wanted = ShortCut(Key, Shift);
+    // The pop-up menus of the focused control and its parents are asked before the form.
+    for (TControl* Each = FFocusedControl; Each; Each = Each->Parent())
+        if (TPopupMenu* Menu = Each->PopupMenu(); Menu && Menu->IsShortCut(Wanted))
+            return true;
     bool Handled = false;
     if (OnShortCut)
         OnShortCut(Key, Shift, Handled);
     if (Handled)
         return true;
-    const TShortCut Wanted = ShortCut(Key, Shift);
+    if (FMenu && FMenu->IsShortCut(Wanted))
+        return true;
     const auto Sources = FShortCutSources;
     for (IShortCutSource* Each : Sources)
         if (std::find(FShortCutSources.begin(), FShortCutSources.end(), Each) != FShortCutSources.end() &&
             Each->IsShortCut(Wanted))
             return true;
-    return false;
+    // F10 with no item of its own opens the menu bar.
+    return Wanted == VK_F10 && FMenu && FMenu->OpenFirst();
 }
 
 void TCustomForm::AddShortCutSource(IShortCutSource* Source) {
@@ -357,7 +442,8 @@ int TCustomForm::ShowModal() {
         throw EInvalidOperation("Não é possível tornar modal uma janela visível"_a);
     if (TControl* Holder = CaptureControl())
         Holder->Perform(WM_CANCELMODE);
-    QWidget* W = Widget();
+    HandleNeeded();
+    QWidget* W = Window();
     FFormState.Include(fsModal);
     W->setWindowModality(Qt::ApplicationModal);
     FModalResult = mrNone;
@@ -486,6 +572,13 @@ void TCustomForm::WndProc(TMessage& Message) {
         TWinControl::WndProc(Message);
         return;
     }
+    case CM_DIALOGCHAR:
+        // Alt with a letter no control takes opens the bar's menu with that accelerator.
+        TWinControl::WndProc(Message);
+        if (Message.Result == 0 && FMenu && KeyboardShiftState().Contains(ssAlt) &&
+            FMenu->OpenByAccelerator(static_cast<char>(Message.WParam)))
+            Message.Result = 1;
+        return;
     default:
         TWinControl::WndProc(Message);
     }

@@ -5,6 +5,7 @@
 #include "platform/gui/WinControl.h"
 
 class TCanvas;
+class TMainMenu;
 
 enum TFormBorderStyle : std::uint8_t { bsNone, bsSingle, bsSizeable, bsDialog, bsToolWindow, bsSizeToolWin };
 enum TFormStyle : std::uint8_t { fsNormal, fsMDIChild, fsMDIForm, fsStayOnTop };
@@ -54,6 +55,10 @@ public:
     // active form active; frameless and above the others.
     bool NoActivate() const { return FNoActivate; }
     void SetNoActivate(bool Value);
+
+    // The menu bar lies above the client area: ClientHeight is TMainMenu::BarHeight less.
+    TMainMenu* Menu() const { return FMenu; }
+    void SetMenu(TMainMenu* Value);
 
     // The frame is outside the client area, with the classic scheme's metrics.
     int ClientWidth() const override;
@@ -114,11 +119,17 @@ protected:
     void PlaceWidget() override;
     void VisibleChanged() override;
     void TextChanged() override;
+    void WidgetCreated() override;
+    void Notification(TComponent* AComponent, TOperation Operation) override;
 
 private:
     void CloseModal();
     void ApplyWindowFlags();
     void PlaceOnFirstShow();
+    // A form with a menu is a window holding the bar and, below it, the client widget.
+    void PlaceMenuFrame();
+    QWidget* Window();
+    int MenuHeight() const;
 
     TFormBorderStyle FBorderStyle = bsSizeable;
     TFormStyle FFormStyle = fsNormal;
@@ -133,6 +144,8 @@ private:
     TModalResult FModalResult = mrNone;
     void* FModalLoop = nullptr;
     std::vector<IShortCutSource*> FShortCutSources;
+    TMainMenu* FMenu = nullptr;
+    QWidget* FFrame = nullptr;
 };
 
 class TForm : public TCustomForm {

@@ -81,7 +81,7 @@ TScreen::~TScreen() {
 TCustomForm* TScreen::ActiveForm() const {
     QWidget* Active = QApplication::activeWindow();
     for (TCustomForm* Each : FForms)
-        if (Each->HandleAllocated() && Each->Widget() == Active)
+        if (Each->HandleAllocated() && Each->Widget()->window() == Active)
             return Each;
     return nullptr;
 }
