@@ -6,7 +6,7 @@
 #include "platform/gui/CheckBox.h"
 #include "platform/gui/Edit.h"
 #include "platform/gui/Label.h"
-#include "platform/gui/Panel.h"
+#include "platform/gui/GroupBox.h"
 
 namespace {
 
@@ -29,10 +29,10 @@ TF_Acha::TF_Acha(TComponent* AOwner) : TForm(AOwner) {
     SetClientWidth(395);
     SetClientHeight(184);
 
-    GroupBox1 = new TPanel(this);
+    GroupBox1 = new TGroupBox(this);
     GroupBox1->SetParent(this);
     GroupBox1->SetBounds(12, 10, 373, 127);
-    GroupBox1->SetBevelOuter(bvLowered);
+    GroupBox1->SetCaption(" Localizar / Substituir ");
 
     Label1 = new TLabel(this);
     Label1->SetParent(GroupBox1);

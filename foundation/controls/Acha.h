@@ -7,15 +7,14 @@
 class TButton;
 class TCheckBox;
 class TEdit;
+class TGroupBox;
 class TLabel;
-class TPanel;
 
 class TF_Acha : public TForm {
 public:
     explicit TF_Acha(TComponent* AOwner);
 
-    // The frame around the texts and the check box (the group box " Localizar / Substituir ").
-    TPanel* GroupBox1;
+    TGroupBox* GroupBox1;
     TLabel* Label1;
     TEdit* EL;
     TLabel* Label2;

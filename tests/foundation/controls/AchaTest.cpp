@@ -8,7 +8,7 @@
 #include "platform/gui/Edit.h"
 #include "platform/gui/Form.h"
 #include "platform/gui/Label.h"
-#include "platform/gui/Panel.h"
+#include "platform/gui/GroupBox.h"
 #include "platform/gui/Screen.h"
 #include "platform/gui/Timer.h"
 #include "tests/support/gui/GuiHarness.h"
@@ -135,6 +135,8 @@ TEST(AchaDialogTest, TheDialogAsDesigned) {
     EXPECT_TRUE(D.Button3->Cancel);
     EXPECT_EQ(D.EL->BoundsRect(), Bounds(80, 26, 277, 21));
     EXPECT_EQ(D.GroupBox1->BoundsRect(), Bounds(12, 10, 373, 127));
+    EXPECT_EQ(D.GroupBox1->Caption(), " Localizar / Substituir ");
+    EXPECT_EQ(D.EL->Parent(), D.GroupBox1);
     EXPECT_EQ(D.Button3->BoundsRect(), Bounds(304, 148, 79, 25));
     EXPECT_EQ(D.Resultado, 0);
 }
