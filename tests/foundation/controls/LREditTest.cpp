@@ -1,0 +1,442 @@
+// The text editor on a real form with real keys and mouse: typing, the keys' edits, the
+// selection by Shift and by the mouse, the real clipboard, the one-step undo, scrolling, the
+// drawing events and the colours on the screen, and texts no user types (long lines, NUL,
+// lone CR).
+#include "foundation/controls/LREdit.h"
+
+#include "foundation/drawing/AMGB.h"
+#include "platform/gfx/Canvas.h"
+#include "platform/gui/Caret.h"
+#include "platform/gui/Clipboard.h"
+#include "platform/gui/Form.h"
+#include "tests/support/gui/GuiHarness.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace ZentTest;
+
+std::vector<std::string> Texto(const TStrings& L) {
+    std::vector<std::string> R;
+    for (int I = 0; I < L.Count(); ++I)
+        R.push_back(L[I]);
+    return R;
+}
+
+class LREditTest : public testing::Test {
+protected:
+    void SetUp() override {
+        Main = std::make_unique<TForm>(nullptr);
+        Main->SetBounds(40, 40, 500, 400);
+        Ed = new TLREdit(Main.get());
+        Ed->SetParent(Main.get());
+        Ed->SetBounds(10, 10, 400, 300);
+        Ed->SetGrande(false);
+        Ed->OnKeyPress = [this](TObject*, char& Key) { Pressed.push_back(Key); };
+        Ed->OnKeyDown = [this](TObject*, std::uint16_t& Key, TShiftState) { Downs.push_back(Key); };
+        Ed->Loaded();
+        ASSERT_TRUE(ShowAndActivate(*Main));
+        Ed->SetFocus();
+        ASSERT_TRUE(PumpUntil([this] { return Ed->Focused(); }));
+    }
+
+    void SetText(const std::vector<std::string>& Lines) {
+        TStringList L;
+        for (const auto& S : Lines)
+            L.Add(S);
+        Ed->SetLines(L);
+    }
+    // The pixel corner of cell P (1-based) on visible row R without card style.
+    int CellX(int P) const { return 10 + (P - 1) * Ed->LarguraChar(); }
+    int RowY(int R) const { return 10 + R * Ed->AlturaLinha(); }
+    // A click in the middle of the cell's right half: the column after it.
+    void ClickAfter(int P, int R) {
+        MouseClick(*Ed, CellX(P) + Ed->LarguraChar() * 3 / 4, RowY(R) + Ed->AlturaLinha() / 2);
+    }
+    TLRPos Cursor() const { return {Ed->ColunaCursor, Ed->LinhaCursor}; }
+
+    std::unique_ptr<TForm> Main;
+    TLREdit* Ed = nullptr;
+    std::vector<char> Pressed;
+    std::vector<std::uint16_t> Downs;
+};
+
+TEST_F(LREditTest, StartsAsDesigned) {
+    TLREdit Fresh(nullptr);
+    EXPECT_EQ(Fresh.Width(), 200);
+    EXPECT_EQ(Fresh.Height(), 150);
+    EXPECT_TRUE(Fresh.Grande());
+    EXPECT_TRUE(Fresh.ParentFont());
+    EXPECT_EQ(Fresh.Lines().Count(), 0);
+    EXPECT_EQ(Fresh.PrimeiraLinha(), 1);
+    EXPECT_EQ(Fresh.PrimeiraColuna(), 1);
+    EXPECT_EQ(Ed->Perform(WM_GETDLGCODE), DLGC_WANTARROWS);
+}
+
+TEST_F(LREditTest, TypingEnterAndBackspaceEditTheLines) {
+    KeyClick(VK_RETURN);
+    EXPECT_EQ(Texto(Ed->Lines()), (std::vector<std::string>{"", ""})) << "Enter with no lines makes two";
+    EXPECT_EQ(Cursor(), (TLRPos{0, 1}));
+    TypeText("abcd");
+    KeyClick(VK_LEFT);
+    KeyClick(VK_LEFT);
+    KeyClick(VK_RETURN);
+    EXPECT_EQ(Texto(Ed->Lines()), (std::vector<std::string>{"", "ab", "cd"}));
+    EXPECT_EQ(Cursor(), (TLRPos{0, 2}));
+    KeyClick(VK_BACK);
+    EXPECT_EQ(Texto(Ed->Lines()), (std::vector<std::string>{"", "abcd"})) << "Backspace at column 0 joins";
+    EXPECT_EQ(Cursor(), (TLRPos{2, 1}));
+    KeyClick(VK_BACK);
+    EXPECT_EQ(Texto(Ed->Lines()), (std::vector<std::string>{"", "acd"}));
+    KeyClick(VK_HOME);
+    KeyClick(VK_RETURN);
+    EXPECT_EQ(Texto(Ed->Lines()), (std::vector<std::string>{"", "", "acd"})) << "at column 0 the line moves down";
+}
+
+TEST_F(LREditTest, DeleteRemovesCharactersJoinsAndDropsEmptyLines) {
+    SetText({"ab", "cd"});
+    KeyClick(VK_DELETE);
+    EXPECT_EQ(Texto(Ed->Lines()), (std::vector<std::string>{"b", "cd"}));
+    KeyClick(VK_END);
+    KeyClick(VK_DELETE);
+    EXPECT_EQ(Texto(Ed->Lines()), (std::vector<std::string>{"bcd"})) << "at the end of a line it joins the next";
+
+    SetText({""});
+    KeyClick(VK_DELETE);
+    EXPECT_EQ(Ed->Lines().Count(), 0) << "the only line, empty, goes";
+    TypeText("x");
+    EXPECT_EQ(Texto(Ed->Lines()), (std::vector<std::string>{"x"})) << "the next character makes a first line";
+    EXPECT_EQ(Cursor(), (TLRPos{1, 0}));
+}
+
+TEST_F(LREditTest, ControlCharactersTypeNothingButReachOnKeyPress) {
+    SetText({"ab"});
+    // Ctrl with a letter types its control character: A (1), G (7), I (Tab), L (12), S (19).
+    const struct {
+        std::uint16_t Key;
+        char Char;
+    } Cases[] = {{'A', 1}, {'G', 7}, {'I', 9}, {'L', 12}, {'S', 19}};
+    for (const auto& C : Cases) {
+        SCOPED_TRACE(C.Key);
+        Pressed.clear();
+        KeyClick(C.Key, TShiftState{ssCtrl});
+        EXPECT_EQ(Texto(Ed->Lines()), (std::vector<std::string>{"ab"}));
+        EXPECT_EQ(Pressed, std::vector<char>{C.Char});
+    }
+    Pressed.clear();
+    KeyClick(VK_ESCAPE);
+    EXPECT_EQ(Texto(Ed->Lines()), (std::vector<std::string>{"ab"}));
+    EXPECT_EQ(Pressed, std::vector<char>{27});
+}
+
+TEST_F(LREditTest, ShiftSelectsAndCopyGivesTheTailWithItsLineBreak) {
+    SetText({"abc", "def"});
+    KeyClick(VK_RIGHT);
+    KeyClick(VK_END, TShiftState{ssShift});
+    KeyClick(VK_DOWN, TShiftState{ssShift});
+    KeyClick(VK_HOME, TShiftState{ssShift});
+    ASSERT_TRUE(Ed->SelecaoAtiva());
+    EXPECT_EQ(Ed->InicioSelecao(), (TLRPos{1, 0}));
+    EXPECT_EQ(Ed->FimSelecao(), (TLRPos{0, 1}));
+    Clipboard()->SetAsText("before");
+    Downs.clear();
+    KeyClick('C', TShiftState{ssCtrl});
+    EXPECT_EQ(Clipboard()->AsText(), "bc\r\n");
+    ASSERT_FALSE(Downs.empty());
+    EXPECT_EQ(Downs.back(), 0) << "a consumed key reaches OnKeyDown as 0";
+    KeyClick(VK_RIGHT);
+    EXPECT_FALSE(Ed->SelecaoAtiva()) << "a move without Shift clears the selection";
+}
+
+TEST_F(LREditTest, CutAndPasteRoundTripThroughTheRealClipboard) {
+    SetText({"one", "two", "three"});
+    KeyClick(VK_RIGHT);
+    KeyClick(VK_DOWN, TShiftState{ssShift});
+    KeyClick(VK_DOWN, TShiftState{ssShift});
+    KeyClick('X', TShiftState{ssCtrl});
+    EXPECT_EQ(Clipboard()->AsText(), "ne\r\ntwo\r\nt");
+    EXPECT_EQ(Texto(Ed->Lines()), (std::vector<std::string>{"ohree"}));
+    EXPECT_EQ(Cursor(), (TLRPos{1, 0}));
+    KeyClick('V', TShiftState{ssCtrl});
+    EXPECT_EQ(Texto(Ed->Lines()), (std::vector<std::string>{"one", "two", "three"}));
+    EXPECT_EQ(Cursor(), (TLRPos{1, 2})) << "after the last pasted line";
+    KeyClick('V', TShiftState{ssCtrl});
+    EXPECT_EQ(Texto(Ed->Lines()), (std::vector<std::string>{"one", "two", "tne", "two", "three"}));
+}
+
+TEST_F(LREditTest, PasteOverASelectionAndOfOneLine) {
+    SetText({"hello world"});
+    Clipboard()->SetAsText("big");
+    KeyClick(VK_END);
+    for (int I = 0; I < 5; ++I)
+        KeyClick(VK_LEFT, TShiftState{ssShift});
+    KeyClick('V', TShiftState{ssCtrl});
+    EXPECT_EQ(Texto(Ed->Lines()), (std::vector<std::string>{"hello big"}));
+    EXPECT_EQ(Cursor(), (TLRPos{9, 0}));
+    EXPECT_FALSE(Ed->SelecaoAtiva());
+    Clipboard()->Clear();
+    KeyClick('V', TShiftState{ssCtrl});
+    EXPECT_EQ(Texto(Ed->Lines()), (std::vector<std::string>{"hello big"})) << "an empty clipboard pastes nothing";
+}
+
+TEST_F(LREditTest, UndoTogglesWithRedo) {
+    SetText({"a"});
+    KeyClick(VK_END);
+    TypeText("b");
+    KeyClick('Z', TShiftState{ssCtrl});
+    EXPECT_EQ(Texto(Ed->Lines()), (std::vector<std::string>{"a"}));
+    EXPECT_EQ(Cursor(), (TLRPos{1, 0}));
+    KeyClick('Z', TShiftState{ssCtrl});
+    EXPECT_EQ(Texto(Ed->Lines()), (std::vector<std::string>{"ab"})) << "twice returns to before the first";
+    EXPECT_EQ(Cursor(), (TLRPos{2, 0}));
+}
+
+TEST_F(LREditTest, ClicksHitTheCells) {
+    SetText({"abcdef", "", "xy"});
+    const int W = Ed->LarguraChar();
+    const int H = Ed->AlturaLinha();
+    const struct {
+        const char* Why;
+        int X, Y;
+        TLRPos Expected;
+    } Cases[] = {
+        {"left half of the third cell", CellX(3) + 1, RowY(0) + H / 2, {2, 0}},
+        {"right half of the third cell", CellX(3) + W - 1, RowY(0) + H / 2, {3, 0}},
+        {"left of the text", 4, RowY(0) + H / 2, {0, 0}},
+        {"past the end of the line", CellX(20), RowY(0) + H / 2, {6, 0}},
+        {"an empty line", CellX(4), RowY(1) + H / 2, {0, 1}},
+        {"below the last line", CellX(1), RowY(10), {2, 2}},
+    };
+    for (const auto& C : Cases) {
+        SCOPED_TRACE(C.Why);
+        MouseClick(*Ed, C.X, C.Y);
+        EXPECT_EQ(Cursor(), C.Expected);
+        EXPECT_FALSE(Ed->SelecaoAtiva());
+    }
+}
+
+TEST_F(LREditTest, DraggingSelectsAndADoubleClickClearsIt) {
+    SetText({"abcdef", "ghij"});
+    const int Y0 = RowY(0) + Ed->AlturaLinha() / 2;
+    MousePress(*Ed, CellX(2), Y0);
+    MouseMove(*Ed, CellX(3), RowY(1) + Ed->AlturaLinha() / 2);
+    MouseRelease(*Ed, CellX(3), RowY(1) + Ed->AlturaLinha() / 2);
+    ASSERT_TRUE(Ed->SelecaoAtiva());
+    EXPECT_EQ(Ed->TextoSelecionado(), "bcdef\r\ngh");
+    EXPECT_EQ(Cursor(), (TLRPos{2, 1}));
+    MouseMove(*Ed, CellX(5), Y0);
+    EXPECT_EQ(Ed->TextoSelecionado(), "bcdef\r\ngh") << "moves after the release select nothing";
+    MouseDoubleClick(*Ed, CellX(4), Y0);
+    EXPECT_FALSE(Ed->SelecaoAtiva());
+    MouseMove(*Ed, CellX(6), Y0);
+    PumpEvents();
+    EXPECT_FALSE(Ed->SelecaoAtiva()) << "the posted release ended the selecting";
+}
+
+TEST_F(LREditTest, ArrowsPagesAndScrolling) {
+    std::vector<std::string> Many;
+    for (int I = 0; I < 100; ++I)
+        Many.push_back("line " + std::to_string(I));
+    SetText(Many);
+    const int Visible = Ed->LinhasVisiveis();
+    ASSERT_GT(Visible, 3);
+    EXPECT_EQ(Ed->ScrollInfo(SB_VERT).Max, 100 - Visible + 1);
+    EXPECT_EQ(Ed->ScrollInfo(SB_HORZ).Max, 80);
+    for (int I = 0; I < Visible - 1; ++I)
+        KeyClick(VK_DOWN);
+    EXPECT_EQ(Ed->PrimeiraLinha(), 1) << "the cursor on the last visible row, no scroll";
+    KeyClick(VK_DOWN);
+    EXPECT_EQ(Ed->PrimeiraLinha(), 2);
+    Downs.clear();
+    KeyClick(VK_NEXT);
+    EXPECT_EQ(Ed->LinhaCursor, 2 * Visible + 1) << "Page Down goes visible lines + 1 down";
+    EXPECT_TRUE(Downs.empty()) << "a move that moved the cursor does not reach OnKeyDown";
+    KeyClick(VK_PRIOR);
+    EXPECT_EQ(Ed->LinhaCursor, Visible + 2) << "Page Up visible lines - 1 up";
+    for (int I = 0; I < 200; ++I)
+        KeyClick(VK_NEXT);
+    EXPECT_EQ(Ed->LinhaCursor, 99);
+    EXPECT_EQ(Ed->PrimeiraLinha(), 100 - Visible + 1);
+    Downs.clear();
+    KeyClick(VK_DOWN);
+    EXPECT_EQ(Downs, std::vector<std::uint16_t>{VK_DOWN}) << "a move that could not move does";
+
+    const struct {
+        int Code;
+        int Pos;
+        int Expected;
+    } Bars[] = {{SB_LINEUP, 0, 100 - Visible}, {SB_PAGEUP, 0, 100 - Visible - 4}, {SB_THUMBTRACK, 7, 7},
+                {SB_LINEDOWN, 0, 8}, {SB_PAGEDOWN, 0, 12}, {SB_THUMBPOSITION, 1000, 100 - Visible + 1}};
+    for (const auto& B : Bars) {
+        SCOPED_TRACE(B.Code);
+        Ed->Perform(WM_VSCROLL, static_cast<std::uintptr_t>(B.Code | (B.Pos << 16)));
+        EXPECT_EQ(Ed->PrimeiraLinha(), B.Expected);
+    }
+    Ed->Perform(WM_HSCROLL, SB_LINEDOWN);
+    EXPECT_EQ(Ed->PrimeiraColuna(), 2);
+    Ed->Perform(WM_HSCROLL, SB_PAGEUP);
+    EXPECT_EQ(Ed->PrimeiraColuna(), 1);
+}
+
+TEST_F(LREditTest, TheViewNeverStartsBeforeTheText) {
+    SetText({"ab", "cd", "", std::string(300, 'x')});
+    // End on the long line scrolls right; End on a short line must not scroll to column 0 or
+    // less, and joins at the top must not move the view above line 1.
+    KeyClick(VK_NEXT);
+    KeyClick(VK_END);
+    EXPECT_GT(Ed->PrimeiraColuna(), 1);
+    KeyClick(VK_UP);
+    KeyClick(VK_UP);
+    KeyClick(VK_END);
+    EXPECT_GE(Ed->PrimeiraColuna(), 1);
+    KeyClick(VK_HOME);
+    EXPECT_EQ(Ed->PrimeiraColuna(), 1);
+    KeyClick(VK_DOWN);
+    KeyClick(VK_BACK);
+    KeyClick(VK_DELETE);
+    EXPECT_EQ(Ed->PrimeiraLinha(), 1);
+    const TPicture Shot = Grab(*Ed);
+    EXPECT_EQ(Texto(Ed->Lines()), (std::vector<std::string>{"ab", "cd" + std::string(300, 'x')}));
+    EXPECT_EQ(Shot.Pixel(CellX(1), RowY(1) - 1), ColorToRGB(Ed->Color()) & 0xFFFFFF);
+}
+
+TEST_F(LREditTest, ACursorLeftBeyondAShorterTextIsBroughtBack) {
+    SetText({"a long first line", "second", "third"});
+    KeyClick(VK_NEXT);
+    KeyClick(VK_END);
+    SetText({"ab"});
+    TypeText("!");
+    EXPECT_EQ(Texto(Ed->Lines()), (std::vector<std::string>{"ab!"}));
+    SetText({"xy"});
+    KeyClick(VK_BACK);
+    KeyClick(VK_DELETE);
+    KeyClick(VK_RETURN);
+    EXPECT_EQ(Ed->Lines().Count(), 2);
+}
+
+TEST_F(LREditTest, LongLinesNulAndLoneCrSurviveTheClipboard) {
+    const std::string Long(100000, 'q');
+    SetText({Long + "z"});
+    KeyClick(VK_END, TShiftState{ssShift});
+    KeyClick('C', TShiftState{ssCtrl});
+    EXPECT_EQ(Clipboard()->AsText(), Long + "z") << "no line is cut at 255 characters, no copy at 64000";
+    SetText({});
+    KeyClick('V', TShiftState{ssCtrl});
+    ASSERT_EQ(Ed->Lines().Count(), 1);
+    EXPECT_EQ(Ed->Lines()[0].size(), Long.size() + 1) << "nor a paste at 32000";
+
+    SetText({std::string("a\0b", 3)});
+    KeyClick(VK_END);
+    TypeText("c");
+    EXPECT_EQ(Ed->Lines()[0], std::string("a\0bc", 4));
+    (void)Grab(*Ed);
+
+    SetText({"[]"});
+    KeyClick(VK_HOME);
+    KeyClick(VK_RIGHT);
+    Clipboard()->SetAsText("x\ry");
+    KeyClick('V', TShiftState{ssCtrl});
+    EXPECT_EQ(Texto(Ed->Lines()), (std::vector<std::string>{"[x", "y]"})) << "a lone CR ends a line too";
+}
+
+TEST_F(LREditTest, TheCaretStandsAtTheCursor) {
+    SetText({"abc"});
+    KeyClick(VK_END);
+    TCaretState Caret;
+    ASSERT_TRUE(GetCaretState(Caret));
+    EXPECT_EQ(Caret.Window, Ed->Handle());
+    EXPECT_EQ(Caret.X, CellX(4));
+    EXPECT_EQ(Caret.Width, 2);
+    EXPECT_EQ(Caret.Height, Ed->AlturaLinha());
+    EXPECT_TRUE(Caret.Shown);
+    KeyClick(VK_HOME);
+    ASSERT_TRUE(GetCaretState(Caret));
+    EXPECT_EQ(Caret.X, CellX(1));
+    Main->SetActiveControl(nullptr);
+    Main->SetFocus();
+    PumpUntil([this] { return !Ed->Focused(); });
+    EXPECT_FALSE(GetCaretState(Caret)) << "losing the focus destroys the caret";
+}
+
+// The drawing events in their order and the colours they set, on the screen.
+class LREditDrawTest : public LREditTest {};
+
+TEST_F(LREditDrawTest, HandlersColourTheTextAndSelectionIsYellowOnNavy) {
+    struct Call {
+        char C;
+        int Line, Char, X;
+    };
+    std::vector<Call> Calls;
+    std::vector<std::string> LinesSeen;
+    Ed->OnEscreveLinha = [&](TObject*, const AnsiString& Linha, TCanvas&) { LinesSeen.push_back(Linha); };
+    Ed->OnEscreveChar = [&](TObject*, char C, bool& escreve, TCanvas& cnv) {
+        EXPECT_FALSE(escreve);
+        Calls.push_back({C, Ed->LinhaDesenho(), Ed->CharDesenho(), Ed->XDesenho()});
+        cnv.Brush().SetColor(C == 'r' ? clRed : clWhite);
+        cnv.Font().SetColor(clBlack);
+    };
+    SetText({"rgr", "s"});
+    Calls.clear();
+    LinesSeen.clear();
+    Ed->Invalidate();
+    const TPicture Shot = Grab(*Ed);
+    ASSERT_GE(Calls.size(), 5u);
+    EXPECT_EQ(Calls[0].C, 'r');
+    EXPECT_EQ(Calls[0].Line, -1) << "the reset call comes first";
+    EXPECT_EQ(Calls[0].X, -1);
+    EXPECT_EQ(Calls[1].Char, 1);
+    EXPECT_EQ(Calls[1].X, CellX(1));
+    EXPECT_EQ(Calls[3].Char, 3);
+    EXPECT_EQ(Calls[4].Line, 1);
+    EXPECT_EQ(LinesSeen, (std::vector<std::string>{"rgr", "s"}));
+    // The top right corner of a cell: clear of the glyph and of the caret at its left.
+    const int Corner = Ed->LarguraChar() - 1;
+    EXPECT_EQ(Shot.Pixel(CellX(1) + Corner, RowY(0)), ColorToRGB(clRed));
+    EXPECT_EQ(Shot.Pixel(CellX(2) + Corner, RowY(0)), ColorToRGB(clWhite));
+
+    KeyClick(VK_RIGHT);
+    KeyClick(VK_RIGHT, TShiftState{ssShift});
+    Ed->Invalidate();
+    const TPicture Sel = Grab(*Ed);
+    EXPECT_EQ(Sel.Pixel(CellX(2) + Corner, RowY(0)), ColorToRGB(clNavy));
+    EXPECT_EQ(Sel.Pixel(CellX(3) + Corner, RowY(0)), ColorToRGB(clRed));
+    EXPECT_EQ(Sel.Pixel(CellX(3), RowY(0)), ColorToRGB(clRed) ^ 0xFFFFFF) << "the caret, inverted";
+    bool Yellow = false;
+    for (int X = CellX(2); X < CellX(3); ++X)
+        for (int Y = RowY(0); Y < RowY(1); ++Y)
+            Yellow = Yellow || Sel.Pixel(X, Y) == ColorToRGB(clYellow);
+    EXPECT_TRUE(Yellow) << "the selected character's glyph";
+    Sel.SavePng(ArtifactPath("LREditSelection.png").string());
+}
+
+TEST(LREditCardTest, ButtonFaceBecomesLighterCardsWithLineNumbers) {
+    TForm Main(nullptr);
+    Main.SetBounds(40, 40, 400, 300);
+    auto* Ed = new TLREdit(&Main);
+    Ed->SetParent(&Main);
+    Ed->SetBounds(10, 10, 300, 200);
+    Ed->SetParentColor(false);
+    Ed->SetColor(clBtnFace);
+    Ed->Loaded();
+    EXPECT_EQ(Ed->Color(), SomaCor(clBtnFace, 21, 21, 21));
+    EXPECT_EQ(Ed->AlturaLinha(), std::max(Ed->Canvas().TextHeight("H") + 1, EscalaTela(21)));
+    TStringList L;
+    L.Add("abc");
+    Ed->SetLines(L);
+    ASSERT_TRUE(ShowAndActivate(Main));
+    const TPicture Shot = Grab(*Ed);
+    int Grey = 0;
+    for (int X = 4; X < 48; ++X)
+        for (int Y = 10; Y < 10 + Ed->AlturaLinha(); ++Y)
+            Grey += Shot.Pixel(X, Y) == RGB(128, 128, 128) ? 1 : 0;
+    EXPECT_GT(Grey, 0) << "the line number 1: in grey";
+    EXPECT_EQ(Shot.Pixel(2, 12), ColorToRGB(clWindow)) << "the card's left edge";
+    Shot.SavePng(ArtifactPath("LREditCard.png").string());
+}
+
+} // namespace
