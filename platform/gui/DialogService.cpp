@@ -1,15 +1,22 @@
 // Message boxes as Windows shows them: its buttons in its order, the default button, Escape
-// for the cancelling one, the icon, the owner window.
+// for the cancelling one, the icon, the owner window. The common dialogs are Qt's own widgets
+// (the same on every desktop, so the checks the components make after them behave alike).
 #include "platform/gui/DialogService.h"
 
 #include "platform/gui/Application.h"
 #include "platform/gui/Form.h"
 #include "platform/gui/Screen.h"
 #include "platform/gui/WinControl_p.h"
+#include "platform/rtl/Paths.h"
 
+#include <QColorDialog>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QUrl>
 
+#include <algorithm>
 #include <utility>
 #include <vector>
 
@@ -51,16 +58,20 @@ QMessageBox::Icon IconOf(std::uint32_t Flags) {
     }
 }
 
+// A dialog is a modal window: whatever held the mouse lets it go first, as Win32 sends
+// WM_CANCELMODE. Gives the window the dialog is owned by.
+QWidget* PrepareModal(TCustomForm* Owner = nullptr) {
+    if (TControl* Holder = GuiPrivate::CaptureControl())
+        Holder->Perform(WM_CANCELMODE);
+    if (!Owner && Screen)
+        Owner = Screen->ActiveForm();
+    return Owner ? Owner->Widget() : nullptr;
+}
+
 int ShowBox(const TMessageBoxRequest& Request) {
     if (const auto& S = Script())
         return S(Request);
-    // A box is a modal window: whatever held the mouse lets it go first, as Win32 sends
-    // WM_CANCELMODE.
-    if (TControl* Holder = GuiPrivate::CaptureControl())
-        Holder->Perform(WM_CANCELMODE);
-    QWidget* Owner = nullptr;
-    if (Screen && Screen->ActiveForm())
-        Owner = Screen->ActiveForm()->Widget();
+    QWidget* Owner = PrepareModal();
     QMessageBox Box(IconOf(Request.Flags), GuiPrivate::ToQString(MessageBoxCaption(Request)),
                     GuiPrivate::ToQString(Request.Text), QMessageBox::NoButton, Owner);
     const auto Buttons = ButtonsOf(Request.Flags);
@@ -83,7 +94,164 @@ int ShowBox(const TMessageBoxRequest& Request) {
     return Buttons.size() == 1 ? IDOK : IDCANCEL;
 }
 
+TFileDialogScript& FileScript() {
+    static TFileDialogScript Current;
+    return Current;
+}
+
+TColorDialogScript& ColorScript() {
+    static TColorDialogScript Current;
+    return Current;
+}
+
+TFolderDialogScript& FolderScript() {
+    static TFolderDialogScript Current;
+    return Current;
+}
+
+// The OS folder of a suite name, or "" when it names no existing folder.
+QString HostFolder(const AnsiString& Name) {
+    std::string Host;
+    if (Name.empty() || !TryHostPath(Name, Host))
+        return QString();
+    const QString Folder = QString::fromStdString(Host);
+    return QFileInfo(Folder).isDir() ? Folder : QString();
+}
+
+AnsiString SuiteName(const QString& HostName) {
+    return FromHostPath(HostName.toStdString());
+}
+
+// "text|mask;mask|text|mask" as Qt's filters "text (mask mask)". Windows' "*.*" matches every
+// name, Qt's only names with a dot, so it becomes "*". The dialog hides the masks Qt needs in
+// the text, so the texts show as the programs wrote them.
+QStringList QtFilters(const AnsiString& Filter) {
+    QStringList Parts = GuiPrivate::ToQString(Filter).split(u'|');
+    QStringList Result;
+    for (qsizetype I = 0; I + 1 < Parts.size(); I += 2) {
+        QStringList Masks = Parts[I + 1].split(u';', Qt::SkipEmptyParts);
+        for (QString& Mask : Masks) {
+            Mask = Mask.trimmed();
+            if (Mask == u"*.*")
+                Mask = QStringLiteral("*");
+        }
+        Result << Parts[I] + QStringLiteral(" (") + Masks.join(u' ') + u')';
+    }
+    return Result;
+}
+
+TFileDialogAnswer RunFileDialog(const TFileDialogRequest& Request) {
+    QFileDialog Dialog(PrepareModal(), GuiPrivate::ToQString(Request.Title), HostFolder(Request.InitialDir));
+    Dialog.setOptions(QFileDialog::DontUseNativeDialog | QFileDialog::HideNameFilterDetails |
+                      QFileDialog::DontConfirmOverwrite); // the component asks, in our words
+    Dialog.setAcceptMode(Request.Kind == TFileDialogKind::Save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    Dialog.setFileMode(QFileDialog::AnyFile);
+    const QStringList Filters = QtFilters(Request.Filter);
+    if (!Filters.isEmpty()) {
+        Dialog.setNameFilters(Filters);
+        Dialog.selectNameFilter(Filters.value(std::clamp(Request.FilterIndex, 1, int(Filters.size())) - 1));
+    }
+    if (!Request.FileName.empty())
+        Dialog.selectFile(GuiPrivate::ToQString(Request.FileName));
+    TFileDialogAnswer Answer;
+    if (Dialog.exec() != QDialog::Accepted || Dialog.selectedFiles().isEmpty())
+        return Answer;
+    Answer.Accepted = true;
+    Answer.FileName = SuiteName(Dialog.selectedFiles().first());
+    Answer.FilterIndex = int(Filters.indexOf(Dialog.selectedNameFilter())) + 1;
+    return Answer;
+}
+
+QColor ToQColor(TColor Color) {
+    return QColor(GetRValue(Color), GetGValue(Color), GetBValue(Color));
+}
+
+TColorDialogAnswer RunColorDialog(const TColorDialogRequest& Request) {
+    // Qt's dialog always shows its custom part; the custom colours are Qt's program-wide ones.
+    const int Slots = std::min(int(Request.CustomColors.size()), QColorDialog::customCount());
+    for (int I = 0; I < Slots; ++I)
+        QColorDialog::setCustomColor(I, ToQColor(Request.CustomColors[std::size_t(I)]));
+    QColorDialog Dialog(ToQColor(Request.Color), PrepareModal());
+    Dialog.setOption(QColorDialog::DontUseNativeDialog);
+    TColorDialogAnswer Answer;
+    if (Dialog.exec() != QDialog::Accepted)
+        return Answer;
+    const QColor Chosen = Dialog.selectedColor();
+    Answer.Accepted = true;
+    Answer.Color = RGB(std::uint8_t(Chosen.red()), std::uint8_t(Chosen.green()), std::uint8_t(Chosen.blue()));
+    return Answer;
+}
+
+constexpr std::uint32_t BifStatusText = 0x4;
+
+TFolderDialogAnswer RunFolderDialog(const TFolderDialogRequest& Request) {
+    const QString Root = HostFolder(Request.Root);
+    QString Start = HostFolder(Request.Folder);
+    if (Start.isEmpty())
+        Start = Root;
+    QFileDialog Dialog(PrepareModal(Request.Owner), GuiPrivate::ToQString(Request.Title), Start);
+    Dialog.setOptions(QFileDialog::DontUseNativeDialog | QFileDialog::ShowDirsOnly);
+    Dialog.setFileMode(QFileDialog::Directory);
+    if (!Root.isEmpty())
+        Dialog.setSidebarUrls({QUrl::fromLocalFile(Root)});
+    // Qt's chooser has no status line: the text stands where the folder box is named.
+    if ((Request.Flags & BifStatusText) && !Request.StatusText.empty())
+        Dialog.setLabelText(QFileDialog::LookIn, GuiPrivate::ToQString(Request.StatusText));
+    TFolderDialogAnswer Answer;
+    if (Dialog.exec() != QDialog::Accepted || Dialog.selectedFiles().isEmpty())
+        return Answer;
+    Answer.Accepted = true;
+    Answer.Folder = SuiteName(Dialog.selectedFiles().first());
+    return Answer;
+}
+
 } // namespace
+
+TFileDialogScript SetFileDialogScript(TFileDialogScript Value) {
+    return std::exchange(FileScript(), std::move(Value));
+}
+
+TColorDialogScript SetColorDialogScript(TColorDialogScript Value) {
+    return std::exchange(ColorScript(), std::move(Value));
+}
+
+TFolderDialogScript SetFolderDialogScript(TFolderDialogScript Value) {
+    return std::exchange(FolderScript(), std::move(Value));
+}
+
+TFileDialogAnswer ShowFileDialog(const TFileDialogRequest& Request) {
+    if (const auto& S = FileScript())
+        return S(Request);
+    return RunFileDialog(Request);
+}
+
+TColorDialogAnswer ShowColorDialog(const TColorDialogRequest& Request) {
+    if (const auto& S = ColorScript())
+        return S(Request);
+    return RunColorDialog(Request);
+}
+
+AnsiString ShellFolderPath(const AnsiString& Folder) {
+    AnsiString Path = Folder;
+    const bool Drive = Path.size() >= 2 && Path[1] == DriveDelim;
+    const std::size_t RootLength = Drive ? 3 : 1;
+    if (Drive && Path.size() == 2)
+        Path += '\\';
+    while (Path.size() > RootLength && IsPathDelimiter(Path.back()))
+        Path.pop_back();
+    return Path;
+}
+
+TFolderDialogAnswer ShowFolderDialog(const TFolderDialogRequest& Request) {
+    const auto& S = FolderScript();
+    TFolderDialogAnswer Answer = S ? S(Request) : RunFolderDialog(Request);
+    if (!Answer.Accepted)
+        return Answer;
+    Answer.Folder = ShellFolderPath(Answer.Folder);
+    const AnsiString Name = ExtractFileName(Answer.Folder);
+    Answer.DisplayName = Name.empty() ? Answer.Folder : Name;
+    return Answer;
+}
 
 void InstallDialogService() {
     if (Installed())

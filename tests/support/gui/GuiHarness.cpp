@@ -1,10 +1,25 @@
-// The harness's own parts: artifact paths and scripted message boxes.
+// The harness's own parts: artifact paths, scripted message boxes and common dialogs.
 #include "tests/support/gui/GuiHarness.h"
 
 #include "platform/gui/DialogService.h"
 #include "tests/support/TestHome.h"
 
 #include <cstdlib>
+
+namespace {
+
+// The next queued answer, or the empty one (cancel) when none is left.
+template <class Answer, class Request>
+Answer Next(std::deque<Answer>& Answers, std::vector<Request>& Seen, const Request& Asked) {
+    Seen.push_back(Asked);
+    if (Answers.empty())
+        return Answer{};
+    Answer A = std::move(Answers.front());
+    Answers.pop_front();
+    return A;
+}
+
+} // namespace
 
 namespace ZentTest {
 
@@ -23,10 +38,16 @@ ScriptedDialogs::ScriptedDialogs() {
         FAnswers.pop_front();
         return Id;
     });
+    FPreviousFile = SetFileDialogScript([this](const TFileDialogRequest& R) { return Next(FFileAnswers, FFileRequests, R); });
+    FPreviousColor = SetColorDialogScript([this](const TColorDialogRequest& R) { return Next(FColorAnswers, FColorRequests, R); });
+    FPreviousFolder = SetFolderDialogScript([this](const TFolderDialogRequest& R) { return Next(FFolderAnswers, FFolderRequests, R); });
 }
 
 ScriptedDialogs::~ScriptedDialogs() {
     SetDialogScript(std::move(FPrevious));
+    SetFileDialogScript(std::move(FPreviousFile));
+    SetColorDialogScript(std::move(FPreviousColor));
+    SetFolderDialogScript(std::move(FPreviousFolder));
 }
 
 } // namespace ZentTest

@@ -1,8 +1,9 @@
 // The GUI test harness: real mouse and key events sent to controls, the message loop pumped
 // to a condition or a deadline, pictures of controls saved as PNG, and message boxes answered
-// by a script so no test ever waits on a window.
+// and the common dialogs answered by a script so no test ever waits on a window.
 #pragma once
 
+#include "platform/gui/DialogService.h"
 #include "platform/gui/testing/GuiTesting.h"
 #include "platform/rtl/DialogHook.h"
 
@@ -64,8 +65,9 @@ inline TPicture GrabScreen(TControl& C) { return GuiTesting::GrabScreen(C); }
 // after the run.
 std::filesystem::path ArtifactPath(const std::string& Name);
 
-// While alive, message boxes are recorded and answered from the queued answers; with none
-// queued, the default button answers.
+// While alive, message boxes and the common dialogs are recorded and answered from the
+// queued answers, each kind from its own queue. With none queued, a message box takes its
+// default button and a common dialog is cancelled.
 class ScriptedDialogs {
 public:
     ScriptedDialogs();
@@ -80,10 +82,34 @@ public:
     };
     const std::vector<Seen>& Requests() const { return FRequests; }
 
+    // The name the user types or picks (a suite name; without a folder it is taken in the
+    // folder the dialog shows), with the filter then chosen (0: the one shown).
+    void AnswerFile(const AnsiString& FileName, int FilterIndex = 0) {
+        FFileAnswers.push_back({true, FileName, FilterIndex});
+    }
+    void AnswerColor(TColor Color) { FColorAnswers.push_back({true, Color}); }
+    void AnswerFolder(const AnsiString& Folder) { FFolderAnswers.push_back({true, Folder, {}}); }
+    void CancelFile() { FFileAnswers.push_back({}); }
+    void CancelColor() { FColorAnswers.push_back({}); }
+    void CancelFolder() { FFolderAnswers.push_back({}); }
+
+    const std::vector<TFileDialogRequest>& FileRequests() const { return FFileRequests; }
+    const std::vector<TColorDialogRequest>& ColorRequests() const { return FColorRequests; }
+    const std::vector<TFolderDialogRequest>& FolderRequests() const { return FFolderRequests; }
+
 private:
     std::deque<int> FAnswers;
     std::vector<Seen> FRequests;
-    std::function<int(const TMessageBoxRequest&)> FPrevious;
+    std::deque<TFileDialogAnswer> FFileAnswers;
+    std::vector<TFileDialogRequest> FFileRequests;
+    std::deque<TColorDialogAnswer> FColorAnswers;
+    std::vector<TColorDialogRequest> FColorRequests;
+    std::deque<TFolderDialogAnswer> FFolderAnswers;
+    std::vector<TFolderDialogRequest> FFolderRequests;
+    TDialogScript FPrevious;
+    TFileDialogScript FPreviousFile;
+    TColorDialogScript FPreviousColor;
+    TFolderDialogScript FPreviousFolder;
 };
 
 } // namespace ZentTest

@@ -1,5 +1,6 @@
 // The main of test programs with windows: the offscreen platform, one application object for
-// the whole run, and a guard that fails any test showing a message box it did not script.
+// the whole run, and a guard that fails any test showing a message box or a common dialog it
+// did not script.
 #include "platform/gui/Application.h"
 #include "platform/gui/DialogService.h"
 #include "platform/rtl/Cp1252.h"
@@ -17,6 +18,18 @@ int main(int argc, char** argv) {
         ADD_FAILURE() << "a message box no test scripted: " << Cp1252::ToUtf8(MessageBoxCaption(Request))
                       << ": " << Cp1252::ToUtf8(Request.Text);
         return DefaultAnswer(Request.Flags);
+    });
+    SetFileDialogScript([](const TFileDialogRequest& Request) {
+        ADD_FAILURE() << "a file dialog no test scripted: " << Cp1252::ToUtf8(Request.Title);
+        return TFileDialogAnswer{};
+    });
+    SetColorDialogScript([](const TColorDialogRequest&) {
+        ADD_FAILURE() << "a colour dialog no test scripted";
+        return TColorDialogAnswer{};
+    });
+    SetFolderDialogScript([](const TFolderDialogRequest& Request) {
+        ADD_FAILURE() << "a folder dialog no test scripted: " << Cp1252::ToUtf8(Request.Title);
+        return TFolderDialogAnswer{};
     });
     return RUN_ALL_TESTS();
 }
