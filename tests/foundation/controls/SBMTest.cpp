@@ -6,6 +6,7 @@
 #include "platform/gfx/Canvas.h"
 #include "platform/gui/Form.h"
 #include "platform/gui/Panel.h"
+#include "platform/gui/Edit.h"
 #include "tests/support/gui/GuiHarness.h"
 
 #include <gtest/gtest.h>
@@ -301,6 +302,64 @@ TEST_F(SBMTest, TheGlyphsGreyTakesTheFaceColour) {
     // Centred both ways with alignment 0: the red pixel lands at the centre less 1.
     const TPicture Shot = Grab(*Form);
     EXPECT_EQ(Shot.Pixel(10 + 28 + 1, 10 + 13 + 1), clRed);
+}
+
+TEST_F(SBMTest, TheGlyphsPlaceByAlignmentAndPress) {
+    TBitmap Glyph(4, 4);
+    Glyph.Canvas().Brush().SetColor(clRed);
+    Glyph.Canvas().FillRect(Rect(0, 0, 4, 4));
+    TSBM* B = Button(10, 10);
+    B->SetGlyph(Glyph);
+    TCanvas Measure;
+    Measure.Font().Assign(B->Font());
+    const int Line = Measure.TextHeight("W");
+    struct Row {
+        const char* Why;
+        int Alignment;
+        bool Pressed;
+        int X, Y; // the glyph's top-left in the button
+    };
+    const Row Rows[] = {
+        {"centred both ways", 0, false, 28, 13},
+        {"pressed: one pixel right and down", 0, true, 29, 14},
+        {"alignment 1: 3 pixels in, centred vertically", 1, false, 3, 13},
+        {"alignment 1 pressed: 5 pixels in, and one more", 1, true, 6, 14},
+        {"alignment 3: half a line above the centre", 3, false, 28, 13 - Line / 2},
+    };
+    for (const Row& R : Rows) {
+        SCOPED_TRACE(R.Why);
+        B->SetTextoAlinhamento(R.Alignment);
+        if (R.Pressed)
+            MousePress(*B, 50, 25);
+        const TPicture Shot = Grab(*Form);
+        if (R.Pressed)
+            MouseRelease(*B, 50, 25);
+        int FirstX = -1, FirstY = -1;
+        for (int Y = 10; Y < 40 && FirstY < 0; ++Y)
+            for (int X = 10; X < 70; ++X)
+                if (Shot.Pixel(X, Y) == clRed) {
+                    FirstX = X - 10;
+                    FirstY = Y - 10;
+                    break;
+                }
+        EXPECT_EQ(FirstX, R.X);
+        EXPECT_EQ(FirstY, R.Y);
+    }
+}
+
+TEST_F(SBMTest, APressCancelledByTheLayerDoesNotStaySunken) {
+    auto* Edit = new TEdit(Form.get());
+    Edit->SetBounds(10, 200, 100, 21);
+    Edit->SetParent(Form.get());
+    TSBM* B = Button(10, 10);
+    Log(*B, "B");
+    B->OnMouseDown = [Edit](TObject*, TMouseButton, TShiftState, int, int) { Edit->SetFocus(); };
+    MousePress(*B, 5, 5);
+    ASSERT_TRUE(PumpUntil([&] { return Edit->Focused(); }));
+    EXPECT_FALSE(B->Pressed()) << "the change of focus took the mouse away";
+    MouseRelease(*B, 5, 5);
+    EXPECT_FALSE(B->Pressed());
+    EXPECT_EQ(Events, std::vector<std::string>{"B Up"}) << "and the press does not click";
 }
 
 TEST_F(SBMTest, TheHintBubbleFollowsTheMouse) {
