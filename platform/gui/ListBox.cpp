@@ -223,9 +223,12 @@ void TListBox::SetStyle(TListBoxStyle Value) {
 int TListBox::ItemHeight() const {
     if (FStyle != lbStandard)
         return FItemHeight;
-    TCanvas Measure;
-    Measure.Font().Assign(Font());
-    return Measure.TextHeight("Wg");
+    if (FFontHeight < 0) {
+        TCanvas Measure;
+        Measure.Font().Assign(Font());
+        FFontHeight = Measure.TextHeight("Wg");
+    }
+    return FFontHeight;
 }
 
 void TListBox::SetItemHeight(int Value) {
@@ -305,16 +308,22 @@ int TListBox::VisibleFrom(int Top) const {
     return std::max(N, 1);
 }
 
-void TListBox::SetTopIndex(int Value) {
+// The top line of the last page: the last page ends with the last line, as a list box
+// scrolls. Walked from the end, so it costs one page however long the list.
+int TListBox::LastTop() const {
     const int Count = FLines->Count();
-    // The last page ends with the last line, as a list box scrolls.
-    int Last = 0;
-    for (int Top = 0; Top < Count; ++Top)
-        if (Top + VisibleFrom(Top) >= Count) {
-            Last = Top;
-            break;
-        }
-    Value = std::clamp(Value, 0, Last);
+    const int Room = ClientHeight() - 2 * Inset();
+    int Top = Count;
+    int Used = 0;
+    while (Top > 0 && Used + HeightOf(Top - 1) <= Room) {
+        Used += HeightOf(Top - 1);
+        --Top;
+    }
+    return Top == Count ? std::max(Count - 1, 0) : Top;
+}
+
+void TListBox::SetTopIndex(int Value) {
+    Value = std::clamp(Value, 0, LastTop());
     if (Value == FTopIndex)
         return;
     FTopIndex = Value;
@@ -323,13 +332,7 @@ void TListBox::SetTopIndex(int Value) {
 }
 
 void TListBox::UpdateScrollBar() {
-    const int Count = FLines->Count();
-    int Last = 0;
-    for (int Top = 0; Top < Count; ++Top)
-        if (Top + VisibleFrom(Top) >= Count) {
-            Last = Top;
-            break;
-        }
+    const int Last = LastTop();
     SetScrollRange(SB_VERT, 0, Last);
     if (FTopIndex > Last) {
         FTopIndex = Last;
@@ -357,6 +360,7 @@ void TListBox::BoundsChanged(bool Resized) {
 
 void TListBox::FontChanged() {
     TCustomControl::FontChanged();
+    FFontHeight = -1;
     UpdateScrollBar();
     Invalidate();
 }

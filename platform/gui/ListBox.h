@@ -84,6 +84,7 @@ private:
     int HeightOf(int Index) const;
     int Inset() const { return FBorder ? 2 : 0; }
     int VisibleFrom(int Top) const;
+    int LastTop() const;
     void UpdateScrollBar();
     void MakeVisible(int Index);
     // The user chose Index (mouse or key): selection as the style says, then OnClick.
@@ -100,4 +101,5 @@ private:
     int FItemHeight = 16;
     bool FSorted = false;
     bool FBorder = true;
+    mutable int FFontHeight = -1; // the standard style's line height, measured once per font
 };
