@@ -211,9 +211,11 @@ void TSBM::WndProc(TMessage& Message) {
 }
 
 void TSBM::Paint() {
-    if (!Visible())
-        return;
-    TCanvas& C = Canvas();
+    if (Visible())
+        PaintOn(Canvas());
+}
+
+void TSBM::PaintOn(TCanvas& C) {
     const TRect Cliente = ClientRect();
     C.Brush().SetStyle(bsSolid);
     C.Brush().SetColor(clBtnFace);

@@ -8,6 +8,8 @@
 
 #include <cstdint>
 
+class TCanvas;
+
 enum TLayout : std::uint8_t { blGlyphLeft, blGlyphBottom, blGlyphTop, blGlyphRight };
 
 class TSBM : public TGraphicControl {
@@ -53,6 +55,10 @@ public:
     bool Pressed() const { return FPressionado; }
     bool Hovering() const { return FSobre; }
     std::uint32_t LastPressTick() const { return FUltimoToque; }
+
+    // Draws the button's face as it looks now on any canvas: the layer's paint uses the
+    // parent's store; a recording canvas shows what is drawn.
+    void PaintOn(TCanvas& C);
 
     void WndProc(TMessage& Message) override;
     void Loaded() override;

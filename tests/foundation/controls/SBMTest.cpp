@@ -4,6 +4,7 @@
 
 #include "foundation/controls/Alhint.h"
 #include "platform/gfx/Canvas.h"
+#include "platform/gfx/RecordingCanvas.h"
 #include "platform/gui/Form.h"
 #include "platform/gui/Panel.h"
 #include "platform/gui/Edit.h"
@@ -344,6 +345,77 @@ TEST_F(SBMTest, TheGlyphsPlaceByAlignmentAndPress) {
                 }
         EXPECT_EQ(FirstX, R.X);
         EXPECT_EQ(FirstY, R.Y);
+    }
+}
+
+TEST_F(SBMTest, WhatThePaintDraws) {
+    TSBM* B = Button(10, 10);
+    B->SetCaption("X");
+    TBitmap Glyph(4, 4);
+    const TBitmap NoGlyph;
+    TCanvas Measure;
+    Measure.Font().Assign(B->Font());
+    const int L = Measure.TextHeight("W");
+    const int Top = (30 - L) / 2;
+    constexpr int Tabs = 0x40, VCentre = 0x4; // DT_EXPANDTABS, DT_VCENTER
+    struct Row {
+        const char* Why;
+        int Alignment;
+        bool WithGlyph;
+        bool Arial7;
+        bool Pressed;
+        std::vector<int> Text;  // the DrawText rectangle and flags
+        std::vector<int> Glyph; // where the glyph goes (empty: none)
+    };
+    const std::vector<Row> Rows = {
+        {"centred", 0, false, false, false, {3, Top, 60, 30, Tabs | VCentre | 0x1}, {}},
+        {"left", 1, false, false, false, {3, Top, 60, 30, Tabs | VCentre}, {}},
+        {"right", 2, false, false, false, {3, Top, 60, 30, Tabs | VCentre | 0x2}, {}},
+        {"pressed: 5 in and 1 down", 0, false, false, true, {5, Top + 1, 60, 30, Tabs | VCentre | 0x1}, {}},
+        {"glyph at the left moves the text past it", 1, true, false, false, {4 + 2 * 3, Top, 60, 30, Tabs | VCentre},
+         {3, 13, 4, 4}},
+        {"glyph above, text below it", 3, true, false, false, {3, 13 - L / 2 + 4, 60, 30, Tabs | VCentre | 0x1},
+         {28, 13 - L / 2, 4, 4}},
+        {"Arial 7 below a glyph: 4 more down", 3, true, true, false, {3, 0, 60, 34, Tabs | VCentre | 0x1}, {}},
+    };
+    for (const Row& R : Rows) {
+        SCOPED_TRACE(R.Why);
+        B->SetTextoAlinhamento(R.Alignment);
+        B->SetGlyph(R.WithGlyph ? Glyph : NoGlyph);
+        B->Font().SetName(R.Arial7 ? "Arial" : "MS Sans Serif");
+        B->Font().SetSize(R.Arial7 ? 7 : 8);
+        if (R.Pressed)
+            MousePress(*B, 5, 5);
+        TRecordingCanvas Rec(60, 30);
+        B->PaintOn(Rec);
+        if (R.Pressed)
+            MouseRelease(*B, 5, 5);
+        const auto Fills = Rec.CallsNamed("FillRect");
+        ASSERT_FALSE(Fills.empty());
+        EXPECT_EQ(Fills[0].Args, (std::vector<int>{0, 0, 60, 30}));
+        EXPECT_EQ(Fills[0].BrushColor, clBtnFace);
+        const auto Texts = Rec.CallsNamed("DrawText");
+        ASSERT_EQ(Texts.size(), 1u);
+        EXPECT_EQ(Texts[0].Text, "X");
+        EXPECT_EQ(Texts[0].BrushStyle, bsClear);
+        if (R.Arial7) {
+            TCanvas Small;
+            Small.Font().SetName("Arial");
+            Small.Font().SetSize(7);
+            const int L7 = Small.TextHeight("W");
+            EXPECT_EQ(Texts[0].Args[1], 13 - L7 / 2 + 4 + 4);
+            EXPECT_EQ(Texts[0].Args[3], 34);
+            EXPECT_EQ(Texts[0].FontName, "Arial");
+        } else {
+            EXPECT_EQ(Texts[0].Args, R.Text);
+        }
+        const auto Draws = Rec.CallsNamed("Draw");
+        if (R.Glyph.empty())
+            EXPECT_EQ(Draws.size(), R.WithGlyph ? 1u : 0u);
+        else {
+            ASSERT_EQ(Draws.size(), 1u);
+            EXPECT_EQ(Draws[0].Args, R.Glyph);
+        }
     }
 }
 
