@@ -68,8 +68,13 @@ TGAG::TGAG(TComponent* AOwner) : TComponent(AOwner) {
     Fonte.SetSize(8);
 }
 
-// A display still open when its component goes is closed, so no form stays disabled.
+// A display still open when its component goes is closed, so no form stays disabled. A
+// remembered form that is going itself (it owns this component) is left alone.
 TGAG::~TGAG() {
+    if (FRemembered && FRemembered->ComponentState().Contains(csDestroying)) {
+        FRemembered->RemoveFreeNotification(this);
+        FRemembered = nullptr;
+    }
     if (FForm || FBox)
         Desativa();
 }

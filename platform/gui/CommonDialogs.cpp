@@ -133,3 +133,21 @@ bool TColorDialog::Execute() {
     Color = Answer.Color & 0xFFFFFF;
     return true;
 }
+
+TFontDialog::TFontDialog(TComponent* AOwner) : TComponent(AOwner) {}
+
+bool TFontDialog::Execute() {
+    TFontDialogRequest Request;
+    Request.Name = Font.Name();
+    Request.Size = Font.Size();
+    Request.Style = Font.Style();
+    Request.Color = ColorToRGB(Font.Color());
+    const TFontDialogAnswer Answer = ShowFontDialog(Request);
+    if (!Answer.Accepted)
+        return false;
+    Font.SetName(Answer.Name);
+    Font.SetSize(Answer.Size);
+    Font.SetStyle(Answer.Style);
+    Font.SetColor(Answer.Color & 0xFFFFFF);
+    return true;
+}

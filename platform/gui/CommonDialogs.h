@@ -1,4 +1,4 @@
-// The class library's common dialogs: TOpenDialog, TSaveDialog and TColorDialog. Execute
+// The class library's common dialogs: TOpenDialog, TSaveDialog, TColorDialog and TFontDialog. Execute
 // shows the dialog through the dialog service (scripted in tests) and makes the checks the
 // Windows dialog makes before it lets the user go: the path and the file must exist, an
 // existing file may be replaced only after a question, a name without an extension gets the
@@ -6,6 +6,7 @@
 #pragma once
 
 #include "platform/gfx/Color.h"
+#include "platform/gfx/Font.h"
 #include "platform/gui/Component.h"
 #include "platform/gui/Set.h"
 #include "platform/rtl/AnsiString.h"
@@ -61,6 +62,17 @@ public:
     TColorDialogOptions Options;
     // "ColorA=hex" .. "ColorP=hex": the sixteen custom colours; a missing one is white.
     TStringList CustomColors;
+
+    virtual bool Execute();
+};
+
+class TFontDialog : public TComponent {
+public:
+    explicit TFontDialog(TComponent* AOwner);
+
+    // The font the dialog starts with; after a successful Execute its name, size, styles and
+    // colour are the chosen ones (the rest of it stays).
+    TFont Font;
 
     virtual bool Execute();
 };

@@ -12,6 +12,7 @@
 #include <QColorDialog>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFontDialog>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QUrl>
@@ -104,6 +105,11 @@ TColorDialogScript& ColorScript() {
     return Current;
 }
 
+TFontDialogScript& FontScript() {
+    static TFontDialogScript Current;
+    return Current;
+}
+
 TFolderDialogScript& FolderScript() {
     static TFolderDialogScript Current;
     return Current;
@@ -182,6 +188,33 @@ TColorDialogAnswer RunColorDialog(const TColorDialogRequest& Request) {
     return Answer;
 }
 
+// Qt's font dialog has no colour: the colour asked for comes back as it was.
+TFontDialogAnswer RunFontDialog(const TFontDialogRequest& Request) {
+    QFont Initial(GuiPrivate::ToQString(Request.Name));
+    Initial.setPointSize(std::max(Request.Size, 1));
+    Initial.setBold(Request.Style.Contains(fsBold));
+    Initial.setItalic(Request.Style.Contains(fsItalic));
+    Initial.setUnderline(Request.Style.Contains(fsUnderline));
+    Initial.setStrikeOut(Request.Style.Contains(fsStrikeOut));
+    QFontDialog Dialog(Initial, PrepareModal());
+    Dialog.setOption(QFontDialog::DontUseNativeDialog);
+    TFontDialogAnswer Answer;
+    if (Dialog.exec() != QDialog::Accepted)
+        return Answer;
+    const QFont Chosen = Dialog.selectedFont();
+    Answer.Accepted = true;
+    Answer.Name = GuiPrivate::FromQString(Chosen.family());
+    Answer.Size = Chosen.pointSize() > 0 ? Chosen.pointSize() : Request.Size;
+    const std::pair<TFontStyle, bool> Styles[] = {
+        {fsBold, Chosen.bold()}, {fsItalic, Chosen.italic()}, {fsUnderline, Chosen.underline()},
+        {fsStrikeOut, Chosen.strikeOut()}};
+    for (const auto& [Style, On] : Styles)
+        if (On)
+            Answer.Style.Include(Style);
+    Answer.Color = Request.Color;
+    return Answer;
+}
+
 constexpr std::uint32_t BifStatusText = 0x4;
 
 TFolderDialogAnswer RunFolderDialog(const TFolderDialogRequest& Request) {
@@ -215,6 +248,10 @@ TColorDialogScript SetColorDialogScript(TColorDialogScript Value) {
     return std::exchange(ColorScript(), std::move(Value));
 }
 
+TFontDialogScript SetFontDialogScript(TFontDialogScript Value) {
+    return std::exchange(FontScript(), std::move(Value));
+}
+
 TFolderDialogScript SetFolderDialogScript(TFolderDialogScript Value) {
     return std::exchange(FolderScript(), std::move(Value));
 }
@@ -229,6 +266,12 @@ TColorDialogAnswer ShowColorDialog(const TColorDialogRequest& Request) {
     if (const auto& S = ColorScript())
         return S(Request);
     return RunColorDialog(Request);
+}
+
+TFontDialogAnswer ShowFontDialog(const TFontDialogRequest& Request) {
+    if (const auto& S = FontScript())
+        return S(Request);
+    return RunFontDialog(Request);
 }
 
 AnsiString ShellFolderPath(const AnsiString& Folder) {

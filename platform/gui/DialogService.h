@@ -1,10 +1,11 @@
 // The dialog service: the suite's message boxes and the system's common dialogs (file open
-// and save, colour, folder), owned by the active form; installed as the run-time layer's
+// and save, colour, font, folder), owned by the active form; installed as the run-time layer's
 // message-box handler. While a script is set (tests), requests are answered by it and no
 // window opens.
 #pragma once
 
 #include "platform/gfx/Color.h"
+#include "platform/gfx/Font.h"
 #include "platform/rtl/DialogHook.h"
 
 #include <cstdint>
@@ -58,6 +59,22 @@ struct TColorDialogAnswer {
     TColor Color = 0;
 };
 
+// The font dialog, with the effects (underline, strike-out, colour) shown.
+struct TFontDialogRequest {
+    AnsiString Name;
+    int Size = 8; // points
+    TFontStyles Style;
+    TColor Color = 0; // as an RGB value
+};
+
+struct TFontDialogAnswer {
+    bool Accepted = false;
+    AnsiString Name;
+    int Size = 8;
+    TFontStyles Style;
+    TColor Color = 0;
+};
+
 class TCustomForm;
 
 // The shell's folder chooser (SHBrowseForFolder).
@@ -80,6 +97,7 @@ struct TFolderDialogAnswer {
 
 using TFileDialogScript = std::function<TFileDialogAnswer(const TFileDialogRequest&)>;
 using TColorDialogScript = std::function<TColorDialogAnswer(const TColorDialogRequest&)>;
+using TFontDialogScript = std::function<TFontDialogAnswer(const TFontDialogRequest&)>;
 using TFolderDialogScript = std::function<TFolderDialogAnswer(const TFolderDialogRequest&)>;
 
 // A folder as the shell names it (see TFolderDialogAnswer).
@@ -88,10 +106,12 @@ AnsiString ShellFolderPath(const AnsiString& Folder);
 // Each answers its dialogs while set; each returns the script it replaces.
 TFileDialogScript SetFileDialogScript(TFileDialogScript Script);
 TColorDialogScript SetColorDialogScript(TColorDialogScript Script);
+TFontDialogScript SetFontDialogScript(TFontDialogScript Script);
 TFolderDialogScript SetFolderDialogScript(TFolderDialogScript Script);
 
 // One showing of a dialog: the script's answer, else the real dialog, modal over the active
 // form. The components call these; they loop while the answer fails their checks.
 TFileDialogAnswer ShowFileDialog(const TFileDialogRequest& Request);
 TColorDialogAnswer ShowColorDialog(const TColorDialogRequest& Request);
+TFontDialogAnswer ShowFontDialog(const TFontDialogRequest& Request);
 TFolderDialogAnswer ShowFolderDialog(const TFolderDialogRequest& Request);

@@ -178,6 +178,16 @@ TEST_F(AGAGTest, AComponentFreedWhileOpenGivesTheFormBack) {
     EXPECT_TRUE(Main->Enabled());
 }
 
+TEST_F(AGAGTest, AFormFreedWithItsOpenDisplayIsLeftAlone) {
+    auto Owner = std::make_unique<TForm>(nullptr);
+    ASSERT_TRUE(ShowAndActivate(*Owner));
+    auto* Gag = new TGAG(Owner.get());
+    Gag->Ativa();
+    EXPECT_FALSE(Owner->Enabled());
+    Owner.reset(); // frees the display with it, without touching the form on its way out
+    ASSERT_TRUE(ShowAndActivate(*Main));
+}
+
 TEST_F(AGAGTest, PAtivaDisablesTheOwner) {
     auto* Gag = new TGAG(Main.get());
     Gag->PAtiva();

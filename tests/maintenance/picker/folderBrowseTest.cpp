@@ -3,6 +3,9 @@
 #include "maintenance/picker/folderBrowse.h"
 
 #include "platform/gui/Form.h"
+#include "platform/gui/Messages.h"
+#include "platform/gui/Timer.h"
+#include "platform/rtl/Paths.h"
 #include "platform/rtl/FileSystem.h"
 #include "platform/rtl/Folders.h"
 #include "tests/support/gui/GuiHarness.h"
@@ -150,6 +153,34 @@ TEST_F(BrowseForFolderExecuteTest, ASpecialFolderRootIsTheTopOfTheTree) {
         ASSERT_EQ(Local.FolderRequests().size(), 1u);
         EXPECT_EQ(Local.FolderRequests()[0].Root, C.Expected);
     }
+}
+
+// Without a script the real chooser opens on FolderName: the user types a folder's name and
+// presses Enter.
+TEST_F(BrowseForFolderExecuteTest, TheRealChooserGivesTheTypedFolder) {
+    TForm Owner(nullptr);
+    ASSERT_TRUE(ShowAndActivate(Owner));
+    auto* Picker = new TBrowseForFolder(&Owner);
+    Picker->FolderName = "c:\\dados\\";
+    const TFolderDialogScript Saved = SetFolderDialogScript(nullptr);
+    TTimer Typist(nullptr);
+    Typist.SetInterval(20);
+    bool Typed = false;
+    Typist.OnTimer = [&](TObject*) {
+        if (Typed || Owner.Active())
+            return;
+        Typed = true;
+        TypeText("hist");
+        KeyDown(VK_RETURN);
+    };
+    Typist.SetEnabled(true);
+    const bool Chosen = Picker->Execute();
+    Typist.SetEnabled(false);
+    SetFolderDialogScript(Saved);
+    ASSERT_TRUE(Chosen);
+    EXPECT_EQ(Picker->DisplayName(), "hist");
+    EXPECT_EQ(ExtractFileName(Picker->FolderName), "hist") << "no trailing delimiter";
+    EXPECT_TRUE(DirectoryExists(Picker->FolderName));
 }
 
 } // namespace

@@ -3,7 +3,11 @@
 // names that the rtl's file routines open.
 #include "platform/gui/CommonDialogs.h"
 #include "platform/gui/DialogService.h"
+#include "platform/gui/Form.h"
+#include "platform/gui/Messages.h"
+#include "platform/gui/Timer.h"
 #include "platform/rtl/FileSystem.h"
+#include "platform/rtl/Paths.h"
 #include "platform/rtl/StringList.h"
 #include "tests/support/gui/GuiHarness.h"
 
@@ -225,6 +229,32 @@ TEST(CommonDialogsColorTest, CancelKeepsTheColour) {
     EXPECT_EQ(Dialog.Color, clBtnFace);
 }
 
+TEST(CommonDialogsFontTest, AsksForTheFontAndTakesTheChosenOne) {
+    ScriptedDialogs Script;
+    TFontDialog Dialog(nullptr);
+    Dialog.Font.SetName("Arial");
+    Dialog.Font.SetSize(8);
+    Dialog.Font.SetStyle({fsBold});
+    Dialog.Font.SetColor(clBtnFace);
+    Dialog.Font.SetOrientation(900);
+    Script.AnswerFont("Courier New", 12, {fsItalic, fsUnderline}, clRed);
+    ASSERT_TRUE(Dialog.Execute());
+    ASSERT_EQ(Script.FontRequests().size(), 1u);
+    const TFontDialogRequest& Asked = Script.FontRequests()[0];
+    EXPECT_EQ(Asked.Name, "Arial");
+    EXPECT_EQ(Asked.Size, 8);
+    EXPECT_EQ(Asked.Style, TFontStyles{fsBold});
+    EXPECT_EQ(Asked.Color, ColorToRGB(clBtnFace));
+    EXPECT_EQ(Dialog.Font.Name(), "Courier New");
+    EXPECT_EQ(Dialog.Font.Size(), 12);
+    EXPECT_EQ(Dialog.Font.Style(), (TFontStyles{fsItalic, fsUnderline}));
+    EXPECT_EQ(Dialog.Font.Color(), clRed);
+    EXPECT_EQ(Dialog.Font.Orientation(), 900) << "what the dialog does not show stays";
+    Script.CancelFont();
+    EXPECT_FALSE(Dialog.Execute());
+    EXPECT_EQ(Dialog.Font.Name(), "Courier New");
+}
+
 TEST(CommonDialogsFolderTest, TheShellsNamesOfFolders) {
     struct Case { const char* Why; const char* Given; const char* Path; const char* Display; };
     const Case Cases[] = {
@@ -246,6 +276,63 @@ TEST(CommonDialogsFolderTest, TheShellsNamesOfFolders) {
     }
 }
 
+// Without a script the real dialog is shown, owned by the active form: the user types a name
+// and presses Enter, and the name comes back in the folder shown, with the default extension.
+TEST_F(CommonDialogsTest, TheRealSaveDialogGivesTheTypedNameInItsFolder) {
+    TForm Owner(nullptr);
+    ASSERT_TRUE(ShowAndActivate(Owner));
+    const TFileDialogScript Saved = SetFileDialogScript(nullptr);
+    TSaveDialog Save(nullptr);
+    Save.InitialDir = "c:\\dados\\objs\\";
+    Save.Filter = "Objetos visuais (*.lobjp)|*.lobjp|Todos os arquivos (*.*)|*.*";
+    Save.DefaultExt = "lobjp";
+    Save.Options = {ofOverwritePrompt, ofPathMustExist};
+    TTimer Typist(nullptr);
+    Typist.SetInterval(20);
+    bool Typed = false;
+    // The dialog has the keyboard once its owner is no longer active. Only Enter's press is
+    // sent: the dialog is gone before its release.
+    Typist.OnTimer = [&](TObject*) {
+        if (Typed || Owner.Active())
+            return;
+        Typed = true;
+        TypeText("novo");
+        KeyDown(VK_RETURN);
+    };
+    Typist.SetEnabled(true);
+    const bool Chosen = Save.Execute();
+    Typist.SetEnabled(false);
+    SetFileDialogScript(Saved);
+    ASSERT_TRUE(Chosen);
+    EXPECT_EQ(ExtractFileName(Save.FileName), "novo.lobjp");
+    EXPECT_EQ(Save.FilterIndex, 1);
+    Touch(Save.FileName);
+    EXPECT_TRUE(FileExists("c:\\dados\\objs\\novo.lobjp")) << "a name the file routines open";
+}
+
+TEST(CommonDialogsColorTest, TheRealDialogGivesBackTheColourItStartedWith) {
+    TForm Owner(nullptr);
+    ASSERT_TRUE(ShowAndActivate(Owner));
+    const TColorDialogScript Saved = SetColorDialogScript(nullptr);
+    TColorDialog Dialog(nullptr);
+    Dialog.Color = clBtnFace;
+    TTimer Presser(nullptr);
+    Presser.SetInterval(20);
+    bool Pressed = false;
+    Presser.OnTimer = [&](TObject*) {
+        if (Pressed || Owner.Active())
+            return;
+        Pressed = true;
+        KeyDown(VK_RETURN);
+    };
+    Presser.SetEnabled(true);
+    const bool Chosen = Dialog.Execute();
+    Presser.SetEnabled(false);
+    SetColorDialogScript(Saved);
+    ASSERT_TRUE(Chosen);
+    EXPECT_EQ(Dialog.Color, ColorToRGB(clBtnFace)) << "an RGB value, the system colour resolved";
+}
+
 TEST(CommonDialogsGuardTest, ADialogNoTestScriptedFailsTheTest) {
     TOpenDialog Open(nullptr);
     Open.Title = "Abrir";
@@ -253,6 +340,8 @@ TEST(CommonDialogsGuardTest, ADialogNoTestScriptedFailsTheTest) {
     TColorDialog Color(nullptr);
     EXPECT_NONFATAL_FAILURE(EXPECT_FALSE(Color.Execute()), "a colour dialog no test scripted");
     EXPECT_NONFATAL_FAILURE(ShowFolderDialog(TFolderDialogRequest{}), "a folder dialog no test scripted");
+    TFontDialog Font(nullptr);
+    EXPECT_NONFATAL_FAILURE(EXPECT_FALSE(Font.Execute()), "a font dialog no test scripted");
 }
 
 } // namespace

@@ -40,6 +40,7 @@ ScriptedDialogs::ScriptedDialogs() {
     });
     FPreviousFile = SetFileDialogScript([this](const TFileDialogRequest& R) { return Next(FFileAnswers, FFileRequests, R); });
     FPreviousColor = SetColorDialogScript([this](const TColorDialogRequest& R) { return Next(FColorAnswers, FColorRequests, R); });
+    FPreviousFont = SetFontDialogScript([this](const TFontDialogRequest& R) { return Next(FFontAnswers, FFontRequests, R); });
     FPreviousFolder = SetFolderDialogScript([this](const TFolderDialogRequest& R) { return Next(FFolderAnswers, FFolderRequests, R); });
 }
 
@@ -47,6 +48,7 @@ ScriptedDialogs::~ScriptedDialogs() {
     SetDialogScript(std::move(FPrevious));
     SetFileDialogScript(std::move(FPreviousFile));
     SetColorDialogScript(std::move(FPreviousColor));
+    SetFontDialogScript(std::move(FPreviousFont));
     SetFolderDialogScript(std::move(FPreviousFolder));
 }
 

@@ -89,12 +89,17 @@ public:
     }
     void AnswerColor(TColor Color) { FColorAnswers.push_back({true, Color}); }
     void AnswerFolder(const AnsiString& Folder) { FFolderAnswers.push_back({true, Folder, {}}); }
+    void AnswerFont(const AnsiString& Name, int Size, TFontStyles Style = {}, TColor Color = clBlack) {
+        FFontAnswers.push_back({true, Name, Size, Style, Color});
+    }
+    void CancelFont() { FFontAnswers.push_back({}); }
     void CancelFile() { FFileAnswers.push_back({}); }
     void CancelColor() { FColorAnswers.push_back({}); }
     void CancelFolder() { FFolderAnswers.push_back({}); }
 
     const std::vector<TFileDialogRequest>& FileRequests() const { return FFileRequests; }
     const std::vector<TColorDialogRequest>& ColorRequests() const { return FColorRequests; }
+    const std::vector<TFontDialogRequest>& FontRequests() const { return FFontRequests; }
     const std::vector<TFolderDialogRequest>& FolderRequests() const { return FFolderRequests; }
 
 private:
@@ -104,11 +109,14 @@ private:
     std::vector<TFileDialogRequest> FFileRequests;
     std::deque<TColorDialogAnswer> FColorAnswers;
     std::vector<TColorDialogRequest> FColorRequests;
+    std::deque<TFontDialogAnswer> FFontAnswers;
+    std::vector<TFontDialogRequest> FFontRequests;
     std::deque<TFolderDialogAnswer> FFolderAnswers;
     std::vector<TFolderDialogRequest> FFolderRequests;
     TDialogScript FPrevious;
     TFileDialogScript FPreviousFile;
     TColorDialogScript FPreviousColor;
+    TFontDialogScript FPreviousFont;
     TFolderDialogScript FPreviousFolder;
 };
 

@@ -27,6 +27,10 @@ int main(int argc, char** argv) {
         ADD_FAILURE() << "a colour dialog no test scripted";
         return TColorDialogAnswer{};
     });
+    SetFontDialogScript([](const TFontDialogRequest&) {
+        ADD_FAILURE() << "a font dialog no test scripted";
+        return TFontDialogAnswer{};
+    });
     SetFolderDialogScript([](const TFolderDialogRequest& Request) {
         ADD_FAILURE() << "a folder dialog no test scripted: " << Cp1252::ToUtf8(Request.Title);
         return TFolderDialogAnswer{};
