@@ -4,6 +4,7 @@
 #include "tests/platform/gui/EventLog.h"
 
 #include "platform/gfx/Canvas.h"
+#include "platform/gui/Edit.h"
 #include "platform/gui/Form.h"
 #include "platform/gui/ListBox.h"
 #include "platform/rtl/Exceptions.h"
@@ -138,6 +139,33 @@ TEST_F(ListBoxTest, OwnerDrawnFixedLinesAreDrawnByTheHandler) {
     EXPECT_EQ(Shot.Pixel(100, 2 + 5 * 24 + 5), ColorToRGB(clWindow)) << "below the lines";
     EXPECT_EQ(List->ItemAtPos(Point(50, 2 + 24 * 3 + 1), true), 3);
     Shot.SavePng(ArtifactPath("ListBoxTest-owner-draw.png").string());
+}
+
+TEST_F(ListBoxTest, TheDrawStateTellsSelectionAndFocus) {
+    List->SetStyle(lbOwnerDrawFixed);
+    std::vector<TOwnerDrawState> States(5);
+    List->OnDrawItem = [&](TWinControl*, int Index, TRect, TOwnerDrawState State) {
+        States[static_cast<std::size_t>(Index)] = State;
+    };
+    auto* Edit = new TEdit(Form.get());
+    Edit->SetBounds(220, 10, 100, 21);
+    Edit->SetParent(Form.get());
+    List->SetItemIndex(2);
+    List->SetFocus();
+    ASSERT_TRUE(PumpUntil([&] { return List->Focused(); }));
+    Grab(*List);
+    EXPECT_TRUE(States[2].Contains(odSelected));
+    EXPECT_FALSE(States[1].Contains(odSelected));
+    EXPECT_TRUE(States[2].Contains(odFocused));
+    EXPECT_FALSE(States[3].Contains(odFocused));
+    Edit->SetFocus();
+    ASSERT_TRUE(PumpUntil([&] { return Edit->Focused(); }));
+    Grab(*List);
+    EXPECT_FALSE(States[2].Contains(odFocused)) << "the focus went elsewhere";
+    EXPECT_TRUE(States[2].Contains(odSelected));
+    List->SetEnabled(false);
+    Grab(*List);
+    EXPECT_TRUE(States[0].Contains(odDisabled));
 }
 
 TEST_F(ListBoxTest, WithoutAHandlerALineIsItsTextTwoPixelsIn) {
