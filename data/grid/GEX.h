@@ -1,0 +1,209 @@
+// TGEX: the suite's spreadsheet grid, a string grid with conventions written into the cell
+// texts ("_" protected, "Þ" yes/no, merged-cell markup), its own in-place editor, keyboard
+// navigation that skips hidden and protected cells, configurable Enter, clipboard keys, row
+// insertion and deletion, optional per-cell colour tables and column-width fitting.
+#pragma once
+
+#include "platform/gui/grid/InplaceEdit.h"
+#include "platform/gui/grid/StringGrid.h"
+#include "platform/rtl/StringList.h"
+
+#include <functional>
+#include <memory>
+
+class TDararix;
+class TGEX;
+class TIArqMem;
+class TJanif;
+class TIMem32;
+
+// The class library's WM_VSCROLL record, as OnVScrollCompleto hands it out.
+struct TWMScroll {
+    std::uint32_t Msg = WM_VSCROLL;
+    int ScrollCode = 0;
+    int Pos = 0;
+    HWND ScrollBar = nullptr;
+    std::intptr_t Result = 0;
+};
+
+using TGEXLinhaTextoEvent = std::function<void(TObject* Sender, int Linha, AnsiString& Texto)>;
+using TGEXTComboEvent = std::function<void(TObject* Sender, bool& Tem, int& Linhas)>;
+using TGEXAtributoEvent = std::function<void(TObject* Sender, TColor& cor, TRect rct, TCanvas* cnv, double& h1,
+                                             int Col, int Lin, const AnsiString& texto)>;
+using TGEXDropBancoEvent = std::function<void(TObject* Sender, TDararix*& abanco, int col, int lin,
+                                              AnsiString& avartexto, AnsiString& avarcodigo, bool& vaiposicao,
+                                              bool& porcodigo, bool& tembanco)>;
+using TGEXTextoEvent = std::function<void(TObject* Sender, AnsiString& CellTexto, int aCol, int aRow)>;
+using TGEXDrawCellCanvasEvent = std::function<void(TObject* Sender, int Col, int Row, TRect Rect, TGridDrawState State,
+                                                   TCanvas* AgexCanvas, bool& Desenhou, bool Imprimindo)>;
+using TGEXVScrollEvent = std::function<void(TObject* Sender, int SV)>;
+using TGEXVScrollCompletoEvent = std::function<void(TObject* Sender, TWMScroll& mensagem)>;
+using TGEXEntranoTextoEvent = std::function<void(TObject* Sender, bool& Confirma)>;
+using TGEXSalvouLinhaEvent = std::function<void(TObject* Sender, int Linha)>;
+
+// The grid's editor: keeps typing off the title rows of the vertical-fields layout, lets the
+// owner refuse the editor, and tells the owner when it loses the focus.
+class TSuperInplaceEdit : public TInplaceEdit {
+public:
+    explicit TSuperInplaceEdit(TGEX* AOwner);
+    TGEX* Gex() const { return FGex; }
+
+protected:
+    void EditKeyPress(char& Key) override;
+    void WndProc(TMessage& Message) override;
+
+private:
+    TGEX* FGex;
+};
+
+class TGEX : public TStringGrid {
+public:
+    explicit TGEX(TComponent* AOwner);
+    ~TGEX() override;
+
+    void Loaded() override;
+
+    // Published properties, with the values Create gives them.
+    bool CamposVerticais = false;
+    bool AcertaFontesGrandes = false;
+    int ComboLin = 0;
+    int ComboCol = 0;
+    bool Automatico = false;
+    bool SoNumeros = true;
+    int Iteracoes = 0;
+    TDararix* DArarix = nullptr;
+    AnsiString Variavel;
+    bool initcols = false;
+    bool QuebraTitulo = true;
+    bool usaCDesenha = false;
+    bool TemPropCor = false;
+    bool FormatarFixo = false;
+    AnsiString FormatoFixo = "0.########";
+    bool UsaFormula = false;
+    bool ENTERTECLA = false;
+    bool ENTERVERT = true;
+    bool EmendaQualquer = false;
+    std::uint16_t ComprimentodeQuebra = 0;
+    int TipoInplace = 0;
+    TColor CorInplace = RGB(200, 200, 200);
+    TColor CorFonteInplace = clWindowText;
+    bool MostrarGAUGE = false;
+    int ModGAUGE = 1;
+    bool TextoVertical = false;
+    bool CellMenor = false;
+    bool OwnLinhas = false;
+    bool CursorFoco = false;
+    bool TitW95 = false;
+    bool celulaportitulo = false;
+    bool celulaexata = false;
+    // The drop-down list's mode (a press on a cell's list button).
+    bool ModoCombo = false;
+
+    // Setting a list copies it.
+    TStringList& varcol() { return FVarcol; }
+    void Setvarcol(const TStrings& Value) { FVarcol.Assign(Value); }
+    TStringList& indcol() { return FIndcol; }
+    void Setindcol(const TStrings& Value) { FIndcol.Assign(Value); }
+    TStringList& campos() { return FCampos; }
+    void Setcampos(const TStrings& Value) { FCampos.Assign(Value); }
+    TStringList& campostitulo() { return FCampostitulo; }
+    void Setcampostitulo(const TStrings& Value) { FCampostitulo.Assign(Value); }
+
+    // Published operations.
+    void Calcula();
+    void CriaCores();
+    void cornormal();
+    void inserelinha(int Linha);
+    void apagalinha(int Linha);
+    void limpatudo();
+    void PoeCell(int Col, int Lin, const AnsiString& Texto);
+    AnsiString LeCell(int Col, int Lin) const;
+    void numeralinhas();
+    void AjustaLarguras(int Opcoes);
+    // Opens the cell's drop-down list; true when a list opened.
+    bool ApareceCombo(int Col, int Lin);
+    void remontajanis() {}
+    void forcadesenho() {}
+
+    // The clipboard sheet: the range's texts, TAB between cells, CR LF between rows.
+    AnsiString plan2string(int Col1, int Lin1, int Col2, int Lin2) const;
+    void copiaplanilha(int Col1, int Lin1, int Col2, int Lin2);
+    void copia();
+    void corta();
+    void colarplanilha(int Col1, int Lin1, int Col2, int Lin2);
+    void cola();
+
+    // Used by the other parts of the component.
+    AnsiString textoexibido(int Col, int Lin);
+    int ultimalinha(int Chave) const;
+    // The row that is the N-th (from 0) among the rows of height above 0; -1 when none is.
+    int VisibleRow(int N) const;
+    int nivellinha(int Linha) const;
+    TColor CellBackground(int Col, int Lin) const;
+    TColor CellFontColor(int Col, int Lin) const;
+    // The colour tables (4-byte colours, row-major), made only with TemPropCor; owners write
+    // the entries directly.
+    TIArqMem* BackgroundTable() const { return FCorFundo.get(); }
+    TIArqMem* FontColorTable() const { return FCorFonte.get(); }
+    // The row level table (2-byte entries, the level in the second byte), absent unless the
+    // outline of the item table makes it.
+    std::unique_ptr<TIMem32> RowLevels;
+    bool Protected(int Col, int Lin) const;
+    bool ColHidden(int Col) const { return ColWidths(Col) < 0; }
+    bool RowHidden(int Lin) const { return RowHeights(Lin) <= 0; }
+    // The drop-down list window of the cells, made with the grid and owned by it.
+    TJanif* Janif() const { return FJanif; }
+    TSuperInplaceEdit* Editor() const { return static_cast<TSuperInplaceEdit*>(InplaceEditor()); }
+    // The cell the editor was last opened on (GetEditText records it).
+    TGridCoord EditCell() const { return FEditCell; }
+
+    TNotifyEvent OnCalcula;
+    TGEXLinhaTextoEvent OnCDesenha;
+    TGEXLinhaTextoEvent OnCClica;
+    TGEXTComboEvent OnTCombo;
+    TGEXAtributoEvent OnAtributo;
+    TGEXDropBancoEvent OnDropBanco;
+    TGEXTextoEvent OnTexto;
+    TGEXDrawCellCanvasEvent OnDrawCellCanvas;
+    TKeyPressEvent OnKeyPressGEX;
+    TKeyEvent OnKeyDownGEX;
+    TKeyEvent OnKeyDown1GEX;
+    TGEXVScrollEvent OnVScroll;
+    TGEXVScrollCompletoEvent OnVScrollCompleto;
+    TNotifyEvent OnSaidoTexto;
+    TGEXEntranoTextoEvent OnEntranoTexto;
+    TNotifyEvent OnCopiarPlanilha;
+    TNotifyEvent OnColarPlanilha;
+    TNotifyEvent OnApagarPlanilha;
+    TGEXSalvouLinhaEvent OnSalvouLinha; // published, raised by nothing
+
+    void WndProc(TMessage& Message) override;
+
+protected:
+    TInplaceEdit* CreateEditor() override;
+    void DrawCell(int ACol, int ARow, TRect ARect, TGridDrawState AState) override;
+    bool SelectCell(int ACol, int ARow) override;
+    void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+    AnsiString GetEditText(int ACol, int ARow) override;
+    void SetEditText(int ACol, int ARow, const AnsiString& Value) override;
+    void TopLeftChanged() override;
+
+private:
+    friend class TSuperInplaceEdit;
+    void GEXKeyDown(TObject* Sender, std::uint16_t& Key, TShiftState Shift);
+    void GEXKeyPress(TObject* Sender, char& Key);
+    bool EnterKey(TShiftState Shift);
+    bool SideKey(std::uint16_t& Key, bool ToLeft);
+    bool VerticalKey(std::uint16_t& Key, bool Up);
+    bool TitleIsSlash(int Lin) const;
+    bool SectionRow(int Lin) const;
+    bool EditorShowing() const;
+    TColor TableColor(const TIArqMem* Table, int Col, int Lin, TColor Default) const;
+
+    TStringList FVarcol, FIndcol, FCampos, FCampostitulo;
+    std::unique_ptr<TIArqMem> FCorFundo, FCorFonte;
+    TGridCoord FEditCell{-1, -1};
+    TJanif* FJanif = nullptr;
+    bool FReshowEditor = false;
+    bool FEditorSingleBorder = false;
+};

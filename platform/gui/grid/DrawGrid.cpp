@@ -1,0 +1,32 @@
+// TDrawGrid: the hooks handed on to the owner's events.
+#include "platform/gui/grid/DrawGrid.h"
+
+void TDrawGrid::DrawCell(int ACol, int ARow, TRect ARect, TGridDrawState AState) {
+    if (OnDrawCell)
+        OnDrawCell(this, ACol, ARow, ARect, AState);
+}
+
+bool TDrawGrid::SelectCell(int ACol, int ARow) {
+    bool CanSelect = true;
+    if (OnSelectCell)
+        OnSelectCell(this, ACol, ARow, CanSelect);
+    return CanSelect;
+}
+
+AnsiString TDrawGrid::GetEditText(int ACol, int ARow) {
+    AnsiString Value;
+    if (OnGetEditText)
+        OnGetEditText(this, ACol, ARow, Value);
+    return Value;
+}
+
+void TDrawGrid::SetEditText(int ACol, int ARow, const AnsiString& Value) {
+    if (OnSetEditText)
+        OnSetEditText(this, ACol, ARow, Value);
+}
+
+void TDrawGrid::TopLeftChanged() {
+    TCustomGrid::TopLeftChanged();
+    if (OnTopLeftChanged)
+        OnTopLeftChanged(this);
+}

@@ -1,0 +1,330 @@
+// TInplaceEdit: text, caret and selection of the grid's editor, its keys, and its painting.
+#include "platform/gui/grid/InplaceEdit.h"
+
+#include "platform/gfx/Canvas.h"
+#include "platform/gui/Clipboard.h"
+#include "platform/gui/Form.h"
+#include "platform/gui/grid/CustomGrid.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr char CtrlC = 3, CtrlV = 22, CtrlX = 24, Backspace = 8;
+
+} // namespace
+
+TInplaceEdit::TInplaceEdit(TCustomGrid* AOwner) : TCustomControl(AOwner), FGrid(AOwner), FBorderStyle(bsNone) {
+    ControlStyle = {csCaptureMouse, csDoubleClicks};
+    SetParentColor(false);
+    SetColor(clWindow);
+    SetTabStop(false);
+    SetVisible(false);
+    SetCursor(crIBeam);
+}
+
+TInplaceEdit::~TInplaceEdit() = default;
+
+void TInplaceEdit::SetText(const AnsiString& Value) {
+    if (Value == FText)
+        return;
+    FText = Value;
+    FSelStart = std::min<int>(FSelStart, static_cast<int>(FText.size()));
+    FSelLength = 0;
+    FAnchor = FSelStart;
+    Invalidate();
+    Change();
+}
+
+void TInplaceEdit::SetSelStart(int Value) {
+    FSelStart = std::clamp(Value, 0, static_cast<int>(FText.size()));
+    FSelLength = 0;
+    FAnchor = FSelStart;
+    Invalidate();
+}
+
+void TInplaceEdit::SetSelLength(int Value) {
+    FSelLength = std::clamp(Value, 0, static_cast<int>(FText.size()) - FSelStart);
+    FAnchor = FSelStart;
+    Invalidate();
+}
+
+void TInplaceEdit::SelectAll() {
+    FSelStart = 0;
+    FSelLength = static_cast<int>(FText.size());
+    FAnchor = 0;
+    Invalidate();
+}
+
+void TInplaceEdit::SetBorderStyle(TFormBorderStyle Value) {
+    if (Value == FBorderStyle)
+        return;
+    FBorderStyle = Value;
+    Invalidate();
+}
+
+void TInplaceEdit::Move(const TRect& Loc) {
+    if (Loc.Right <= Loc.Left || Loc.Bottom <= Loc.Top) {
+        Hide();
+        return;
+    }
+    SetBoundsRect(Loc);
+    BoundsChanged();
+    Show();
+    Invalidate();
+}
+
+void TInplaceEdit::UpdateContents() {
+    FText.clear();
+    FSelStart = FSelLength = FAnchor = 0;
+    const AnsiString Value = FGrid->GetEditText(FGrid->Col(), FGrid->Row());
+    FText = Value;
+    FOriginal = Value;
+    SelectAll();
+}
+
+// Every change reaches the grid's cell at once, as the class library's editor reports it.
+void TInplaceEdit::Change() {
+    if (Visible())
+        FGrid->UpdateText();
+}
+
+void TInplaceEdit::ReplaceSelection(const AnsiString& With) {
+    if (FReadOnly)
+        return;
+    AnsiString Next = FText;
+    Next.replace(static_cast<std::size_t>(FSelStart), static_cast<std::size_t>(FSelLength), With);
+    if (FMaxLength > 0 && static_cast<int>(Next.size()) > FMaxLength)
+        return;
+    FText = std::move(Next);
+    FSelStart += static_cast<int>(With.size());
+    FSelLength = 0;
+    FAnchor = FSelStart;
+    Invalidate();
+    Change();
+}
+
+void TInplaceEdit::MoveCaret(int To, bool Extend) {
+    To = std::clamp(To, 0, static_cast<int>(FText.size()));
+    if (!Extend) {
+        SetSelStart(To);
+        return;
+    }
+    FSelStart = std::min(FAnchor, To);
+    FSelLength = std::abs(FAnchor - To);
+    Invalidate();
+}
+
+// Keys -------------------------------------------------------------------------------------
+
+void TInplaceEdit::KeyDown(std::uint16_t& Key, TShiftState Shift) {
+    const TGridOptions Options = FGrid->Options();
+    const bool Forward = Options.Contains(goAlwaysShowEditor);
+    const bool Ctrl = Shift.Contains(ssCtrl);
+    const int Length = static_cast<int>(FText.size());
+    auto SendToGrid = [&] {
+        FGrid->KeyDown(Key, Shift);
+        Key = 0;
+    };
+    switch (Key) {
+    case VK_UP: case VK_DOWN: case VK_PRIOR: case VK_NEXT:
+        SendToGrid();
+        break;
+    case VK_ESCAPE: {
+        FGrid->KeyDown(Key, Shift);
+        if (Key == 0)
+            break;
+        // Escape gives the cell back the text it had when editing began.
+        SetText(FOriginal);
+        if (!Forward)
+            FGrid->HideEditor();
+        else
+            SelectAll();
+        Key = 0;
+        break;
+    }
+    case VK_TAB:
+        if (!Shift.Contains(ssAlt))
+            SendToGrid();
+        break;
+    case VK_LEFT: case VK_HOME:
+        if (Forward && (Ctrl || (FSelStart == 0 && FSelLength == 0)))
+            SendToGrid();
+        break;
+    case VK_RIGHT: case VK_END:
+        if (Forward && (Ctrl || (FSelStart == Length && FSelLength == 0)))
+            SendToGrid();
+        break;
+    case VK_DELETE:
+        if (Ctrl)
+            SendToGrid();
+        break;
+    default: break;
+    }
+    if (Key == 0)
+        return;
+    // The rest go to the grid's OnKeyDown first, then to the editor's own.
+    if (FGrid->OnKeyDown) {
+        const HWND Self = Handle();
+        FGrid->OnKeyDown(FGrid, Key, Shift);
+        if (!IsWindow(Self) || Key == 0)
+            return;
+    }
+    TCustomControl::KeyDown(Key, Shift);
+    if (Key == 0)
+        return;
+    const bool Extend = Shift.Contains(ssShift);
+    const int Caret = FSelStart == FAnchor ? FSelStart + FSelLength : FSelStart;
+    switch (Key) {
+    case VK_LEFT: MoveCaret(Extend || FSelLength == 0 ? Caret - 1 : FSelStart, Extend); break;
+    case VK_RIGHT: MoveCaret(Extend || FSelLength == 0 ? Caret + 1 : FSelStart + FSelLength, Extend); break;
+    case VK_HOME: MoveCaret(0, Extend); break;
+    case VK_END: MoveCaret(Length, Extend); break;
+    case VK_DELETE:
+        if (FSelLength == 0 && FSelStart < Length)
+            FSelLength = 1;
+        ReplaceSelection(AnsiString());
+        break;
+    case VK_F2: SetSelStart(Length); break;
+    default: return;
+    }
+    Key = 0;
+}
+
+void TInplaceEdit::EditKeyPress(char& Key) {
+    const HWND Self = Handle();
+    FGrid->KeyPress(Key);
+    if (!IsWindow(Self) || Key == 0)
+        return;
+    const auto Code = static_cast<unsigned char>(Key);
+    if (FReadOnly && (Code >= 32 || Key == Backspace || Key == CtrlV || Key == CtrlX)) {
+        Key = 0;
+        return;
+    }
+    switch (Key) {
+    case '\t': case 27: Key = 0; return;
+    case '\r':
+        if (FSelStart == 0 && FSelLength == static_cast<int>(FText.size()))
+            Deselect();
+        else
+            SelectAll();
+        Key = 0;
+        return;
+    default: break;
+    }
+    TCustomControl::KeyPress(Key);
+}
+
+void TInplaceEdit::KeyPress(char& Key) {
+    const HWND Self = Handle();
+    EditKeyPress(Key);
+    if (!IsWindow(Self) || Key == 0)
+        return;
+    switch (Key) {
+    case Backspace:
+        if (FSelLength == 0 && FSelStart > 0) {
+            --FSelStart;
+            FSelLength = 1;
+        }
+        ReplaceSelection(AnsiString());
+        break;
+    case CtrlC:
+        if (FSelLength > 0)
+            Clipboard()->SetAsText(FText.substr(static_cast<std::size_t>(FSelStart), static_cast<std::size_t>(FSelLength)));
+        break;
+    case CtrlX:
+        if (FSelLength > 0) {
+            Clipboard()->SetAsText(FText.substr(static_cast<std::size_t>(FSelStart), static_cast<std::size_t>(FSelLength)));
+            ReplaceSelection(AnsiString());
+        }
+        break;
+    case CtrlV: {
+        AnsiString Pasted = Clipboard()->AsText();
+        // A single-line edit takes the clipboard's first line.
+        Pasted = Pasted.substr(0, Pasted.find_first_of("\r\n"));
+        ReplaceSelection(Pasted);
+        break;
+    }
+    default:
+        if (static_cast<unsigned char>(Key) >= 32)
+            ReplaceSelection(AnsiString(1, Key));
+        break;
+    }
+    Key = 0;
+}
+
+std::uint32_t TInplaceEdit::DialogCode() const {
+    std::uint32_t Code = DLGC_WANTARROWS | DLGC_WANTCHARS;
+    if (FGrid->Options().Contains(goTabs))
+        Code |= DLGC_WANTTAB;
+    return Code;
+}
+
+// Mouse and painting -----------------------------------------------------------------------
+
+int TInplaceEdit::TextLeft() const { return FBorderStyle == bsNone ? 2 : 3; }
+
+int TInplaceEdit::CaretFromX(int X) {
+    TCanvas& C = Canvas();
+    C.Font().Assign(Font());
+    const int Left = TextLeft();
+    for (int I = 0; I < static_cast<int>(FText.size()); ++I) {
+        const int Mid = Left + C.TextWidth(FText.substr(0, static_cast<std::size_t>(I))) +
+                        C.TextWidth(FText.substr(static_cast<std::size_t>(I), 1)) / 2;
+        if (X < Mid)
+            return I;
+    }
+    return static_cast<int>(FText.size());
+}
+
+void TInplaceEdit::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) {
+    if (CanFocus() && !Focused())
+        SetFocus();
+    if (Button == mbLeft)
+        MoveCaret(CaretFromX(X), Shift.Contains(ssShift));
+    TCustomControl::MouseDown(Button, Shift, X, Y);
+}
+
+void TInplaceEdit::WndProc(TMessage& Message) {
+    if (Message.Msg == WM_ACTIVATE) {
+        if (Message.WParam != WA_INACTIVE && Visible() && CanFocus() && !Focused())
+            SetFocus();
+        return;
+    }
+    TCustomControl::WndProc(Message);
+    if (Message.Msg == WM_SETFOCUS || Message.Msg == WM_KILLFOCUS)
+        Invalidate(); // the caret and the selection show only while focused
+}
+
+void TInplaceEdit::Paint() {
+    TCanvas& C = Canvas();
+    const TRect Client = ClientRect();
+    C.Brush().SetStyle(bsSolid);
+    C.Brush().SetColor(Color());
+    C.FillRect(Client);
+    if (FBorderStyle != bsNone) {
+        C.Brush().SetColor(clWindowFrame);
+        C.FrameRect(Client);
+    }
+    C.Font().Assign(Font());
+    const int Left = TextLeft();
+    const int Top = FBorderStyle == bsNone ? 1 : 2;
+    C.SetBkMode(TRANSPARENT);
+    C.TextOut(Left, Top, FText);
+    if (!Focused())
+        return;
+    const int Height = C.TextHeight("Hj");
+    if (FSelLength > 0) {
+        const AnsiString Selected = FText.substr(static_cast<std::size_t>(FSelStart), static_cast<std::size_t>(FSelLength));
+        const int X = Left + C.TextWidth(FText.substr(0, static_cast<std::size_t>(FSelStart)));
+        C.Brush().SetColor(clHighlight);
+        C.FillRect(Rect(X, Top, X + C.TextWidth(Selected), Top + Height));
+        C.Font().SetColor(clHighlightText);
+        C.SetBkMode(TRANSPARENT);
+        C.TextOut(X, Top, Selected);
+        return;
+    }
+    const int X = Left + C.TextWidth(FText.substr(0, static_cast<std::size_t>(FSelStart)));
+    C.Brush().SetColor(Font().Color());
+    C.FillRect(Rect(X, Top, X + 1, Top + Height));
+}

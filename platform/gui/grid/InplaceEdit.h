@@ -1,0 +1,80 @@
+// TInplaceEdit: the grid's in-place editor, a single-line edit painted through the canvas and
+// owned by its grid. It hands the grid the keys the class library's editor hands it, and
+// reports every change of its text to the grid (SetEditText runs at each keystroke).
+#pragma once
+
+#include "platform/gui/CustomControl.h"
+
+class TCustomGrid;
+
+// WM_ACTIVATE's states (Win32 values). The grid activates its editor when it hands it the
+// focus; an activation passed on as inactive leaves the focus with the grid.
+enum : std::uintptr_t { WA_INACTIVE = 0, WA_ACTIVE = 1, WA_CLICKACTIVE = 2 };
+enum TFormBorderStyle : std::uint8_t; // platform/gui/Form.h
+
+class TInplaceEdit : public TCustomControl {
+public:
+    explicit TInplaceEdit(TCustomGrid* AOwner);
+    ~TInplaceEdit() override;
+
+    TCustomGrid* Grid() const { return FGrid; }
+
+    AnsiString Text() const override { return FText; }
+    void SetText(const AnsiString& Value) override;
+    int SelStart() const { return FSelStart; }
+    void SetSelStart(int Value);
+    int SelLength() const { return FSelLength; }
+    void SetSelLength(int Value);
+    void SelectAll();
+    void Deselect() { SetSelLength(0); }
+    bool ReadOnly() const { return FReadOnly; }
+    void SetReadOnly(bool Value) { FReadOnly = Value; }
+    int MaxLength() const { return FMaxLength; }
+    void SetMaxLength(int Value) { FMaxLength = Value; }
+    TFormBorderStyle BorderStyle() const { return FBorderStyle; }
+    void SetBorderStyle(TFormBorderStyle Value);
+    bool Ctl3D = false;
+
+    // Places the editor over a cell rectangle of the grid and shows it.
+    void Move(const TRect& Loc);
+    // Takes the grid's text of the current cell again (the class library's UpdateContents).
+    void UpdateContents();
+
+protected:
+    friend class TCustomGrid;
+
+// WM_ACTIVATE's states (Win32 values). The grid activates its editor when it hands it the
+// focus; an activation passed on as inactive leaves the focus with the grid.
+enum : std::uintptr_t { WA_INACTIVE = 0, WA_ACTIVE = 1, WA_CLICKACTIVE = 2 };
+
+    // Runs whenever the editor is placed, so a descendant may narrow it.
+    virtual void BoundsChanged() {}
+    void Paint() override;
+    void KeyDown(std::uint16_t& Key, TShiftState Shift) override;
+    // The class library's KeyPress of the editor: what runs before a typed character goes into
+    // the text (the grid's key press first); a Key set to 0 inserts nothing. Descendants
+    // override this one.
+    virtual void EditKeyPress(char& Key);
+    void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+    std::uint32_t DialogCode() const override;
+    void WndProc(TMessage& Message) override;
+
+private:
+    // EditKeyPress, then the edit's own handling of what is left of the key.
+    void KeyPress(char& Key) final;
+    void Change();
+    void ReplaceSelection(const AnsiString& With);
+    void MoveCaret(int To, bool Extend);
+    int CaretFromX(int X);
+    int TextLeft() const;
+
+    TCustomGrid* FGrid;
+    AnsiString FText;
+    AnsiString FOriginal; // the text when editing began, for Escape
+    int FSelStart = 0;
+    int FSelLength = 0;
+    int FAnchor = 0;
+    bool FReadOnly = false;
+    int FMaxLength = 0;
+    TFormBorderStyle FBorderStyle;
+};

@@ -1,0 +1,67 @@
+// TStringGrid: a draw grid that keeps a text and an object pointer per cell, and shows the
+// texts. The store is sparse and holds cells past ColCount and RowCount too (a sheet read
+// into a smaller grid keeps them until the grid grows); negative coordinates hold nothing.
+#pragma once
+
+#include "platform/gui/grid/DrawGrid.h"
+#include "platform/rtl/StringList.h"
+
+#include <cstdint>
+#include <memory>
+#include <unordered_map>
+
+class TStringGrid;
+
+// One column or row of a string grid seen as a list of lines (Cols[], Rows[]): reading and
+// writing go to the cells; the count is the grid's row or column count.
+class TStringGridStrings : public TStrings {
+public:
+    TStringGridStrings(TStringGrid& Grid, bool IsColumn, int Index);
+    int Count() const override;
+    AnsiString Get(int Index) const override;
+    void Put(int Index, std::string_view S) override;
+    TObject* GetObject(int Index) const override;
+    void PutObject(int Index, TObject* AObject) override;
+    // The list's length is the grid's: Add fills the first empty line (-1 when none is),
+    // Insert writes in place, Delete and Clear empty lines, Assign copies line by line and
+    // empties the rest.
+    int Add(std::string_view S) override;
+    void Assign(const TStrings& Source) override;
+    void Insert(int Index, std::string_view S) override;
+    void Delete(int Index) override;
+    void Clear() override;
+
+private:
+    TGridCoord At(int Index) const;
+    TStringGrid& FGrid;
+    bool FIsColumn;
+    int FIndex;
+};
+
+class TStringGrid : public TDrawGrid {
+public:
+    explicit TStringGrid(TComponent* AOwner);
+    ~TStringGrid() override;
+
+    AnsiString Cells(int ACol, int ARow) const;
+    void SetCells(int ACol, int ARow, const AnsiString& Value);
+    TObject* Objects(int ACol, int ARow) const;
+    void SetObjects(int ACol, int ARow, TObject* Value);
+    TStrings& Cols(int Index);
+    TStrings& Rows(int Index);
+    void SetCols(int Index, const TStrings& Value) { Cols(Index).Assign(Value); }
+    void SetRows(int Index, const TStrings& Value) { Rows(Index).Assign(Value); }
+
+protected:
+    void DrawCell(int ACol, int ARow, TRect ARect, TGridDrawState AState) override;
+    AnsiString GetEditText(int ACol, int ARow) override;
+    void SetEditText(int ACol, int ARow, const AnsiString& Value) override;
+
+private:
+    static std::uint64_t Key(int ACol, int ARow) {
+        return (static_cast<std::uint64_t>(static_cast<std::uint32_t>(ARow)) << 32) | static_cast<std::uint32_t>(ACol);
+    }
+    std::unordered_map<std::uint64_t, AnsiString> FCells;
+    std::unordered_map<std::uint64_t, TObject*> FObjects;
+    std::unordered_map<std::uint64_t, std::unique_ptr<TStringGridStrings>> FLists;
+};
