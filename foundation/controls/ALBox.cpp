@@ -56,8 +56,11 @@ bool TLBox::executa() {
     auto Box = std::make_unique<TF_LBOX>(nullptr);
     Box->SetCaption(Caption);
     Box->LTitulo->SetCaption(Titulo);
-    Box->ETexto->SetVisible(ComboTipo <= 0);
     Box->ETexto->SetPasswordChar(CaracterSenha);
+    if (ComboTipo > 0)
+        Box->UsaCombo(ComboTipo, Lista, Texto);
+    else
+        Box->SetValor(Texto);
     if (Tipo == lb_Pergunta) {
         Box->ETexto->Hide();
         Box->B1->SetCaption("Sim");
@@ -66,7 +69,7 @@ bool TLBox::executa() {
     }
     if (ComboTipo == 777) {
         // A message with one OK button.
-        Box->ETexto->Hide();
+        Box->EscondeValor();
         Box->SBM1->Hide();
         Box->SBM2->Hide();
         Box->Panel1->Hide();
@@ -78,15 +81,15 @@ bool TLBox::executa() {
         Box->LTitulo->SetAlignment(taCenter);
         Box->LTitulo->Font().SetSize(13);
     }
-    if (ComboTipo <= 0)
-        Box->SetValor(Texto);
     Box->Maximo = Maximo;
     Box->Minimo = Minimo;
     Box->Incremento = Incremento;
     Box->ChecaLimites = ChecaLimites;
     Mostra(*Box, TempoLimite);
-    if (Box->Confirmado && ComboTipo <= 0)
-        Texto = Box->Valor();
+    if (Box->Confirmado)
+        Texto = ComboTipo <= 0   ? Box->ETexto->Text()
+                : ComboTipo == 7 ? IntToStr(Box->IndiceDoCombo())
+                                 : Box->TextoDoCombo();
     return Box->Confirmado;
 }
 

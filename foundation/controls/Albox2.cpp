@@ -7,11 +7,16 @@
 #include "foundation/controls/ASBM.h"
 #include "platform/gfx/Canvas.h"
 #include "platform/gui/Button.h"
+#include "platform/gui/ComboBox.h"
 #include "platform/gui/Edit.h"
 #include "platform/gui/Label.h"
 #include "platform/gui/Panel.h"
 #include "platform/gui/Timer.h"
 #include "platform/rtl/FloatFormat.h"
+#include "platform/rtl/IntConvert.h"
+#include "platform/rtl/PascalStrings.h"
+#include "platform/rtl/StringList.h"
+#include "platform/rtl/TextCompare.h"
 
 #include <algorithm>
 
@@ -63,6 +68,13 @@ TF_LBOX::TF_LBOX(TComponent* AOwner) : TForm(AOwner) {
     FonteArial(ETexto->Font(), 17);
     ETexto->SetBounds(21, 111, 412, 27);
     ETexto->SetParent(this);
+
+    ECombo = new TComboBox(this);
+    ECombo->SetName("ECombo");
+    FonteArial(ECombo->Font(), 17);
+    ECombo->SetBounds(21, 111, 412, 27);
+    ECombo->SetVisible(false);
+    ECombo->SetParent(this);
 
     TBitmap Glyph;
     SBM1 = new TSBM(this);
@@ -134,12 +146,58 @@ TSBM* TF_LBOX::BotaoDoTeclado(const AnsiString& Texto, int X, int Y, int W, int 
     return B;
 }
 
+// The value is in whichever of the two is shown.
 AnsiString TF_LBOX::Valor() const {
-    return ETexto->Text();
+    return ETexto->Visible() || !ECombo->Visible() ? ETexto->Text() : ECombo->Text();
 }
 
 void TF_LBOX::SetValor(const AnsiString& Value) {
-    ETexto->SetText(Value);
+    if (ETexto->Visible() || !ECombo->Visible()) {
+        ETexto->SetText(Value);
+        ETexto->SelectAll();
+        return;
+    }
+    ECombo->SetText(Value);
+}
+
+void TF_LBOX::UsaCombo(int ComboTipo, const TStrings& Itens, const AnsiString& Texto) {
+    ETexto->Hide();
+    ECombo->Show();
+    ECombo->SetStyle(ComboTipo == 3 || ComboTipo == 7 ? csDropDownList : csDropDown);
+    ECombo->Items().Assign(Itens);
+    if (ComboTipo == 7) {
+        // A text that is no index, or an index past the lines, selects nothing.
+        const int Indice = StrToIntDef(Trim(Texto), -1);
+        ECombo->SetItemIndex(Indice < ECombo->Items().Count() ? std::max(Indice, -1) : -1);
+        return;
+    }
+    if (ComboTipo == 3) {
+        const AnsiString Procurado = AnsiLowerCase(Trim(Texto));
+        for (int I = 0; I < Itens.Count(); ++I)
+            if (AnsiLowerCase(Trim(Itens[I])) == Procurado) {
+                ECombo->SetItemIndex(I);
+                break;
+            }
+        return;
+    }
+    ECombo->SetText(Texto);
+}
+
+int TF_LBOX::IndiceDoCombo() const {
+    return ECombo->ItemIndex();
+}
+
+AnsiString TF_LBOX::TextoDoCombo() const {
+    return ECombo->Text();
+}
+
+void TF_LBOX::EscondeValor() {
+    ETexto->Hide();
+    ECombo->Hide();
+}
+
+bool TF_LBOX::ComboNaoEditavel() const {
+    return ECombo->Visible() && ECombo->Style() == csDropDownList;
 }
 
 void TF_LBOX::DoShow() {
@@ -169,6 +227,8 @@ void TF_LBOX::OKClick() {
             return;
         }
     }
+    if (ComboNaoEditavel() && ECombo->ItemIndex() < 0)
+        return;
     Confirmado = true;
     SetModalResult(mrOk);
     if (!(FormState().Contains(fsModal)))
@@ -188,7 +248,6 @@ void TF_LBOX::Gira(double Passo) {
     if (ChecaLimites)
         V = std::clamp(V, std::min(Minimo, Maximo), std::max(Minimo, Maximo));
     SetValor(FloatToStr(V));
-    ETexto->SelectAll();
 }
 
 void TF_LBOX::ComecaGiro(double Passo) {
@@ -203,12 +262,27 @@ void TF_LBOX::ParaGiro() {
     Timer1->SetEnabled(false);
 }
 
+// Typed where a key would type it: into the edit's selection, or at the end of an editable
+// combo box's text; a drop-down list takes no typing.
 void TF_LBOX::Tecla(const AnsiString& Texto) {
-    if (ETexto->CanFocus())
-        ETexto->SetFocus();
-    ETexto->SetSelText(Texto);
+    if (ETexto->Visible()) {
+        if (ETexto->CanFocus())
+            ETexto->SetFocus();
+        ETexto->SetSelText(Texto);
+        return;
+    }
+    if (!ECombo->Visible() || ComboNaoEditavel())
+        return;
+    if (ECombo->CanFocus())
+        ECombo->SetFocus();
+    ECombo->SetText(ECombo->Text() + Texto);
 }
 
 void TF_LBOX::Apaga() {
-    ETexto->SetText(AnsiString());
+    if (ETexto->Visible()) {
+        ETexto->SetText(AnsiString());
+        return;
+    }
+    if (ECombo->Visible() && !ComboNaoEditavel())
+        ECombo->SetText(AnsiString());
 }

@@ -6,10 +6,12 @@
 #include "platform/gui/Form.h"
 
 class TButton;
+class TComboBox;
 class TEdit;
 class TLabel;
 class TPanel;
 class TSBM;
+class TStrings;
 class TTimer;
 
 class TF_LBOX : public TForm {
@@ -19,6 +21,7 @@ public:
 
     TLabel* LTitulo = nullptr;
     TEdit* ETexto = nullptr;
+    TComboBox* ECombo = nullptr; // in the edit's place, hidden until asked for
     TSBM* SBM1 = nullptr; // up
     TSBM* SBM2 = nullptr; // down
     TButton* B1 = nullptr;
@@ -40,6 +43,15 @@ public:
     AnsiString Valor() const;
     void SetValor(const AnsiString& Value);
 
+    // Shows the combo box in the edit's place with Itens: ComboTipo 3 and 7 make it a
+    // drop-down list, any other a drop-down combo. 7 selects the line whose index is Texto,
+    // 3 the first line equal to Texto (trimmed, case ignored); the others take Texto as text.
+    void UsaCombo(int ComboTipo, const TStrings& Itens, const AnsiString& Texto);
+    int IndiceDoCombo() const;
+    AnsiString TextoDoCombo() const;
+    // Neither the edit nor the combo box: a box that only tells something.
+    void EscondeValor();
+
 protected:
     void DoShow() override;
     void DoClose(TCloseAction& Action) override;
@@ -52,6 +64,7 @@ private:
     void ParaGiro();
     void Tecla(const AnsiString& Texto);
     void Apaga();
+    bool ComboNaoEditavel() const;
     TSBM* BotaoDoTeclado(const AnsiString& Texto, int X, int Y, int W, int H);
 
     double FPassoDoGiro = 0;
