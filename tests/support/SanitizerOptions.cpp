@@ -9,7 +9,11 @@ extern "C" {
 
 const char* __asan_default_options() {
     return "detect_leaks=1:abort_on_error=0:strict_string_checks=1:"
-           "detect_stack_use_after_return=1:check_initialization_order=1";
+           "detect_stack_use_after_return=1:check_initialization_order=1:"
+           // GCC 12's leak checker can crash scanning a dynamic TLS block of Mesa's drivers
+           // after every test has passed ("Tracer caught signal 11"), depending on where the
+           // block lands; dynamic TLS is left out of the scan, the leak check stays on.
+           "intercept_tls_get_addr=0";
 }
 
 const char* __ubsan_default_options() {

@@ -1,0 +1,350 @@
+// Desenho3DCena: the scene's display list and the drawing of each element.
+#include "editor3d/Desenho3DCena.h"
+
+#include "editor3d/Desenho3DSubobjeto.h"
+#include "editor3d/Desenho3DTexto.h"
+#include "editor3d/Desenho3DTextura.h"
+#include "editor3d/lopengl1.h"
+#include "platform/gfx/Bitmap.h"
+#include "platform/gfx/Color.h"
+#include "platform/rtl/Folders.h"
+#include "platform/rtl/IntConvert.h"
+
+#include <GL/gl.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace {
+
+// Texture slot of the view that every element texture is uploaded into.
+constexpr int SlotDaTextura = 7;
+// Slices and stacks of cylinders and spheres.
+constexpr int Fatias = 14;
+
+GLuint FTexturaVazia = 0;
+
+// While DesenhaCena compiles its list: the texture file's bitmap that slot 7 holds at this
+// point of the list. Elements of one texture in a row then upload it once: each upload is
+// replayed with every frame, and a replayed upload into a texture in use makes the renderer
+// finish what it has drawn first. The text bitmap is never taken for one: it changes with
+// every text element.
+const TBitmap* FNoSlot = nullptr;
+bool FCompilandoCena = false;
+
+bool NomeDaVista(const TView3D& View, GLuint Nome) {
+    if (!View.Textures)
+        return false;
+    for (int I = 0; I < View.Textures->Total; ++I) {
+        std::int32_t N;
+        std::memcpy(&N, View.Textures->PonteiroDe(I), 4);
+        if (static_cast<GLuint>(N) == Nome)
+            return true;
+    }
+    return false;
+}
+
+// Integers are odd by their lowest bit, so -19, -17, ..., 19.
+bool Impar(int N) { return (N & 1) != 0; }
+
+void Linha(double X1, double Y1, double Z1, double X2, double Y2, double Z2) {
+    glVertex3d(X1, Y1, Z1);
+    glVertex3d(X2, Y2, Z2);
+}
+
+// The ground grid: lines along z on odd x, lines along x on odd z, and the vertical line
+// through the origin, each with small chevrons pointing along it.
+void DesenhaGrade(int B) {
+    glBegin(GL_LINES);
+    glNormal3d(0, 1, 0);
+    glColor3d(0.6, 0.6, 0.7);
+    for (int D = -B; D <= B; ++D) {
+        if (!Impar(D))
+            continue;
+        Linha(D, 0, -B, D, 0, B);
+        for (int E = -B; E <= B; ++E) {
+            Linha(D - 0.1, 0, E - 0.6, D, 0, E - 0.5);
+            Linha(D, 0, E - 0.5, D + 0.1, 0, E - 0.6);
+        }
+    }
+    glColor3d(0.7, 0.6, 0.6);
+    for (int E = -B; E <= B; ++E) {
+        if (!Impar(E))
+            continue;
+        Linha(-B, 0, E, B, 0, E);
+        for (int H = -B; H <= B; ++H) {
+            Linha(H - 0.4, 0, E - 0.1, H - 0.5, 0, E);
+            Linha(H - 0.5, 0, E, H - 0.4, 0, E + 0.1);
+        }
+    }
+    glColor3d(0.6, 0.7, 0.6);
+    Linha(0, -B, 0, 0, 16, 0);
+    for (int J = -B; J <= 16; ++J) {
+        if (!Impar(J))
+            continue;
+        Linha(-0.1, J - 0.6, 0, 0, J - 0.5, 0);
+        Linha(0, J - 0.5, 0, 0.1, J - 0.6, 0);
+        Linha(0, J - 0.6, -0.1, 0, J - 0.5, 0);
+        Linha(0, J - 0.5, 0, 0, J - 0.6, 0.1);
+    }
+    glEnd();
+}
+
+void DesenhaEixo(double R, double G, double B, double X, double Y, double Z) {
+    glBegin(GL_LINES);
+    glColor3d(R, G, B);
+    Linha(0, 0, 0, X, Y, Z);
+    glEnd();
+}
+
+// Axy about z, then Axz about y, then Ayz about x, each only when non-zero.
+void Gira(double Axy, double Axz, double Ayz) {
+    if (Axy != 0)
+        glRotated(Axy, 0, 0, 1);
+    if (Axz != 0)
+        glRotated(Axz, 0, 1, 0);
+    if (Ayz != 0)
+        glRotated(Ayz, 1, 0, 0);
+}
+
+// The element's place, for the time it is drawn. The modelview comes back from GL's stack
+// instead of by undoing the rotations and the translation: undoing them loses the camera for
+// every later element once a position or an angle is huge or not a number, and an element
+// that fails half-way would leave its transforms behind. Texture name 0 is bound at the end.
+class TNoLugar {
+public:
+    TNoLugar() { glPushMatrix(); }
+    ~TNoLugar() {
+        glPopMatrix();
+        glBindTexture(GL_TEXTURE_2D, 0);
+    }
+    TNoLugar(const TNoLugar&) = delete;
+    TNoLugar& operator=(const TNoLugar&) = delete;
+};
+
+bool Finitos(std::initializer_list<double> Valores) {
+    return std::all_of(Valores.begin(), Valores.end(), [](double V) { return std::isfinite(V); });
+}
+
+// The element's angles brought into -180..180 and written back (packed fields: by value).
+void NormalizaAngulos(TElemento3D& E) {
+    E.Axy = NormalizeAngle(E.Axy);
+    E.Ayz = NormalizeAngle(E.Ayz);
+    E.Axz = NormalizeAngle(E.Axz);
+}
+
+// Viewer drawing of a "#file|0|tag|0|states|current|0|name|1" element.
+void DesenhaComoSubobjeto(TView3D& View, const TElemento3D& E, std::string_view Nome) {
+    const AnsiString Arquivo = CampoDoTexto(1, Nome.substr(1));
+    const int Estados = StrToIntDef(CampoOuPadrao(5, Nome, "0"), 0);
+    int Atual = StrToIntDef(CampoOuPadrao(6, Nome, "1"), 1);
+    const int Valor = StrToIntDef(ValorDaTag(CampoDoTexto(3, Nome)), 0);
+    if (Atual == 0 || Valor == 0)
+        Atual = 1;
+    const AnsiString Caminho =
+        CaminhoNaPasta(ProgramFolder() + "Plan3D\\", ArquivoDoEstado(Arquivo, Atual, Estados));
+    DesenhaSubobjeto(View, Caminho, E.X, E.Y, E.Z, E.DX, E.DY, E.DZ);
+}
+
+// The bitmap of the element's faces: its text or ruler for a box in text mode, else the
+// texture file; nullptr for none.
+TBitmap* TexturaDoElemento(const TElemento3D& E, bool ModoTexto, std::string_view Texto) {
+    const AnsiString Arquivo = E.Textura.Str();
+    const AnsiString Caminho =
+        Arquivo.empty() ? AnsiString() : CaminhoNaPasta(ProgramFolder() + "PLAN3D\\TEX\\", Arquivo);
+    if (E.Tipo == tipoCubo && ModoTexto)
+        return TexturaTexto(Texto, E.Cor, Caminho, E.DX, E.DY);
+    return CarregaTextura(Caminho);
+}
+
+void DesenhaForma(const TElemento3D& E) {
+    const double DX = E.DX, DY = E.DY, DZ = E.DZ; // packed fields: by value
+    const double M = std::min(DX, DZ);            // signed, as the sizes stand
+    switch (E.Tipo) {
+    case tipoCubo:
+        DrawChamferBox(E.Superior, E.Chanfro, std::fabs(DZ) / 2, std::fabs(DY) / 2, std::fabs(DX) / 2);
+        break;
+    case tipoCilindro:
+        // The side's normal leans by the radii's difference over the height.
+        if (DY != 0)
+            DrawChamferCylinder(Fatias, E.Chanfro, E.Superior * (M / 2) / 100, M / 2, DY);
+        break;
+    case tipoEsfera:
+        // Normals are the vertices over the radius.
+        if (const double Raio = std::min(M, DY) / 2; Raio != 0)
+            DrawSphere(Fatias, Fatias, Raio);
+        break;
+    case tipoPainel:
+        DrawBox(std::fabs(DX) / 2, std::fabs(DY) / 2, std::fabs(DZ) / 2);
+        break;
+    default:
+        break; // other kinds draw nothing
+    }
+}
+
+void CompilaCena(TCena3D& Cena) {
+    TView3D& View = *Cena.View;
+    glClearColor(0.7f, 0.7f, 0.7f, 1);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    DesenhaGrade(static_cast<int>(std::nearbyint(std::fabs(View.OrthoMax.Y))));
+    DesenhaEixo(1, 0, 0, -1, 0, 0);
+    DesenhaEixo(0, 1, 0, 0, 1, 0);
+    DesenhaEixo(0, 0, 1, 0, 0, 1);
+    DesenhaElementos(View, Cena.Elementos, Cena.Modo);
+    if (Cena.Inserindo) {
+        DesenhaElemento(View, Cena.Modelo, Cena.Modo);
+        DesenhaSelecao(Cena.Modelo);
+        return;
+    }
+    for (int I = 0; I < Cena.Selecao.Total; ++I) {
+        std::int32_t Indice;
+        std::memcpy(&Indice, Cena.Selecao.PonteiroDe(I), 4);
+        // Deleting and undoing keep the selection's indices: one past the end selects nothing.
+        if (Indice >= 0 && Indice < Cena.Elementos.Total)
+            DesenhaSelecao(Elemento3D(Cena.Elementos, Indice));
+    }
+}
+
+} // namespace
+
+TCena3D::TCena3D() {
+    Elementos.TamElemento = TamElemento3D;
+    Elementos.Crescimento = 10;
+    Selecao.TamElemento = 4;
+    Selecao.Crescimento = 10;
+    Selecao.ZeraAoCrescer = true;
+}
+
+std::uint32_t TexturaVazia(const TView3D& View) {
+    // A name of an earlier context is no texture in this one (or is one of the view's).
+    if (FTexturaVazia != 0 && glIsTexture(FTexturaVazia) && !NomeDaVista(View, FTexturaVazia))
+        return FTexturaVazia;
+    GLuint Nome = 0;
+    glGenTextures(1, &Nome);
+    GLint Compilando = 0;
+    glGetIntegerv(GL_LIST_INDEX, &Compilando);
+    if (Compilando == 0) {
+        // Bound once, so that GL counts it as a texture from now on; it stays without image.
+        GLint Antes = 0;
+        glGetIntegerv(GL_TEXTURE_BINDING_2D, &Antes);
+        glBindTexture(GL_TEXTURE_2D, Nome);
+        glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(Antes));
+    }
+    FTexturaVazia = Nome;
+    return Nome;
+}
+
+void DesenhaSelecao(const TElemento3D& E) {
+    glColor4d(0.7, 0, 0.7, 1);
+    glPushMatrix();
+    glTranslated(E.X, E.Y, E.Z);
+    Gira(E.Axy, E.Axz, E.Ayz);
+    const double X = E.DX / 2, Y = E.DY / 2, Z = E.DZ / 2;
+    const double Lacos[4][4][3] = {
+        {{-X, -Y, Z}, {-X, Y, Z}, {X, Y, Z}, {X, -Y, Z}},
+        {{X, -Y, Z}, {X, Y, Z}, {X, Y, -Z}, {X, -Y, -Z}},
+        {{-X, -Y, -Z}, {-X, Y, -Z}, {-X, Y, Z}, {-X, -Y, Z}},
+        {{X, -Y, -Z}, {X, Y, -Z}, {-X, Y, -Z}, {-X, -Y, -Z}},
+    };
+    for (const auto& Laco : Lacos) {
+        glBegin(GL_LINE_LOOP);
+        for (const auto& P : Laco)
+            glVertex3d(P[0], P[1], P[2]);
+        glEnd();
+    }
+    glPopMatrix();
+}
+
+void DesenhaElemento(TView3D& View, TElemento3D& E, TModoDesenho Modo) {
+    if (E.Invisivel)
+        return;
+    const AnsiString Nome = E.Nome.Str();
+    const bool Visualizador = Modo == TModoDesenho::Visualizador;
+    const char Inicial = Nome.empty() ? '\0' : Nome.front();
+    const bool ModoTexto = Inicial == '@' || (Inicial == '!' && Visualizador);
+    const AnsiString Texto = Inicial == '@' ? Nome : E.Texto.Str();
+    TColor Rgb = ColorToRGB(E.Cor);
+    if (ModoTexto && Nome.find('=') == AnsiString::npos)
+        Rgb = clWhite;
+    if (Inicial == '#' && Visualizador) {
+        DesenhaComoSubobjeto(View, E, Nome);
+        return;
+    }
+
+    NormalizaAngulos(E);
+    // A number that is not finite has no place to be drawn at.
+    if (!Finitos({E.X, E.Y, E.Z, E.DX, E.DY, E.DZ, E.Axy, E.Ayz, E.Axz, E.Chanfro, E.Superior}))
+        return;
+    glBindTexture(GL_TEXTURE_2D, TexturaVazia(View));
+    glColor4d(GetRValue(Rgb) / 255.0, GetGValue(Rgb) / 255.0, GetBValue(Rgb) / 255.0, 1);
+    TNoLugar Lugar;
+    glTranslated(E.X, E.Y, E.Z);
+    Gira(E.Axy, E.Axz, E.Ayz);
+    if (ModoTexto || E.Textura.Length() > 0) {
+        // A missing or unreadable file gives an empty bitmap: the element keeps its colour
+        // rather than showing whatever an earlier element left in the slot.
+        if (TBitmap* Bitmap = TexturaDoElemento(E, ModoTexto, Texto); Bitmap && !Bitmap->Empty()) {
+            const bool BitmapDoTexto = ModoTexto && E.Tipo == tipoCubo;
+            if (!FCompilandoCena || BitmapDoTexto || Bitmap != FNoSlot)
+                ViewUploadTexture(View, SlotDaTextura, *Bitmap);
+            FNoSlot = BitmapDoTexto ? nullptr : Bitmap;
+            ViewBindTexture(View, SlotDaTextura);
+        }
+    }
+    DesenhaForma(E);
+}
+
+void DesenhaElementos(TView3D& View, TIMem32& Elementos, TModoDesenho Modo) {
+    for (int I = 0; I < Elementos.Total; ++I) {
+        try {
+            DesenhaElemento(View, Elemento3D(Elementos, I), Modo);
+        } catch (...) {
+            // One bad element (a text that cannot be rendered, a damaged file) is left out;
+            // the rest of the scene is still drawn.
+        }
+    }
+}
+
+void ApagaLista(TCena3D& Cena) {
+    if (Cena.Lista == 0)
+        return;
+    if (Cena.View && Cena.View->Context) {
+        wglMakeCurrent(Cena.View->DC, Cena.View->Context); // the name belongs to the view's context
+        glDeleteLists(Cena.Lista, 1);
+    }
+    Cena.Lista = 0;
+}
+
+void DesenhaCena(TCena3D& Cena) {
+    if (!Cena.View || !Cena.View->Context)
+        return;
+    TView3D& View = *Cena.View;
+    wglMakeCurrent(View.DC, View.Context);
+    if (Cena.Lista != 0) {
+        ViewLookAt(View);
+    } else {
+        TexturaVazia(View); // made outside the list, where binding it takes effect
+        Cena.Lista = glGenLists(1);
+        glNewList(Cena.Lista, GL_COMPILE);
+        FCompilandoCena = true;
+        FNoSlot = nullptr;
+        try {
+            CompilaCena(Cena);
+        } catch (...) {
+            // The list is closed and called whatever happened: the scene shows what was
+            // compiled before the failure.
+        }
+        FCompilandoCena = false;
+        glEndList();
+    }
+    glCallList(Cena.Lista);
+    ViewSwapBuffers(View);
+    if (Cena.Tela)
+        DrawAxisGizmo(*Cena.Tela, 27, Cena.AlturaTela - 27);
+}
+
+void ReconstroiCena(TCena3D& Cena) {
+    ApagaLista(Cena);
+    DesenhaCena(Cena);
+}

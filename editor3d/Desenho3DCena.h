@@ -1,0 +1,52 @@
+// Desenho3DCena: the 3D editor's scene compiled into one OpenGL display list (background,
+// ground grid, axes, elements, selection boxes, the element being inserted), and the drawing
+// of one element record with the view's primitives.
+#pragma once
+
+#include "editor3d/Objeto3D.h"
+#include "foundation/IMem32.h"
+
+#include <cstdint>
+
+class TCanvas;
+struct TView3D;
+
+// Whether an editor form exists. Without one (the viewer drawing) "#" names are drawn as
+// sub-objects and "!" names show their Texto on the faces; in the editor both are plain boxes.
+enum class TModoDesenho : std::uint8_t { Editor, Visualizador };
+
+// The editor state the scene drawing reads; the editor form owns it.
+struct TCena3D {
+    TCena3D();
+
+    TView3D* View = nullptr;
+    TIMem32 Elementos; // TElemento3D, element size 289, growth 10
+    TIMem32 Selecao;   // int32 indices of the selected elements, in selection order
+    std::uint32_t Lista = 0; // display list name; 0 = none
+    bool Inserindo = false;  // an insertion tool is chosen: Modelo is drawn with its box
+    TElemento3D Modelo{};    // the element being inserted
+    TCanvas* Tela = nullptr; // the drawing panel's canvas, for the axis gizmo
+    int AlturaTela = 0;
+    TModoDesenho Modo = TModoDesenho::Editor;
+};
+
+// Calls the display list after ViewLookAt, or compiles it first when there is none; then
+// swaps the buffers and paints the axis gizmo at (27, AlturaTela - 27). A view without a
+// context draws nothing.
+void DesenhaCena(TCena3D& Cena);
+// Deletes the display list, if any, and sets it to 0.
+void ApagaLista(TCena3D& Cena);
+// The scene content changed: ApagaLista, then DesenhaCena.
+void ReconstroiCena(TCena3D& Cena);
+
+// DesenhaElemento for every element, in array order. An element that fails (a damaged
+// sub-object file, a text that cannot be rendered) is left out; the others are drawn.
+void DesenhaElementos(TView3D& View, TIMem32& Elementos, TModoDesenho Modo = TModoDesenho::Editor);
+// Draws one element at its place and writes its angles back brought into -180..180.
+void DesenhaElemento(TView3D& View, TElemento3D& E, TModoDesenho Modo = TModoDesenho::Editor);
+// The element's magenta wire box, drawn whether or not the element is visible.
+void DesenhaSelecao(const TElemento3D& E);
+
+// The texture name bound before each element: never given an image, so the vertex colour
+// shows; it is none of the view's own names. Made in the current context on first use.
+std::uint32_t TexturaVazia(const TView3D& View);

@@ -1,0 +1,151 @@
+// Textures, texts and rulers on the elements' faces, read back from the pixels: a bitmap of the
+// texture folder (found whatever the case of its name), a missing one, an element's text and
+// a ruler drawn on the text bitmap over the element's colour.
+#include "editor3d/Desenho3DCena.h"
+
+#include "tests/editor3d/scene/CenaTeste.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+namespace {
+
+using namespace CenaTeste;
+
+class Desenho3DTextura : public Fixture {
+protected:
+    // The pixels of the -z face of a box at (X, Y, Z) of sizes DX, DY, DZ, its edges left out.
+    std::vector<TColor> Face(double X, double Y, double Z, double DX, double DY, double DZ) {
+        const TPoint A = ViewProject(View, X + DX * 0.4, Y + DY * 0.4, Z - DZ / 2);
+        const TPoint B = ViewProject(View, X - DX * 0.4, Y - DY * 0.4, Z - DZ / 2);
+        std::vector<TColor> Pixels;
+        for (int PY = std::min(A.Y, B.Y); PY <= std::max(A.Y, B.Y); ++PY)
+            for (int PX = std::min(A.X, B.X); PX <= std::max(A.X, B.X); ++PX)
+                Pixels.push_back(Pixel({PX, PY}));
+        return Pixels;
+    }
+};
+
+long Quantos(const std::vector<TColor>& Pixels, TColor Cor) {
+    return std::count_if(Pixels.begin(), Pixels.end(), [Cor](TColor C) { return Parece(C, Cor); });
+}
+
+TEST_F(Desenho3DTextura, TexturedElementShowsItsBitmapUpright) {
+    // On disk in one folder spelled otherwise than the drawing spells it ("PLAN3D\TEX\").
+    GravaBitmap("plan3d/tex/Faixas.BMP", 4, {clRed, clRed, clBlue, clBlue});
+    struct Row {
+        std::int32_t Tipo;
+        const char* Textura;
+        const char* Why;
+    } Rows[] = {
+        {tipoPainel, "faixas.bmp", "a panel"},
+        {tipoCubo, "FAIXAS.bmp", "a box, the name in another case"},
+    };
+    for (const Row& R : Rows) {
+        SCOPED_TRACE(R.Why);
+        Cena.Elementos.DefineTotal(0);
+        TElemento3D E = Elemento(R.Tipo, 0, 3, 0, 4, 4, 1, clWhite);
+        E.Textura = R.Textura;
+        Adiciona(E);
+        Desenha();
+        EXPECT_TRUE(Parece(Pixel(0.5, 4.2, -0.5), clRed)) << "the top row on top: " << Descreve(Pixel(0.5, 4.2, -0.5));
+        EXPECT_TRUE(Parece(Pixel(-0.5, 1.8, -0.5), clBlue)) << Descreve(Pixel(-0.5, 1.8, -0.5));
+    }
+}
+
+TEST_F(Desenho3DTextura, MissingTextureLeavesTheElementInItsColour) {
+    GravaBitmap("Plan3D/TEX/faixas.bmp", 4, {clRed, clRed, clBlue, clBlue});
+    TElemento3D Com = Elemento(tipoPainel, 4, 3, 0, 3, 3, 1, clWhite);
+    Com.Textura = "faixas.bmp";
+    TElemento3D Sem = Elemento(tipoPainel, -4, 3, 0, 3, 3, 1, clLime);
+    Sem.Textura = "nao-existe.bmp";
+    Adiciona(Com);
+    Adiciona(Sem);
+    Desenha();
+    EXPECT_TRUE(Parece(Pixel(4, 4, -0.5), clRed));
+    for (double Y : {2.0, 3.0, 4.0})
+        EXPECT_TRUE(Parece(Pixel(-4, Y, -0.5), clLime))
+            << "not the previous element's picture: " << Descreve(Pixel(-4, Y, -0.5));
+}
+
+TEST_F(Desenho3DTextura, EachElementShowsItsOwnPictureInAnyOrder) {
+    // Elements of one texture in a row upload it once; a text or another texture in between
+    // takes the slot, and the next element of the first texture must bring it back.
+    GravaBitmap("Plan3D/TEX/faixas.bmp", 4, {clRed, clRed, clBlue, clBlue});
+    GravaBitmap("Plan3D/TEX/verde.bmp", 2, {clLime, clLime});
+    struct Row {
+        const char* Textura;
+        const char* Nome;
+        TColor Cor, Topo;
+    } Rows[] = {
+        {"faixas.bmp", "", clWhite, clRed},  {"faixas.bmp", "", clWhite, clRed},
+        {"", "@Bomba", clBlue, clBlue},      {"faixas.bmp", "", clWhite, clRed},
+        {"verde.bmp", "", clWhite, clLime},  {"faixas.bmp", "", clWhite, clRed},
+        {"", "", clYellow, clYellow},        {"faixas.bmp", "", clWhite, clRed},
+    };
+    double X = 7;
+    for (const Row& R : Rows) {
+        TElemento3D E = Elemento(tipoPainel, X, 3, 0, 1.6, 3, 1, R.Cor, R.Nome);
+        E.Tipo = *R.Nome ? tipoCubo : tipoPainel;
+        E.Textura = R.Textura;
+        Adiciona(E);
+        X -= 2;
+    }
+    for (int Vez = 0; Vez < 2; ++Vez) {
+        SCOPED_TRACE(Vez == 0 ? "compiled" : "replayed from another eye");
+        if (Vez == 0) {
+            Desenha();
+        } else {
+            View.Eye = {1, 4, -21};
+            ViewLookAt(View);
+            DesenhaCena(Cena);
+        }
+        X = 7;
+        for (const Row& R : Rows) {
+            SCOPED_TRACE(X);
+            EXPECT_TRUE(Parece(Pixel(X, 4.2, -0.5), R.Topo)) << Descreve(Pixel(X, 4.2, -0.5));
+            X -= 2;
+        }
+    }
+}
+
+TEST_F(Desenho3DTextura, RulerIsDrawnWhiteWithInkOverTheColour) {
+    struct Row {
+        const char* Nome;
+        TColor Cor, Fundo, Tinta;
+        const char* Why;
+    } Rows[] = {
+        {"@escala|v|100|0|10|5|", clWhite, clWhite, clBlack, "white with black ink"},
+        {"@escala|v|100|0|10|5|", clRed, clRed, clAqua, "the colour under white light, its contrast as ink"},
+        {"@Bomba", clBlue, clBlue, clYellow, "a text"},
+        {"@v=1", clRed, clRed, clBlack, "a name with \"=\" keeps the colour: the ink darkens"},
+    };
+    for (const Row& R : Rows) {
+        SCOPED_TRACE(R.Why);
+        Cena.Elementos.DefineTotal(0);
+        Adiciona(Elemento(tipoCubo, 0, 3, 0, 3, 5, 0.5, R.Cor, R.Nome));
+        Desenha();
+        const std::vector<TColor> Pixels = Face(0, 3, 0, 3, 5, 0.5);
+        ASSERT_GT(Pixels.size(), 400u);
+        EXPECT_GT(Quantos(Pixels, R.Fundo), static_cast<long>(Pixels.size() / 2)) << "the colour fills the face";
+        EXPECT_GT(Quantos(Pixels, R.Tinta), 10) << "the ink shows";
+    }
+}
+
+TEST_F(Desenho3DTextura, TagBoundTextShowsOnlyInTheViewer) {
+    TElemento3D E = Elemento(tipoCubo, 0, 3, 0, 4, 3, 0.5, clBlue, "!bomba|T1");
+    E.Texto = "123";
+    Adiciona(E);
+    Cena.Modo = TModoDesenho::Visualizador;
+    Desenha();
+    std::vector<TColor> Pixels = Face(0, 3, 0, 4, 3, 0.5);
+    EXPECT_GT(Quantos(Pixels, clYellow), 10) << "the element's Texto in the contrast colour";
+
+    Cena.Modo = TModoDesenho::Editor;
+    Desenha();
+    Pixels = Face(0, 3, 0, 4, 3, 0.5);
+    EXPECT_EQ(Quantos(Pixels, clBlue), static_cast<long>(Pixels.size())) << "the editor draws a plain box";
+}
+
+} // namespace
