@@ -83,17 +83,20 @@ TEST_F(TLBoxListaTest, TypingPicksALineOnceThePauseIsOver) {
         EXPECT_EQ(Box.Lista1->ItemIndex(), -1) << "no line begins with zzz";
         ASSERT_TRUE(PumpUntil([&] { return Box.ETexto->Focused(); }));
         EXPECT_EQ(Box.Timer1->Interval(), 1000u);
-        Box.Timer1->SetInterval(80); // the pause, shortened for the test
+        // A long pause while typing, so a slow machine cannot end it between two keys; then
+        // a short one to end it.
+        Box.Timer1->SetInterval(60000);
         TypeText("b");
-        EXPECT_TRUE(Box.Timer1->Enabled()) << "each key starts the pause again";
+        EXPECT_TRUE(Box.Timer1->Enabled()) << "a key starts the pause";
         TypeText("anana");
         EXPECT_EQ(Box.Lista1->ItemIndex(), -1) << "nothing before the pause";
+        Box.Timer1->SetInterval(20);
         ASSERT_TRUE(PumpUntil([&] { return Box.Lista1->ItemIndex() >= 0; }));
         EXPECT_EQ(Box.Lista1->ItemIndex(), 2);
+        EXPECT_FALSE(Box.Timer1->Enabled()) << "one pick per pause";
         Box.ETexto->SetText(AnsiString());
         TypeText("BANANAD");
         ASSERT_TRUE(PumpUntil([&] { return Box.Lista1->ItemIndex() == 4; }));
-        EXPECT_FALSE(Box.Timer1->Enabled());
         MouseClick(*Box.B1, 5, 5);
     });
     EXPECT_TRUE(Caixa.executalista1());

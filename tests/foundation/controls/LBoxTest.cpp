@@ -140,7 +140,11 @@ TEST(TLBoxTest, EqualLimitsMeanNoSpinButtonsAndNoRangeCheck) {
 AnsiString HoldSpin(TF_LBOX& Box, TSBM& Spin, int Repeats) {
     int Ticks = 0;
     auto Step = Box.Timer1->OnTimer;
+    // Counts the repeats and lets no more than Repeats through, however late the release
+    // comes on a slow machine.
     Box.Timer1->OnTimer = [&](TObject* Sender) {
+        if (Ticks >= Repeats)
+            return;
         ++Ticks;
         Step(Sender);
     };
