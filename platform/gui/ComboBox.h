@@ -2,6 +2,7 @@
 // drop-down list alone, or owner-drawn lists of fixed or variable item height.
 #pragma once
 
+#include "platform/gui/OwnerDraw.h"
 #include "platform/gui/Set.h"
 #include "platform/gui/WinControl.h"
 
@@ -14,14 +15,6 @@ class TStrings;
 enum TComboBoxStyle : std::uint8_t {
     csDropDown, csSimple, csDropDownList, csOwnerDrawFixed, csOwnerDrawVariable,
 };
-
-enum TOwnerDrawStateItem : std::uint8_t {
-    odSelected, odGrayed, odDisabled, odChecked, odFocused, odDefault, odComboBoxEdit,
-};
-using TOwnerDrawState = TSet<TOwnerDrawStateItem>;
-
-using TDrawItemEvent = std::function<void(TWinControl* Control, int Index, TRect Rect, TOwnerDrawState State)>;
-using TMeasureItemEvent = std::function<void(TWinControl* Control, int Index, int& Height)>;
 
 class TComboBox : public TWinControl {
 public:

@@ -13,7 +13,6 @@
 #include "platform/gui/WinControl_p.h"
 
 #include <QApplication>
-#include <QCursor>
 #include <QPointer>
 #include <QSystemTrayIcon>
 
@@ -136,11 +135,6 @@ bool Shell_NotifyIcon(std::uint32_t Message, const NOTIFYICONDATA& Data) {
 
 bool NotificationAreaAvailable() {
     return QSystemTrayIcon::isSystemTrayAvailable();
-}
-
-TPoint GetCursorPos() {
-    const QPoint Pos = QCursor::pos();
-    return {Pos.x(), Pos.y()};
 }
 
 namespace TrayTesting {

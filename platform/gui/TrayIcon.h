@@ -35,8 +35,8 @@ bool Shell_NotifyIcon(std::uint32_t Message, const NOTIFYICONDATA& Data);
 // platform have none); a program that would start hidden there shows itself minimised.
 bool NotificationAreaAvailable();
 
-// The mouse cursor's position on the screen.
-TPoint GetCursorPos();
+// GetCursorPos, which the component reads when the icon is clicked.
+#include "platform/gui/CursorPos.h"
 
 // For tests: the icons the back end holds, what it was asked, and the user's actions on an
 // icon, delivered through the same path as the desktop's.
