@@ -207,8 +207,10 @@ bool TGEX::TitleIsSlash(int Lin) const {
     return !Title.empty() && Title[0] == '/';
 }
 
-AnsiString TGEX::textoexibido(int Col, int Lin) {
-    AnsiString Text = Cells(Col, Lin);
+AnsiString TGEX::textoexibido(int Col, int Lin) { return DisplayText(Col, Lin, Cells(Col, Lin)); }
+
+// The display steps on a given text: the painter hands it the text without its "_" mark.
+AnsiString TGEX::DisplayText(int Col, int Lin, AnsiString Text) {
     if (Text.find(SimNao) != AnsiString::npos) {
         if (Text == "\xDE" "0")
             Text = "Não"_a;

@@ -135,6 +135,11 @@ public:
 
     // Used by the other parts of the component.
     AnsiString textoexibido(int Col, int Lin);
+    // The cell painter: the plain path for data cells, the markup path (raised look, merges)
+    // for fixed, protected and EmendaQualquer cells. Draws on any canvas (screen or print).
+    void desenhacelula(TCanvas& Cnv, int ACol, int ARow, TRect ARect, TGridDrawState AState);
+    // True while the grid paints for print; OnDrawCellCanvas hands it on.
+    bool Imprimindo() const { return FImprimindo; }
     int ultimalinha(int Chave) const;
     // The row that is the N-th (from 0) among the rows of height above 0; -1 when none is.
     int VisibleRow(int N) const;
@@ -199,6 +204,19 @@ private:
     bool SectionRow(int Lin) const;
     bool EditorShowing() const;
     TColor TableColor(const TIArqMem* Table, int Col, int Lin, TColor Default) const;
+    AnsiString DisplayText(int Col, int Lin, AnsiString Text);
+    // The painter's steps (GEXCelula.cpp).
+    void PlainCell(TCanvas& Cnv, int ACol, int ARow, TRect ARect, TGridDrawState AState);
+    void MarkupCell(TCanvas& Cnv, int ACol, int ARow, TRect ARect);
+    void EndCellText(TCanvas& Cnv, int ACol, int ARow, const TRect& Merged, AnsiString Text);
+    void CellText(TCanvas& Cnv, int ACol, int ARow, const TRect& ARect, AnsiString Text);
+    AnsiString ListItemText(int ACol, int ARow, AnsiString Text);
+    bool OffersList(int ACol, int ARow, int& Linhas);
+    bool RaiseDrawCellCanvas(TCanvas& Cnv, int ACol, int ARow, const TRect& ARect);
+    void ApplyAttribute(TCanvas& Cnv, TColor& Cor, const TRect& ARect, int ACol, int ARow, const AnsiString& Text);
+    int FixedEdge(bool Vertical) const;
+    std::uint32_t WordBreakFlag(int ARow, const AnsiString& Text) const;
+    void ListButton(TCanvas& Cnv, int ACol, int ARow, const TRect& ARect, int Linhas);
 
     TStringList FVarcol, FIndcol, FCampos, FCampostitulo;
     std::unique_ptr<TIArqMem> FCorFundo, FCorFonte;
@@ -206,4 +224,6 @@ private:
     TJanif* FJanif = nullptr;
     bool FReshowEditor = false;
     bool FEditorSingleBorder = false;
+    bool FImprimindo = false;
+    bool FListaAberta = false; // the drop-down list is open on ComboCol, ComboLin
 };
