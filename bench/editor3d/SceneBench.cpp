@@ -92,14 +92,17 @@ struct TEditor {
     TView3D View;
     TCena3D Cena;
 
-    bool Abre() {
+    // The scene in a fresh context; without one the benchmark is skipped with the reason.
+    bool Abre(benchmark::State& State) {
         PreparaPasta();
         View.LightSide = 0;
         View.OrthoMin = {-20, -20, -20};
         View.OrthoMax = {20, 20, 20};
         ViewCreateContext(View, &Tela.Canvas(), Largura, Altura);
-        if (!View.Context)
+        if (!View.Context) {
+            State.SkipWithError("no OpenGL context");
             return false;
+        }
         ViewGenTextures(View, 8);
         ViewResize(View, Largura, Altura);
         View.Eye = {13.79199047, 20.902968, -38.10131};
@@ -130,10 +133,8 @@ void Quadros(benchmark::State& State) {
 // read back, the gizmo painted.
 void BM_ReconstroiCena(benchmark::State& State) {
     TEditor Editor;
-    if (!Editor.Abre()) {
-        State.SkipWithError("no OpenGL context");
+    if (!Editor.Abre(State))
         return;
-    }
     for (auto _ : State)
         ReconstroiCena(Editor.Cena);
     Quadros(State);
@@ -143,10 +144,8 @@ BENCHMARK(BM_ReconstroiCena)->Unit(benchmark::kMillisecond)->UseRealTime();
 // A camera move: the list replayed from a new eye, read back, the gizmo painted.
 void BM_DesenhaCenaCameraMovida(benchmark::State& State) {
     TEditor Editor;
-    if (!Editor.Abre()) {
-        State.SkipWithError("no OpenGL context");
+    if (!Editor.Abre(State))
         return;
-    }
     for (auto _ : State) {
         ViewOrbit(Editor.View, 0, 1, 0);
         DesenhaCena(Editor.Cena);
@@ -158,10 +157,8 @@ BENCHMARK(BM_DesenhaCenaCameraMovida)->Unit(benchmark::kMillisecond)->UseRealTim
 // The replayed list alone, finished on the GPU side (llvmpipe: the CPU), without the read-back.
 void BM_ListaSemLeitura(benchmark::State& State) {
     TEditor Editor;
-    if (!Editor.Abre()) {
-        State.SkipWithError("no OpenGL context");
+    if (!Editor.Abre(State))
         return;
-    }
     for (auto _ : State) {
         ViewOrbit(Editor.View, 0, 1, 0);
         ViewLookAt(Editor.View);
@@ -175,10 +172,8 @@ BENCHMARK(BM_ListaSemLeitura)->Unit(benchmark::kMillisecond)->UseRealTime();
 // The read-back of one 800 x 600 frame into the window's canvas.
 void BM_LeituraDoQuadro(benchmark::State& State) {
     TEditor Editor;
-    if (!Editor.Abre()) {
-        State.SkipWithError("no OpenGL context");
+    if (!Editor.Abre(State))
         return;
-    }
     for (auto _ : State)
         ViewSwapBuffers(Editor.View);
     Quadros(State);
@@ -188,10 +183,8 @@ BENCHMARK(BM_LeituraDoQuadro)->Unit(benchmark::kMillisecond)->UseRealTime();
 // A left click: the surface under the mouse from the depth buffer.
 void BM_ViewUnProject(benchmark::State& State) {
     TEditor Editor;
-    if (!Editor.Abre()) {
-        State.SkipWithError("no OpenGL context");
+    if (!Editor.Abre(State))
         return;
-    }
     int Coluna = 0;
     for (auto _ : State) {
         benchmark::DoNotOptimize(ViewUnProject(Editor.View, 100 + Coluna, 300));
@@ -203,10 +196,8 @@ BENCHMARK(BM_ViewUnProject)->Unit(benchmark::kMicrosecond);
 // A mouse move with an insertion tool: the ground under the mouse.
 void BM_ViewPickGround(benchmark::State& State) {
     TEditor Editor;
-    if (!Editor.Abre()) {
-        State.SkipWithError("no OpenGL context");
+    if (!Editor.Abre(State))
         return;
-    }
     int Coluna = 0;
     for (auto _ : State) {
         benchmark::DoNotOptimize(ViewPickGround(Editor.View, 100 + Coluna, 400));
