@@ -51,6 +51,7 @@ public:
 protected:
     void EditKeyPress(char& Key) override;
     void WndProc(TMessage& Message) override;
+    void BoundsChanged() override;
 
 private:
     TGEX* FGex;
@@ -120,8 +121,11 @@ public:
     AnsiString LeCell(int Col, int Lin) const;
     void numeralinhas();
     void AjustaLarguras(int Opcoes);
-    // Opens the cell's drop-down list; true when a list opened.
+    // Opens the cell's drop-down list when OnTCombo offers one (and the cell is in view);
+    // true when a list opened.
     bool ApareceCombo(int Col, int Lin);
+    // Whether the list of a cell is open (its button drawn pressed).
+    bool ListaAberta() const { return FListaAberta; }
     void remontajanis() {}
     void forcadesenho() {}
 
@@ -243,7 +247,14 @@ private:
     void EndCellText(TCanvas& Cnv, int ACol, int ARow, const TRect& Merged, AnsiString Text);
     void CellText(TCanvas& Cnv, int ACol, int ARow, const TRect& ARect, AnsiString Text);
     AnsiString ListItemText(int ACol, int ARow, AnsiString Text);
-    bool OffersList(int ACol, int ARow, int& Linhas);
+    // The drop-down lists (GEXCombo.cpp).
+    bool OffersList(int ACol, int ARow, int& Linhas, int Preset = 0);
+    int ListButtonWidth(int Linhas) const;
+    bool OnListButton(int ACol, int ARow, int X);
+    TRect ListBounds(const TRect& Cell, int Linhas, bool Narrow);
+    void WireList();
+    void ListLine(int Linha, const TRect& R, bool Selecionado);
+    void ListChosen();
     bool RaiseDrawCellCanvas(TCanvas& Cnv, int ACol, int ARow, const TRect& ARect);
     void ApplyAttribute(TCanvas& Cnv, TColor& Cor, const TRect& ARect, int ACol, int ARow, const AnsiString& Text);
     int FixedEdge(bool Vertical) const;

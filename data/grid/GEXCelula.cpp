@@ -297,24 +297,8 @@ AnsiString TGEX::ListItemText(int ACol, int ARow, AnsiString Text) {
     return Text;
 }
 
-bool TGEX::OffersList(int ACol, int ARow, int& Linhas) {
-    if (!OnTCombo)
-        return false;
-    // The owner answers for ComboCol/ComboLin; the cell of an open list must survive a repaint,
-    // or the chosen item would land in whichever cell was painted last.
-    const int SavedCol = ComboCol, SavedLin = ComboLin;
-    ComboCol = ACol;
-    ComboLin = ARow;
-    bool Tem = false;
-    Linhas = 0;
-    OnTCombo(this, Tem, Linhas);
-    ComboCol = SavedCol;
-    ComboLin = SavedLin;
-    return Tem;
-}
-
 void TGEX::ListButton(TCanvas& Cnv, int ACol, int ARow, const TRect& ARect, int Linhas) {
-    const int W = Linhas < 0 ? DefaultRowHeight() * 2 / 3 : DefaultRowHeight();
+    const int W = ListButtonWidth(Linhas);
     const int X0 = ARect.Right - W, T = ARect.Top, R = ARect.Right - 1, B = ARect.Bottom - 1;
     const TRect Area{X0, T, ARect.Right, ARect.Bottom};
     int Shift = 0;
