@@ -169,6 +169,13 @@ public:
     void LeArquivo(const AnsiString& Arquivo);
     void LeArquivoXY(const AnsiString& Arquivo, int X, int Y);
 
+    // Prints the whole grid scaled to the page's width (at most 4 times), with a title above
+    // and a foot text below, on Canvas (Largura x Altura) or, with NaImpressora, on the
+    // printer (BeginDoc first with IniciaDoc, EndDoc last with TerminaDoc; rows that do not fit
+    // a page go on to the next). The three sizes are replaced by the scaled grid font.
+    void Imprime(TCanvas* Canvas, int Largura, int Altura, const AnsiString& Titulo, const AnsiString& Rodape,
+                 bool NaImpressora, bool IniciaDoc, bool TerminaDoc, int TamCelula, int TamTitulo, int TamRodape);
+
     // Used by the other parts of the component.
     AnsiString textoexibido(int Col, int Lin);
     // The cell painter: the plain path for data cells, the markup path (raised look, merges)
@@ -272,5 +279,6 @@ private:
     bool FReshowEditor = false;
     bool FEditorSingleBorder = false;
     bool FImprimindo = false;
+    double FEscalaImpressao = 1.0; // track sizes on the printed page, for merged runs
     bool FListaAberta = false; // the drop-down list is open on ComboCol, ComboLin
 };

@@ -8,6 +8,7 @@
 #include "platform/gfx/Canvas.h"
 #include "platform/rtl/IntConvert.h"
 
+#include <cmath>
 #include <cstdlib>
 
 namespace {
@@ -137,7 +138,8 @@ void TGEX::MarkupCell(TCanvas& Cnv, int ACol, int ARow, TRect ARect) {
     const TRun Run = Markers(Text);
     const bool Fixed = ACol < FixedCols() || ARow < FixedRows();
     bool EndDrawn = false;
-    if (Run.Start) {
+    // In print every cell is laid out by the printing, the end cell in its turn.
+    if (Run.Start && !FImprimindo) {
         // The run's end cell draws the caption over the whole run: draw it now, so a start cell
         // repainted alone brings the caption back.
         const int Last = Run.Vertical ? RowCount() - 1 : ColCount() - 1;
@@ -176,14 +178,15 @@ void TGEX::MarkupCell(TCanvas& Cnv, int ACol, int ARow, TRect ARect) {
             if (T.empty())
                 break;
             // Hidden tracks take no pixels on screen, so they add none to the run.
-            Sum += std::max(0, Run.Vertical ? RowHeights(I) : ColWidths(I));
+            const int Size = std::max(0, Run.Vertical ? RowHeights(I) : ColWidths(I));
+            Sum += FImprimindo ? static_cast<int>(std::nearbyint(Size * FEscalaImpressao)) : Size;
             if (BeginsWith(T, Run.Vertical ? VertStart : HorzStart))
                 break;
         }
         (Run.Vertical ? Merged.Top : Merged.Left) -= Sum;
         // A run of data cells stops at the titles, which stay pinned while it scrolls under them.
         const bool DataTrack = Run.Vertical ? ARow >= FixedRows() : ACol >= FixedCols();
-        if (DataTrack && (Run.Vertical ? FixedRows() : FixedCols()) > 0) {
+        if (!FImprimindo && DataTrack && (Run.Vertical ? FixedRows() : FixedCols()) > 0) {
             int& Edge = Run.Vertical ? Merged.Top : Merged.Left;
             Edge = std::max(Edge, FixedEdge(Run.Vertical) + 1);
             if ((Run.Vertical ? Merged.Bottom - Merged.Top : Merged.Right - Merged.Left) <= 0)
