@@ -10,6 +10,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 class TDararix;
 class TGEX;
@@ -176,6 +177,18 @@ public:
     void Imprime(TCanvas* Canvas, int Largura, int Altura, const AnsiString& Titulo, const AnsiString& Rodape,
                  bool NaImpressora, bool IniciaDoc, bool TerminaDoc, int TamCelula, int TamTitulo, int TamRodape);
 
+    // Sorting the rows below the title rows, stably: ordena ascending by a column's text
+    // (case-insensitive, the locale's collation); multiordena ascending by several columns in
+    // turn (each key upper-cased, trimmed and cut at 60 characters, compared byte by byte);
+    // ordenadata and ordenafloat descending by date and by number, the trailing rows blank
+    // in the column left below; ordenafloatX descending by number, a blank cell counting as
+    // Padrao. Numbers are read without blanks, the first "%" and the first "R$".
+    void ordena(int Col);
+    void multiordena(const std::vector<int>& Colunas);
+    void ordenadata(int Col);
+    void ordenafloat(int Col);
+    void ordenafloatX(int Col, double Padrao);
+
     // Used by the other parts of the component.
     AnsiString textoexibido(int Col, int Lin);
     // The cell painter: the plain path for data cells, the markup path (raised look, merges)
@@ -267,6 +280,11 @@ private:
     int FixedEdge(bool Vertical) const;
     std::uint32_t WordBreakFlag(int ARow, const AnsiString& Text) const;
     void ListButton(TCanvas& Cnv, int ACol, int ARow, const TRect& ARect, int Linhas);
+    // Sorting (GEXOrdena.cpp).
+    void PermuteRows(int First, const std::vector<int>& Order);
+    template <class TKeyOf, class TLess>
+    void SortRows(int First, int Last, TKeyOf KeyOf, TLess Before);
+    int LastKeyedRow(int Col) const;
     // Sheets (GEXArquivo.cpp, GEXPlanilha.cpp).
     AnsiString SheetFileText(int Col1, int Lin1, int Col2, int Lin2, int ColChave, bool Exibido);
     void WriteSheetFile(const AnsiString& Arquivo, const AnsiString& Text, bool Acrescenta);
