@@ -171,7 +171,7 @@ void TFB::FormCreate() {
     } catch (const Exception&) {
     }
     try {
-        LeIni(BackupIni, BackupSecao, "Destino", Valor, ProgramFolder() + "Bkup\\");
+        LeIni(BackupIni, BackupSecao, "Destino", Valor, PastaComDelimitador(ProgramFolder() + "Bkup"));
         EDestino->SetText(Valor);
     } catch (const Exception&) {
     }

@@ -91,7 +91,7 @@ TEST_F(KopivaForm, LoadingSavesNothingBeforeEveryControlHasLoaded) {
 TEST_F(KopivaForm, MissingSettingsTakeTheDefaults) {
     MakeForm();
     EXPECT_EQ(Form->EOrigem->Text(), Name(App, true));
-    EXPECT_EQ(Form->EDestino->Text(), Name(App, true) + "Bkup\\");
+    EXPECT_EQ(Form->EDestino->Text(), Name(App, true) + "Bkup/");
     ASSERT_EQ(Form->EArquivos->Lines().Count(), 1);
     EXPECT_EQ(Form->EArquivos->Lines()[0], "*.tvx");
     EXPECT_EQ(Form->EDesde->Text(), "23:00");
