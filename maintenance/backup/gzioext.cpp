@@ -79,12 +79,19 @@ bool WriteLocalHeader(TZipEntry& State, std::string_view Name) {
 // One finished entry's state kept for the next entry: making a level-9 stream and ending it
 // hands some 260 KB back to the system per entry, which the next entry then touches afresh.
 // deflateReset gives the same output as a new stream. One per thread, as zlib's streams are.
-thread_local std::unique_ptr<TZipEntry> SpareEntry;
+struct TSpareEntry {
+    ~TSpareEntry() {
+        if (Entry && Entry->StreamReady)
+            (void)deflateEnd(&Entry->Stream);
+    }
+    std::unique_ptr<TZipEntry> Entry;
+};
+thread_local TSpareEntry Spare;
 
 // A state for a new entry: the spare one when it was made with the same settings.
 std::unique_ptr<TZipEntry> TakeEntry(const TModeSettings& Settings) {
-    if (SpareEntry && SpareEntry->Settings == Settings)
-        return std::move(SpareEntry);
+    if (Spare.Entry && Spare.Entry->Settings == Settings)
+        return std::move(Spare.Entry);
     auto State = std::unique_ptr<TZipEntry>(new (std::nothrow) TZipEntry);
     if (!State)
         return nullptr;
@@ -100,7 +107,7 @@ std::unique_ptr<TZipEntry> TakeEntry(const TModeSettings& Settings) {
 
 // Keeps a finished stream for the next entry; false when the caller must end it.
 bool KeepEntry(std::unique_ptr<TZipEntry>& State) {
-    if (SpareEntry || !State->StreamReady || State->LastError != Z_STREAM_END ||
+    if (Spare.Entry || !State->StreamReady || State->LastError != Z_STREAM_END ||
         deflateReset(&State->Stream) != Z_OK)
         return false;
     TZipEntry& Kept = *State;
@@ -109,7 +116,7 @@ bool KeepEntry(std::unique_ptr<TZipEntry>& State) {
     Kept.HeaderOffset = Kept.DataOffset = Kept.CompressedSize = Kept.UncompressedSize = 0;
     Kept.LastError = Z_OK;
     Kept.DosDateTime = 0;
-    SpareEntry = std::move(State);
+    Spare.Entry = std::move(State);
     return true;
 }
 
