@@ -277,11 +277,9 @@ TEST_F(LREditTest, UndoComesBackExactlyAfterEachEdit) {
         Clipboard()->SetAsText("a\r\nb\r\nc\r\nd");
         KeyClick('V', TShiftState{ssCtrl});
     });
-    Check([this] {
-        for (int I = 0; I < 5; ++I)
-            KeyClick(VK_UP, TShiftState{ssShift});
-        KeyClick(VK_DELETE);
-    });
+    for (int I = 0; I < 5; ++I)
+        KeyClick(VK_UP, TShiftState{ssShift});
+    Check([this] { KeyClick(VK_DELETE); }); // the selection of five lines
 }
 
 // A change made through Lines() between an edit and Ctrl+Z: the undo still gives the whole
