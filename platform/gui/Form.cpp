@@ -7,12 +7,14 @@
 #include "platform/gui/WinControl_p.h"
 #include "platform/rtl/Exceptions.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QEventLoop>
 #include <QGuiApplication>
 #include <QScreen>
 
 #include <algorithm>
+#include <utility>
 
 using namespace GuiPrivate;
 
@@ -320,9 +322,29 @@ void TCustomForm::VisibleChanged() {
     }
     if (ActiveControl() && ActiveControl()->MouseCapture())
         ActiveControl()->Perform(WM_CANCELMODE);
+    const bool WasActive = FActive || QApplication::activeWindow() == W;
     W->hide();
     FFormState.Exclude(fsVisible);
+    // Windows activates another window when the active one goes; Qt leaves none active (on
+    // the offscreen platform and on an X server without a window manager).
+    if (WasActive)
+        ActivateAfterHide();
     DoHide();
+}
+
+void TCustomForm::ActivateAfterHide() {
+    // The form a modal one was shown over, else the owner, else the main form.
+    auto* Next = dynamic_cast<TCustomForm*>(FindControl(std::exchange(FReturnTo, nullptr)));
+    const auto Takes = [this](const TCustomForm* Form) {
+        return Form && Form != this && Form->Visible() && Form->Enabled() && !Form->FNoActivate &&
+               Form->HandleAllocated();
+    };
+    if (!Takes(Next))
+        Next = dynamic_cast<TCustomForm*>(Owner());
+    if (!Takes(Next))
+        Next = Application ? Application->MainForm() : nullptr;
+    if (Takes(Next))
+        RaiseWindow(Next->Window());
 }
 
 bool TCustomForm::Showing() const {
@@ -448,17 +470,23 @@ int TCustomForm::ShowModal() {
     W->setWindowModality(Qt::ApplicationModal);
     FModalResult = mrNone;
     const HWND Self = Impl()->Handle;
+    // The form that was active gets the activation back, with its focused control, as the
+    // class library gives it back when the modal form closes.
+    const HWND Before = LastActive && LastActive != this && LastActive->FActive ? LastActive->Handle() : nullptr;
+    FReturnTo = Before;
+    // A Terminate while the form is shown ends it; one from before (a finished Run) does not.
+    const bool WasTerminated = Application && Application->Terminated();
     Show();
     while (IsWindow(Self)) {
         if (FModalResult == mrNone) {
             QEventLoop Loop;
             FModalLoop = &Loop;
-            Loop.exec();
+            ExecLoop(Loop);
             if (!IsWindow(Self))
                 break;
             FModalLoop = nullptr;
         }
-        if (Application && Application->Terminated())
+        if (Application && Application->Terminated() && !WasTerminated)
             FModalResult = mrCancel;
         if (FModalResult != mrNone) {
             CloseModal();
@@ -466,13 +494,17 @@ int TCustomForm::ShowModal() {
                 break;
         }
     }
-    if (!IsWindow(Self))
+    if (!IsWindow(Self)) {
+        if (auto* Form = dynamic_cast<TCustomForm*>(FindControl(Before)); Form && Form->Visible())
+            RaiseWindow(Form->Window());
         return mrCancel;
+    }
     const TModalResult Result = FModalResult;
     W->setWindowModality(Qt::NonModal);
     FFormState.Exclude(fsModal);
     if (Visible())
         Hide();
+    FReturnTo = nullptr;
     return Result;
 }
 
