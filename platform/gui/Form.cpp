@@ -500,10 +500,12 @@ int TCustomForm::ShowModal() {
         return mrCancel;
     }
     const TModalResult Result = FModalResult;
-    W->setWindowModality(Qt::NonModal);
     FFormState.Exclude(fsModal);
+    // Hidden while still modal, so Qt no longer counts the other windows as blocked by it
+    // when the activation goes back.
     if (Visible())
         Hide();
+    W->setWindowModality(Qt::NonModal);
     FReturnTo = nullptr;
     return Result;
 }
