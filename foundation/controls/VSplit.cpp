@@ -194,7 +194,9 @@ void TVSplit::CancelDrag() {
         return;
     FArrastando = false;
     FInverted.clear();
-    FOverlay.reset();
+    // Hidden, not freed: cancel mode may come while Qt is still telling of the overlay.
+    if (FOverlay)
+        FOverlay->Hide();
     SetCursor(crDefault);
 }
 

@@ -50,9 +50,15 @@ bool FormWindowFilter::eventFilter(QObject* Watched, QEvent* Event) {
         }
         Guard([this] { Form->Perform(CM_ACTIVATE); });
         return false;
-    case QEvent::WindowDeactivate:
+    case QEvent::WindowDeactivate: {
+        // A window that takes no activation (a drag overlay, a pop-up) hands it straight
+        // back: the form never left, and what it tracks is not cancelled.
+        const QWidget* Now = QApplication::activeWindow();
+        if (Now && (Now->windowFlags() & Qt::WindowDoesNotAcceptFocus))
+            return false;
         Guard([this] { Form->Perform(CM_DEACTIVATE); });
         return false;
+    }
     case QEvent::Resize:
     case QEvent::Move:
         // The user moved or sized the window: the form's bounds follow its frame.
