@@ -316,8 +316,11 @@ TEST_F(VSplitTest, DraggingTheBarShowsTheLineThenMovesThePanes) {
 TEST_F(VSplitTest, ADragCutShortTakesItsLineAwayAndLeavesTheBar) {
     AddPanes();
     AsTheFormsUseIt(true, 120);
+    auto* Start = new TEdit(Form.get());
+    Start->SetBounds(10, 180, 100, 21);
+    Start->SetParent(Form.get());
     auto* Edit = new TEdit(Form.get());
-    Edit->SetBounds(10, 180, 100, 21);
+    Edit->SetBounds(120, 180, 100, 21);
     Edit->SetParent(Form.get());
     TForm Other(nullptr);
     Other.SetBounds(500, 50, 200, 120);
@@ -338,6 +341,8 @@ TEST_F(VSplitTest, ADragCutShortTakesItsLineAwayAndLeavesTheBar) {
     for (const auto& Each : Cases) {
         SCOPED_TRACE(Each.What);
         ASSERT_TRUE(ShowAndActivate(*Form));
+        Start->SetFocus();
+        ASSERT_TRUE(PumpUntil([&] { return Start->Focused(); }));
         Alteras = 0;
         MousePress(*Split, 121, 75, Each.Button);
         MouseMove(*Split, 200, 75);
