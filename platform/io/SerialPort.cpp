@@ -13,6 +13,8 @@
 #include <poll.h>
 #include <sys/file.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -51,6 +53,12 @@ std::uint32_t RateOf(speed_t Speed) {
 }
 
 using TClock = std::chrono::steady_clock;
+
+// Unix98 pseudo-terminal slaves have majors 136 to 143.
+bool IsPseudoTerminal(int Handle) {
+    struct stat St {};
+    return ::fstat(Handle, &St) == 0 && S_ISCHR(St.st_mode) && major(St.st_rdev) >= 136 && major(St.st_rdev) <= 143;
+}
 
 int MillisUntil(TClock::time_point Deadline) {
     const auto Left = std::chrono::ceil<std::chrono::milliseconds>(Deadline - TClock::now()).count();
@@ -226,7 +234,11 @@ bool SerialSetState(int Handle, const TDCB& Dcb) {
         Tio.c_cflag |= CSTOPB;
     else
         Tio.c_cflag &= ~CSTOPB;
-    return ::tcsetattr(Handle, TCSANOW, &Tio) == 0;
+    if (::tcsetattr(Handle, TCSANOW, &Tio) == 0)
+        return true;
+    // A pseudo-terminal has no line to put a parity bit on: the kernel drops PARENB and glibc
+    // reports that as EINVAL. The other settings have been applied.
+    return errno == EINVAL && IsPseudoTerminal(Handle);
 }
 
 bool SerialGetTimeouts(int Handle, TCommTimeouts& Timeouts) {
