@@ -92,6 +92,11 @@ void TLerSempreTodos::Execute() {
     }
     try {
         Synchronize([this] { FinalizaCanal(); });
+    } catch (...) {
+        if (!Falha)
+            Falha = std::current_exception();
+    }
+    try {
         if (Falha)
             Synchronize([&] { FLeitura.Itens().FalhaNaLeitura(FCanal, MensagemDe(Falha)); });
     } catch (...) {
