@@ -115,6 +115,10 @@ protected:
 TEST_F(RealSlaveTest, ReadsInputRegistersOfARealSlave) {
     TConfigModbus C;
     C.IdadeCache = 0; // every read a real exchange
+    // socat relays the bytes: on a loaded machine its gaps pass the line's 5 ms, so this test
+    // of frames and decoding gives the line room (the scripted slave tests the time-outs).
+    C.TimeOutTotal = 1000;
+    C.TimeOutIntervalo = 100;
     TMestreModbus M(C);
     // The slave's input register k holds 0x4100 + k, sent high byte first.
     EXPECT_EQ(PrimeiraLeitura(M, 2, 301), Float(0x41, 0x02, 0x41, 0x03)) << "block from register 2, value 1";
