@@ -7,6 +7,7 @@
 #include "platform/gui/Screen.h"
 #include "platform/gui/WinControl_p.h"
 #include "platform/rtl/Exceptions.h"
+#include "platform/rtl/Thread.h"
 
 #include <QAbstractEventDispatcher>
 #include <QApplication>
@@ -62,6 +63,11 @@ TApplication::TApplication(int& Argc, char** Argv) : TComponent(nullptr), FImpl(
     new TScreen(this);
     GuiPrivate::InstallClassicLook();
     InstallDialogService();
+    // A thread's Synchronize posts the main loop a call, so methods run while the loop waits.
+    SetWakeMainThread([] {
+        if (QCoreApplication* App = QCoreApplication::instance())
+            QMetaObject::invokeMethod(App, [] { CheckSynchronize(); }, Qt::QueuedConnection);
+    });
     FImpl->StateWatch = QObject::connect(qApp, &QGuiApplication::applicationStateChanged, qApp,
                                          [this](Qt::ApplicationState State) {
                                              GuiPrivate::Guard([&] { SetActive(State == Qt::ApplicationActive); });
@@ -70,6 +76,7 @@ TApplication::TApplication(int& Argc, char** Argv) : TComponent(nullptr), FImpl(
 
 TApplication::~TApplication() {
     QObject::disconnect(FImpl->StateWatch);
+    SetWakeMainThread({});
     Destroying();
     DestroyComponents();
     RemoveDialogService();

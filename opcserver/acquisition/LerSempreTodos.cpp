@@ -1,0 +1,293 @@
+// The reader threads. Sound where the original was not:
+// - the hand-shake of a write: the thread sets its busy flag before it looks at the pause
+//   flag, and the write sets the pause flag before it looks at the busy flag, so one of them
+//   always sees the other (sequentially consistent atomics); a write whose wait runs out
+//   fails instead of calling the copy a read is still inside;
+// - a thread's last step stops only its own channel's rows: another channel's copy may
+//   still be inside a read on its own thread;
+// - a failure that escapes a thread's loop still stops its channel and is reported.
+#include "opcserver/acquisition/LerSempreTodos.h"
+
+#include "opcserver/acquisition/MODBUS1.h"
+#include "platform/rtl/Exceptions.h"
+#include "platform/rtl/FloatFormat.h"
+#include "platform/rtl/FloatParse.h"
+#include "platform/rtl/IntConvert.h"
+#include "platform/rtl/PascalStrings.h"
+#include "platform/rtl/TextCompare.h"
+
+#include <algorithm>
+#include <chrono>
+
+namespace {
+
+// Rows of the thread's value table (1 to 6003; rows past the published 6000 are never read).
+constexpr int LinhasDoThread = 6003;
+
+// The value a failed read leaves, by the first character of the row's "Tipo".
+bool ValorDeErro(const AnsiString& Tipo, double& Valor) {
+    switch (Tipo.empty() ? '\0' : Tipo[0]) {
+    case '2': Valor = -32768; return true;
+    case '3': Valor = -2147483647; return true;
+    case '4': Valor = MarcadorSemValor; return true;
+    default: return false;
+    }
+}
+
+// A written value as the "Valor" cell gives it back: its first "," read as ".".
+bool TextoParaValor(AnsiString Texto, double& Valor) {
+    if (const std::size_t Virgula = Texto.find(','); Virgula != AnsiString::npos)
+        Texto[Virgula] = '.';
+    return TryStrToFloat(Texto, Valor);
+}
+
+AnsiString MensagemDe(std::exception_ptr Erro) {
+    try {
+        std::rethrow_exception(Erro);
+    } catch (const std::exception& E) {
+        return E.what();
+    } catch (...) {
+        return "Erro desconhecido";
+    }
+}
+
+} // namespace
+
+// TLerSempreTodos --------------------------------------------------------------------------
+
+TLerSempreTodos::TLerSempreTodos(TLeitura& Leitura, AnsiString Canal)
+    : FLeitura(Leitura), FCanal(std::move(Canal)), FValores(LinhasDoThread + 1), FMarcados(LinhasDoThread + 1, 0) {}
+
+TLerSempreTodos::~TLerSempreTodos() {
+    Terminate();
+    WaitFor(); // before the fields go: the thread may still be in its last steps
+}
+
+void TLerSempreTodos::DefineValor(int Linha, double V) {
+    if (Linha >= 1 && Linha <= LinhasDoThread)
+        FValores[static_cast<std::size_t>(Linha)].store(V);
+}
+
+double TLerSempreTodos::ValorDe(int Linha) const {
+    return Linha >= 1 && Linha <= LinhasDoThread ? FValores[static_cast<std::size_t>(Linha)].load() : MarcadorSemValor;
+}
+
+void TLerSempreTodos::Execute() {
+    Pausa = false;
+    Ocupado = false;
+    std::exception_ptr Falha;
+    try {
+        Synchronize([this] { FLimite = std::clamp(FLeitura.Itens().N(), 0, LinhasLeitura) + 1; });
+        for (int R = 1; R < FLimite; ++R)
+            FValores[static_cast<std::size_t>(R)].store(MarcadorSemValor);
+        Synchronize([this] { PublicaValores(); });
+        while (!Terminated() && !FLeitura.Parar) {
+            Passa();
+            if (FIntervalo >= 0)
+                Sleep(static_cast<std::uint32_t>(FIntervalo));
+            Synchronize([this] { PublicaValores(); });
+        }
+    } catch (...) {
+        Falha = std::current_exception();
+    }
+    try {
+        Synchronize([this] { FinalizaCanal(); });
+    } catch (...) {
+        if (!Falha)
+            Falha = std::current_exception();
+    }
+    try {
+        if (Falha)
+            Synchronize([&] { FLeitura.Itens().FalhaNaLeitura(FCanal, MensagemDe(Falha)); });
+    } catch (...) {
+        // Nothing more can be told from here; the thread ends all the same.
+    }
+}
+
+void TLerSempreTodos::Passa() {
+    try {
+        for (int R = 1; R < FLimite; ++R) {
+            if (FConfig[static_cast<std::size_t>(R)] != FCanal)
+                continue;
+            LeLinha(R);
+            if (Terminated() || FLeitura.Parar)
+                break;
+        }
+    } catch (...) {
+        // A failure ends the pass only; the values go out as they are.
+    }
+}
+
+void TLerSempreTodos::LeLinha(int R) {
+    const auto I = static_cast<std::size_t>(R);
+    const int Node = StrToIntDef(FNo[I], 2);
+    if (!FSeletivo || FMarcados[I] == 1) {
+        Ocupado = true;
+        if (Pausa) {
+            Ocupado = false;
+        } else {
+            std::int32_t Status = 0;
+            bool Lido = false;
+            try {
+                if (FDriver[I] != "VAR") {
+                    FValores[I].store(FLeitura.Drivers().LeDriver(Node, FParametro[I], FParam2[I], FDriver[I], FCanal, Status));
+                    Lido = true;
+                }
+            } catch (...) {
+                Ocupado = false;
+                FLeitura.ErroLeitura = false;
+                throw;
+            }
+            Ocupado = false;
+            FLeitura.ErroLeitura = false;
+            if (Lido && Status != 0) {
+                FLeitura.ErroLeitura = true;
+                double Erro;
+                if (ValorDeErro(FTipo[I], Erro))
+                    FValores[I].store(Erro);
+            }
+        }
+    }
+    if (!FManter && FSeletivo && FMarcados[I] == 0)
+        FValores[I].store(MarcadorSemValor);
+}
+
+void TLerSempreTodos::PublicaValores() {
+    try {
+        TItensLeitura& Itens = FLeitura.Itens();
+        const TItensLeitura::TOpcoes Opcoes = Itens.Opcoes();
+        FSeletivo = Opcoes.Seletivo;
+        FManter = Opcoes.ManterUltimo;
+        auto& Lidos = Itens.ValoresLidos();
+        for (int R = 1; R < FLimite; ++R) {
+            if (Itens.Celula(TItensLeitura::Config, R) != FCanal)
+                continue;
+            const auto I = static_cast<std::size_t>(R);
+            Lidos[I] = FValores[I].load();
+            if (FSeletivo) {
+                FMarcados[I] = Itens.Celula(TItensLeitura::Seletivo, R).empty() ? 0 : 1;
+                Itens.DefineCelula(TItensLeitura::Seletivo, R, "");
+            }
+        }
+        Itens.MostraValores(FLeitura.ErroLeitura);
+        TConfigDriver& Config = FLeitura.Drivers().Config;
+        Config.Tempo = Opcoes.Tempo;
+        Config.TimeOut = Opcoes.TimeOut;
+        Config.RI = Opcoes.RI;
+        Config.Reset = Opcoes.Reset;
+        Config.Tentativas = Opcoes.Tentativas;
+        FIntervalo = Opcoes.Intervalo;
+        TiraRetratos();
+    } catch (...) {
+        // The rest of this publication is skipped; the next one tries again.
+    }
+}
+
+void TLerSempreTodos::TiraRetratos() {
+    TItensLeitura& Itens = FLeitura.Itens();
+    const auto Linhas = static_cast<std::size_t>(FLimite);
+    for (auto* Coluna : {&FParametro, &FNo, &FParam2, &FDriver, &FConfig, &FTipo})
+        Coluna->resize(Linhas);
+    for (int R = 1; R < FLimite; ++R) {
+        const auto I = static_cast<std::size_t>(R);
+        FParametro[I] = Itens.Celula(TItensLeitura::Parametro, R);
+        FNo[I] = Itens.Celula(TItensLeitura::No, R);
+        FParam2[I] = Itens.Celula(TItensLeitura::Param2, R);
+        FDriver[I] = Itens.Celula(TItensLeitura::Driver, R);
+        FConfig[I] = Itens.Celula(TItensLeitura::Config, R);
+        FTipo[I] = Itens.Celula(TItensLeitura::Tipo, R);
+    }
+}
+
+void TLerSempreTodos::FinalizaCanal() {
+    TItensLeitura& Itens = FLeitura.Itens();
+    const int N = std::min(Itens.N(), LinhasLeitura);
+    for (int R = 1; R < N; ++R) {
+        const AnsiString Config = Itens.Celula(TItensLeitura::Config, R);
+        if (Config == FCanal)
+            FLeitura.Drivers().FinalizaDriver(Itens.Celula(TItensLeitura::Driver, R), Config);
+    }
+}
+
+// TLeitura -----------------------------------------------------------------------------------
+
+TLeitura::TLeitura(TItensLeitura& Itens, AnsiString DriverOrigem) : FItens(Itens), FDrivers(std::move(DriverOrigem)) {}
+
+TLeitura::~TLeitura() {
+    ParaLeitura();
+}
+
+void TLeitura::IniciaLeitura() {
+    if (!FThreads.empty())
+        ParaLeitura(); // never two sets of threads on the same copies
+    FItens.Ampulheta(true);
+    const int N = std::min(FItens.N(), LinhasLeitura);
+    std::vector<AnsiString> Canais;
+    for (int R = 1; R < N; ++R) {
+        AnsiString Canal = Trim(UpperCase(FItens.Celula(TItensLeitura::Config, R)));
+        if (std::find(Canais.begin(), Canais.end(), Canal) == Canais.end())
+            Canais.push_back(std::move(Canal));
+    }
+    if (Canais.empty()) {
+        FItens.Ampulheta(false);
+        return;
+    }
+    Parar = false;
+    for (const AnsiString& Canal : Canais) {
+        FThreads.push_back(std::make_unique<TLerSempreTodos>(*this, Canal));
+        FDrivers.CanalDoDriver(true, Canal);
+    }
+    for (int R = 1; R < N; ++R)
+        FDrivers.ConfiguraDriver(FItens.Celula(TItensLeitura::Driver, R), FItens.Celula(TItensLeitura::Config, R));
+    FItens.Ampulheta(false);
+    for (auto& T : FThreads) {
+        T->Resume();
+        Sleep(30);
+    }
+}
+
+void TLeitura::ParaLeitura() {
+    Parar = true;
+    for (auto& T : FThreads) {
+        T->Terminate();
+        T->WaitFor(); // serves the thread's last, synchronised steps
+        T.reset();
+    }
+    FThreads.clear();
+    FDrivers.LiberaDrivers();
+}
+
+bool TLeitura::EscreveItem(int Linha, const AnsiString& Texto) {
+    double X = 0;
+    if (!TextoParaValor(Texto, X))
+        return false; // a text that is no number must not reach the device as 0
+    FItens.DefineCelula(TItensLeitura::Valor, Linha, FloatToStr(X));
+    if (!TextoParaValor(FItens.Celula(TItensLeitura::Valor, Linha), X))
+        return false;
+    const AnsiString Config = FItens.Celula(TItensLeitura::Config, Linha);
+    const bool Buffer = FItens.Opcoes().SetPointBuffer;
+    std::vector<TLerSempreTodos*> Pausados;
+    bool Livre = true;
+    for (std::size_t I = 0; I < FThreads.size(); ++I) {
+        TLerSempreTodos& T = *FThreads[I];
+        if (static_cast<int>(I) < FDrivers.Total() && FDrivers.Nome(static_cast<int>(I)) == Config) {
+            T.Pausa = true;
+            Pausados.push_back(&T);
+            const auto Limite = std::chrono::steady_clock::now() + std::chrono::milliseconds(EsperaEscrita);
+            while (T.Ocupado && std::chrono::steady_clock::now() < Limite)
+                Sleep(1);
+            if (T.Ocupado)
+                Livre = false;
+        }
+        if (Buffer)
+            T.DefineValor(Linha, X);
+    }
+    if (Livre && FItens.Celula(TItensLeitura::Driver, Linha) != "VAR")
+        FDrivers.EscreveDriver(StrToIntDef(FItens.Celula(TItensLeitura::No, Linha), 2),
+                               FItens.Celula(TItensLeitura::Parametro, Linha),
+                               FItens.Celula(TItensLeitura::Param2, Linha), X, Config,
+                               FItens.Celula(TItensLeitura::Driver, Linha));
+    for (TLerSempreTodos* T : Pausados)
+        T->Pausa = false;
+    return Livre;
+}

@@ -1,0 +1,117 @@
+// LerSempreTodos: the reader threads and the reading control of the OPC server. One
+// TLerSempreTodos per distinct channel reads its channel's rows of the item table through
+// the channel's driver copy, again and again, and hands the values to the main thread by
+// synchronisation; TLeitura starts and stops them and writes a value to an item.
+#pragma once
+
+#include "opcserver/acquisition/Drivers.h"
+#include "platform/rtl/AnsiString.h"
+#include "platform/rtl/Thread.h"
+
+#include <array>
+#include <atomic>
+#include <memory>
+#include <vector>
+
+// Rows the acquisition keeps values for (1 to 6000).
+constexpr int LinhasLeitura = 6000;
+
+// What the acquisition needs of the main form. Called on the main thread only.
+class TItensLeitura {
+public:
+    // Columns of the item table.
+    enum : int { Tipo = 1, Valor = 2, Parametro = 3, No = 4, Seletivo = 5, Param2 = 6, Driver = 7, Config = 8 };
+
+    // The options of the form's edits and check boxes, with their defaults applied.
+    struct TOpcoes {
+        bool Seletivo = false;       // CSeletivo
+        bool ManterUltimo = false;   // CManter1
+        bool SetPointBuffer = false; // CSetPointBuffer
+        int Intervalo = 0;           // EIntervalo
+        int Tempo = 1000, TimeOut = 100, RI = 5, Reset = 0, Tentativas = 1;
+    };
+
+    virtual ~TItensLeitura() = default;
+    // The last row whose "Driver" is not blank.
+    virtual int N() = 0;
+    virtual AnsiString Celula(int Coluna, int Linha) = 0;
+    virtual void DefineCelula(int Coluna, int Linha, const AnsiString& Texto) = 0;
+    virtual TOpcoes Opcoes() = 0;
+    // The published values by row; the form shows them.
+    virtual std::array<double, LinhasLeitura + 1>& ValoresLidos() = 0;
+    // After each publication: the "Valor" cells of the rows in view (when not minimised) and
+    // the status panel, dark red when Erro.
+    virtual void MostraValores(bool Erro) = 0;
+    virtual void Ampulheta(bool Ligada) = 0;
+    // A reader thread stopped by a failure; its channel has been stopped.
+    virtual void FalhaNaLeitura(const AnsiString& Canal, const AnsiString& Mensagem) = 0;
+};
+
+class TLeitura;
+
+class TLerSempreTodos : public TThread {
+public:
+    TLerSempreTodos(TLeitura& Leitura, AnsiString Canal);
+    ~TLerSempreTodos() override;
+
+    const AnsiString& Canal() const { return FCanal; }
+    // Set by a write to the channel; the thread reads nothing while it is set.
+    std::atomic<bool> Pausa{false};
+    // Set by the thread while it is inside a driver read.
+    std::atomic<bool> Ocupado{false};
+    // The values of the last pass, rows 1 to 6003; a write may set one while the thread runs.
+    void DefineValor(int Linha, double V);
+    double ValorDe(int Linha) const;
+
+protected:
+    void Execute() override;
+
+private:
+    void Passa();
+    void LeLinha(int R);
+    void PublicaValores();
+    void FinalizaCanal();
+    void TiraRetratos();
+
+    TLeitura& FLeitura;
+    AnsiString FCanal;
+    int FLimite = 1;
+    bool FSeletivo = false;
+    bool FManter = false;
+    int FIntervalo = 0;
+    std::vector<std::atomic<double>> FValores;
+    std::vector<std::uint8_t> FMarcados;
+    // Copies of the columns "Parâmetro", "Nó", "Param 2", "Driver", "Config." and "Tipo".
+    std::vector<AnsiString> FParametro, FNo, FParam2, FDriver, FConfig, FTipo;
+};
+
+class TLeitura {
+public:
+    // DriverOrigem: the file the channel copies are made from.
+    TLeitura(TItensLeitura& Itens, AnsiString DriverOrigem);
+    ~TLeitura();
+
+    void IniciaLeitura();
+    void ParaLeitura();
+    // Writes the value Texto to the item of table row Linha through its channel. False, with
+    // nothing written, when Texto is not a number, or when the channel's thread stayed busy
+    // in a read for the whole wait.
+    bool EscreveItem(int Linha, const AnsiString& Texto);
+
+    TItensLeitura& Itens() { return FItens; }
+    TDrivers& Drivers() { return FDrivers; }
+    int Threads() const { return static_cast<int>(FThreads.size()); }
+    TLerSempreTodos& Thread(int I) { return *FThreads.at(static_cast<std::size_t>(I)); }
+
+    // Set when the last driver read failed; cleared by every read.
+    std::atomic<bool> ErroLeitura{false};
+    // Every reader thread ends when it sees it.
+    std::atomic<bool> Parar{false};
+    // How long a write waits for its channel's read to end (ms).
+    int EsperaEscrita = 15000;
+
+private:
+    TItensLeitura& FItens;
+    TDrivers FDrivers;
+    std::vector<std::unique_ptr<TLerSempreTodos>> FThreads;
+};

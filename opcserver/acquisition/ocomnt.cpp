@@ -1,0 +1,104 @@
+// ocomnt on the platform layer's serial ports. Main thread only, as the master that uses it.
+#include "opcserver/acquisition/ocomnt.h"
+
+#include "platform/io/SerialPort.h"
+
+#include <map>
+#include <span>
+
+namespace {
+
+bool TimeOutPendente = true;
+
+std::map<int, std::string>& Dispositivos() {
+    static std::map<int, std::string> Mapa;
+    return Mapa;
+}
+
+void AplicaTimeOuts(int Handle, int ConstanteTotal, int Intervalo) {
+    if (!TimeOutPendente)
+        return;
+    TCommTimeouts T;
+    if (!SerialGetTimeouts(Handle, T))
+        return;
+    T.ReadIntervalTimeout = static_cast<std::uint32_t>(Intervalo);
+    T.ReadTotalTimeoutMultiplier = 0;
+    T.ReadTotalTimeoutConstant = static_cast<std::uint32_t>(ConstanteTotal);
+    T.WriteTotalTimeoutMultiplier = 0;
+    T.WriteTotalTimeoutConstant = 0;
+    if (SerialSetTimeouts(Handle, T))
+        TimeOutPendente = false;
+}
+
+} // namespace
+
+std::string DispositivoCom(int N) {
+    const auto It = Dispositivos().find(N);
+    return It != Dispositivos().end() ? It->second : SerialDevicePath(N);
+}
+
+void DefineDispositivoCom(int N, const std::string& Caminho) {
+    if (Caminho.empty())
+        Dispositivos().erase(N);
+    else
+        Dispositivos()[N] = Caminho;
+}
+
+int ComAbre(int N, int& Status) {
+    TimeOutPendente = true;
+    const std::string Caminho = N >= 1 ? DispositivoCom(N) : std::string();
+    int Erro = 0;
+    const int Handle = Caminho.empty() ? -1 : SerialOpen(Caminho, Erro);
+    Status = Handle >= 0 ? 0 : 1;
+    return Handle;
+}
+
+void ComConfigura(int Handle, const std::string& Configuracao, int& Status) {
+    TDCB Dcb;
+    Status = SerialGetState(Handle, Dcb) && BuildCommDCB(Configuracao, Dcb) && SerialSetState(Handle, Dcb) ? 0 : 1;
+}
+
+void ComFecha(int Handle, int& Status) {
+    TimeOutPendente = true;
+    if (Handle < 0)
+        return;
+    Status = SerialClose(Handle) ? 0 : 1;
+}
+
+void ComEscreve(int Handle, int ConstanteTotal, int Intervalo, int& Status, const std::string& Bytes) {
+    Status = 0;
+    if (Bytes.empty())
+        return;
+    AplicaTimeOuts(Handle, ConstanteTotal, Intervalo);
+    const auto* Dados = reinterpret_cast<const std::uint8_t*>(Bytes.data());
+    const int Escritos = SerialWrite(Handle, std::span(Dados, Bytes.size()));
+    if (Escritos < 0)
+        Status = 2;
+    else if (static_cast<std::size_t>(Escritos) < Bytes.size())
+        Status = 1;
+}
+
+void ComLe(int Handle, int Count, int ConstanteTotal, std::string& Bytes, int& Status, int Intervalo) {
+    Status = 0;
+    Bytes.clear();
+    AplicaTimeOuts(Handle, ConstanteTotal, Intervalo);
+    if (Count <= 0)
+        return;
+    std::string Buffer(static_cast<std::size_t>(Count), '\0');
+    auto* Dados = reinterpret_cast<std::uint8_t*>(Buffer.data());
+    const int Lidos = SerialRead(Handle, std::span(Dados, Buffer.size()));
+    if (Lidos < 0) {
+        Status = 2;
+        return;
+    }
+    Buffer.resize(static_cast<std::size_t>(Lidos));
+    Bytes = std::move(Buffer);
+}
+
+void ComLimpa(int Handle, std::uint32_t Flags) {
+    SerialPurge(Handle, Flags);
+}
+
+bool ComTimeOutPendente() {
+    return TimeOutPendente;
+}

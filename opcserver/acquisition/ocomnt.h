@@ -1,0 +1,32 @@
+// ocomnt: the serial routines of the MODBUS master. Every routine reports through a status
+// shared by all of them: 0 success, 1 the operation failed, 2 a system call failed, 3 an
+// exception was raised. The read and write time-outs are applied at the first exchange
+// after an open or a close (the time-out flag).
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+// The device that "COM<N>" opens: the one the settings gave for N (DefineDispositivoCom),
+// else the layer's mapping ($ZENT_COM<N>, else /dev/ttyS<N-1>).
+std::string DispositivoCom(int N);
+// An empty path drops the setting for N.
+void DefineDispositivoCom(int N, const std::string& Caminho);
+
+// Opens "COM<N>" for reading and writing, for this program alone. The handle, or -1 with
+// status 1 when the system refuses (a port number below 1 names no port: refused too).
+int ComAbre(int N, int& Status);
+// Applies a line settings text ("19200,E,8,1"); status 0 when set, else 1.
+void ComConfigura(int Handle, const std::string& Configuracao, int& Status);
+// A negative handle does nothing; status 0, or 1 on failure.
+void ComFecha(int Handle, int& Status);
+// Writes Bytes in one call; fewer bytes written: status 1; the call fails: 2.
+void ComEscreve(int Handle, int ConstanteTotal, int Intervalo, int& Status, const std::string& Bytes);
+// One read of up to Count bytes: what arrived before the time-outs (maybe nothing), status 0;
+// the call fails: no bytes, status 2.
+void ComLe(int Handle, int Count, int ConstanteTotal, std::string& Bytes, int& Status, int Intervalo);
+// Purges with PURGE_* flags, or flushes the output when Flags is 0.
+void ComLimpa(int Handle, std::uint32_t Flags);
+
+// True while the time-outs are not yet applied to the open port.
+bool ComTimeOutPendente();

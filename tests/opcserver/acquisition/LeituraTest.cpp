@@ -1,0 +1,260 @@
+// The driver host and the reader threads against the test driver: one copy per channel,
+// the calls each operation makes, publication by synchronisation, writes during reads, and
+// stops while reading. The driver logs every call; "OVERLAP" in the log means two calls met
+// inside one copy.
+#include "opcserver/acquisition/LerSempreTodos.h"
+#include "opcserver/acquisition/MODBUS1.h"
+#include "platform/rtl/FileSystem.h"
+#include "platform/rtl/Folders.h"
+#include "platform/rtl/Thread.h"
+#include "tests/support/TestHome.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <stdexcept>
+
+namespace {
+
+// An item table of rows of nine cells, as the main form's grid holds them.
+class TTabela : public TItensLeitura {
+public:
+    std::map<std::pair<int, int>, AnsiString> Celulas;
+    TOpcoes Valores;
+    std::array<double, LinhasLeitura + 1> Lidos{};
+    int Publicacoes = 0;
+    int Linhas = 0;
+    int FalhasEmN = 0; // the next calls of N that fail
+    std::vector<AnsiString> Falhas;
+
+    void Linha(int R, const AnsiString& Tipo, const AnsiString& Parametro, const AnsiString& No,
+               const AnsiString& Driver, const AnsiString& Config) {
+        Celulas[{Tipo_, R}] = Tipo;
+        Celulas[{Parametro_, R}] = Parametro;
+        Celulas[{No_, R}] = No;
+        Celulas[{Driver_, R}] = Driver;
+        Celulas[{Config_, R}] = Config;
+        if (!Driver.empty())
+            Linhas = std::max(Linhas, R);
+    }
+    int N() override {
+        if (FalhasEmN > 0 && FalhasEmN--)
+            throw std::runtime_error("tabela fora");
+        return Linhas;
+    }
+    AnsiString Celula(int C, int R) override {
+        const auto It = Celulas.find({C, R});
+        return It == Celulas.end() ? AnsiString() : It->second;
+    }
+    void DefineCelula(int C, int R, const AnsiString& T) override { Celulas[{C, R}] = T; }
+    TOpcoes Opcoes() override { return Valores; }
+    std::array<double, LinhasLeitura + 1>& ValoresLidos() override { return Lidos; }
+    void MostraValores(bool) override { ++Publicacoes; }
+    void Ampulheta(bool) override {}
+    void FalhaNaLeitura(const AnsiString& Canal, const AnsiString& M) override { Falhas.push_back(Canal + ": " + M); }
+
+private:
+    static constexpr int Tipo_ = Tipo, Parametro_ = Parametro, No_ = No, Driver_ = Driver, Config_ = Config;
+};
+
+class LeituraTest : public testing::Test {
+protected:
+    void SetUp() override {
+        Origem = ProgramFolder() + "quarvel.dll";
+        ASSERT_TRUE(CopyFile(ZENT_TEST_DRIVER, Origem, false));
+        Log = (ZentTest::TestHome() / "driver.log").string();
+        Script = (ZentTest::TestHome() / "driver.script").string();
+        ::setenv("ZENT_TEST_DRIVER_LOG", Log.c_str(), 1);
+        ::setenv("ZENT_TEST_DRIVER_SCRIPT", Script.c_str(), 1);
+    }
+    void TearDown() override {
+        ::unsetenv("ZENT_TEST_DRIVER_LOG");
+        ::unsetenv("ZENT_TEST_DRIVER_SCRIPT");
+    }
+    // The log's lines split at "|": copy, call number, operation, P1, P2, P3, P4, P6, P7, P8,
+    // P9, P10, extra, first reply byte.
+    std::vector<std::vector<std::string>> Chamadas() const {
+        std::vector<std::vector<std::string>> Linhas;
+        std::ifstream F(Log);
+        for (std::string L; std::getline(F, L);) {
+            std::vector<std::string> Campos;
+            std::stringstream S(L);
+            for (std::string C; std::getline(S, C, '|');)
+                Campos.push_back(C);
+            Linhas.push_back(Campos);
+        }
+        return Linhas;
+    }
+    int Conta(const std::string& Op, const std::string& Canal = "") const {
+        int N = 0;
+        for (const auto& C : Chamadas())
+            if (C.size() > 5 && C[2] == Op && (Canal.empty() || C[5] == Canal))
+                ++N;
+        return N;
+    }
+    bool Sobreposicao() const {
+        for (const auto& C : Chamadas())
+            if (!C.empty() && C[0] == "OVERLAP")
+                return true;
+        return false;
+    }
+    // The main thread serves the threads' publications until Pronto holds.
+    template <class F>
+    static bool Espera(F Pronto) {
+        const auto Limite = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (!Pronto() && std::chrono::steady_clock::now() < Limite)
+            CheckSynchronize(20);
+        return Pronto();
+    }
+    AnsiString Origem;
+    std::string Log, Script;
+};
+
+TEST_F(LeituraTest, OneCopyPerChannelWithItsOwnState) {
+    TDrivers D(Origem);
+    EXPECT_EQ(D.CanalDoDriver(false, "1:9600,N,8,1"), -1);
+    EXPECT_EQ(D.CanalDoDriver(true, "1:9600,N,8,1"), 0);
+    EXPECT_EQ(D.CanalDoDriver(true, "2:9600,N,8,1"), 1);
+    EXPECT_EQ(D.CanalDoDriver(true, "1:9600,N,8,1"), 0) << "found again, not made again";
+    const AnsiString Longo(40, 'X');
+    EXPECT_EQ(D.CanalDoDriver(true, "3:" + Longo), 2);
+    EXPECT_EQ(D.Nome(2).size(), 31u);
+    EXPECT_EQ(D.CanalDoDriver(false, "3:" + Longo), -1) << "a name cut to 31 never matches again";
+    ASSERT_TRUE(D.Carregado(0) && D.Carregado(1));
+    EXPECT_NE(D.ArquivoDaCopia(0), D.ArquivoDaCopia(1));
+    EXPECT_NE(D.ArquivoDaCopia(0).rfind(ProgramFolder(), 0), 0u) << "copies live in a private folder";
+
+    std::int32_t Status = 0;
+    EXPECT_EQ(D.LeDriver(7, "12", "p2", "DRV", "1:9600,N,8,1", Status), 7012.0);
+    EXPECT_EQ(Status, 0);
+    D.LeDriver(7, "12", "p2", "DRV", "1:9600,N,8,1", Status);
+    D.LeDriver(3, "5", "", "DRV", "2:9600,N,8,1", Status);
+    D.ConfiguraDriver("DRV", "2:9600,N,8,1");
+    D.EscreveDriver(4, "9", "q", 2.5, "2:9600,N,8,1", "DRV");
+    EXPECT_EQ(D.LeDriver(3, "5", "", "", "2:9600,N,8,1", Status), MarcadorSemValor) << "no driver text: no call";
+    EXPECT_EQ(Status, StatusSemResposta);
+    D.ConfiguraDriver("DRV", "2;9600") /* no ":" */;
+    const auto C = Chamadas();
+    ASSERT_EQ(C.size(), 5u);
+    // copy, call number per copy, op, P1, P2, P3, P4, P6, P7, P8, P9, P10, extra, reply byte
+    EXPECT_EQ(C[0], (std::vector<std::string>{"quarvel1.dll", "1", "1", "DRV", "1", "1:9600,N,8,1", "0", "7", "0", "",
+                                               "12", "p2", "preset=5", "0"}));
+    EXPECT_EQ(C[1][1], "2");
+    EXPECT_EQ(C[2][0], "quarvel2.dll");
+    EXPECT_EQ(C[2][1], "1") << "the second copy counts its own calls";
+    EXPECT_EQ(C[3], (std::vector<std::string>{"quarvel2.dll", "2", "0", "DRV", "2", "2:9600,N,8,1", "0", "1", "0", "",
+                                               "(nil)", "(nil)", "tempo=1000 batelada=0", "0"}));
+    EXPECT_EQ(C[4], (std::vector<std::string>{"quarvel2.dll", "3", "2", "DRV", "2", "2:9600,N,8,1", "0", "4", "1", "2.5",
+                                               "9", "q", "tempo=1000 batelada=0", "0"}));
+    const AnsiString Copia = D.ArquivoDaCopia(0);
+    D.LiberaDrivers();
+    EXPECT_EQ(D.Total(), 0);
+    EXPECT_FALSE(FileExists(Copia));
+}
+
+TEST_F(LeituraTest, AMissingDriverLeavesAChannelWithoutCopy) {
+    ASSERT_TRUE(DeleteFile(Origem));
+    TDrivers D(Origem);
+    ASSERT_EQ(D.CanalDoDriver(true, "1:X"), 0);
+    EXPECT_FALSE(D.Carregado(0));
+    std::int32_t Status = 0;
+    EXPECT_EQ(D.LeDriver(2, "1", "", "DRV", "1:X", Status), MarcadorSemValor);
+    EXPECT_EQ(Status, StatusSemResposta) << "answered like a read without answer";
+    D.EscreveDriver(2, "1", "", 1.0, "1:X", "DRV");
+    D.FinalizaDriver("DRV", "1:X");
+}
+
+TEST_F(LeituraTest, ThreadsReadTheirChannelsAndPublish) {
+    std::ofstream(Script) << "33 3 0 0\n44 5 0 0\n";
+    TTabela T;
+    T.Linha(1, "5 - Double", "11", "2", "DRV", "1:A");
+    T.Linha(2, "2 - Integer", "33", "2", "DRV", "1:A");    // status 3 on a type 2 row
+    T.Linha(3, "5 - Double", "21", "3", "DRV", " 2:b ");   // channel "2:B", this row unread
+    T.Linha(4, "5 - Double", "22", "3", "DRV", "2:B");
+    T.Linha(5, "5 - Double", "23", "3", "VAR", "2:B");     // a VAR row: no driver call
+    T.Linha(6, "4 - Float", "44", "2", "DRV", "1:A");      // no answer on a type 4 row
+    T.Linha(7, "5 - Double", "12", "2", "DRV", "1:A");     // the last row: read, never configured
+    T.Lidos[5] = 77;
+    TLeitura L(T, Origem);
+    L.IniciaLeitura();
+    ASSERT_EQ(L.Threads(), 2);
+    EXPECT_EQ(L.Thread(0).Canal(), "1:A");
+    EXPECT_EQ(L.Thread(1).Canal(), "2:B");
+    ASSERT_TRUE(Espera([&] { return T.Publicacoes >= 8; }));
+    L.ParaLeitura();
+    EXPECT_EQ(T.Lidos[1], 2011.0);
+    EXPECT_EQ(T.Lidos[2], -32768.0);
+    EXPECT_EQ(T.Lidos[3], 0.0) << "\" 2:b \" is no channel's text exactly";
+    EXPECT_EQ(T.Lidos[4], 3022.0);
+    EXPECT_EQ(T.Lidos[5], MarcadorSemValor) << "a VAR row keeps the value it starts with";
+    EXPECT_EQ(T.Lidos[6], MarcadorSemValor);
+    EXPECT_EQ(T.Lidos[7], 2012.0);
+    // Configure: rows 1..N-1 whose text names a channel; stop: once per row of its channel.
+    EXPECT_EQ(Conta("0"), 5);
+    EXPECT_EQ(Conta("1000", "1:A"), 3);
+    EXPECT_EQ(Conta("1000", "2:B"), 2);
+    EXPECT_FALSE(Sobreposicao());
+    for (const auto& C : Chamadas())
+        if (C.size() > 3 && C[2] == "1")
+            EXPECT_NE(C[10], "23") << "the VAR row is never read";
+}
+
+TEST_F(LeituraTest, WritesDuringReadsNeverMeetThemInACopy) {
+    std::ofstream(Script) << "11 0 5 20\n12 0 6 20\n";
+    TTabela T;
+    T.Linha(1, "5 - Double", "11", "2", "DRV", "1:A");
+    T.Linha(2, "5 - Double", "12", "2", "DRV", "1:A");
+    T.Linha(3, "5 - Double", "13", "2", "DRV", "2:B");
+    T.Linha(4, "5 - Double", "14", "2", "DRV", "1:A");
+    T.Valores.SetPointBuffer = true;
+    TLeitura L(T, Origem);
+    L.IniciaLeitura();
+    ASSERT_TRUE(Espera([&] { return T.Publicacoes >= 2; }));
+    for (int I = 0; I < 30; ++I) {
+        EXPECT_TRUE(L.EscreveItem(2, std::to_string(I) + ",5"));
+        CheckSynchronize(1);
+    }
+    EXPECT_EQ(T.Celula(TItensLeitura::Valor, 2), "29.5");
+    EXPECT_EQ(L.Thread(1).ValorDe(2), 29.5) << "the set-point buffer reaches every thread";
+    EXPECT_FALSE(L.EscreveItem(2, "abc")) << "no number: nothing goes to the device";
+    L.ParaLeitura();
+    EXPECT_EQ(Conta("2", "1:A"), 30);
+    EXPECT_FALSE(Sobreposicao());
+}
+
+TEST_F(LeituraTest, AWriteFailsRatherThanEnterABusyCopy) {
+    std::ofstream(Script) << "11 0 5 3000\n";
+    TTabela T;
+    T.Linha(1, "5 - Double", "11", "2", "DRV", "1:A");
+    T.Linha(2, "5 - Double", "12", "2", "DRV", "1:A");
+    TLeitura L(T, Origem);
+    L.EsperaEscrita = 200;
+    L.IniciaLeitura();
+    ASSERT_TRUE(Espera([&] { return L.Thread(0).Ocupado.load(); }));
+    EXPECT_FALSE(L.EscreveItem(2, "1"));
+    EXPECT_EQ(Conta("2"), 0);
+    L.ParaLeitura(); // stops while the read is still inside the driver
+    EXPECT_FALSE(Sobreposicao());
+    EXPECT_EQ(Conta("1000", "1:A"), 1);
+}
+
+TEST_F(LeituraTest, AFailingThreadStopsItsChannelAndIsReported) {
+    TTabela T;
+    T.Linha(1, "5 - Double", "11", "2", "DRV", "1:A");
+    T.Linha(2, "5 - Double", "12", "2", "DRV", "1:A");
+    TLeitura L(T, Origem);
+    L.IniciaLeitura();
+    T.FalhasEmN = 1; // the thread's first step asks for N: escapes its loop
+    ASSERT_TRUE(Espera([&] { return !T.Falhas.empty(); }));
+    EXPECT_EQ(T.Falhas[0], "1:A: tabela fora");
+    EXPECT_EQ(Conta("1000", "1:A"), 1) << "its channel was stopped";
+    EXPECT_EQ(Conta("1"), 0);
+    L.ParaLeitura();
+    EXPECT_EQ(T.Falhas.size(), 1u);
+}
+
+} // namespace

@@ -1,0 +1,327 @@
+// The MODBUS master against a real libmodbus slave on a socat pseudo-terminal pair, and
+// against a scripted slave on a pty of the test's own for the replies a real one does not
+// give: late, short, bad CRC, wrong address, exception, gapped, stale bytes.
+#include "opcserver/acquisition/MODBUS1.h"
+#include "opcserver/acquisition/ocomnt.h"
+#include "platform/rtl/TickCount.h"
+#include "tests/support/TestHome.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include <csignal>
+#include <poll.h>
+#include <pty.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace {
+
+using TBytes = std::vector<std::uint8_t>;
+
+std::string Texto(const TBytes& B) {
+    return std::string(B.begin(), B.end());
+}
+
+TBytes ComCRC(TBytes B) {
+    const std::uint16_t Crc = CRC16Modbus(Texto(B));
+    B.push_back(static_cast<std::uint8_t>(Crc & 0xFF));
+    B.push_back(static_cast<std::uint8_t>(Crc >> 8));
+    return B;
+}
+
+// The float the master makes of four data bytes, first byte least significant.
+double Float(std::uint8_t X0, std::uint8_t X1, std::uint8_t X2, std::uint8_t X3) {
+    const std::uint32_t Bits = X0 | (X1 << 8) | (X2 << 16) | (static_cast<std::uint32_t>(X3) << 24);
+    float F;
+    std::memcpy(&F, &Bits, 4);
+    return F;
+}
+
+TEST(ModbusTest, CrcAndRequestFrames) {
+    // Published MODBUS examples: read holding registers 0..9 of slave 1 ends C5 CD, read input
+    // registers 0..9 of slave 1 ends 70 0D.
+    EXPECT_EQ(CRC16Modbus(Texto({0x01, 0x03, 0x00, 0x00, 0x00, 0x0A})), 0xCDC5);
+    EXPECT_EQ(CRC16Modbus(Texto({0x01, 0x04, 0x00, 0x00, 0x00, 0x0A})), 0x0D70);
+    EXPECT_EQ(CRC16Modbus(""), 0xFFFF);
+    EXPECT_EQ(TMestreModbus::Pedido(2, 2), Texto({0x02, 0x04, 0x00, 0x02, 0x00, 0x0C, 0x51, 0xFC}))
+        << "node 2, \"Parâmetro\" 301";
+    EXPECT_EQ(TMestreModbus::Pedido(0x1F7, 0x1234).substr(0, 6), Texto({0xF7, 0x04, 0x12, 0x34, 0x00, 0x0C}))
+        << "the node's low byte, the start high byte first";
+    const double M = MarcadorSemValor;
+    std::uint64_t MBits;
+    std::memcpy(&MBits, &M, 8);
+    EXPECT_EQ(MBits, 0x380FFFF83CE549CAull);
+}
+
+// A socat pair with the libmodbus slave (node 2) on one end; the master's COM1 is the other.
+class RealSlaveTest : public testing::Test {
+protected:
+    void SetUp() override {
+        const auto Home = ZentTest::TestHome();
+        A = (Home / "ttyA").string();
+        B = (Home / "ttyB").string();
+        const std::string EndA = "pty,raw,echo=0,link=" + A;
+        const std::string EndB = "pty,raw,echo=0,link=" + B;
+        Socat = Spawn({"socat", EndA, EndB});
+        const auto Deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (!(std::filesystem::exists(A) && std::filesystem::exists(B)) && std::chrono::steady_clock::now() < Deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        ASSERT_TRUE(std::filesystem::exists(B)) << "socat made no pair";
+        Slave = Spawn({ZENT_MODBUS_SLAVE, B, "2"});
+        DefineDispositivoCom(1, A);
+    }
+    void TearDown() override {
+        DefineDispositivoCom(1, "");
+        for (pid_t P : {Slave, Socat})
+            if (P > 0) {
+                ::kill(P, SIGTERM);
+                ::waitpid(P, nullptr, 0);
+            }
+    }
+    static pid_t Spawn(std::vector<std::string> Args) {
+        std::vector<char*> Argv;
+        for (auto& S : Args)
+            Argv.push_back(S.data());
+        Argv.push_back(nullptr);
+        pid_t Pid = -1;
+        if (::posix_spawnp(&Pid, Argv[0], nullptr, nullptr, Argv.data(), environ) != 0)
+            return -1;
+        return Pid;
+    }
+    // The slave opens its end a moment after it starts: read until a value comes.
+    static double PrimeiraLeitura(TMestreModbus& M, int Node, int Parametro) {
+        double V = MarcadorSemValor;
+        const auto Deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (V == MarcadorSemValor && std::chrono::steady_clock::now() < Deadline)
+            V = M.LeModbus(Node, Parametro);
+        return V;
+    }
+    std::string A, B;
+    pid_t Socat = -1, Slave = -1;
+};
+
+TEST_F(RealSlaveTest, ReadsInputRegistersOfARealSlave) {
+    TConfigModbus C;
+    C.IdadeCache = 0; // every read a real exchange
+    // socat relays the bytes: on a loaded machine its gaps pass the line's 5 ms, so this test
+    // of frames and decoding gives the line room (the scripted slave tests the time-outs).
+    C.TimeOutTotal = 1000;
+    C.TimeOutIntervalo = 100;
+    TMestreModbus M(C);
+    // The slave's input register k holds 0x4100 + k, sent high byte first.
+    EXPECT_EQ(PrimeiraLeitura(M, 2, 301), Float(0x41, 0x02, 0x41, 0x03)) << "block from register 2, value 1";
+    struct TCase {
+        int Parametro;
+        double Esperado;
+        const char* Why;
+    } Cases[] = {
+        {302, Float(0x41, 0x03, 0x41, 0x04), "second value of the block"},
+        {111, Float(0x41, 0x0A, 0x41, 0x0B), "the last pair the request asked for"},
+        {2011, Float(0x41, 0x1D, 0x41, 0x1E), "block from register 19"},
+        {312, MarcadorSemValor, "would take the CRC: not asked for"},
+        {313, MarcadorSemValor, "past the reply"},
+        {300, MarcadorSemValor, "register 0 would take the header"},
+        {99, MarcadorSemValor, "start -1 sends nothing"},
+        {1, MarcadorSemValor, "the default for a non-number"},
+    };
+    for (const TCase& K : Cases) {
+        SCOPED_TRACE(K.Why);
+        EXPECT_EQ(M.LeModbus(2, K.Parametro), K.Esperado) << K.Parametro;
+    }
+    EXPECT_EQ(M.LeModbus(3, 301), MarcadorSemValor) << "no device 3 on the line: the time-out";
+    // libmodbus waits for the line to go quiet after a frame for another node.
+    EXPECT_EQ(PrimeiraLeitura(M, 2, 301), Float(0x41, 0x02, 0x41, 0x03)) << "and the line recovers";
+}
+
+TEST(ModbusPortTest, APortThatDoesNotOpenAnswersAtOnce) {
+    DefineDispositivoCom(1, (ZentTest::TestHome() / "no-such-tty").string());
+    TMestreModbus M;
+    EXPECT_EQ(M.LeModbus(2, 301), MarcadorSemValor);
+    EXPECT_EQ(M.Status(), 1);
+    DefineDispositivoCom(1, "");
+    TConfigModbus C;
+    C.Porta = 0;
+    TMestreModbus Com0(C);
+    EXPECT_EQ(Com0.LeModbus(2, 301), MarcadorSemValor) << "COM0 names no port";
+    EXPECT_EQ(Com0.Status(), 1);
+}
+
+// A slave the test scripts: it answers every request it reads through Answer, which returns
+// the chunks to send (with a pause before each).
+class ScriptedSlaveTest : public testing::Test {
+protected:
+    struct TPedaco {
+        int AntesMs;
+        TBytes Bytes;
+    };
+    void SetUp() override {
+        int SlaveFd = -1;
+        char Name[128] = {};
+        ASSERT_EQ(::openpty(&Master, &SlaveFd, Name, nullptr, nullptr), 0);
+        ::close(SlaveFd);
+        DefineDispositivoCom(1, Name);
+        Peer = std::thread([this] { Serve(); });
+    }
+    void TearDown() override {
+        Stop = true;
+        Peer.join();
+        ::close(Master);
+        DefineDispositivoCom(1, "");
+    }
+    void Serve() {
+        TBytes Pending;
+        while (!Stop) {
+            pollfd P{Master, POLLIN, 0};
+            if (::poll(&P, 1, 20) <= 0 || !(P.revents & POLLIN))
+                continue;
+            std::uint8_t Buf[256];
+            const ssize_t N = ::read(Master, Buf, sizeof Buf);
+            if (N <= 0)
+                continue;
+            Pending.insert(Pending.end(), Buf, Buf + N);
+            while (Pending.size() >= 8) {
+                const TBytes Request(Pending.begin(), Pending.begin() + 8);
+                Pending.erase(Pending.begin(), Pending.begin() + 8);
+                std::vector<TPedaco> Reply;
+                {
+                    std::lock_guard G(Lock);
+                    Requests.push_back(Request);
+                    if (Answer)
+                        Reply = Answer(Request);
+                }
+                for (const TPedaco& C : Reply) {
+                    if (C.AntesMs > 0)
+                        std::this_thread::sleep_for(std::chrono::milliseconds(C.AntesMs));
+                    if (::write(Master, C.Bytes.data(), C.Bytes.size()) < 0)
+                        break;
+                }
+            }
+        }
+    }
+    void Script(std::function<std::vector<TPedaco>(const TBytes&)> F) {
+        std::lock_guard G(Lock);
+        Answer = std::move(F);
+    }
+    std::size_t RequestCount() {
+        std::lock_guard G(Lock);
+        return Requests.size();
+    }
+    // A good reply of node Node: data bytes 0x10 + i.
+    static TBytes Good(std::uint8_t Node) {
+        TBytes R{Node, 0x04, 24};
+        for (int I = 0; I < 24; ++I)
+            R.push_back(static_cast<std::uint8_t>(0x10 + I));
+        return ComCRC(R);
+    }
+    int Master = -1;
+    std::thread Peer;
+    std::atomic<bool> Stop{false};
+    std::mutex Lock;
+    std::vector<TBytes> Requests;
+    std::function<std::vector<TPedaco>(const TBytes&)> Answer;
+};
+
+TEST_F(ScriptedSlaveTest, EveryBadReplyGivesTheMarkerAndTheLineRecovers) {
+    const double Bom = Float(0x10, 0x11, 0x12, 0x13);
+    struct TCase {
+        const char* Why;
+        std::vector<TPedaco> Reply;
+    };
+    TBytes Curta = Good(2);
+    Curta.pop_back();
+    TBytes CrcRuim = Good(2);
+    CrcRuim[10] ^= 0x01;
+    const TBytes Inteira = Good(2);
+    TBytes Gap1(Inteira.begin(), Inteira.begin() + 10), Gap2(Inteira.begin() + 10, Inteira.end());
+    TBytes Contagem = Good(2);
+    Contagem[2] = 22;
+    Contagem = ComCRC(TBytes(Contagem.begin(), Contagem.end() - 2));
+    const TCase Cases[] = {
+        {"no reply at all", {}},
+        {"late: after the 100 ms total", {{400, Good(2)}}},
+        {"28 bytes", {{0, Curta}}},
+        {"bad CRC", {{0, CrcRuim}}},
+        {"another node's reply", {{0, Good(3)}}},
+        {"exception reply 0x84", {{0, ComCRC({0x02, 0x84, 0x02})}}},
+        {"a 60 ms gap inside the reply", {{0, Gap1}, {60, Gap2}}},
+        {"a byte count other than 24", {{0, Contagem}}},
+    };
+    TConfigModbus C;
+    C.IdadeCache = 0;
+    TMestreModbus M(C);
+    for (const TCase& K : Cases) {
+        SCOPED_TRACE(K.Why);
+        Script([&](const TBytes&) { return K.Reply; });
+        EXPECT_EQ(M.LeModbus(2, 301), MarcadorSemValor);
+        EXPECT_EQ(M.Status(), 0) << "reset so that the next read tries again";
+        // Whatever the bad reply left on the line is purged before the next request.
+        std::this_thread::sleep_for(std::chrono::milliseconds(K.Reply.empty() ? 0 : 500));
+        Script([&](const TBytes&) { return std::vector<TPedaco>{{0, Good(2)}}; });
+        EXPECT_EQ(M.LeModbus(2, 301), Bom);
+    }
+}
+
+TEST_F(ScriptedSlaveTest, StaleBytesArePurgedBeforeTheRequest) {
+    Script([&](const TBytes&) { return std::vector<TPedaco>{{0, Good(2)}}; });
+    TConfigModbus C;
+    C.IdadeCache = 0;
+    TMestreModbus M(C);
+    ASSERT_EQ(M.LeModbus(2, 301), Float(0x10, 0x11, 0x12, 0x13)); // the port is open now
+    Script({});
+    const TBytes Lixo = Good(2);
+    ASSERT_EQ(::write(Master, Lixo.data(), Lixo.size()), static_cast<ssize_t>(Lixo.size()));
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_EQ(M.LeModbus(2, 301), MarcadorSemValor) << "an old reply waiting on the line is not this request's";
+}
+
+TEST_F(ScriptedSlaveTest, CacheAnswersWithinItsAgeAndIsClearedPastAThousandFrames) {
+    std::uint32_t Agora = 5000;
+    auto Previous = SetTickCountSource([&] { return Agora; });
+    Script([&](const TBytes& Request) { return std::vector<TPedaco>{{0, Good(Request[0])}}; });
+    TMestreModbus M;
+    const double Bom = Float(0x10, 0x11, 0x12, 0x13);
+    EXPECT_EQ(M.LeModbus(2, 301), Bom);
+    Agora += 999;
+    EXPECT_EQ(M.LeModbus(2, 302), Float(0x12, 0x13, 0x14, 0x15)) << "same block: from the cache";
+    EXPECT_EQ(RequestCount(), 1u) << "two reads of one block within a second: one exchange";
+    Agora += 1;
+    EXPECT_EQ(M.LeModbus(2, 301), Bom);
+    EXPECT_EQ(RequestCount(), 2u) << "1000 ms old: asked again";
+
+    // 1001 different frames (blocks 1..1001 of node 2), then one more lookup clears them.
+    for (int Bloco = 2; Bloco <= 1002; ++Bloco)
+        M.LeModbus(2, Bloco * 100 + 1);
+    const std::size_t Antes = RequestCount();
+    EXPECT_EQ(M.LeModbus(2, 301), Bom);
+    EXPECT_EQ(RequestCount(), Antes + 1) << "the cache was cleared, so the fresh block is asked for";
+    SetTickCountSource(std::move(Previous));
+}
+
+TEST_F(ScriptedSlaveTest, ThePortIsReopenedAfterTheResetInterval) {
+    std::uint32_t Agora = 100;
+    auto Previous = SetTickCountSource([&] { return Agora; });
+    Script([&](const TBytes&) { return std::vector<TPedaco>{{0, Good(2)}}; });
+    TConfigModbus C;
+    C.IdadeCache = 0;
+    TMestreModbus M(C);
+    EXPECT_EQ(M.LeModbus(2, 301), Float(0x10, 0x11, 0x12, 0x13));
+    EXPECT_FALSE(ComTimeOutPendente());
+    Agora += 60001;
+    EXPECT_EQ(M.LeModbus(2, 301), Float(0x10, 0x11, 0x12, 0x13)) << "closed, reopened, read";
+    EXPECT_EQ(RequestCount(), 2u);
+    SetTickCountSource(std::move(Previous));
+}
+
+} // namespace
