@@ -1,6 +1,8 @@
 // Edicao3D: the drag steps, the adjustment tables, the camera presets and the zoom.
 #include "editor3d/editor/Edicao3D.h"
 
+#include "foundation/IMem32.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -55,6 +57,21 @@ TPassosArrasto PassosEixo(int Dx, int Dy, int DColuna, int DLinha, const TPasso3
     P.B = B;
     P.Avanca = P.C != 0 || GG != 0 || B != 0;
     return P;
+}
+
+int ElementoNoPonto(const TIMem32& Elementos, const TVector3& P) {
+    auto Dentro = [](double V, double Centro, double Tam) {
+        const double M = std::fabs(Tam) / 2 + 0.1;
+        return V >= Centro - M && V <= Centro + M;
+    };
+    for (int I = 0; I < Elementos.Total; ++I) {
+        const TElemento3D& E = Elemento3D(Elementos, I);
+        if (E.Invisivel)
+            continue;
+        if (Dentro(P.X, E.X, E.DX) && Dentro(P.Y, E.Y, E.DY) && Dentro(P.Z, E.Z, E.DZ))
+            return I;
+    }
+    return -1;
 }
 
 void AjustaArrasto(TElemento3D& E, TMovimento3D Mov, TEixo3D Eixo, const TPassosArrasto& P, const TPasso3D& G) {

@@ -32,6 +32,10 @@ TVector3 PontoDoArrastoXZ(const TVector3& Chao, const TPasso3D& G, const TVector
 // on the window; DColuna and DLinha the mouse's travel since the last pick (last - now).
 TPassosArrasto PassosEixo(int Dx, int Dy, int DColuna, int DLinha, const TPasso3D& G);
 
+// The first element, in array order, whose box holds the point: the centre +- |size| / 2 +-
+// 0.1 on each axis, the rotation ignored; invisible elements are skipped. -1 for none.
+int ElementoNoPonto(const TIMem32& Elementos, const TVector3& P);
+
 // One drag step on one element.
 void AjustaArrasto(TElemento3D& E, TMovimento3D Mov, TEixo3D Eixo, const TPassosArrasto& P, const TPasso3D& G);
 // One arrow key on one element: S is +1 for Left and Up, -1 for Right and Down; Vertical for
