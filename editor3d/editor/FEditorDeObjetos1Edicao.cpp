@@ -24,7 +24,10 @@ void TFEditorDeObjetos1::TelaDesce(TMouseButton Button, TShiftState Shift, int X
     if (Button == mbLeft) {
         const TVector3 P = ViewUnProject(*View, X, Y);
         FUltimaEscolha = {X, Y};
-        FReferencia = {NaGrade(P.X, Doc.Passo.X), NaGrade(P.Y, Doc.Passo.Y), NaGrade(P.Z, Doc.Passo.Z)};
+        // The ground drag measures each step from the ground point under the press, as it
+        // measures the steps after it: from the picked surface point (a box's top face lies
+        // far from the ground under it) the first motion threw the element across the scene.
+        FReferencia = PontoDoArrastoXZ(ViewPickGround(*View, X, Y), Doc.Passo, View->OrthoMin, View->OrthoMax);
         const int I = ElementoNoPonto(Doc.Elementos(), P);
         // The state before the drag becomes a snapshot only if the drag changes something.
         Doc.IniciaGesto();

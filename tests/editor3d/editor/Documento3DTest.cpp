@@ -79,11 +79,11 @@ TEST(Documento3D, PasteAddsRenamedCopiesOffsetByTheGridAndSelectsThem) {
 
     ASSERT_EQ(D.Total(), 4);
     EXPECT_EQ(Nomes(D), "cubo1,!cilindro1|cor=TAG1|0,cubo2,cilindro1");
-    EXPECT_DOUBLE_EQ(D.Elemento(2).X, 1.5);
-    EXPECT_DOUBLE_EQ(D.Elemento(2).Y, 3);
-    EXPECT_DOUBLE_EQ(D.Elemento(2).Z, 3.5);
-    EXPECT_DOUBLE_EQ(D.Elemento(3).X, -0.5);
-    EXPECT_DOUBLE_EQ(D.Elemento(3).Z, -0.5);
+    EXPECT_DOUBLE_EQ(+D.Elemento(2).X, 1.5);
+    EXPECT_DOUBLE_EQ(+D.Elemento(2).Y, 3);
+    EXPECT_DOUBLE_EQ(+D.Elemento(2).Z, 3.5);
+    EXPECT_DOUBLE_EQ(+D.Elemento(3).X, -0.5);
+    EXPECT_DOUBLE_EQ(+D.Elemento(3).Z, -0.5);
     // The copy binds nothing, so it shows no text; the template is not the pasted element.
     EXPECT_EQ(D.Elemento(3).Texto.Str(), "");
     EXPECT_EQ(std::memcmp(&D.Modelo(), &ModeloAntes, sizeof ModeloAntes), 0);
@@ -106,9 +106,9 @@ TEST(Documento3D, ElevenChangesLeaveTenSnapshotsAndUndoStopsAtTheFirstChange) {
     EXPECT_EQ(D.Instantaneos(), 10);
     for (int K = 0; K < 10; ++K)
         EXPECT_TRUE(D.Desfaz());
-    EXPECT_DOUBLE_EQ(D.Elemento(0).Superior, 1); // the state after the first change
+    EXPECT_DOUBLE_EQ(+D.Elemento(0).Superior, 1); // the state after the first change
     EXPECT_FALSE(D.Desfaz());
-    EXPECT_DOUBLE_EQ(D.Elemento(0).Superior, 1);
+    EXPECT_DOUBLE_EQ(+D.Elemento(0).Superior, 1);
     EXPECT_FALSE(D.PodeDesfazer());
 }
 
@@ -144,9 +144,9 @@ TEST(Documento3D, OnlyChangesTakeSnapshots) {
     D.TerminaGesto();
     EXPECT_EQ(D.Instantaneos(), 2);
     ASSERT_TRUE(D.Desfaz());
-    EXPECT_DOUBLE_EQ(D.Elemento(0).X, 0);
+    EXPECT_DOUBLE_EQ(+D.Elemento(0).X, 0);
     ASSERT_TRUE(D.Desfaz());
-    EXPECT_DOUBLE_EQ(D.Elemento(0).Superior, 100);
+    EXPECT_DOUBLE_EQ(+D.Elemento(0).Superior, 100);
 }
 
 TEST(Documento3D, DeleteRemovesTheSelectedElementsAndKeepsElementsOfKindMinusSeven) {
@@ -159,7 +159,7 @@ TEST(Documento3D, DeleteRemovesTheSelectedElementsAndKeepsElementsOfKindMinusSev
     D.SelecionaElemento(0);
     D.ApagaSelecao();
     EXPECT_EQ(Nomes(D), "marca,c");
-    EXPECT_EQ(D.Elemento(0).Tipo, -7);
+    EXPECT_EQ(+D.Elemento(0).Tipo, -7);
     EXPECT_EQ(D.TotalSelecionados(), 0);
     EXPECT_EQ(D.UltimoSelecionado, -1);
 

@@ -28,15 +28,15 @@ TElemento3D Elemento(std::int32_t Tipo, const Tam& T) {
 }
 
 void Confere(const TElemento3D& E, const Tam& T, const std::string& Caso) {
-    EXPECT_DOUBLE_EQ(E.DX, T.DX) << Caso;
-    EXPECT_DOUBLE_EQ(E.DY, T.DY) << Caso;
-    EXPECT_DOUBLE_EQ(E.DZ, T.DZ) << Caso;
-    EXPECT_DOUBLE_EQ(E.X, T.X) << Caso;
-    EXPECT_DOUBLE_EQ(E.Y, T.Y) << Caso;
-    EXPECT_DOUBLE_EQ(E.Z, T.Z) << Caso;
-    EXPECT_DOUBLE_EQ(E.Axy, T.Axy) << Caso;
-    EXPECT_DOUBLE_EQ(E.Ayz, T.Ayz) << Caso;
-    EXPECT_DOUBLE_EQ(E.Axz, T.Axz) << Caso;
+    EXPECT_DOUBLE_EQ(+E.DX, T.DX) << Caso;
+    EXPECT_DOUBLE_EQ(+E.DY, T.DY) << Caso;
+    EXPECT_DOUBLE_EQ(+E.DZ, T.DZ) << Caso;
+    EXPECT_DOUBLE_EQ(+E.X, T.X) << Caso;
+    EXPECT_DOUBLE_EQ(+E.Y, T.Y) << Caso;
+    EXPECT_DOUBLE_EQ(+E.Z, T.Z) << Caso;
+    EXPECT_DOUBLE_EQ(+E.Axy, T.Axy) << Caso;
+    EXPECT_DOUBLE_EQ(+E.Ayz, T.Ayz) << Caso;
+    EXPECT_DOUBLE_EQ(+E.Axz, T.Axz) << Caso;
 }
 
 enum Tecla { Esquerda, Direita, Cima, Baixo };
@@ -101,28 +101,28 @@ TEST(Edicao3D, SizesThatReachZeroBecomeTheGridStepOrTwice) {
     // the centre stays half the height above the ground; Up gives 2 and y 1.
     TElemento3D E = Elemento(tipoCubo, {4, 1, 4, 0, 0.5, 0, 0, 0, 0});
     AjustaTecla(E, movEscalar, eixoY, true, -1, 0.5);
-    EXPECT_DOUBLE_EQ(E.DY, 1);
-    EXPECT_DOUBLE_EQ(E.Y, 0.5);
+    EXPECT_DOUBLE_EQ(+E.DY, 1);
+    EXPECT_DOUBLE_EQ(+E.Y, 0.5);
     AjustaTecla(E, movEscalar, eixoY, true, 1, 0.5);
-    EXPECT_DOUBLE_EQ(E.DY, 2);
-    EXPECT_DOUBLE_EQ(E.Y, 1);
+    EXPECT_DOUBLE_EQ(+E.DY, 2);
+    EXPECT_DOUBLE_EQ(+E.Y, 1);
 
     // A sphere with Up/Down: from 0.5 Down gives |0.5 - 1| = 0.5; from 1 it gives 0 -> g.
     TElemento3D S = Elemento(tipoEsfera, {0.5, 0.5, 0.5, 0, 0, 0, 0, 0, 0});
     AjustaTecla(S, movEscalar, eixoX, true, -1, 0.5);
-    EXPECT_DOUBLE_EQ(S.DX, 0.5);
+    EXPECT_DOUBLE_EQ(+S.DX, 0.5);
     S.DX = S.DY = S.DZ = 1;
     AjustaTecla(S, movEscalar, eixoX, true, -1, 0.5);
-    EXPECT_DOUBLE_EQ(S.DX, 0.5);
-    EXPECT_DOUBLE_EQ(S.DZ, 0.5);
+    EXPECT_DOUBLE_EQ(+S.DX, 0.5);
+    EXPECT_DOUBLE_EQ(+S.DZ, 0.5);
     // With Left/Right the same sphere falls to 2g.
     S.DX = S.DY = S.DZ = 1;
     AjustaTecla(S, movEscalar, eixoX, false, -1, 0.5);
-    EXPECT_DOUBLE_EQ(S.DY, 1);
+    EXPECT_DOUBLE_EQ(+S.DY, 1);
     // A cylinder's Up/Down: |1 - 1| = 0 -> g.
     TElemento3D C = Elemento(tipoCilindro, {0.5, 3, 0.5, 0, 0, 0, 0, 0, 0});
     AjustaTecla(C, movEscalar, eixoZ, true, -1, 0.5);
-    EXPECT_DOUBLE_EQ(C.DX, 0.5);
+    EXPECT_DOUBLE_EQ(+C.DX, 0.5);
 }
 
 TEST(Edicao3D, DragStepsAdjustInEveryModeAxisAndKind) {
@@ -210,8 +210,8 @@ TEST(Edicao3D, CameraPresetsAndTheLightSide) {
     EXPECT_EQ(V.Up, (TVector3{-0.17101007, 0.86602540378, 0.4698463}));
     V.LightSide = 1;
     AplicaCamera(V, 0);
-    EXPECT_DOUBLE_EQ(V.Eye.X, -13.79199047);
-    EXPECT_DOUBLE_EQ(V.Up.X, 0.17101007);
+    EXPECT_DOUBLE_EQ(+V.Eye.X, -13.79199047);
+    EXPECT_DOUBLE_EQ(+V.Up.X, 0.17101007);
     AplicaCamera(V, 1);
     EXPECT_EQ(V.Eye, (TVector3{0, 31, -1e-8}));
     EXPECT_EQ(V.Up, (TVector3{0, 0, 1}));
@@ -240,20 +240,20 @@ TEST(Edicao3D, ZoomMovesTheEyeAlongItsLineAndNeverOntoTheCentre) {
     EXPECT_NEAR(Distancia(V), DistanciaMinima, 1e-12);
     Aproxima(V, -0.5);
     EXPECT_NEAR(Distancia(V), 1.0, 1e-12);
-    EXPECT_NEAR(V.Eye.Z, -1.0, 1e-12);
+    EXPECT_NEAR(+V.Eye.Z, -1.0, 1e-12);
 
     // A centre away from the origin (presets XY and ZY, panning): the step is 0.5 along the
     // line whatever the eye's distance from the origin, and the eye stays on its side.
     V.Eye = {0, 6.5, -25};
     V.Centre = {0, 6.5, 0};
     Aproxima(V, 0.5);
-    EXPECT_NEAR(V.Eye.Z, -24.5, 1e-12);
-    EXPECT_DOUBLE_EQ(V.Eye.Y, 6.5);
+    EXPECT_NEAR(+V.Eye.Z, -24.5, 1e-12);
+    EXPECT_DOUBLE_EQ(+V.Eye.Y, 6.5);
     for (int K = 0; K < 100; ++K)
         Aproxima(V, 0.5);
-    EXPECT_NEAR(V.Eye.Z, -DistanciaMinima, 1e-12);
+    EXPECT_NEAR(+V.Eye.Z, -DistanciaMinima, 1e-12);
     Aproxima(V, -0.5);
-    EXPECT_NEAR(V.Eye.Z, -1.0, 1e-12);
+    EXPECT_NEAR(+V.Eye.Z, -1.0, 1e-12);
 
     // The eye on the centre (a file or the window gave it): nothing to divide by, nothing moves.
     V.Eye = V.Centre;
