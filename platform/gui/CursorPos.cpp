@@ -6,3 +6,8 @@ TPoint GetCursorPos() {
     const QPoint Pos = QCursor::pos();
     return {Pos.x(), Pos.y()};
 }
+
+bool SetCursorPos(TPoint P) {
+    QCursor::setPos(P.X, P.Y);
+    return QCursor::pos() == QPoint(P.X, P.Y);
+}

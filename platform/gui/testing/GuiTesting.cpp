@@ -123,6 +123,8 @@ Qt::Key QtKey(std::uint16_t Key, QString& Text, TShiftState Shift) {
     case VK_SHIFT: return Qt::Key_Shift;
     case VK_CONTROL: return Qt::Key_Control;
     case VK_MENU: return Qt::Key_Alt;
+    case VK_ADD: Text = "+"; return Qt::Key_Plus;
+    case VK_SUBTRACT: Text = "-"; return Qt::Key_Minus;
     default: return Qt::Key_unknown;
     }
 }
@@ -132,8 +134,10 @@ void SendKey(bool Press, std::uint16_t Key, TShiftState Shift) {
     const Qt::Key Code = QtKey(Key, Text, Shift);
     if (Shift.Contains(ssCtrl) || Shift.Contains(ssAlt))
         Text.clear();
+    // The numeric keypad's keys are told apart by Qt's keypad modifier.
+    const bool Keypad = Key == VK_ADD || Key == VK_SUBTRACT;
     QTest::sendKeyEvent(Press ? QTest::Press : QTest::Release, QGuiApplication::focusWindow(), Code, Text,
-                        Modifiers(Shift));
+                        Modifiers(Shift) | (Keypad ? Qt::KeypadModifier : Qt::NoModifier));
 }
 
 } // namespace

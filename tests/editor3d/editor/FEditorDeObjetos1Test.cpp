@@ -1,0 +1,304 @@
+// The 3D editor's form driven as a user drives it, with real mouse and key events on the
+// offscreen platform and the scene drawn through a real OpenGL context on Mesa: insert a box,
+// drag it, scale it, undo, save, reopen with the same bytes; the prompts before changes are
+// lost; keys only while the panel has the focus; the right drag's orbit; Escape; the zoom.
+#include "editor3d/editor/FEditorDeObjetos1.h"
+
+#include "foundation/drawing/MPanel.h"
+#include "platform/gl/Wgl.h"
+#include "platform/gui/CursorPos.h"
+#include "platform/gui/ListBox.h"
+#include "platform/gui/Menus.h"
+#include "platform/rtl/DialogHook.h"
+#include "platform/rtl/Folders.h"
+#include "platform/rtl/StringList.h"
+#include "tests/support/gui/GuiHarness.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+
+namespace {
+
+using namespace ZentTest;
+
+std::string Conteudo(const std::string& Arquivo) {
+    std::ifstream F(Arquivo, std::ios::binary);
+    return {std::istreambuf_iterator<char>(F), {}};
+}
+
+class Editor3D : public testing::Test {
+protected:
+    void SetUp() override {
+        F = std::make_unique<TFEditorDeObjetos1>(nullptr);
+        F->SetWindowState(wsNormal);
+        F->SetBounds(0, 0, 900, 650);
+        ASSERT_TRUE(ShowAndActivate(*F));
+        ASSERT_NE(F->View, nullptr);
+        ASSERT_NE(F->View->Context, nullptr) << GLLastError();
+        ASSERT_TRUE(PumpUntil([&] { return F->Tela1->Focused(); }));
+    }
+    void TearDown() override {
+        F->Doc.Abre(""); // nothing left to ask about
+        F.reset();
+    }
+
+    TPoint NaTela(double X, double Y, double Z) { return ViewProject(*F->View, X, Y, Z); }
+
+    // Chooses the box tool and clicks the ground at (X, 0, Z).
+    int InsereCaixa(double X, double Z) {
+        F->EscolheFerramenta(1);
+        const TPoint P = NaTela(X, 0, Z);
+        MouseMove(*F->Tela1, P.X, P.Y);
+        MouseClick(*F->Tela1, P.X, P.Y);
+        PumpEvents();
+        return F->Doc.Total() - 1;
+    }
+
+    void Arrasta(TPoint De, TPoint Ate, TMouseButton B = mbLeft) {
+        MousePress(*F->Tela1, De.X, De.Y, B);
+        for (int K = 1; K <= 8; ++K)
+            MouseMove(*F->Tela1, De.X + (Ate.X - De.X) * K / 8, De.Y + (Ate.Y - De.Y) * K / 8);
+        MouseRelease(*F->Tela1, Ate.X, Ate.Y, B);
+        PumpEvents();
+    }
+
+    ScriptedDialogs Caixas;
+    std::unique_ptr<TFEditorDeObjetos1> F;
+};
+
+TEST_F(Editor3D, InsertDragScaleUndoSaveAndReopenGivesTheSameBytes) {
+    EXPECT_EQ(F->Caption(), "Objetos 3D - Nenhum arquivo");
+    const int I = InsereCaixa(2.3, -1.2);
+    ASSERT_EQ(I, 0);
+    TElemento3D& E = F->Doc.Elemento(0);
+    EXPECT_EQ(E.Nome.Str(), "cubo1");
+    EXPECT_EQ(F->Ferramenta(), 0);
+    EXPECT_EQ(F->Doc.IndicesSelecionados(), std::vector<int>{0});
+    ASSERT_EQ(F->Lista1->Items().Count(), 1);
+    EXPECT_TRUE(F->Lista1->Selected(0));
+    // The template followed the mouse on the grid (truncated toward zero) before the click.
+    EXPECT_NEAR(+E.X, 2.0, 0.51);
+    EXPECT_NEAR(+E.Z, -1.0, 0.51);
+    EXPECT_DOUBLE_EQ(+E.DY, 12);
+    const double X0 = E.X, Z0 = E.Z;
+
+    // Drag the box by the foot of its front face 4 units along x (movement move, axis XZ):
+    // it follows the ground under the mouse in whole grid steps.
+    const int Antes = F->Doc.Instantaneos();
+    Arrasta(NaTela(X0, 0.3, Z0 - 2), NaTela(X0 + 4, 0.3, Z0 - 2));
+    EXPECT_EQ(F->Doc.Instantaneos(), Antes + 1); // one snapshot for the whole drag
+    EXPECT_NEAR(+E.X, X0 + 4, 0.51);
+    EXPECT_NEAR(+E.Z, Z0, 0.51);
+    EXPECT_DOUBLE_EQ(std::fmod(E.X * 2, 1.0), 0.0);
+    EXPECT_DOUBLE_EQ(std::fmod(E.Z * 2, 1.0), 0.0);
+    const double X1 = E.X, Z1 = E.Z;
+
+
+    // A click on the selected box that does not move it takes no snapshot.
+    const TPoint Centro = NaTela(X1, 6, Z1);
+    MouseClick(*F->Tela1, Centro.X, Centro.Y);
+    PumpEvents();
+    EXPECT_EQ(F->Doc.Instantaneos(), Antes + 1);
+    EXPECT_EQ(F->Doc.IndicesSelecionados(), std::vector<int>{0});
+
+    // Scale on Y with the keys: S, Y, Up.
+    KeyClick('S');
+    KeyClick('Y');
+    KeyClick(VK_UP);
+    PumpEvents();
+    EXPECT_EQ(F->Movimento(), movEscalar);
+    EXPECT_EQ(F->Eixo(), eixoY);
+    EXPECT_DOUBLE_EQ(+E.DY, 13);
+    EXPECT_DOUBLE_EQ(+E.Y, 6.5);
+
+    // Ctrl+Z undoes the scaling, then the drag.
+    KeyClick('Z', {ssCtrl});
+    PumpEvents();
+    EXPECT_DOUBLE_EQ(+F->Doc.Elemento(0).DY, 12);
+    KeyClick('Z', {ssCtrl});
+    PumpEvents();
+    EXPECT_DOUBLE_EQ(+F->Doc.Elemento(0).X, X0);
+    EXPECT_DOUBLE_EQ(+F->Doc.Elemento(0).Z, Z0);
+
+    // Ctrl+S on an unnamed document asks for a name.
+    const std::string Arquivo = ProgramFolder() + "caixa.lobj3d";
+    Caixas.AnswerFile(Arquivo);
+    KeyClick('S', {ssCtrl});
+    ASSERT_TRUE(PumpUntil([&] { return std::filesystem::exists(Arquivo); }));
+    EXPECT_EQ(F->Caption(), "Objetos 3D - caixa.lobj3d");
+    EXPECT_FALSE(F->Doc.Modificado());
+    EXPECT_TRUE(F->Doc.PodeDesfazer()); // saving keeps the history
+    const std::string Gravado = Conteudo(Arquivo);
+
+    // Reopen through "Abrir..." and save under another name: the same bytes.
+    Caixas.AnswerFile(Arquivo);
+    F->Abrir1->Click();
+    PumpEvents();
+    ASSERT_EQ(F->Doc.Total(), 1);
+    EXPECT_EQ(F->Lista1->Items().Strings(0), "cubo1");
+    const std::string Copia = ProgramFolder() + "copia.lobj3d";
+    Caixas.AnswerFile(Copia);
+    F->SalvarComo1->Click();
+    PumpEvents();
+    EXPECT_EQ(Conteudo(Copia), Gravado);
+
+    // What the user sees, kept for a look.
+    InsereCaixa(-6, 4);
+    F->EscolheFerramenta(3);
+    const TPoint P = NaTela(5, 0, 6);
+    MouseMove(*F->Tela1, P.X, P.Y);
+    PumpEvents();
+    const TPicture Tela = GrabScreen(*F);
+    EXPECT_TRUE(Tela.SavePng(ArtifactPath("panorel3D-editor.png").string()));
+    F->EscolheFerramenta(0);
+}
+
+TEST_F(Editor3D, ABoxTakenByItsTopDoesNotLeapToTheGroundBehindIt) {
+    InsereCaixa(0, 0);
+    const double X0 = F->Doc.Elemento(0).X, Z0 = F->Doc.Elemento(0).Z;
+    const TPoint Topo = NaTela(X0, 12, Z0);
+    Arrasta(Topo, {Topo.X + 3, Topo.Y});
+    EXPECT_NEAR(+F->Doc.Elemento(0).X, X0, 0.51);
+    EXPECT_NEAR(+F->Doc.Elemento(0).Z, Z0, 0.51);
+}
+
+TEST_F(Editor3D, ChangesAreNotLostWithoutAQuestion) {
+    InsereCaixa(0, 0);
+    ASSERT_TRUE(F->Doc.Modificado());
+
+    Caixas.Answer(IDCANCEL);
+    F->Novo1->Click();
+    PumpEvents();
+    ASSERT_EQ(Caixas.Requests().size(), 1u);
+    EXPECT_EQ(Caixas.Requests()[0].Request.Flags & 0xF, static_cast<unsigned>(MB_YESNOCANCEL));
+    EXPECT_EQ(F->Doc.Total(), 1);
+
+    Caixas.Answer(IDCANCEL);
+    F->Abrir1->Click();
+    PumpEvents();
+    EXPECT_TRUE(Caixas.FileRequests().empty()); // cancelled before the dialog
+    EXPECT_EQ(F->Doc.Total(), 1);
+
+    Caixas.Answer(IDCANCEL);
+    F->Close();
+    PumpEvents();
+    EXPECT_TRUE(F->Visible());
+    EXPECT_EQ(F->Doc.Total(), 1);
+
+    // Yes saves first (a name is asked for), then the new document comes.
+    const std::string Arquivo = ProgramFolder() + "antes.lobj3d";
+    Caixas.Answer(IDYES);
+    Caixas.AnswerFile(Arquivo);
+    F->Novo1->Click();
+    PumpEvents();
+    EXPECT_TRUE(std::filesystem::exists(Arquivo));
+    EXPECT_EQ(F->Doc.Total(), 0);
+    EXPECT_EQ(F->Caption(), "Objetos 3D - Nenhum arquivo");
+
+    // An unchanged document: the old question only.
+    Caixas.Answer(IDYES);
+    F->Novo1->Click();
+    PumpEvents();
+    EXPECT_EQ(Caixas.Requests().back().Request.Text, "Deseja criar novo objeto?");
+}
+
+TEST_F(Editor3D, AFailedSaveIsShownAndKeepsTheDocumentUnsaved) {
+    InsereCaixa(0, 0);
+    // A folder that is gone (a removed stick, a deleted share): the save cannot be made.
+    F->Doc.ArquivoAtual = ProgramFolder() + "sumiu/cena.lobj3d";
+    Caixas.Answer(IDOK);
+    KeyClick('S', {ssCtrl});
+    PumpEvents();
+    ASSERT_EQ(Caixas.Requests().size(), 1u);
+    EXPECT_NE(Caixas.Requests()[0].Request.Text.find("cena.lobj3d"), std::string::npos);
+    EXPECT_TRUE(F->Doc.Modificado());
+    EXPECT_TRUE(F->Doc.PodeDesfazer());
+}
+
+TEST_F(Editor3D, KeysActOnlyWhileThePanelHasTheFocusAndMenuShortcutsComeFirst) {
+    InsereCaixa(0, 0);
+    F->Lista1->SetFocus();
+    ASSERT_TRUE(PumpUntil([&] { return F->Lista1->Focused(); }));
+    KeyClick('Y');
+    KeyClick('R');
+    PumpEvents();
+    EXPECT_EQ(F->Eixo(), eixoXZ);
+    EXPECT_EQ(F->Movimento(), movMover);
+    // Del is the menu's: it deletes the selection whichever control has the focus.
+    KeyClick(VK_DELETE);
+    PumpEvents();
+    EXPECT_EQ(F->Doc.Total(), 0);
+    EXPECT_EQ(F->Lista1->Items().Count(), 0);
+    EXPECT_EQ(F->Doc.TotalSelecionados(), 0);
+
+    F->Tela1->SetFocus();
+    ASSERT_TRUE(PumpUntil([&] { return F->Tela1->Focused(); }));
+    KeyClick('Z');
+    KeyClick('R');
+    PumpEvents();
+    EXPECT_EQ(F->Eixo(), eixoZ);
+    EXPECT_EQ(F->Movimento(), movRotacionar);
+
+    // Enter inserts with a tool chosen; Escape is "Edição normal".
+    F->EscolheFerramenta(2);
+    KeyClick(VK_RETURN);
+    PumpEvents();
+    ASSERT_EQ(F->Doc.Total(), 1);
+    EXPECT_EQ(F->Doc.Elemento(0).Nome.Str(), "cilindro1");
+    EXPECT_EQ(F->Ferramenta(), 0);
+    F->EscolheFerramenta(3);
+    KeyClick(VK_ESCAPE);
+    PumpEvents();
+    EXPECT_EQ(F->Ferramenta(), 0);
+    EXPECT_EQ(F->Movimento(), movMover);
+    EXPECT_EQ(F->Eixo(), eixoXZ);
+}
+
+TEST_F(Editor3D, ARightDragOrbitsTheCameraAndPutsThePointerBack) {
+    TView3D Esperada;
+    Esperada.Eye = F->View->Eye;
+    Esperada.Centre = F->View->Centre;
+    Esperada.Up = F->View->Up;
+    ViewOrbit(Esperada, 0, -10, 0);
+
+    const TPoint De{200, 200};
+    Arrasta(De, {210, 200}, mbRight);
+    EXPECT_NEAR(+F->View->Eye.X, Esperada.Eye.X, 1e-9);
+    EXPECT_NEAR(+F->View->Eye.Z, Esperada.Eye.Z, 1e-9);
+    EXPECT_NEAR(+F->View->Eye.Y, Esperada.Eye.Y, 1e-9);
+    if (F->PonteiroDevolvido())
+        EXPECT_EQ(GetCursorPos(), F->Tela1->ClientToScreen(De));
+    EXPECT_FALSE(F->Doc.PodeDesfazer()); // the camera is not the document
+}
+
+TEST_F(Editor3D, ZoomingInNeverLosesTheView) {
+    KeyClick('3'); // preset XY: the centre is off the origin
+    PumpEvents();
+    for (int K = 0; K < 60; ++K)
+        KeyClick(VK_ADD);
+    PumpEvents();
+    const TView3D& V = *F->View;
+    const double D = std::hypot(V.Eye.X - V.Centre.X, V.Eye.Y - V.Centre.Y, V.Eye.Z - V.Centre.Z);
+    EXPECT_NEAR(D, DistanciaMinima, 1e-9);
+    EXPECT_LT(+V.Eye.Z, V.Centre.Z); // still on its side
+    KeyClick(VK_SUBTRACT);
+    PumpEvents();
+    EXPECT_NEAR(std::hypot(V.Eye.X - V.Centre.X, V.Eye.Y - V.Centre.Y, V.Eye.Z - V.Centre.Z), 1.0, 1e-9);
+}
+
+TEST(Editor3DLista, ListTextsOfNames) {
+    EXPECT_EQ(TextoNaLista("cubo1"), "cubo1");
+    EXPECT_EQ(TextoNaLista("!bomba|cor=TAG1|0"), "bomba    (TAG1)");
+    EXPECT_EQ(TextoNaLista("!bomba|TAG1"), "bomba    (TAG1)");
+    EXPECT_EQ(TextoNaLista("@escala|v|100|0|10|5|"), " ESCALA ");
+    EXPECT_EQ(TextoNaLista("#valv0|0|TAG2|0|2|1|0|v|1"), "valv0    (TAG2)");
+    EXPECT_EQ(TextoNaLista("!"), "!");
+    EXPECT_EQ(TituloDoDocumento("/x/Plan3D/a b.lobj3d"), "Objetos 3D - a b.lobj3d");
+}
+
+} // namespace
