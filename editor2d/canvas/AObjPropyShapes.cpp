@@ -383,13 +383,12 @@ void TObjPropy::DesenhaPortas(TCanvas& C, const TObjetoVetorial& O, double offx,
     const TBox B = LimitesDoObjeto(O);
     const int x1 = PxX(std::min(B.x1, B.x2), offx, Zoom, Largura_);
     const int x2 = PxX(std::max(B.x1, B.x2), offx, Zoom, Largura_);
-    // The model caps the port counts at 1000 when a file is read.
-    for (int s = 0; s < std::min(+O.NumSaidas, 1000); ++s) {
+    for (int s = 0; s < PortasDoLado(O, ldSaida); ++s) {
         const int y = PxY(PontoDeConexao(O, ldSaida, s, 0, 0).y, offy, Zoom, Altura_);
         const TPoint T[3] = {{x2 - 1, y}, {x2 - 6, y + 3}, {x2 - 6, y - 3}};
         C.Polygon(T);
     }
-    for (int s = 0; s < std::min(+O.NumEntradas, 1000); ++s) {
+    for (int s = 0; s < PortasDoLado(O, ldEntrada); ++s) {
         const int y = PxY(PontoDeConexao(O, ldEntrada, s, 0, 0).y, offy, Zoom, Altura_);
         const TPoint T[3] = {{x1 + 6, y}, {x1, y + 3}, {x1, y - 3}};
         C.Polygon(T);
