@@ -136,6 +136,16 @@ TEST_F(Objeto3DTest, ShorterRecordsEndInZeros) {
     }
 }
 
+TEST_F(Objeto3DTest, RecordSizeZeroGivesZeroElements) {
+    // N records of no bytes each: N elements, every field zero, and nothing else read.
+    WriteBytes(ZentTest::TestHome() / "z.lobj3d", SceneFile(3, 0, "trailing bytes"));
+    Elementos.DefineTotal(1);
+    std::memset(Elementos.Dados, 0xEE, TamElemento3D);
+    LeObjeto3D(Path("z.lobj3d"), Elementos);
+    ASSERT_EQ(Elementos.Total, 3);
+    EXPECT_EQ(ArrayBytes(), std::string(3 * 289, '\0'));
+}
+
 TEST_F(Objeto3DTest, HeaderTextIsNotCompared) {
     const std::string Record = HandRecord(9);
     WriteBytes(ZentTest::TestHome() / "e.lobj3d", SceneFile(1, 289, Record, "XXXXXXXXXXXXXX"));
@@ -184,7 +194,7 @@ TEST_F(Objeto3DTest, DamagedFilesAreRefusedAndLoseNothing) {
         {"LObjeto3D 1.00", "the header text only"},
         {SceneFile(1, 289, R).substr(0, 20), "cut inside the record size"},
         {SceneFile(-1, 289, ""), "a negative count"},
-        {SceneFile(1, 0, R), "record size 0 with elements"},
+        {SceneFile(0x7FFFFFFF, 0, ""), "a huge count of empty records"},
         {SceneFile(2, -289, R + R), "a negative record size"},
         {SceneFile(2, 289, R), "fewer bytes than two records"},
         {SceneFile(1, 289, R.substr(0, 288)), "one byte short"},
