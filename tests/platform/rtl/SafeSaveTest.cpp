@@ -8,6 +8,9 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <csignal>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -149,6 +152,55 @@ TEST_F(SafeSaveTest, AStreamWritesSeeksAndCommits) {
     }
     EXPECT_EQ(Slurp(Target), "0009corpo") << "a stream dropped without Commit changes nothing";
     EXPECT_EQ(EntriesIn(Dir), 1);
+}
+
+} // namespace
+
+namespace {
+
+// A writer killed in the middle of a save (SIGKILL: no destructor runs) leaves nothing beside
+// the file, whatever step it was at; the old content stays.
+TEST_F(SafeSaveTest, AWriterKilledInTheMiddleLeavesNothingBehind) {
+    for (const TSafeSaveStep Step : {TSafeSaveStep::Write, TSafeSaveStep::Sync, TSafeSaveStep::Rename}) {
+        SCOPED_TRACE(static_cast<int>(Step));
+        Touch(Target, "antigo");
+        const pid_t Child = ::fork();
+        ASSERT_GE(Child, 0);
+        if (Child == 0) {
+            SetSafeSaveFault([Step](TSafeSaveStep Now) {
+                if (Now == Step)
+                    ::raise(SIGKILL);
+                return 0;
+            });
+            TrySaveFileSafely(Target.string(), std::string(100000, 'n'));
+            ::_exit(0);
+        }
+        int Status = 0;
+        ASSERT_EQ(::waitpid(Child, &Status, 0), Child);
+        ASSERT_TRUE(WIFSIGNALED(Status)) << "the writer was killed";
+        EXPECT_EQ(Slurp(Target), "antigo");
+        EXPECT_EQ(EntriesIn(Dir), 1) << "only the document is there";
+    }
+}
+
+// The temporaries that writers gone before this fix left behind go with the next save of the
+// file; one of a live writer stays.
+TEST_F(SafeSaveTest, TheNextSaveRemovesTheTemporariesOfWritersThatAreGone) {
+    const pid_t Gone = ::fork();
+    ASSERT_GE(Gone, 0);
+    if (Gone == 0)
+        ::_exit(0);
+    ASSERT_EQ(::waitpid(Gone, nullptr, 0), Gone);
+    const fs::path Stale = Dir / (".tanque.lobjp." + std::to_string(Gone) + "-0-123.tmp");
+    const fs::path Live = Dir / (".tanque.lobjp." + std::to_string(::getppid()) + "-0-123.tmp");
+    const fs::path OtherFile = Dir / (".outro.lobjp." + std::to_string(Gone) + "-0-123.tmp");
+    for (const fs::path& P : {Stale, Live, OtherFile})
+        Touch(P, "resto");
+    ASSERT_TRUE(TrySaveFileSafely(Target.string(), "novo"));
+    EXPECT_EQ(Slurp(Target), "novo");
+    EXPECT_FALSE(fs::exists(Stale)) << "its writer is gone";
+    EXPECT_TRUE(fs::exists(Live)) << "its writer still runs";
+    EXPECT_TRUE(fs::exists(OtherFile)) << "another file's temporaries wait for its own save";
 }
 
 } // namespace
