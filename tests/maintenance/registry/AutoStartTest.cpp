@@ -4,6 +4,7 @@
 #include "maintenance/registry/regutil.h"
 
 #include "platform/rtl/Exceptions.h"
+#include "platform/rtl/Folders.h"
 #include "platform/rtl/Registry.h"
 #include "platform/rtl/SafeSave.h"
 #include "tests/support/TestHome.h"
@@ -137,6 +138,38 @@ TEST_F(AutoStartTest, AnAutostartFolderThatCannotBeMadeRaises) {
     ::setenv("XDG_CONFIG_HOME", (ZentTest::TestHome() / "file-not-folder").c_str(), 1);
     EXPECT_THROW(SetAutoStart(AnsiName, true), Exception);
     EXPECT_FALSE(IsAutoStart(AnsiName));
+}
+
+// The configuration home is worked out once: the Windows folder, the registry store and the
+// autostart entry all sit below the same folder, whatever $XDG_CONFIG_HOME holds.
+TEST_F(AutoStartTest, EveryConfigurationFileSitsInOneConfigurationHome) {
+    const fs::path Home = ZentTest::TestHome();
+    const struct {
+        const char* Why;
+        const char* Value; // nullptr: unset
+        fs::path Expected;
+    } Cases[] = {
+        {"absolute", "/abs-config", "/abs-config"},
+        {"absolute with a trailing slash", "/abs-config/", "/abs-config"},
+        {"relative: ignored", "relative/config", Home / ".config"},
+        {"empty: ignored", "", Home / ".config"},
+        {"unset", nullptr, Home / ".config"},
+    };
+    ::unsetenv("ZENT_WINDIR");
+    ::unsetenv("ZENT_REGISTRY");
+    for (const auto& Case : Cases) {
+        SCOPED_TRACE(Case.Why);
+        if (Case.Value)
+            ::setenv("XDG_CONFIG_HOME", Case.Value, 1);
+        else
+            ::unsetenv("XDG_CONFIG_HOME");
+        EXPECT_EQ(HostConfigHome(), Case.Expected.string());
+        EXPECT_EQ(AutoStartFolder(), (Case.Expected / "autostart/").string());
+        EXPECT_EQ(RegistryStoreFile(HKEY_CURRENT_USER).rfind((Case.Expected / "zent/registry/").string(), 0), 0u)
+            << RegistryStoreFile(HKEY_CURRENT_USER);
+        if (Case.Expected.string().rfind(Home.string(), 0) == 0)
+            EXPECT_EQ(WindowsFolder(), (Case.Expected / "zent").string()); // it is made, so only in the test home
+    }
 }
 
 TEST_F(AutoStartTest, RelativeConfigHomeIsIgnored) {
