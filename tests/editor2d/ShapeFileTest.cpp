@@ -36,7 +36,7 @@ TEST_F(ShapeFileTest, ThreeRectanglesHaveTheDocumentedLayout) {
     Add(Model, tvRetangulo, 0, {{1, 2}, {3, 4}});
     SetSeed(1);
     ASSERT_TRUE(Model.GravaObjetos(File("tres.lobjp").string()));
-    const std::string Image = ReadFile(File("tres.lobjp"));
+    const std::string Image = ReadFileBytes(File("tres.lobjp"));
     ASSERT_EQ(Image.size(), 4 + 3 * (211 + 32 + 10) + 4u);
     EXPECT_EQ(Image.substr(0, 4), std::string("\xD3\0\0\0", 4));
 
@@ -75,8 +75,8 @@ TEST_F(ShapeFileTest, SameSeedSameFileAndTheFillerVaries) {
     ASSERT_TRUE(Model.GravaObjetos(File("b.lobjp").string()));
     SetSeed(8);
     ASSERT_TRUE(Model.GravaObjetos(File("c.lobjp").string()));
-    const std::string A = ReadFile(File("a.lobjp")), B = ReadFile(File("b.lobjp"));
-    const std::string C = ReadFile(File("c.lobjp"));
+    const std::string A = ReadFileBytes(File("a.lobjp")), B = ReadFileBytes(File("b.lobjp"));
+    const std::string C = ReadFileBytes(File("c.lobjp"));
     EXPECT_EQ(A, B);
     ASSERT_EQ(A.size(), C.size());
     std::set<std::size_t> Differ;
@@ -109,12 +109,12 @@ TEST_F(ShapeFileTest, ReadBackAndWriteAgainGivesTheSameFile) {
     EXPECT_EQ(Other.PegaObjeto(2)->Reservado194[3], 0x5A);
     SetSeed(3);
     ASSERT_TRUE(Other.GravaObjetos(File("again.lobjp").string()));
-    EXPECT_EQ(ReadFile(File("again.lobjp")), ReadFile(File("doc.lobjp")));
+    EXPECT_EQ(ReadFileBytes(File("again.lobjp")), ReadFileBytes(File("doc.lobjp")));
 }
 
 TEST_F(ShapeFileTest, AnEmptyCanvasWritesOnlyTheTrailer) {
     ASSERT_TRUE(Model.GravaObjetos(File("vazio.lobjp").string()));
-    EXPECT_EQ(ReadFile(File("vazio.lobjp")).size(), 4u);
+    EXPECT_EQ(ReadFileBytes(File("vazio.lobjp")).size(), 4u);
     Add(Model, tvElipse, 0, {{1, 1}, {2, 2}});
     Model.LeObjetos(File("vazio.lobjp").string());
     EXPECT_EQ(Model.NumeroDeObjetos(), 0);
@@ -317,13 +317,13 @@ TEST_F(ShapeFileTest, DamagedFilesGiveAClearError) {
 TEST_F(ShapeFileTest, AFailedSaveIsReportedAndKeepsTheOldFile) {
     Add(Model, tvElipse, 0, {{1, 1}, {9, 9}});
     ASSERT_TRUE(Model.GravaObjetos(File("doc.lobjp").string()));
-    const std::string Before = ReadFile(File("doc.lobjp"));
+    const std::string Before = ReadFileBytes(File("doc.lobjp"));
     // A file where the folder should be: nothing can be created below it.
     WriteFile(File("pasta"), "not a folder");
     AnsiString Erro;
     EXPECT_FALSE(Model.GravaObjetos((File("pasta") / "doc.lobjp").string(), &Erro));
     EXPECT_FALSE(Erro.empty());
-    EXPECT_EQ(ReadFile(File("doc.lobjp")), Before);
+    EXPECT_EQ(ReadFileBytes(File("doc.lobjp")), Before);
 }
 
 } // namespace

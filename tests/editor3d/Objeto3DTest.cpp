@@ -4,6 +4,7 @@
 
 #include "foundation/IMem32.h"
 #include "platform/rtl/SafeSave.h"
+#include "tests/support/FileBytes.h"
 #include "tests/support/TestHome.h"
 
 #include <gtest/gtest.h>
@@ -18,11 +19,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string ReadBytes(const fs::path& Path) {
-    std::ifstream In(Path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(In), {}};
-}
 
 void WriteBytes(const fs::path& Path, const std::string& Bytes) {
     std::ofstream(Path, std::ios::binary) << Bytes;
@@ -87,7 +83,7 @@ TEST_F(Objeto3DTest, FieldsSitAtTheirFileOffsets) {
 
 TEST_F(Objeto3DTest, EmptySceneIsTwentyTwoBytes) {
     GravaObjeto3D(Path("vazio.lobj3d"), Elementos);
-    EXPECT_EQ(ReadBytes(ZentTest::TestHome() / "vazio.lobj3d"), SceneFile(0, 289, ""));
+    EXPECT_EQ(ZentTest::ReadFileBytes(ZentTest::TestHome() / "vazio.lobj3d"), SceneFile(0, 289, ""));
 }
 
 TEST_F(Objeto3DTest, RoundTripKeepsEveryByte) {
@@ -98,7 +94,7 @@ TEST_F(Objeto3DTest, RoundTripKeepsEveryByte) {
     ASSERT_EQ(Elementos.Total, 2);
     EXPECT_EQ(ArrayBytes(), Records) << "the bytes after short-string texts are kept";
     GravaObjeto3D(Path("b.lobj3d"), Elementos);
-    EXPECT_EQ(ReadBytes(ZentTest::TestHome() / "b.lobj3d"), File);
+    EXPECT_EQ(ZentTest::ReadFileBytes(ZentTest::TestHome() / "b.lobj3d"), File);
 }
 
 TEST_F(Objeto3DTest, LongerRecordsAreReadAtTheirTruePositions) {
@@ -159,7 +155,7 @@ TEST_F(Objeto3DTest, NameIsCutTo63Characters) {
     std::memset(Elementos.Dados, 0, TamElemento3D);
     Elemento3D(Elementos, 0).Nome = std::string(70, 'n');
     GravaObjeto3D(Path("f.lobj3d"), Elementos);
-    const std::string File = ReadBytes(ZentTest::TestHome() / "f.lobj3d");
+    const std::string File = ZentTest::ReadFileBytes(ZentTest::TestHome() / "f.lobj3d");
     ASSERT_EQ(File.size(), 22u + 289);
     EXPECT_EQ(static_cast<std::uint8_t>(File[22 + 4]), 63);
     EXPECT_EQ(File.substr(22 + 5, 63), std::string(63, 'n'));
@@ -228,7 +224,7 @@ TEST_F(Objeto3DTest, FailedSaveIsReportedAndKeepsTheOldFile) {
         SetSafeSaveFault([](TSafeSaveStep Step) { return Step == TSafeSaveStep::Write ? ENOSPC : 0; });
     EXPECT_THROW(GravaObjeto3D(Path("h.lobj3d"), Elementos), EWriteError);
     SetSafeSaveFault(Previous);
-    EXPECT_EQ(ReadBytes(ZentTest::TestHome() / "h.lobj3d"), Old);
+    EXPECT_EQ(ZentTest::ReadFileBytes(ZentTest::TestHome() / "h.lobj3d"), Old);
     // A missing folder is a failure too.
     EXPECT_THROW(GravaObjeto3D(Path("sem-pasta/i.lobj3d"), Elementos), EStreamError);
 }

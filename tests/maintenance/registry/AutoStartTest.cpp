@@ -7,6 +7,7 @@
 #include "platform/rtl/Folders.h"
 #include "platform/rtl/Registry.h"
 #include "platform/rtl/SafeSave.h"
+#include "tests/support/FileBytes.h"
 #include "tests/support/TestHome.h"
 
 #include <gtest/gtest.h>
@@ -22,13 +23,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string ReadAll(const fs::path& Path) {
-    std::ifstream File(Path, std::ios::binary);
-    std::stringstream Text;
-    Text << File.rdbuf();
-    return Text.str();
-}
 
 void WriteAll(const fs::path& Path, const std::string& Text) {
     fs::create_directories(Path.parent_path());
@@ -56,7 +50,7 @@ TEST_F(AutoStartTest, SwitchingOffParksTheEntryAndOnBringsItBack) {
 
     SetAutoStart(AnsiName, false);
     EXPECT_FALSE(IsAutoStart(AnsiName));
-    const std::string Parked = ReadAll(EntryFile());
+    const std::string Parked = ZentTest::ReadFileBytes(EntryFile());
     EXPECT_NE(Parked.find("\nHidden=true\n"), std::string::npos) << Parked;
     EXPECT_NE(Parked.find("\nName=" + Name + "\n"), std::string::npos) << "UTF-8 on the disk";
 
@@ -64,7 +58,7 @@ TEST_F(AutoStartTest, SwitchingOffParksTheEntryAndOnBringsItBack) {
     EXPECT_TRUE(IsAutoStart(AnsiName));
     EXPECT_TRUE(IsAutoStart("backup histórico"_a)) << "value names ignore case";
     EXPECT_FALSE(IsAutoStart("Outro programa")) << "the entry is another value's";
-    const std::string On = ReadAll(EntryFile());
+    const std::string On = ZentTest::ReadFileBytes(EntryFile());
     EXPECT_EQ(On.find("Hidden"), std::string::npos) << On;
     EXPECT_EQ(On, "[Desktop Entry]\nType=Application\nName=" + Name + "\nExec=" +
                       EscapeStringValue(QuoteExecArgument(RunningProgramPath())) + "\n");
@@ -124,12 +118,12 @@ TEST_F(AutoStartTest, EitherSwitchEmptiesTheKeyPrefix) {
 
 TEST_F(AutoStartTest, AFailedSwitchRaisesAndKeepsTheEntryAsItWas) {
     SetAutoStart(AnsiName, true);
-    const std::string Before = ReadAll(EntryFile());
+    const std::string Before = ZentTest::ReadFileBytes(EntryFile());
     const TSafeSaveFault Previous = SetSafeSaveFault(
         [](TSafeSaveStep Step) { return Step == TSafeSaveStep::Rename ? ENOSPC : 0; });
     EXPECT_THROW(SetAutoStart(AnsiName, false), Exception);
     SetSafeSaveFault(Previous);
-    EXPECT_EQ(ReadAll(EntryFile()), Before);
+    EXPECT_EQ(ZentTest::ReadFileBytes(EntryFile()), Before);
     EXPECT_TRUE(IsAutoStart(AnsiName));
 }
 
@@ -230,7 +224,7 @@ TEST(AutoStartQuotingTest, GioStartsTheProgramTheEntryNames) {
         const auto Deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
         while (!fs::exists(Out) && std::chrono::steady_clock::now() < Deadline)
             std::this_thread::yield();
-        EXPECT_EQ(ReadAll(Out), Program.string());
+        EXPECT_EQ(ZentTest::ReadFileBytes(Out), Program.string());
     }
 }
 

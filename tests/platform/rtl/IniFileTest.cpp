@@ -6,6 +6,7 @@
 #include "platform/rtl/PascalStrings.h"
 #include "platform/rtl/SafeSave.h"
 #include "platform/rtl/StringList.h"
+#include "tests/support/FileBytes.h"
 #include "tests/support/TestHome.h"
 
 #include <gtest/gtest.h>
@@ -27,10 +28,7 @@ protected:
     void SetUp() override { Path = ZentTest::TestHome() / "teste.ini"; }
     void TearDown() override { SetSafeSaveFault({}); }
     void Put(const std::string& Bytes) const { std::ofstream(Path, std::ios::binary) << Bytes; }
-    std::string Bytes() const {
-        std::ifstream In(Path, std::ios::binary);
-        return {std::istreambuf_iterator<char>(In), std::istreambuf_iterator<char>()};
-    }
+    std::string Bytes() const { return ZentTest::ReadFileBytes(Path); }
     std::string Name() const { return Path.string(); }
     fs::path Path;
 };
