@@ -3,7 +3,6 @@
 
 #include "platform/rtl/BlockTable.h"
 
-
 namespace Blocos {
 
 void GaranteTabela() {
@@ -12,6 +11,10 @@ void GaranteTabela() {
 
 std::uint32_t Aloca(std::size_t Size) {
     return TBlockTable::Instance().Allocate(Size);
+}
+
+std::uint32_t AlocaCopia(const void* Bytes, std::size_t Size) {
+    return TBlockTable::Instance().AllocateCopy(Bytes, Size);
 }
 
 std::uint32_t Redimensiona(std::uint32_t Handle, std::size_t Size) {

@@ -14,11 +14,10 @@
 
 #include <cstddef>
 #include <cstring>
+#include <limits>
+#include <memory>
 
 namespace {
-
-constexpr std::int32_t MaxPortas = 1000; // ports per side; a slot is then 0.1 percent high
-constexpr int MinRecordSize = 46;        // the counts and the text handle must be there
 
 void AppendBytes(AnsiString& Out, const void* Data, std::size_t Count) {
     Out.append(static_cast<const char*>(Data), Count);
@@ -58,59 +57,42 @@ std::int32_t ReadInt32(std::span<const std::uint8_t> Image, std::size_t At) {
                           IntToStr(static_cast<std::int64_t>(Shape) + 1) + ").");
 }
 
-// Where one shape's parts lie in the image, checked against the image's end.
+// Where one shape's parts lie in the image.
 struct ShapeSpan {
-    std::size_t Record, Points, Text, End;
+    std::size_t Points, Text, End;
 };
 
-// A 32-bit field of the record at RecordAt; 0 when a shorter record size leaves it out.
-std::int32_t FieldAt(std::span<const std::uint8_t> Image, std::size_t RecordAt, std::size_t Size,
+// The 32-bit field at Offset of the record at At; the bytes that a record size of Size
+// leaves out read as zero, as they do in the record itself.
+std::int32_t FieldAt(std::span<const std::uint8_t> Image, std::size_t At, std::size_t Size,
                      std::size_t Offset) {
-    return Offset + 4 <= Size ? ReadInt32(Image, RecordAt + Offset) : 0;
+    std::uint8_t Bytes[4] = {};
+    if (Offset < Size)
+        std::memcpy(Bytes, Image.data() + At + Offset, std::min<std::size_t>(4, Size - Offset));
+    std::int32_t V;
+    std::memcpy(&V, Bytes, 4);
+    return V;
 }
 
-ShapeSpan CheckShape(std::span<const std::uint8_t> Image, std::size_t At, std::size_t Size,
-                     std::size_t Shape) {
+// The shape whose record starts at At. Counts are taken as stored (a text length of 0 or
+// less means no text); only a record, points or text that run past the image are refused.
+ShapeSpan ShapeAt(std::span<const std::uint8_t> Image, std::size_t At, std::size_t Size,
+                  std::size_t Shape) {
     if (Image.size() - At < Size)
         Damaged("registro incompleto"_a, Shape);
     const std::int32_t NumPontos = FieldAt(Image, At, Size, offsetof(TObjetoVetorial, NumPontos));
     const std::int32_t TamTexto = FieldAt(Image, At, Size, offsetof(TObjetoVetorial, TamTexto));
     if (NumPontos < 0)
         Damaged("número de pontos negativo"_a, Shape);
-    if (TamTexto < 0)
-        Damaged("tamanho de texto negativo"_a, Shape);
     const std::size_t Points = At + Size;
     const std::size_t PointBytes = static_cast<std::size_t>(NumPontos) * TamPontoVetorial;
     if (Image.size() - Points < PointBytes)
         Damaged("pontos além do fim do arquivo"_a, Shape);
     const std::size_t Text = Points + PointBytes;
-    if (Image.size() - Text < static_cast<std::size_t>(TamTexto))
+    const std::size_t TextBytes = TamTexto > 0 ? static_cast<std::size_t>(TamTexto) : 0;
+    if (Image.size() - Text < TextBytes)
         Damaged("texto além do fim do arquivo"_a, Shape);
-    for (const std::size_t Ports :
-         {offsetof(TObjetoVetorial, NumEntradas), offsetof(TObjetoVetorial, NumSaidas)}) {
-        const std::int32_t N = FieldAt(Image, At, Size, Ports);
-        if (N < 0 || N > MaxPortas)
-            Damaged("número de portas inválido"_a, Shape);
-    }
-    return {At, Points, Text, Text + static_cast<std::size_t>(TamTexto)};
-}
-
-// Every shape's parts, or EShapeFileError: nothing is allocated before the whole image has
-// been found sound.
-std::vector<ShapeSpan> CheckImage(std::span<const std::uint8_t> Image, std::size_t Size) {
-    std::vector<ShapeSpan> Spans;
-    for (std::size_t At = 4; At < Image.size(); At = Spans.back().End)
-        Spans.push_back(CheckShape(Image, At, Size, Spans.size()));
-    const auto Count = static_cast<std::int64_t>(Spans.size());
-    for (std::size_t I = 0; I < Spans.size(); ++I) {
-        const std::size_t At = Spans[I].Record;
-        if (FieldAt(Image, At, Size, offsetof(TObjetoVetorial, Tipo)) != tvConector)
-            continue;
-        if (FieldAt(Image, At, Size, offsetof(TObjetoVetorial, LigaInicio)) >= Count ||
-            FieldAt(Image, At, Size, offsetof(TObjetoVetorial, LigaFim)) >= Count)
-            Damaged("conector ligado a um objeto que não existe"_a, I);
-    }
-    return Spans;
+    return {Points, Text, Text + TextBytes};
 }
 
 } // namespace
@@ -205,45 +187,49 @@ bool ShapeModel::GravaObjetos(std::string_view FileName, AnsiString* Erro) const
 }
 
 void ShapeModel::LeDados(std::span<const std::uint8_t> Image) {
-    std::size_t Size = 0;
-    std::vector<ShapeSpan> Spans;
+    std::size_t Size = TamObjetoVetorial;
+    std::size_t Count = 0;
     if (!Image.empty()) {
         if (Image.size() < 4)
             throw EShapeFileError("Arquivo de objetos danificado: cabeçalho incompleto."_a);
         const std::int32_t Stored = ReadInt32(Image, 0);
-        if (Stored < MinRecordSize)
+        if (Stored <= 0) // a record of no bytes would never advance
             throw EShapeFileError("Arquivo de objetos danificado: tamanho de registro "_a +
                                   IntToStr(Stored) + " inválido."_a);
         Size = static_cast<std::size_t>(std::min(Stored, TamObjetoVetorial));
-        Spans = CheckImage(Image, Size);
+        // The whole image is walked before the open document is touched.
+        for (std::size_t At = 4; At < Image.size(); At = ShapeAt(Image, At, Size, Count).End)
+            ++Count;
+        if (Count > static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max() / 2))
+            throw EShapeFileError("Arquivo de objetos danificado: objetos demais."_a);
     }
     LimpaObjetos();
     CriaLista();
-    FLista->Aloca(static_cast<int>(Spans.size()));
-    for (std::size_t I = 0; I < Spans.size(); ++I) {
-        const ShapeSpan& Span = Spans[I];
+    FLista->Aloca(static_cast<int>(Count)); // zeroed: the bytes beyond Size stay zero
+    std::size_t At = 4;
+    for (std::size_t I = 0; I < Count; ++I) {
+        const ShapeSpan Span = ShapeAt(Image, At, Size, I);
         TObjetoVetorial& Objeto = *PegaObjeto(static_cast<int>(I));
-        std::memcpy(&Objeto, Image.data() + Span.Record, Size); // the rest stays zero
-        const std::int32_t NumPontos = Objeto.NumPontos;
-        EsqueceBlocos(Objeto); // what the handle fields held has no meaning here
-        if (NumPontos > 0) {
-            DefineNumPontos(Objeto, NumPontos);
-            std::memcpy(Blocos::Conteudo(Objeto.Pontos).data(), Image.data() + Span.Points,
-                        Span.Text - Span.Points);
-        }
-        DefineTextoDoObjeto(Objeto, std::string_view(
-                                        reinterpret_cast<const char*>(Image.data() + Span.Text),
-                                        Span.End - Span.Text));
+        std::memcpy(&Objeto, Image.data() + At, Size);
+        // What the handle fields held has no meaning here.
+        Objeto.Pontos = Blocos::AlocaCopia(Image.data() + Span.Points, Span.Text - Span.Points);
+        Objeto.TextoObjeto = Blocos::AlocaCopia(Image.data() + Span.Text, Span.End - Span.Text);
+        Objeto.TamTexto = static_cast<std::int32_t>(Span.End - Span.Text);
+        At = Span.End;
     }
 }
 
 void ShapeModel::LeObjetos(std::string_view FileName) {
-    TMemoryStream Stream;
-    Stream.LoadFromFile(FileName);
-    const auto Size = static_cast<std::size_t>(Stream.Size());
+    TFileStream File(FileName, fmOpenRead | fmShareDenyWrite);
+    const auto Size = static_cast<std::size_t>(File.Size());
+    if (Size > static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max()))
+        throw EShapeFileError("Arquivo de objetos grande demais: " + AnsiString(FileName) + ".");
     if (Size < 4)
         throw EShapeFileError("Arquivo de objetos danificado: " + AnsiString(FileName) +
                               " tem menos de 4 bytes.");
+    // Read into a buffer left uninitialised: every byte of it is overwritten by the read.
+    const std::unique_ptr<std::uint8_t[]> Buffer(new std::uint8_t[Size]);
+    File.ReadBuffer(Buffer.get(), static_cast<std::int32_t>(Size));
     // The last 4 bytes are the pseudo-random trailer, never a record.
-    LeDados(std::span<const std::uint8_t>(Stream.Memory(), Size - 4));
+    LeDados(std::span<const std::uint8_t>(Buffer.get(), Size - 4));
 }

@@ -135,9 +135,8 @@ bool TestaPontos(const TObjetoVetorial& Objeto, double offx, double offy, bool F
 bool TestaPortas(const TObjetoVetorial& Objeto, const TBox& Box, int Largura, int Altura,
                  double y, double x, int& Codigo) {
     const double tx = 300.0 / std::max(1, Largura), ty = 300.0 / std::max(1, Altura);
-    const std::int32_t Counts[2] = {Objeto.NumEntradas, Objeto.NumSaidas};
     for (int Side = 0; Side < 2; ++Side) {
-        const int N = Counts[Side];
+        const int N = PortasDoLado(Objeto, Side);
         if (N <= 0)
             continue;
         const double h = (Box.y2 - Box.y1) / N;
@@ -276,8 +275,10 @@ TBox LimitesDoObjeto(const TObjetoVetorial& Objeto) {
 double ProfundidadeDoObjeto(const TObjetoVetorial& Objeto) {
     if (Objeto.NumPontos < 3)
         return 30;
+    // A file may hold any double here; the editor keeps its points within 0..100, and so the
+    // depth is bounded as they are (an unbounded one overflows the drawing's integers).
     const double Depth = LePonto(Objeto, 2).y;
-    return Depth > 0 ? Depth : 30;
+    return Depth > 0 ? std::min(Depth, 100.0) : 30;
 }
 
 bool TestaObjeto(const TObjetoVetorial& Objeto, double offx, double offy, bool Focado,
@@ -325,6 +326,11 @@ bool TestaObjeto(const TObjetoVetorial& Objeto, double offx, double offy, bool F
     }
 }
 
+int PortasDoLado(const TObjetoVetorial& Objeto, int Lado) {
+    const std::int32_t N = Lado == ldEntrada ? Objeto.NumEntradas : Objeto.NumSaidas;
+    return std::clamp<std::int32_t>(N, 0, MaxPortas);
+}
+
 void AchaConexao(const TObjetoVetorial& Objeto, double y, double x, double offx, double offy,
                  int& Lado, int& Slot) {
     Lado = -1;
@@ -334,9 +340,8 @@ void AchaConexao(const TObjetoVetorial& Objeto, double y, double x, double offx,
     TBox Box = LimitesDoObjeto(Objeto);
     Box = {Box.x1 - offx, Box.y1 - offy, Box.x2 - offx, Box.y2 - offy};
     const double xm = (Box.x1 + Box.x2) / 2;
-    const std::int32_t Counts[2] = {Objeto.NumEntradas, Objeto.NumSaidas};
     for (int Side = 0; Side < 2; ++Side) {
-        const int N = Counts[Side];
+        const int N = PortasDoLado(Objeto, Side);
         if (N <= 0)
             continue;
         const double h = (Box.y2 - Box.y1) / N;
@@ -356,7 +361,7 @@ TPontoVetorial PontoDeConexao(const TObjetoVetorial& Objeto, int Lado, int Slot,
                               double offx) {
     if (Lado == ldPonto)
         return Slot >= 0 ? PontoDoObjeto(Slot, Objeto, offx, offy) : TPontoVetorial{0, 0};
-    const int N = Lado == ldEntrada ? Objeto.NumEntradas : Objeto.NumSaidas;
+    const int N = PortasDoLado(Objeto, Lado);
     if (N == 0)
         return {0, 0};
     const TBox Box = LimitesDoObjeto(Objeto);

@@ -34,11 +34,18 @@ int InserePonto(TObjetoVetorial& Objeto, double offx, double offy, double y, dou
 
 // (-1, -1, -1, -1) without points.
 TBox LimitesDoObjeto(const TObjetoVetorial& Objeto);
-// Depth of kinds 3, 4 and 6: the y of point 2, 30 when absent or not above 0.
+// Depth of kinds 3, 4 and 6: the y of point 2 (at most 100), 30 when absent, not above 0 or
+// not a number.
 double ProfundidadeDoObjeto(const TObjetoVetorial& Objeto);
 
 bool TestaObjeto(const TObjetoVetorial& Objeto, double offx, double offy, bool Focado,
                  int Largura, int Altura, double y, double x, int& Codigo);
+
+// Ports drawn and hit on one side of a block. A file holds whatever count it was given (a
+// shape that draws no ports may carry 5000 or -1); the count is bounded here, where it is used.
+constexpr int MaxPortas = 1000;
+// Side 0 (inputs) or 1 (outputs): the stored count within 0..MaxPortas.
+int PortasDoLado(const TObjetoVetorial& Objeto, int Lado);
 
 // The port of a block under a point: Lado 0 input or 1 output and its slot, or (-1, -1).
 void AchaConexao(const TObjetoVetorial& Objeto, double y, double x, double offx, double offy,

@@ -110,6 +110,10 @@ protected:
     // The Sender of the events: the canvas control.
     virtual TObject* EventSender() { return nullptr; }
 
+    // The focused shape at the last press; LimpaSelecao forgets it.
+    int PreviousFocus() const { return FFocoAnterior; }
+    void SetPreviousFocus(int Value) { FFocoAnterior = Value; }
+
     void SetScroll(double X, double Y) {
         FOffX = X;
         FOffY = Y;

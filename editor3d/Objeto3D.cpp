@@ -71,7 +71,8 @@ void LeObjeto3D(std::string_view FileName, TIMem32& Elementos) {
         Damaged(FileName);
     const std::int32_t Count = GetInt32(Header + 14);
     const std::int32_t RecordSize = GetInt32(Header + 18);
-    if (Count < 0 || (Count > 0 && RecordSize <= 0))
+    // Records of size 0 are elements of zeros; only a negative size cannot be read.
+    if (Count < 0 || (Count > 0 && RecordSize < 0) || Count > INT32_MAX / TamElemento3D)
         Damaged(FileName);
     const std::int64_t Needed = static_cast<std::int64_t>(Count) * RecordSize;
     if (Needed > Size - static_cast<std::int64_t>(sizeof Header) || Needed > INT32_MAX)
@@ -87,6 +88,8 @@ void LeObjeto3D(std::string_view FileName, TIMem32& Elementos) {
     for (int I = 0; I < Count; ++I) {
         auto* Element = static_cast<std::uint8_t*>(Elementos.PonteiroDe(I));
         std::memset(Element, 0, TamElemento3D);
-        std::memcpy(Element, Records.data() + static_cast<std::size_t>(I) * RecordSize, Kept);
+        if (Kept > 0)
+            std::memcpy(Element, Records.data() + static_cast<std::size_t>(I) * RecordSize,
+                        Kept);
     }
 }

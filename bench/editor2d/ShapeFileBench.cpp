@@ -7,9 +7,12 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <unistd.h>
 
@@ -144,6 +147,45 @@ void BM_Fread(benchmark::State& State) {
     PerShape(State);
 }
 
+// Reading the document's file beside an fread of the same file's bytes, in the same run and
+// on the same warm page cache; the ratio is the figure to watch (goal: at most 2).
+void BM_LeObjetosBesideFread(benchmark::State& State) {
+    using Clock = std::chrono::steady_clock;
+    const std::string File = BenchFile("zent-bench-beside.lobjp").string();
+    if (!Document().GravaObjetos(File)) {
+        State.SkipWithError("the save failed");
+        return;
+    }
+    const auto Bytes = static_cast<std::size_t>(std::filesystem::file_size(File));
+    const std::unique_ptr<char[]> Back(new char[Bytes]);
+    ShapeModel Reader;
+    Reader.LeObjetos(File);
+    if (Reader.NumeroDeObjetos() != Shapes ||
+        NomeDoObjeto(*Reader.PegaObjeto(Shapes - 2)) != "retangulo" + std::to_string(Shapes - 1)) {
+        State.SkipWithError("the file did not read back as its shapes");
+        return;
+    }
+    Clock::duration Ours{}, Fread{};
+    for (auto _ : State) {
+        const auto Start = Clock::now();
+        Reader.LeObjetos(File);
+        const auto Middle = Clock::now();
+        std::FILE* F = std::fopen(File.c_str(), "rb");
+        benchmark::DoNotOptimize(std::fread(Back.get(), 1, Bytes, F));
+        std::fclose(F);
+        const auto End = Clock::now();
+        Ours += Middle - Start;
+        Fread += End - Middle;
+        State.SetIterationTime(std::chrono::duration<double>(Middle - Start).count());
+    }
+    const double N = static_cast<double>(State.iterations());
+    State.counters["ours_ms"] = std::chrono::duration<double, std::milli>(Ours).count() / N;
+    State.counters["fread_ms"] = std::chrono::duration<double, std::milli>(Fread).count() / N;
+    State.counters["ratio"] = std::chrono::duration<double>(Ours).count() /
+                              std::max(1e-12, std::chrono::duration<double>(Fread).count());
+}
+
+BENCHMARK(BM_LeObjetosBesideFread)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GravaObjetos)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SaveFileSafely)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FwriteFsync)->Unit(benchmark::kMillisecond);

@@ -283,7 +283,7 @@ bool TGEX::SelectCell(int ACol, int ARow) {
 }
 
 AnsiString TGEX::GetEditText(int ACol, int ARow) {
-    FEditCell = TGridCoord{ACol, ARow};
+    FTextCell = TGridCoord{ACol, ARow};
     const AnsiString Text = TStringGrid::GetEditText(ACol, ARow);
     TSuperInplaceEdit* Edit = Editor();
     if (!Edit)

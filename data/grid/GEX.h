@@ -215,8 +215,9 @@ public:
     // The drop-down list window of the cells, made with the grid and owned by it.
     TJanif* Janif() const { return FJanif; }
     TSuperInplaceEdit* Editor() const { return static_cast<TSuperInplaceEdit*>(InplaceEditor()); }
-    // The cell the editor was last opened on (GetEditText records it).
-    TGridCoord EditCell() const { return FEditCell; }
+    // The cell whose text the editor last asked for (GetEditText records it); the grid
+    // base keeps the cell the editor is open on, which its hiding forgets.
+    TGridCoord EditCell() const { return FTextCell; }
 
     TNotifyEvent OnCalcula;
     TGEXLinhaTextoEvent OnCDesenha;
@@ -292,7 +293,7 @@ private:
 
     TStringList FVarcol, FIndcol, FCampos, FCampostitulo;
     std::unique_ptr<TIArqMem> FCorFundo, FCorFonte;
-    TGridCoord FEditCell{-1, -1};
+    TGridCoord FTextCell{-1, -1};
     TJanif* FJanif = nullptr;
     bool FReshowEditor = false;
     bool FEditorSingleBorder = false;

@@ -90,7 +90,16 @@ TSockets::TSockets(TComponent* AOwner) : TWinControl(AOwner) {
 }
 
 TSockets::~TSockets() {
-    // The socket is left open, as it always was: its owner disconnects first.
+    // A socket still open is closed, as Winsock's cleanup closes it: the database server link
+    // ends its connection by freeing the component.
+    for (int* Open : {&Socket, &ListenSocket}) {
+        if (*Open == -1)
+            continue;
+        if (HandleAllocated())
+            WSAAsyncSelect(*Open, Handle(), WM_SOCKETEVENT, 0);
+        WSACloseSocket(*Open);
+        *Open = -1;
+    }
     if (FStarted && WSACleanup() < 0)
         SocketError(-1, "Destructor (WSACleanup)", WSAGetLastError());
 }

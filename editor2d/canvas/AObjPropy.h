@@ -114,7 +114,6 @@ private:
     int FFaixaX = 0, FFaixaY = 0; // scroll ranges, set when the window is made
     bool FDesenhando = false;
     bool FVisaoDeExecucao = false;
-    int FFocoAnterior = -1;
     bool FArrastando = false;
     bool FMoveu = false;
     double FAncoraX = 0, FAncoraY = 0;

@@ -187,7 +187,7 @@ void TObjPropy::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) 
     if (FDesenhando && M.Tipo == tvBloco) {
         SetFocused(-1);
     } else {
-        FFocoAnterior = ShapeModel::Focused();
+        SetPreviousFocus(ShapeModel::Focused());
         const int g = AchaNoPonto(P.y, P.x);
         const int f = AchaNoPontoAbaixo(ShapeModel::Focused(), P.y, P.x);
         const int Novo = f == ShapeModel::Focused() && f >= 0 ? f : g;
@@ -436,7 +436,7 @@ void TObjPropy::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) {
         if (TObjetoVetorial* K = PegaObjeto(Foco); K && K->Tipo == tvConector && HandleCode() == 9 + K->NumPontos)
             LigaConector(*K, AchaNoPonto(P.y, P.x), P.y, P.x);
     }
-    if (!FMoveu && FFocoAnterior >= 0) {
+    if (!FMoveu && PreviousFocus() >= 0) {
         const int f = AchaNoPontoAbaixo(ShapeModel::Focused() - 1, P.y, P.x);
         SetFocused(f);
         if (f >= 0) {

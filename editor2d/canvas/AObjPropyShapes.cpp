@@ -128,6 +128,101 @@ void Escala(TCanvas& C, const TObjetoVetorial& O, const TRect& R) {
                   NumeroDoCampo(T, 2, 100), NumeroDoCampo(T, 3, 0), Subdivisoes + 1, Divisoes + 1);
 }
 
+// The marks of a selected shape, drawn inverted over it: handles at its points or around its
+// box, and the depth handle of the kinds that have one.
+void MarcasDaSelecao(TCanvas& C, const TObjetoVetorial& O, const std::vector<TPoint>& P,
+                     const TRect& Caixa, const TRect& Todo) {
+    const int N = static_cast<int>(P.size());
+    const TPoint A = P[0], B = N > 1 ? P[1] : P[0];
+    if (O.Bloco >= 1)
+        return;
+    const auto Pontos4 = [&] { for (const TPoint& Q : P) Inverte(C, Q.X, Q.Y, 4); };
+    const auto Profundidade = [&](int Lado) {
+        int x = 0, y = 0;
+        PointFromPercent(Caixa.Left, Caixa.Top, Caixa.Right, Caixa.Bottom,
+                         static_cast<int>(ProfundidadeDoObjeto(O)), x, y);
+        Inverte(C, x, y, Lado);
+    };
+    switch (O.Tipo) {
+    case tvPoligono:
+        Pontos4();
+        if (O.SubTipo == stPoligono)
+            OitoAlcas(C, Todo);
+        return;
+    case tvPoligonoTexto: case tvPolilinha: case tvLinhas:
+        Pontos4();
+        OitoAlcas(C, Todo);
+        return;
+    case tvLinha3D:
+        if (N > 2) { Pontos4(); OitoAlcas(C, Todo); return; }
+        break;
+    case tvConector:
+        Pontos4();
+        return;
+    case tvBloco:
+        if (O.SubTipo == stSeta) {
+            if (N > 2) Pontos4();
+            else { Inverte(C, A.X, A.Y, 6); Inverte(C, B.X, B.Y, 6); }
+            return;
+        }
+        OitoAlcas(C, Caixa);
+        return;
+    case tvCubo: Profundidade(4); OitoAlcas(C, Caixa); return;
+    case tvCilindro: Profundidade(6); OitoAlcas(C, Caixa); return;
+    case tvRetanguloGradiente: Profundidade(4); OitoAlcas(C, Caixa); return;
+    case tvBloco3D: {
+        C.Pen().SetMode(pmNot);
+        C.Pen().SetColor(clBlack);
+        C.Pen().SetStyle(psSolid);
+        C.Brush().SetStyle(bsClear);
+        C.Rectangle(Caixa.Left, Caixa.Top, Caixa.Right + 1, Caixa.Bottom + 1);
+        C.Rectangle(Caixa.Left + 1, Caixa.Top + 1, Caixa.Right, Caixa.Bottom);
+        C.Pen().SetMode(pmCopy);
+        return;
+    }
+    default:
+        break;
+    }
+    if (DePontos(O) && N == 2) {
+        Inverte(C, A.X, A.Y, 6);
+        Inverte(C, B.X, B.Y, 6);
+        return;
+    }
+    OitoAlcas(C, Caixa);
+}
+
+// The rubber outline is the plain canvas outline of the shape, inverted: the anti-aliased and
+// shaded primitives blend with what is under them, so they could not be undone by a second
+// pass.
+void ContornoDoModelo(TCanvas& C, const TObjetoVetorial& O, const std::vector<TPoint>& P,
+                      const TRect& Caixa) {
+    C.Brush().SetStyle(bsClear);
+    C.Pen().SetStyle(psSolid);
+    C.Pen().SetMode(pmNot);
+    C.Pen().SetWidth(1);
+    switch (O.Tipo) {
+    case tvElipse: C.Ellipse(Caixa); return;
+    case tvBloco:
+        if (O.SubTipo != stSeta) { C.Rectangle(Caixa.Left + 7, Caixa.Top, Caixa.Right - 7, Caixa.Bottom); return; }
+        break;
+    case tvCubo: case tvCilindro: case tvRetanguloGradiente: case tvEscala: case tvTexto:
+    case tvRetangulo3D: case tvRetangulo: case tvBloco3D: case tvRetanguloTexto:
+        C.Rectangle(Caixa);
+        return;
+    default:
+        break;
+    }
+    if (P.size() == 1) {
+        C.MoveTo(P[0].X, P[0].Y);
+        C.LineTo(P[0].X + 1, P[0].Y);
+        return;
+    }
+    if (Preenchido(O.Tipo, O.SubTipo, static_cast<int>(P.size())))
+        C.Polygon(P);
+    else
+        C.Polyline(P);
+}
+
 } // namespace
 
 void TObjPropy::DesenhaObjeto(TCanvas& C, TObjetoVetorial& O, double offx, double offy,
@@ -150,105 +245,22 @@ void TObjPropy::DesenhaObjeto(TCanvas& C, TObjetoVetorial& O, double offx, doubl
                          Todo.Top > Tam.cy + 16) && C.HandleAllocated())
         return;
 
-    const int Espessura = std::clamp(+O.Espessura, 0, EspessuraMaxima);
     if (Selecionado) {
-        if (O.Bloco >= 1)
-            return;
-        const auto Pontos4 = [&] { for (const TPoint& Q : P) Inverte(C, Q.X, Q.Y, 4); };
-        const auto Profundidade = [&](int Lado) {
-            int x = 0, y = 0;
-            PointFromPercent(Caixa.Left, Caixa.Top, Caixa.Right, Caixa.Bottom,
-                             static_cast<int>(ProfundidadeDoObjeto(O)), x, y);
-            Inverte(C, x, y, Lado);
-        };
-        switch (O.Tipo) {
-        case tvPoligono:
-            Pontos4();
-            if (O.SubTipo == stPoligono)
-                OitoAlcas(C, Todo);
-            return;
-        case tvPoligonoTexto: case tvPolilinha: case tvLinhas:
-            Pontos4();
-            OitoAlcas(C, Todo);
-            return;
-        case tvLinha3D:
-            if (N > 2) { Pontos4(); OitoAlcas(C, Todo); return; }
-            break;
-        case tvConector:
-            Pontos4();
-            return;
-        case tvBloco:
-            if (O.SubTipo == stSeta) {
-                if (N > 2) Pontos4();
-                else { Inverte(C, A.X, A.Y, 6); Inverte(C, B.X, B.Y, 6); }
-                return;
-            }
-            OitoAlcas(C, Caixa);
-            return;
-        case tvCubo: Profundidade(4); OitoAlcas(C, Caixa); return;
-        case tvCilindro: Profundidade(6); OitoAlcas(C, Caixa); return;
-        case tvRetanguloGradiente: Profundidade(4); OitoAlcas(C, Caixa); return;
-        case tvBloco3D: {
-            C.Pen().SetMode(pmNot);
-            C.Pen().SetColor(clBlack);
-            C.Pen().SetStyle(psSolid);
-            C.Brush().SetStyle(bsClear);
-            C.Rectangle(Caixa.Left, Caixa.Top, Caixa.Right + 1, Caixa.Bottom + 1);
-            C.Rectangle(Caixa.Left + 1, Caixa.Top + 1, Caixa.Right, Caixa.Bottom);
-            C.Pen().SetMode(pmCopy);
-            return;
-        }
-        default:
-            break;
-        }
-        if (DePontos(O) && N == 2) {
-            Inverte(C, A.X, A.Y, 6);
-            Inverte(C, B.X, B.Y, 6);
-            return;
-        }
-        OitoAlcas(C, Caixa);
+        MarcasDaSelecao(C, O, P, Caixa, Todo);
         return;
     }
+    const int Espessura = std::clamp(+O.Espessura, 0, EspessuraMaxima);
 
     if (Modelo) {
-        C.Brush().SetStyle(bsClear);
-        C.Pen().SetStyle(psSolid);
-        C.Pen().SetMode(pmNot);
-        C.Pen().SetWidth(1);
-    } else {
-        C.Pen().SetColor(static_cast<TColor>(O.CorLinha));
-        C.Pen().SetWidth(Espessura);
-        C.Pen().SetStyle(static_cast<TPenStyle>(std::min<int>(O.EstiloLinha, psClear)));
-        C.Brush().SetColor(CorPorEstado(O));
-        C.Brush().SetStyle(static_cast<TBrushStyle>(std::min<int>(O.Preenchimento, bsDiagCross)));
-        C.Pen().SetMode(pmCopy);
-    }
-    // The rubber outline is the plain canvas outline of the shape: the anti-aliased and shaded
-    // primitives blend with what is under them, so they could not be undone by a second pass.
-    if (Modelo) {
-        switch (O.Tipo) {
-        case tvElipse: C.Ellipse(Caixa); return;
-        case tvBloco:
-            if (O.SubTipo != stSeta) { C.Rectangle(Caixa.Left + 7, Caixa.Top, Caixa.Right - 7, Caixa.Bottom); return; }
-            break;
-        case tvCubo: case tvCilindro: case tvRetanguloGradiente: case tvEscala: case tvTexto:
-        case tvRetangulo3D: case tvRetangulo: case tvBloco3D: case tvRetanguloTexto:
-            C.Rectangle(Caixa);
-            return;
-        default:
-            break;
-        }
-        if (N == 1) {
-            C.MoveTo(A.X, A.Y);
-            C.LineTo(A.X + 1, A.Y);
-            return;
-        }
-        if (Preenchido(O.Tipo, O.SubTipo, N))
-            C.Polygon(P);
-        else
-            C.Polyline(P);
+        ContornoDoModelo(C, O, P, Caixa);
         return;
     }
+    C.Pen().SetColor(static_cast<TColor>(O.CorLinha));
+    C.Pen().SetWidth(Espessura);
+    C.Pen().SetStyle(static_cast<TPenStyle>(std::min<int>(O.EstiloLinha, psClear)));
+    C.Brush().SetColor(CorPorEstado(O));
+    C.Brush().SetStyle(static_cast<TBrushStyle>(std::min<int>(O.Preenchimento, bsDiagCross)));
+    C.Pen().SetMode(pmCopy);
 
     const TColor Fundo = CorPorEstado(O), Borda = static_cast<TColor>(O.CorPreenchimento2);
     AntialiasWidth = std::max(1, Espessura);
@@ -383,13 +395,12 @@ void TObjPropy::DesenhaPortas(TCanvas& C, const TObjetoVetorial& O, double offx,
     const TBox B = LimitesDoObjeto(O);
     const int x1 = PxX(std::min(B.x1, B.x2), offx, Zoom, Largura_);
     const int x2 = PxX(std::max(B.x1, B.x2), offx, Zoom, Largura_);
-    // The model caps the port counts at 1000 when a file is read.
-    for (int s = 0; s < std::min(+O.NumSaidas, 1000); ++s) {
+    for (int s = 0; s < PortasDoLado(O, ldSaida); ++s) {
         const int y = PxY(PontoDeConexao(O, ldSaida, s, 0, 0).y, offy, Zoom, Altura_);
         const TPoint T[3] = {{x2 - 1, y}, {x2 - 6, y + 3}, {x2 - 6, y - 3}};
         C.Polygon(T);
     }
-    for (int s = 0; s < std::min(+O.NumEntradas, 1000); ++s) {
+    for (int s = 0; s < PortasDoLado(O, ldEntrada); ++s) {
         const int y = PxY(PontoDeConexao(O, ldEntrada, s, 0, 0).y, offy, Zoom, Altura_);
         const TPoint T[3] = {{x1 + 6, y}, {x1, y + 3}, {x1, y - 3}};
         C.Polygon(T);

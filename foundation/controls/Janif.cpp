@@ -25,8 +25,8 @@ int TJanif::LinesPerPage() const {
 }
 
 void TJanif::SetTop(std::int32_t Value) {
-    FTop = Value;
-    SetScrollPos(SB_VERT, FTop * LineHeight());
+    FTopLine = Value;
+    SetScrollPos(SB_VERT, FTopLine * LineHeight());
 }
 
 void TJanif::SetLinhas(std::int32_t Value) {
@@ -78,12 +78,12 @@ void TJanif::Paint() {
 void TJanif::TrackTo(int X, int Y) {
     const std::int32_t Lpp = LinesPerPage();
     if (Y < 0) {
-        if (FScrolling && FTop > 0)
-            SetTop(FTop - 1);
+        if (FScrolling && FTopLine > 0)
+            SetTop(FTopLine - 1);
         FCurrent = TopLine();
     } else if (Y >= ClientHeight()) {
-        if (FScrolling && FTop < FHighest)
-            SetTop(FTop + 1);
+        if (FScrolling && FTopLine < FHighest)
+            SetTop(FTopLine + 1);
         FCurrent = TopLine() + Lpp - 1;
     } else {
         FCurrent = LineAt(Y);
@@ -191,10 +191,10 @@ std::uint32_t TJanif::DialogCode() const {
 void TJanif::VScroll(int Code, int Pos) {
     const std::int32_t Lpp = LinesPerPage();
     switch (Code) {
-    case SB_LINEUP: SetTop(std::clamp(FTop - 1, 0, FHighest)); break;
-    case SB_LINEDOWN: SetTop(std::clamp(FTop + 1, 0, FHighest)); break;
-    case SB_PAGEUP: SetTop(std::clamp(FTop - Lpp, 0, FHighest)); break;
-    case SB_PAGEDOWN: SetTop(std::clamp(FTop + Lpp, 0, FHighest)); break;
+    case SB_LINEUP: SetTop(std::clamp(FTopLine - 1, 0, FHighest)); break;
+    case SB_LINEDOWN: SetTop(std::clamp(FTopLine + 1, 0, FHighest)); break;
+    case SB_PAGEUP: SetTop(std::clamp(FTopLine - Lpp, 0, FHighest)); break;
+    case SB_PAGEDOWN: SetTop(std::clamp(FTopLine + Lpp, 0, FHighest)); break;
     case SB_THUMBTRACK:
     case SB_THUMBPOSITION: SetTop(std::clamp(Pos / LineHeight(), 0, FHighest)); break;
     default: return;

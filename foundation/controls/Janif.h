@@ -28,7 +28,7 @@ public:
     int LinesPerPage() const;
     // The highlighted line (-1 none) and the first visible line.
     std::int32_t Current() const { return FCurrent; }
-    std::int32_t TopLine() const { return FScrolling ? FTop : 0; }
+    std::int32_t TopLine() const { return FScrolling ? FTopLine : 0; }
     // The line at a client point: line k from the top covers k * height to (k + 1) * height,
     // both included; -1 where there is none.
     std::int32_t LineAt(int Y) const;
@@ -58,7 +58,7 @@ private:
     std::int32_t FLinhas = 0;
     std::int32_t FValor = -1;
     std::int32_t FCurrent = -1;
-    std::int32_t FTop = 0;
+    std::int32_t FTopLine = 0;
     std::int32_t FHighest = 100; // until the first Linhas
     bool FScrolling = false;
     bool FTracking = false;

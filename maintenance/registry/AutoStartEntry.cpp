@@ -4,38 +4,13 @@
 #include "platform/rtl/Cp1252.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/FileSystem.h"
+#include "platform/rtl/Folders.h"
 #include "platform/rtl/Paths.h"
 #include "platform/rtl/PascalStrings.h"
 #include "platform/rtl/SafeSave.h"
 #include "platform/rtl/StringList.h"
 
-#include <cstdlib>
-#include <filesystem>
-#include <system_error>
-
 namespace {
-
-std::string Env(const char* Name) {
-    const char* Value = std::getenv(Name);
-    return Value ? Value : std::string();
-}
-
-std::string WithoutTrailingSlash(std::string Path) {
-    while (Path.size() > 1 && Path.back() == '/')
-        Path.pop_back();
-    return Path;
-}
-
-// The basedir rules ignore a relative $XDG_CONFIG_HOME.
-std::string ConfigHome() {
-    const std::string Config = WithoutTrailingSlash(Env("XDG_CONFIG_HOME"));
-    if (!Config.empty() && Config.front() == '/')
-        return Config;
-    const std::string Home = WithoutTrailingSlash(Env("HOME"));
-    if (!Home.empty() && Home.front() == '/')
-        return Home == "/" ? "/.config" : Home + "/.config";
-    return {};
-}
 
 std::string UnescapeStringValue(std::string_view Value) {
     std::string Out;
@@ -65,13 +40,11 @@ bool IsGroupHeader(std::string_view Line) {
 } // namespace
 
 std::string RunningProgramPath() {
-    std::error_code Error;
-    const std::filesystem::path Exe = std::filesystem::read_symlink("/proc/self/exe", Error);
-    return Error ? std::string() : Exe.string();
+    return HostProgramFile();
 }
 
 AnsiString AutoStartFolder() {
-    const std::string Config = ConfigHome();
+    const std::string Config = HostConfigHome();
     return Config.empty() ? AnsiString() : FromHostPath(Config + "/autostart/");
 }
 

@@ -1,11 +1,19 @@
 // The folder list and its removal.
 #include "maintenance/uninstall/FolderList.h"
 
+#include "maintenance/uninstall/NoFollow.h"
+
 #include "platform/rtl/FileSystem.h"
 #include "platform/rtl/Paths.h"
 #include "platform/rtl/TextCompare.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
+#include <optional>
+#include <set>
+#include <string>
+#include <utility>
 
 namespace {
 
@@ -21,29 +29,44 @@ bool IsRoot(std::string_view Folder) {
     return Name.empty() || (Name.size() == 2 && Name[1] == DriveDelim);
 }
 
+// Which folder of the disk a name stands for (device and inode), whatever its spelling.
+std::optional<std::pair<dev_t, ino_t>> Identity(std::string_view Folder) {
+    std::string Host;
+    struct stat St;
+    if (Folder.empty() || !TryHostPath(Folder, Host) || ::stat(Host.c_str(), &St) != 0)
+        return std::nullopt;
+    return std::pair{St.st_dev, St.st_ino};
+}
+
 } // namespace
 
 void TFolderList::Add(std::string_view Folder) {
     if (Folder.empty())
         return;
-    AnsiString Key = KeyOf(Folder);
-    if (std::find(FKeys.begin(), FKeys.end(), Key) != FKeys.end())
-        return;
-    FFolders.emplace_back(Folder);
-    FKeys.push_back(std::move(Key));
+    if (FKeys.insert(KeyOf(Folder)).second)
+        FFolders.emplace_back(Folder);
 }
 
-int TFolderList::RemoveEmpty() {
+int TFolderList::RemoveEmpty(const std::vector<AnsiString>& Kept) {
+    std::set<std::pair<dev_t, ino_t>> Never;
+    for (const std::string_view Folder : {std::string_view("c:\\"), std::string_view("\\")})
+        if (const auto Id = Identity(Folder))
+            Never.insert(*Id);
+    for (const AnsiString& Folder : Kept)
+        if (const auto Id = Identity(Folder))
+            Never.insert(*Id);
     std::vector<AnsiString> Left;
-    for (const AnsiString& Folder : FFolders)
-        if (!IsRoot(Folder))
+    for (const AnsiString& Folder : FFolders) {
+        const auto Id = Identity(Folder);
+        if (!IsRoot(Folder) && !(Id && Never.count(*Id)))
             Left.push_back(Folder);
+    }
     int Removed = 0;
     for (bool Progress = true; Progress && !Left.empty();) {
         Progress = false;
         std::vector<AnsiString> Still;
         for (const AnsiString& Folder : Left) {
-            if (RemoveDir(Folder)) {
+            if (RemoveDirNoFollow(Folder)) {
                 ++Removed;
                 Progress = true;
             } else {

@@ -5,6 +5,7 @@
 #include "platform/rtl/AnsiString.h"
 
 #include <string_view>
+#include <unordered_set>
 #include <vector>
 
 class TFolderList {
@@ -14,11 +15,11 @@ public:
 
     // Removes every folder that is empty, in list order. A folder emptied by the removal of a
     // later one (a parent met before its child) goes in a further pass, so the removal ends
-    // only when a pass removes nothing. A drive's root is never removed. Returns how many
-    // folders went.
-    int RemoveEmpty();
+    // only when a pass removes nothing. A root, a folder of Kept (the same folder by any name)
+    // and a path through a symbolic link are never removed. Returns how many folders went.
+    int RemoveEmpty(const std::vector<AnsiString>& Kept = {});
 
 private:
     std::vector<AnsiString> FFolders;
-    std::vector<AnsiString> FKeys; // FFolders compared: upper case, "\" for "/"
+    std::unordered_set<AnsiString> FKeys; // FFolders compared: upper case, "\" for "/"
 };

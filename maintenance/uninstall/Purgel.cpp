@@ -4,6 +4,7 @@
 #include "maintenance/registry/regutil.h"
 #include "maintenance/uninstall/FolderList.h"
 #include "maintenance/uninstall/InstallList.h"
+#include "maintenance/uninstall/NoFollow.h"
 
 #include "platform/rtl/FileSystem.h"
 #include "platform/rtl/Folders.h"
@@ -138,6 +139,8 @@ TPurgelSite DefaultPurgelSite() {
     Site.DesktopFolder = PastaEspecial(CSIDL_DESKTOPDIRECTORY);
     Site.ProgramsFolder = PastaEspecial(CSIDL_PROGRAMS);
     Site.UninstallerFolder = ProgramFolder();
+    Site.HomeFolder = HomeFolder();
+    Site.WindowsFolder = WindowsFolder();
     return Site;
 }
 
@@ -174,7 +177,7 @@ bool PurgelMain(const std::vector<AnsiString>& Params, const TPurgelSite& Site) 
         if (IsPathDelimiter(Entry.back()))
             continue;
         Window.Step("Eliminando arquivo " + Entry + "...");
-        DeleteIfExists(Entry);
+        DeleteFileNoFollow(Entry); // a refusal is let be, as Windows' was
     }
 
     // The uninstaller's own program file stays: Windows always refused to delete it while it
@@ -193,6 +196,6 @@ bool PurgelMain(const std::vector<AnsiString>& Params, const TPurgelSite& Site) 
     }
 
     DeleteIfExists(ListFile);
-    Folders.RemoveEmpty();
+    Folders.RemoveEmpty({Site.HomeFolder, Site.DesktopFolder, Site.ProgramsFolder, Site.WindowsFolder});
     return true;
 }

@@ -15,6 +15,10 @@ struct TPurgelSite {
     AnsiString DesktopFolder;     // PastaEspecial(CSIDL_DESKTOPDIRECTORY); "" skips the desktop
     AnsiString ProgramsFolder;    // PastaEspecial(CSIDL_PROGRAMS); "" skips the start menu
     AnsiString UninstallerFolder; // the uninstaller's own folder, ending with a delimiter
+    // Folders never removed, even when the list names them and they are empty: the user's
+    // home, the Windows folder (and the desktop and Programs folders above).
+    AnsiString HomeFolder;
+    AnsiString WindowsFolder;
     std::function<void()> OnShow;                       // the window appears
     std::function<void(const AnsiString& Text)> OnStep; // LMsg shows Text, painted at once
     std::function<void()> OnClose;                      // the window goes

@@ -121,11 +121,15 @@ QList<QRgb> ReadPalette(std::span<const std::uint8_t> F, const Header& H) {
     return Palette;
 }
 
-void DecodePlain(std::span<const std::uint8_t> F, const Header& H, const QList<QRgb>& Palette,
-                 QImage& Image) {
+void CheckPlain(std::span<const std::uint8_t> F, const Header& H) {
     const std::int64_t Stride = PixelRows::Stride(H.Width, H.Bits);
     if (static_cast<std::int64_t>(H.PixelsAt) + Stride * H.Height > static_cast<std::int64_t>(F.size()))
         Fail("the pixel data is truncated");
+}
+
+void DecodePlain(std::span<const std::uint8_t> F, const Header& H, const QList<QRgb>& Palette,
+                 QImage& Image) {
+    const std::int64_t Stride = PixelRows::Stride(H.Width, H.Bits);
     for (std::int64_t Row = 0; Row < H.Height; ++Row) {
         const std::int64_t Y = H.TopDown ? Row : H.Height - 1 - Row;
         PixelRows::Unpack(F.data() + H.PixelsAt + Row * Stride, static_cast<int>(H.Width), H.Bits,
@@ -134,33 +138,24 @@ void DecodePlain(std::span<const std::uint8_t> F, const Header& H, const QList<Q
 }
 
 // RLE8 and RLE4: runs and absolute blocks, with end-of-line, end-of-bitmap and delta escapes.
-// Pixels past the right edge are dropped; a stream that ends without its end-of-bitmap
-// escape is truncated.
-void DecodeRle(std::span<const std::uint8_t> F, const Header& H, const QList<QRgb>& Palette,
-               QImage& Image) {
+// Put(X, Row, Index) receives every pixel the runs give, Row 0 at the bottom, whether or not
+// it lies inside the image. A stream that ends without its end-of-bitmap escape is truncated.
+template <class TPut>
+void WalkRle(std::span<const std::uint8_t> F, const Header& H, TPut Put) {
     const bool Four = H.Compression == BI_RLE4;
-    auto Color = [&](int Index) -> QRgb {
-        return Index < Palette.size() ? (Palette[Index] | 0xFF000000u) : 0xFF000000u;
-    };
-    std::int64_t X = 0, Row = 0; // Row 0 is the bottom
-    auto Put = [&](int Index) {
-        if (X < H.Width && Row < H.Height)
-            reinterpret_cast<QRgb*>(Image.scanLine(static_cast<int>(H.Height - 1 - Row)))[X] = Color(Index);
-        ++X;
-    };
+    std::int64_t X = 0, Row = 0;
     std::size_t At = H.PixelsAt;
     auto Need = [&](std::size_t Count) {
         if (At + Count > F.size())
             Fail("the compressed pixel data is truncated");
     };
-    Image.fill(Color(0));
     while (true) {
         Need(2);
         const int Count = F[At], Value = F[At + 1];
         At += 2;
         if (Count > 0) {
             for (int I = 0; I < Count; ++I)
-                Put(Four ? ((I % 2 == 0) ? Value >> 4 : Value & 0x0F) : Value);
+                Put(X++, Row, Four ? ((I % 2 == 0) ? Value >> 4 : Value & 0x0F) : Value);
             continue;
         }
         if (Value == 0) { // end of line
@@ -182,10 +177,39 @@ void DecodeRle(std::span<const std::uint8_t> F, const Header& H, const QList<QRg
         Need(static_cast<std::size_t>(Padded));
         for (int I = 0; I < Value; ++I) {
             const int Byte = F[At + (Four ? I / 2 : I)];
-            Put(Four ? ((I % 2 == 0) ? Byte >> 4 : Byte & 0x0F) : Byte);
+            Put(X++, Row, Four ? ((I % 2 == 0) ? Byte >> 4 : Byte & 0x0F) : Byte);
         }
         At += static_cast<std::size_t>(Padded);
     }
+}
+
+// Before an RLE image is allocated: the stream must be whole, and a large image must be
+// described by its runs. Escapes may leave pixels to the background, but a stream whose runs
+// give less than 1/64 of a large image's pixels is a forged size (60 bytes declaring
+// 16384 x 16384 would cost a gigabyte), and is refused rather than cut down.
+constexpr std::int64_t RleFreePixels = std::int64_t(1) << 22; // 16 MB of image at most
+constexpr std::int64_t RleSparseness = 64;
+
+void CheckRle(std::span<const std::uint8_t> F, const Header& H) {
+    std::int64_t Given = 0;
+    WalkRle(F, H, [&](std::int64_t X, std::int64_t Row, int) {
+        Given += X < H.Width && Row < H.Height;
+    });
+    const std::int64_t Area = H.Width * H.Height;
+    if (Area > RleFreePixels && Given * RleSparseness < Area)
+        Fail("the compressed data describes far fewer pixels than the image size declares");
+}
+
+void DecodeRle(std::span<const std::uint8_t> F, const Header& H, const QList<QRgb>& Palette,
+               QImage& Image) {
+    auto Color = [&](int Index) -> QRgb {
+        return Index < Palette.size() ? (Palette[Index] | 0xFF000000u) : 0xFF000000u;
+    };
+    Image.fill(Color(0));
+    WalkRle(F, H, [&](std::int64_t X, std::int64_t Row, int Index) {
+        if (X < H.Width && Row < H.Height)
+            reinterpret_cast<QRgb*>(Image.scanLine(static_cast<int>(H.Height - 1 - Row)))[X] = Color(Index);
+    });
 }
 
 TPixelFormat FormatOf(const Header& H) {
@@ -212,10 +236,16 @@ Decoded Decode(std::span<const std::uint8_t> File) {
         Fail("the pixel data offset lies outside the file");
     Decoded Result;
     Result.Palette = ReadPalette(File, H);
+    const bool Rle = H.Compression == BI_RLE8 || H.Compression == BI_RLE4;
+    // What the file holds is checked before the image is allocated.
+    if (Rle)
+        CheckRle(File, H);
+    else
+        CheckPlain(File, H);
     Result.Image = QImage(static_cast<int>(H.Width), static_cast<int>(H.Height), QImage::Format_RGB32);
     if (Result.Image.isNull())
         Fail("there is no memory for the image");
-    if (H.Compression == BI_RLE8 || H.Compression == BI_RLE4)
+    if (Rle)
         DecodeRle(File, H, Result.Palette, Result.Image);
     else
         DecodePlain(File, H, Result.Palette, Result.Image);

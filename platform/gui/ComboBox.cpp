@@ -150,7 +150,7 @@ struct TComboBox::Impl {
     // Draws item Index into Painter's Target (in the painter's coordinates).
     static void PaintItem(TComboBox& Box, QPainter& Painter, const QRect& Target, int Index,
                           TOwnerDrawState State) {
-        TBitmap& Surface = Box.FImpl->ItemBitmap;
+        TBitmap& Surface = Box.FComboImpl->ItemBitmap;
         Surface.SetSize(std::max(Target.right() + 1, 1), std::max(Target.bottom() + 1, 1));
         TCanvas& C = Surface.Canvas();
         C.Font().Assign(Box.Font());
@@ -233,7 +233,7 @@ private:
 
 } // namespace
 
-TComboBox::TComboBox(TComponent* AOwner) : TWinControl(AOwner), FImpl(std::make_unique<Impl>(*this)) {
+TComboBox::TComboBox(TComponent* AOwner) : TWinControl(AOwner), FComboImpl(std::make_unique<Impl>(*this)) {
     SetTabStop(true);
     ControlStyle = {csSetCaption, csDoubleClicks};
     SetParentColor(false);
@@ -262,12 +262,12 @@ QWidget* TComboBox::CreateWidget() {
 
 void TComboBox::WidgetCreated() {
     auto* Box = static_cast<QComboBox*>(Widget());
-    FImpl->Items.Fill();
+    FComboImpl->Items.Fill();
     {
         const QSignalBlocker Quiet(Box);
-        Box->setCurrentIndex(FImpl->Selected < FImpl->Items.Count() ? FImpl->Selected : -1);
-        if (Box->isEditable() && FImpl->Selected < 0)
-            Box->setEditText(ToQString(FImpl->EditText));
+        Box->setCurrentIndex(FComboImpl->Selected < FComboImpl->Items.Count() ? FComboImpl->Selected : -1);
+        if (Box->isEditable() && FComboImpl->Selected < 0)
+            Box->setEditText(ToQString(FComboImpl->EditText));
     }
     ApplyStyle();
 }
@@ -306,30 +306,30 @@ std::uint32_t TComboBox::DialogCode() const {
 }
 
 TStrings& TComboBox::Items() {
-    return FImpl->Items;
+    return FComboImpl->Items;
 }
 
 const TStrings& TComboBox::Items() const {
-    return FImpl->Items;
+    return FComboImpl->Items;
 }
 
 void TComboBox::SetItems(const TStrings& Value) {
-    FImpl->Items.Assign(Value);
+    FComboImpl->Items.Assign(Value);
 }
 
 int TComboBox::ItemIndex() const {
     if (!HandleAllocated())
-        return FImpl->Selected < FImpl->Items.Count() ? FImpl->Selected : -1;
+        return FComboImpl->Selected < FComboImpl->Items.Count() ? FComboImpl->Selected : -1;
     return static_cast<QComboBox*>(const_cast<TComboBox*>(this)->Widget())->currentIndex();
 }
 
 void TComboBox::SetItemIndex(int Value) {
-    if (Value < -1 || Value >= FImpl->Items.Count())
+    if (Value < -1 || Value >= FComboImpl->Items.Count())
         Value = -1;
     if (!HandleAllocated()) {
-        FImpl->Selected = Value;
+        FComboImpl->Selected = Value;
         if (Value >= 0)
-            FImpl->EditText = FImpl->Items.Get(Value);
+            FComboImpl->EditText = FComboImpl->Items.Get(Value);
         return;
     }
     auto* Box = static_cast<QComboBox*>(Widget());
@@ -343,25 +343,25 @@ void TComboBox::SetItemIndex(int Value) {
 AnsiString TComboBox::Text() const {
     if (!HandleAllocated()) {
         if (!Editable(FStyle))
-            return ItemIndex() >= 0 ? FImpl->Items.Get(ItemIndex()) : AnsiString();
-        return FImpl->EditText;
+            return ItemIndex() >= 0 ? FComboImpl->Items.Get(ItemIndex()) : AnsiString();
+        return FComboImpl->EditText;
     }
     auto* Box = static_cast<QComboBox*>(const_cast<TComboBox*>(this)->Widget());
     if (!Box->isEditable())
-        return Box->currentIndex() >= 0 ? FImpl->Items.Get(Box->currentIndex()) : AnsiString();
+        return Box->currentIndex() >= 0 ? FComboImpl->Items.Get(Box->currentIndex()) : AnsiString();
     return FromQString(Box->currentText());
 }
 
 void TComboBox::SetText(const AnsiString& Value) {
     if (!Editable(FStyle)) {
-        SetItemIndex(FImpl->Items.IndexOf(Value));
+        SetItemIndex(FComboImpl->Items.IndexOf(Value));
         return;
     }
     const AnsiString Wanted = FMaxLength > 0 && static_cast<int>(Value.size()) > FMaxLength
                                   ? Value.substr(0, static_cast<std::size_t>(FMaxLength)) : Value;
     if (!HandleAllocated()) {
-        FImpl->EditText = Wanted;
-        FImpl->Selected = -1;
+        FComboImpl->EditText = Wanted;
+        FComboImpl->Selected = -1;
         return;
     }
     auto* Box = static_cast<QComboBox*>(Widget());
@@ -407,7 +407,7 @@ void TComboBox::SetSorted(bool Value) {
         return;
     FSorted = Value;
     if (FSorted)
-        FImpl->Items.Sort();
+        FComboImpl->Items.Sort();
 }
 
 bool TComboBox::DroppedDown() const {
@@ -426,7 +426,7 @@ void TComboBox::SetDroppedDown(bool Value) {
 }
 
 TCanvas& TComboBox::Canvas() {
-    return FImpl->ItemBitmap.Canvas();
+    return FComboImpl->ItemBitmap.Canvas();
 }
 
 void TComboBox::Change() {
@@ -446,8 +446,8 @@ void TComboBox::DrawItem(int Index, const TRect& Rect, TOwnerDrawState State) {
     }
     TCanvas& C = Canvas();
     C.FillRect(Rect);
-    if (Index >= 0 && Index < FImpl->Items.Count())
-        C.TextOut(Rect.Left + 2, Rect.Top, FImpl->Items.Get(Index));
+    if (Index >= 0 && Index < FComboImpl->Items.Count())
+        C.TextOut(Rect.Left + 2, Rect.Top, FComboImpl->Items.Get(Index));
 }
 
 void TComboBox::MeasureItem(int Index, int& Height) {

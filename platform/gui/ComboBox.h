@@ -76,7 +76,7 @@ private:
     friend struct Impl;
     void ApplyStyle();
     void ConnectEdit(QWidget* Window);
-    std::unique_ptr<Impl> FImpl;
+    std::unique_ptr<Impl> FComboImpl;
     TComboBoxStyle FStyle = csDropDown;
     int FDropDownCount = 8;
     int FItemHeight = 16;

@@ -135,6 +135,10 @@ public:
     TNotifyEvent OnResize;
 
 protected:
+    // For controls that keep the text elsewhere first (a native edit): stores what Caption and
+    // Text answer, with none of SetText's notifications.
+    void StoreText(const AnsiString& Value) { FText = Value; }
+
     virtual void Click();
     virtual void DblClick();
     virtual void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y);

@@ -38,17 +38,6 @@ bool& Installed() {
     return Flag;
 }
 
-std::vector<int> ButtonsOf(std::uint32_t Flags) {
-    switch (Flags & MB_TYPEMASK) {
-    case MB_OKCANCEL: return {IDOK, IDCANCEL};
-    case MB_ABORTRETRYIGNORE: return {IDABORT, IDRETRY, IDIGNORE};
-    case MB_YESNOCANCEL: return {IDYES, IDNO, IDCANCEL};
-    case MB_YESNO: return {IDYES, IDNO};
-    case MB_RETRYCANCEL: return {IDRETRY, IDCANCEL};
-    default: return {IDOK};
-    }
-}
-
 QMessageBox::Icon IconOf(std::uint32_t Flags) {
     switch (Flags & MB_ICONMASK) {
     case MB_ICONSTOP: return QMessageBox::Critical;
@@ -75,7 +64,7 @@ int ShowBox(const TMessageBoxRequest& Request) {
     QWidget* Owner = PrepareModal();
     QMessageBox Box(IconOf(Request.Flags), GuiPrivate::ToQString(MessageBoxCaption(Request)),
                     GuiPrivate::ToQString(Request.Text), QMessageBox::NoButton, Owner);
-    const auto Buttons = ButtonsOf(Request.Flags);
+    const auto Buttons = MessageBoxButtons(Request.Flags);
     std::vector<std::pair<QPushButton*, int>> Made;
     for (const int Id : Buttons)
         Made.emplace_back(Box.addButton(GuiPrivate::ToQString(MessageBoxButtonText(Id)),

@@ -31,7 +31,7 @@ TEdit::TEdit(TComponent* AOwner) : TWinControl(AOwner) {
 QWidget* TEdit::CreateWidget() {
     auto* Line = new QLineEdit;
     Line->setFocusPolicy(Qt::StrongFocus);
-    Line->setText(ToQString(FText));
+    Line->setText(ToQString(Caption()));
     QObject::connect(Line, &QLineEdit::textChanged, Line, [this, Line](const QString& Now) {
         Guard([&] {
             AnsiString Text = FromQString(Now);
@@ -44,7 +44,7 @@ QWidget* TEdit::CreateWidget() {
                 Line->setCursorPosition(Caret);
                 Text = Wanted;
             }
-            FText = Text;
+            StoreText(Text);
             if (!FSettingText)
                 Modified = true;
             Change();
@@ -63,24 +63,24 @@ void TEdit::ApplyOptions() {
 }
 
 AnsiString TEdit::Text() const {
-    return FText;
+    return Caption();
 }
 
 void TEdit::SetText(const AnsiString& Value) {
     const AnsiString Wanted = Cased(FMaxLength > 0 && static_cast<int>(Value.size()) > FMaxLength
                                         ? Value.substr(0, static_cast<std::size_t>(FMaxLength)) : Value,
                                     FCharCase);
-    if (Wanted == FText)
+    if (Wanted == Caption())
         return;
     FSettingText = true;
     if (HandleAllocated()) {
         static_cast<QLineEdit*>(Widget())->setText(ToQString(Wanted));
     } else {
-        FText = Wanted;
+        StoreText(Wanted);
         Change();
     }
     FSettingText = false;
-    FText = Wanted;
+    StoreText(Wanted);
 }
 
 void TEdit::SetMaxLength(int Value) {
@@ -102,7 +102,7 @@ void TEdit::SetCharCase(TEditCharCase Value) {
     if (Value == FCharCase)
         return;
     FCharCase = Value;
-    SetText(Cased(FText, Value));
+    SetText(Cased(Caption(), Value));
 }
 
 int TEdit::SelStart() const {

@@ -42,7 +42,6 @@ protected:
 
 private:
     void ApplyOptions();
-    AnsiString FText;
     int FMaxLength = 0;
     bool FReadOnly = false;
     char FPasswordChar = 0;

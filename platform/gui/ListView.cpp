@@ -183,7 +183,7 @@ void TCustomListView::Impl::SyncSelection() {
         Item->Selected = Selection->isSelected(Model->index(Item->FIndex, 0));
 }
 
-TCustomListView::TCustomListView(TComponent* AOwner) : TWinControl(AOwner), FImpl(std::make_unique<Impl>(this)) {
+TCustomListView::TCustomListView(TComponent* AOwner) : TWinControl(AOwner), FListImpl(std::make_unique<Impl>(this)) {
     SetTabStop(true);
     ControlStyle = {csClickEvents, csDoubleClicks};
     SetParentColor(false);
@@ -192,7 +192,7 @@ TCustomListView::TCustomListView(TComponent* AOwner) : TWinControl(AOwner), FImp
 }
 
 TCustomListView::~TCustomListView() {
-    Impl& I = *FImpl;
+    Impl& I = *FListImpl;
     if (!I.Stack)
         return;
     // The widget goes after this object: nothing it reports while it is torn down may reach
@@ -205,7 +205,7 @@ TCustomListView::~TCustomListView() {
 }
 
 QWidget* TCustomListView::CreateWidget() {
-    Impl& I = *FImpl;
+    Impl& I = *FListImpl;
     I.Stack = new QStackedWidget;
     I.Stack->setFocusPolicy(Qt::StrongFocus);
     I.Model = new QStandardItemModel(I.Stack);
@@ -234,9 +234,9 @@ QWidget* TCustomListView::CreateWidget() {
     });
     QObject::connect(I.Tree->selectionModel(), &QItemSelectionModel::selectionChanged, I.Stack, [this] {
         Guard([this] {
-            if (FImpl->Filling)
+            if (FListImpl->Filling)
                 return;
-            FImpl->SyncSelection();
+            FListImpl->SyncSelection();
             if (OnChange)
                 OnChange(this);
         });
@@ -246,12 +246,12 @@ QWidget* TCustomListView::CreateWidget() {
 }
 
 void TCustomListView::Refresh() {
-    if (FUpdateCount > 0 || !FImpl->Model) {
+    if (FUpdateCount > 0 || !FListImpl->Model) {
         FDirty = true;
         return;
     }
     FDirty = false;
-    Impl& I = *FImpl;
+    Impl& I = *FListImpl;
     I.Filling = true;
     const bool Multi = FMultiSelect;
     I.Tree->setSelectionMode(Multi ? QAbstractItemView::ExtendedSelection : QAbstractItemView::SingleSelection);
@@ -332,10 +332,10 @@ TListItem* TCustomListView::AddItem() {
     TListItem* Item = FItems.back().get();
     Item->FIndex = ItemCount() - 1;
     // One row more, not the whole model again, unless an update is pending anyway.
-    if (FUpdateCount > 0 || !FImpl->Model)
+    if (FUpdateCount > 0 || !FListImpl->Model)
         FDirty = true;
     else if (!FDirty)
-        FImpl->Model->appendRow(FImpl->MakeRow(*Item));
+        FListImpl->Model->appendRow(FListImpl->MakeRow(*Item));
     return Item;
 }
 
@@ -354,12 +354,12 @@ void TCustomListView::EndUpdate() {
 }
 
 void TCustomListView::UpdateItem(TListItem* Item) {
-    if (FUpdateCount > 0 || !FImpl->Model || FDirty) {
+    if (FUpdateCount > 0 || !FListImpl->Model || FDirty) {
         FDirty = true;
         return;
     }
-    if (Item && Item->Index() < FImpl->Model->rowCount())
-        FImpl->PutRow(*Item);
+    if (Item && Item->Index() < FListImpl->Model->rowCount())
+        FListImpl->PutRow(*Item);
 }
 
 void TCustomListView::CustomSort(const TLVCompare& Compare) {
@@ -388,25 +388,25 @@ void TCustomListView::SetShowColumnHeaders(bool Value) {
 }
 
 TListItem* TCustomListView::GetItemAt(int X, int Y) {
-    QAbstractItemView* View = FImpl->LaidOut();
-    const QPoint At = View->viewport()->mapFrom(FImpl->Stack, QPoint(X, Y));
+    QAbstractItemView* View = FListImpl->LaidOut();
+    const QPoint At = View->viewport()->mapFrom(FListImpl->Stack, QPoint(X, Y));
     const QModelIndex Index = View->indexAt(At);
     return Index.isValid() && Index.row() < ItemCount() ? Item(Index.row()) : nullptr;
 }
 
 TRect TCustomListView::ItemRect(const TListItem* Item) {
-    QAbstractItemView* View = FImpl->LaidOut();
-    const QRect R = View->visualRect(FImpl->Model->index(Item->Index(), 0));
+    QAbstractItemView* View = FListImpl->LaidOut();
+    const QRect R = View->visualRect(FListImpl->Model->index(Item->Index(), 0));
     if (R.isEmpty())
         return {};
-    const QPoint TopLeft = View->viewport()->mapTo(FImpl->Stack, R.topLeft());
+    const QPoint TopLeft = View->viewport()->mapTo(FListImpl->Stack, R.topLeft());
     return {TopLeft.x(), TopLeft.y(), TopLeft.x() + R.width(), TopLeft.y() + R.height()};
 }
 
 TRect TCustomListView::HeaderRect(int ColumnIndex) {
     HandleNeeded();
-    QHeaderView* Header = FImpl->Tree->header();
-    const QPoint TopLeft = Header->mapTo(FImpl->Stack, QPoint(Header->sectionViewportPosition(ColumnIndex), 0));
+    QHeaderView* Header = FListImpl->Tree->header();
+    const QPoint TopLeft = Header->mapTo(FListImpl->Stack, QPoint(Header->sectionViewportPosition(ColumnIndex), 0));
     return {TopLeft.x(), TopLeft.y(), TopLeft.x() + Header->sectionSize(ColumnIndex), TopLeft.y() + Header->height()};
 }
 
@@ -417,8 +417,8 @@ void TCustomListView::ColClick(TListColumn* Column) {
 
 void TCustomListView::DragAcceptFiles(bool Accept) {
     FAcceptFiles = Accept;
-    if (FImpl->Stack)
-        FImpl->Stack->setAcceptDrops(Accept);
+    if (FListImpl->Stack)
+        FListImpl->Stack->setAcceptDrops(Accept);
 }
 
 namespace ListViewTesting {

@@ -110,7 +110,7 @@ private:
     void Refresh();
     void Renumber();
 
-    std::unique_ptr<Impl> FImpl;
+    std::unique_ptr<Impl> FListImpl;
     std::vector<std::unique_ptr<TListColumn>> FColumns;
     std::vector<std::unique_ptr<TListItem>> FItems;
     TViewStyle FViewStyle = vsIcon;

@@ -12,6 +12,8 @@
 
 #include <array>
 #include <atomic>
+#include <mutex>
+#include <set>
 #include <utility>
 
 namespace {
@@ -23,6 +25,14 @@ thread_local int BlockingTimeoutMs = 0;
 thread_local bool InBlockingCall = false;
 thread_local bool Cancelled = false;
 std::atomic<int> Users{0};
+
+// The sockets made and not yet closed: when the last user cleans up, Winsock closes those
+// left open, and so does this layer.
+std::mutex OpenMutex;
+std::set<SOCKET>& OpenSockets() {
+    static std::set<SOCKET> Sockets;
+    return Sockets;
+}
 std::atomic<TRecvHook> RecvHook{nullptr};
 
 // Winsock numbers are 10000 + the BSD errno; Linux numbers differ past the first few.
@@ -128,6 +138,15 @@ int WSACleanup() {
     }
     if (Count <= 0)
         return Fail(WSANOTINITIALISED);
+    if (Count == 1) {
+        std::set<SOCKET> Left;
+        {
+            const std::lock_guard Lock(OpenMutex);
+            Left.swap(OpenSockets());
+        }
+        for (const SOCKET S : Left)
+            ::close(S);
+    }
     return 0;
 }
 
@@ -182,6 +201,8 @@ SOCKET WSASocket(int Protocol) {
         FailErrno();
         return INVALID_SOCKET;
     }
+    const std::lock_guard Lock(OpenMutex);
+    OpenSockets().insert(S);
     return S;
 }
 
@@ -294,6 +315,10 @@ int WSASetNonBlocking(SOCKET S, bool NonBlocking) {
 int WSACloseSocket(SOCKET S) {
     if (S < 0)
         return Fail(WSAENOTSOCK);
+    {
+        const std::lock_guard Lock(OpenMutex);
+        OpenSockets().erase(S);
+    }
     return ::close(S) == 0 ? 0 : FailErrno();
 }
 

@@ -22,6 +22,9 @@ public:
 
     // A new block of Size zero bytes (GetMem/AllocMem); Size 0 gives nil.
     TBlockHandle Allocate(std::size_t Size);
+    // A new block holding a copy of Size bytes at Bytes (nullptr: left unspecified, for a
+    // caller that fills it at once); Size 0 gives nil.
+    TBlockHandle AllocateCopy(const void* Bytes, std::size_t Size);
     // ReallocMem: keeps the bytes that fit, zeros the new ones; the handle stays the same,
     // nil allocates and Size 0 frees (and gives nil).
     TBlockHandle Resize(TBlockHandle Handle, std::size_t Size);

@@ -12,17 +12,6 @@ TMessageBoxHandler& Installed() {
     return Handler;
 }
 
-std::vector<int> Buttons(std::uint32_t Flags) {
-    switch (Flags & MB_TYPEMASK) {
-    case MB_OKCANCEL: return {IDOK, IDCANCEL};
-    case MB_ABORTRETRYIGNORE: return {IDABORT, IDRETRY, IDIGNORE};
-    case MB_YESNOCANCEL: return {IDYES, IDNO, IDCANCEL};
-    case MB_YESNO: return {IDYES, IDNO};
-    case MB_RETRYCANCEL: return {IDRETRY, IDCANCEL};
-    default: return {IDOK};
-    }
-}
-
 int Ask(TMessageBoxRequest Request) {
     if (const auto& Handler = Installed())
         return Handler(Request);
@@ -33,12 +22,23 @@ int Ask(TMessageBoxRequest Request) {
 
 } // namespace
 
+std::vector<int> MessageBoxButtons(std::uint32_t Flags) {
+    switch (Flags & MB_TYPEMASK) {
+    case MB_OKCANCEL: return {IDOK, IDCANCEL};
+    case MB_ABORTRETRYIGNORE: return {IDABORT, IDRETRY, IDIGNORE};
+    case MB_YESNOCANCEL: return {IDYES, IDNO, IDCANCEL};
+    case MB_YESNO: return {IDYES, IDNO};
+    case MB_RETRYCANCEL: return {IDRETRY, IDCANCEL};
+    default: return {IDOK};
+    }
+}
+
 TMessageBoxHandler SetMessageBoxHandler(TMessageBoxHandler Handler) {
     return std::exchange(Installed(), std::move(Handler));
 }
 
 int DefaultAnswer(std::uint32_t Flags) {
-    const auto List = Buttons(Flags);
+    const auto List = MessageBoxButtons(Flags);
     const std::size_t Index = (Flags & MB_DEFMASK) >> 8;
     return Index < List.size() ? List[Index] : List.front();
 }

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <vector>
 
 // Win32 MessageBox flags and answers, with their numeric values.
 enum : std::uint32_t {
@@ -19,6 +20,10 @@ enum : std::uint32_t {
 };
 
 enum : int { IDOK = 1, IDCANCEL = 2, IDABORT = 3, IDRETRY = 4, IDIGNORE = 5, IDYES = 6, IDNO = 7 };
+
+// The buttons of a box of these flags' type, left to right (MB_OK for an unknown type): the
+// one table both the GUI's boxes and the answer without a GUI are made from.
+std::vector<int> MessageBoxButtons(std::uint32_t Flags);
 
 struct TMessageBoxRequest {
     AnsiString Text;    // Windows-1252

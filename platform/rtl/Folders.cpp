@@ -32,9 +32,15 @@ std::string XdgFolder(const char* Variable, const char* Default) {
     return Folder.empty() ? Home() + Default : Folder;
 }
 
+// The configuration home, or "/.config" when no home is known (as an unset $HOME gave).
+std::string ConfigFolder() {
+    const std::string Config = HostConfigHome();
+    return Config.empty() ? "/.config" : Config;
+}
+
 // XDG_DESKTOP_DIR from user-dirs.dirs: a quoted path, absolute or starting with $HOME.
 std::string DesktopFolder() {
-    std::ifstream File(XdgFolder("XDG_CONFIG_HOME", "/.config") + "/user-dirs.dirs");
+    std::ifstream File(ConfigFolder() + "/user-dirs.dirs");
     std::string Line;
     while (std::getline(File, Line)) {
         const std::string Key = "XDG_DESKTOP_DIR=";
@@ -53,12 +59,27 @@ std::string DesktopFolder() {
 
 } // namespace
 
+std::string HostConfigHome() {
+    const std::string Config = WithoutTrailingSlash(Env("XDG_CONFIG_HOME"));
+    if (!Config.empty() && Config.front() == '/')
+        return Config;
+    const std::string Home = ::Home();
+    if (!Home.empty() && Home.front() == '/')
+        return Home == "/" ? "/.config" : Home + "/.config";
+    return {};
+}
+
+std::string HostProgramFile() {
+    std::string Exe(4096, '\0');
+    const ssize_t Length = ::readlink("/proc/self/exe", Exe.data(), Exe.size());
+    Exe.resize(Length > 0 ? static_cast<std::size_t>(Length) : 0);
+    return Exe;
+}
+
 AnsiString ProgramFolder() {
     std::string Folder = Env("ZENT_HOME");
     if (Folder.empty()) {
-        std::string Exe(4096, '\0');
-        const ssize_t Length = ::readlink("/proc/self/exe", Exe.data(), Exe.size());
-        Exe.resize(Length > 0 ? static_cast<std::size_t>(Length) : 0);
+        const std::string Exe = HostProgramFile();
         Folder = Exe.substr(0, Exe.rfind('/') + 1);
     }
     return IncludeTrailingPathDelimiter(FromHostPath(Folder));
@@ -67,10 +88,15 @@ AnsiString ProgramFolder() {
 AnsiString WindowsFolder() {
     std::string Folder = Env("ZENT_WINDIR");
     if (Folder.empty())
-        Folder = XdgFolder("XDG_CONFIG_HOME", "/.config") + "/zent";
+        Folder = ConfigFolder() + "/zent";
     const AnsiString Name = FromHostPath(WithoutTrailingSlash(Folder));
     ForceDirectories(Name);
     return Name;
+}
+
+AnsiString HomeFolder() {
+    const std::string Folder = Home();
+    return Folder.empty() ? AnsiString() : FromHostPath(Folder);
 }
 
 AnsiString TempFolder() {

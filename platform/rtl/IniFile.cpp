@@ -12,6 +12,7 @@
 #include "platform/rtl/TextCompare.h"
 
 #include "platform/rtl/Files_p.h"
+#include "platform/rtl/SafeSave_p.h"
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -22,6 +23,7 @@
 
 #include <fstream>
 #include <iterator>
+#include <unordered_set>
 #include <vector>
 
 namespace {
@@ -75,13 +77,15 @@ bool HasFolder(std::string_view Name) {
 
 // Writers of INI files of one folder take turns, in this process and in others, so a key that
 // another program writes at the same moment is never lost. The lock is an flock of the folder
-// itself: no lock file appears beside the user's files.
+// itself: no lock file appears beside the user's files. It is the folder where the file
+// really is, the one the save writes in, however the file was named (a symbolic link).
 class TFolderLock {
 public:
     explicit TFolderLock(const AnsiString& FileName) {
         std::string Host;
         if (!TryHostPath(FileName, Host))
             return;
+        Host = FilesDetail::FollowLinks(Host);
         const std::size_t Slash = Host.rfind('/');
         const std::string Folder = Slash == std::string::npos ? "." : Slash == 0 ? "/" : Host.substr(0, Slash);
         FFd = FilesDetail::TFd(::open(Folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
@@ -93,6 +97,17 @@ public:
 private:
     FilesDetail::TFd FFd;
 };
+
+// Each key of Section once, at its first line, as the profile routines list them: later lines
+// of a name already seen (in any case) are skipped. The names seen are hashed, so a section of
+// a hundred thousand keys is walked in one pass.
+template <class TVisit>
+void ForEachKey(const TSection& Section, TVisit Visit) {
+    std::unordered_set<AnsiString> Seen;
+    for (const auto& Line : Section.Lines)
+        if (Line.IsKey && Seen.insert(AnsiTextKey(Line.Key)).second)
+            Visit(Line);
+}
 
 } // namespace
 
@@ -286,17 +301,16 @@ void TIniFile::ReadSection(std::string_view Section, TStrings& Strings) const {
     TSection* const Found = FImpl->FindSection(Section);
     if (!Found)
         return;
-    for (const auto& Line : Found->Lines)
-        if (Line.IsKey && FImpl->FindKey(*Found, Line.Key) == &Line)
-            Strings.Add(Line.Key);
+    ForEachKey(*Found, [&](const TLine& Line) { Strings.Add(Line.Key); });
 }
 
 void TIniFile::ReadSections(TStrings& Strings) const {
     FImpl->Refresh();
     const TUpdateScope Scope(Strings);
     Strings.Clear();
+    std::unordered_set<AnsiString> Seen;
     for (const auto& Section : FImpl->Sections)
-        if (FImpl->FindSection(Section.Name) == &Section)
+        if (Seen.insert(AnsiTextKey(Section.Name)).second)
             Strings.Add(Section.Name);
 }
 
@@ -307,9 +321,7 @@ void TIniFile::ReadSectionValues(std::string_view Section, TStrings& Strings) co
     TSection* const Found = FImpl->FindSection(Section);
     if (!Found)
         return;
-    for (const auto& Line : Found->Lines)
-        if (Line.IsKey && FImpl->FindKey(*Found, Line.Key) == &Line)
-            Strings.Add(Line.Key + "=" + ValueOf(Line));
+    ForEachKey(*Found, [&](const TLine& Line) { Strings.Add(Line.Key + "=" + ValueOf(Line)); });
 }
 
 bool TIniFile::SectionExists(std::string_view Section) const {

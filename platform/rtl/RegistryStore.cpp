@@ -19,6 +19,7 @@
 #include "platform/rtl/Cp1252.h"
 #include "platform/rtl/FileSystem.h"
 #include "platform/rtl/Files_p.h"
+#include "platform/rtl/Folders.h"
 #include "platform/rtl/Paths.h"
 #include "platform/rtl/SafeSave_p.h"
 #include "platform/rtl/TextCompare.h"
@@ -339,10 +340,8 @@ std::unique_ptr<TKey> Parse(std::string_view Text, int& Damaged) {
 static std::string StoreFolder() {
     if (const char* Dir = std::getenv("ZENT_REGISTRY"); Dir && *Dir)
         return Dir;
-    const char* Config = std::getenv("XDG_CONFIG_HOME");
-    const char* Home = std::getenv("HOME");
-    return (Config && *Config ? std::string(Config) : std::string(Home ? Home : "") + "/.config") +
-           "/zent/registry";
+    const std::string Config = HostConfigHome();
+    return (Config.empty() ? "/.config" : Config) + "/zent/registry";
 }
 
 namespace {

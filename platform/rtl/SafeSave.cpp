@@ -6,7 +6,9 @@
 #include "platform/rtl/Paths.h"
 #include "platform/rtl/SafeSave_p.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <stdio.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -15,6 +17,7 @@
 #include <atomic>
 #include <cerrno>
 #include <random>
+#include <string_view>
 #include <utility>
 
 namespace {
@@ -24,8 +27,10 @@ TSafeSaveFault& FaultHook() {
     return Hook;
 }
 
-// Follows symbolic links to the file they name, so a save replaces that file and the link
-// stays; a dangling link gives the name it points at, which the save then creates.
+} // namespace
+
+namespace FilesDetail {
+
 std::string FollowLinks(std::string Path) {
     for (int Depth = 0; Depth < 40; ++Depth) {
         struct stat St;
@@ -44,6 +49,10 @@ std::string FollowLinks(std::string Path) {
     }
     return Path;
 }
+
+} // namespace FilesDetail
+
+namespace {
 
 std::string FolderOf(const std::string& Path) {
     const std::size_t Slash = Path.rfind('/');
@@ -69,6 +78,59 @@ bool RenameNoReplace(const std::string& From, const std::string& To) {
         return false;
     ::unlink(From.c_str());
     return true;
+}
+
+// A named temporary: "." + the target's name (its first 100 bytes) + "." + the writer's pid
+// + "-" + a counter and a random number + ".tmp".
+std::string TemporaryPrefix(const std::string& Base) {
+    return "." + Base + ".";
+}
+
+std::string TemporaryName(const std::string& Folder, const std::string& Base) {
+    static std::atomic<unsigned> Counter{0};
+    std::random_device Entropy;
+    return Folder + "/" + TemporaryPrefix(Base) + std::to_string(::getpid()) + "-" +
+           std::to_string(Counter++) + "-" + std::to_string(Entropy() % 100000) + ".tmp";
+}
+
+// The named temporaries of writers that are gone (killed in the middle of a save) would stay
+// beside the file for ever, each as large as the document: they are removed by the next save.
+// A temporary of a live process, this one or another, is left alone.
+void RemoveStaleTemporaries(const std::string& Folder, const std::string& Base) {
+    DIR* const Listing = ::opendir(Folder.c_str());
+    if (!Listing)
+        return;
+    const int Dir = ::dirfd(Listing);
+    const std::string Prefix = TemporaryPrefix(Base);
+    while (const dirent* Entry = ::readdir(Listing)) {
+        const std::string_view Name = Entry->d_name;
+        if (!Name.starts_with(Prefix) || !Name.ends_with(".tmp"))
+            continue;
+        const std::string_view Rest = Name.substr(Prefix.size());
+        const std::size_t Dash = Rest.find('-');
+        if (Dash == 0 || Dash == std::string_view::npos || Dash > 9 ||
+            !std::all_of(Rest.begin(), Rest.begin() + static_cast<std::ptrdiff_t>(Dash),
+                         [](char C) { return C >= '0' && C <= '9'; }))
+            continue;
+        const pid_t Writer = static_cast<pid_t>(std::stol(std::string(Rest.substr(0, Dash))));
+        if (Writer <= 0 || Writer == ::getpid() || ::kill(Writer, 0) == 0 || errno != ESRCH)
+            continue;
+        struct stat St;
+        if (::fstatat(Dir, Entry->d_name, &St, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(St.st_mode))
+            ::unlinkat(Dir, Entry->d_name, 0);
+    }
+    ::closedir(Listing);
+}
+
+// Gives the anonymous file Fd the name Name; fails with EEXIST when the name is taken.
+bool LinkAnonymous(int Fd, const std::string& Name) {
+    if (::linkat(Fd, "", AT_FDCWD, Name.c_str(), AT_EMPTY_PATH) == 0)
+        return true;
+    if (errno == EEXIST)
+        return false;
+    // Without the capability AT_EMPTY_PATH needs, the descriptor's /proc entry is linked.
+    const std::string Proc = "/proc/self/fd/" + std::to_string(Fd);
+    return ::linkat(AT_FDCWD, Proc.c_str(), AT_FDCWD, Name.c_str(), AT_SYMLINK_FOLLOW) == 0;
 }
 
 } // namespace
@@ -109,14 +171,18 @@ bool TAtomicFile::Open(const std::string& HostTarget) {
     }
     const std::string Folder = FolderOf(FTarget);
     // A part of the name only, so the temporary name stays within the file system's limit.
-    const std::string Base = FTarget.substr(FTarget.rfind('/') + 1).substr(0, 100);
-    static std::atomic<unsigned> Counter{0};
-    std::random_device Entropy;
+    FBase = FTarget.substr(FTarget.rfind('/') + 1).substr(0, 100);
+    RemoveStaleTemporaries(Folder, FBase);
+    // Where the file system allows it, the new content is written to a file with no name,
+    // linked in only at the end: a writer killed before then leaves nothing behind.
+    // 0666 under the umask: a new file gets the mode any new file of the user gets.
+    if (const int Fd = ::open(Folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0666); Fd >= 0) {
+        FFd = TFd(Fd);
+        FAnonymous = true;
+        return true;
+    }
     for (int Attempt = 0; Attempt < 100; ++Attempt) {
-        const std::string Name = Folder + "/." + Base + "." + std::to_string(::getpid()) + "-" +
-                                 std::to_string(Counter++) + "-" + std::to_string(Entropy() % 100000) +
-                                 ".tmp";
-        // 0666 under the umask: a new file gets the mode any new file of the user gets.
+        const std::string Name = TemporaryName(Folder, FBase);
         const int Fd = ::open(Name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (Fd >= 0) {
             FFd = TFd(Fd);
@@ -155,11 +221,29 @@ bool TAtomicFile::Commit(const TCommitOptions& Options) {
     }
     if (::fsync(FFd.Get()) != 0)
         return false;
-    FFd = TFd();
     if (const int Fault = InjectedFault(TSafeSaveStep::Rename)) {
         errno = Fault;
         return false;
     }
+    if (FAnonymous) {
+        // A new name links straight into place (and fails when it exists); a replacement
+        // gets a temporary name first, for the rename.
+        if (Options.NoReplace) {
+            if (!LinkAnonymous(FFd.Get(), FTarget))
+                return false;
+            FFd = TFd();
+            FCommitted = true;
+            return SyncFolder(FolderOf(FTarget));
+        }
+        for (int Attempt = 0; FTemporary.empty(); ++Attempt) {
+            const std::string Name = TemporaryName(FolderOf(FTarget), FBase);
+            if (LinkAnonymous(FFd.Get(), Name))
+                FTemporary = Name;
+            else if (errno != EEXIST || Attempt == 100)
+                return false;
+        }
+    }
+    FFd = TFd();
     const bool Renamed = Options.NoReplace ? RenameNoReplace(FTemporary, FTarget)
                                            : ::rename(FTemporary.c_str(), FTarget.c_str()) == 0;
     if (!Renamed)

@@ -9,6 +9,10 @@
 
 namespace FilesDetail {
 
+// Follows symbolic links to the file they name, so a save replaces that file and the link
+// stays; a dangling link gives the name it points at, which the save then creates.
+std::string FollowLinks(std::string Path);
+
 // Asks the fault hook about Step: 0, or the errno value to fail with.
 int InjectedFault(TSafeSaveStep Step);
 
@@ -33,7 +37,8 @@ public:
 
 private:
     TFd FFd;
-    std::string FTarget, FTemporary;
+    std::string FTarget, FTemporary, FBase;
+    bool FAnonymous = false; // FFd has no name until Commit links it in
     bool FCommitted = false;
 };
 

@@ -252,6 +252,22 @@ bool AnsiSameText(std::string_view S1, std::string_view S2) {
     return AnsiCompareText(S1, S2) == 0;
 }
 
+AnsiString AnsiTextKey(std::string_view S) {
+    // The primary and secondary weights of each collation element: exactly what
+    // AnsiCompareText looks at.
+    AnsiString Key;
+    Key.reserve(S.size() * 3);
+    CollationCursor Cursor(S);
+    std::uint16_t Primary = 0;
+    Byte Secondary = 0, Tertiary = 0;
+    while (Cursor.Next(Primary, Secondary, Tertiary)) {
+        Key += static_cast<char>(Primary >> 8);
+        Key += static_cast<char>(Primary & 0xFF);
+        Key += static_cast<char>(Secondary);
+    }
+    return Key;
+}
+
 char RemoveAccent(char C) {
     const Weight& W = Weights[static_cast<Byte>(C)];
     const bool PlainLetter = W.Primary[1] == 0 && W.Primary[0] >= LetterBase &&

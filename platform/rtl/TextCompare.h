@@ -31,6 +31,8 @@ bool SameText(std::string_view S1, std::string_view S2);
 int AnsiCompareStr(std::string_view S1, std::string_view S2);
 int AnsiCompareText(std::string_view S1, std::string_view S2);
 bool AnsiSameText(std::string_view S1, std::string_view S2);
+// A key that two texts share exactly when AnsiSameText holds for them: for hashing names.
+AnsiString AnsiTextKey(std::string_view S);
 
 // The base letter of an accented letter ("Ç" -> 'C', "ã" -> 'a'); other bytes stay.
 char RemoveAccent(char C);

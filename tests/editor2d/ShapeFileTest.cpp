@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <set>
 
 namespace {
@@ -35,7 +36,7 @@ TEST_F(ShapeFileTest, ThreeRectanglesHaveTheDocumentedLayout) {
     Add(Model, tvRetangulo, 0, {{1, 2}, {3, 4}});
     SetSeed(1);
     ASSERT_TRUE(Model.GravaObjetos(File("tres.lobjp").string()));
-    const std::string Image = ReadFile(File("tres.lobjp"));
+    const std::string Image = ReadFileBytes(File("tres.lobjp"));
     ASSERT_EQ(Image.size(), 4 + 3 * (211 + 32 + 10) + 4u);
     EXPECT_EQ(Image.substr(0, 4), std::string("\xD3\0\0\0", 4));
 
@@ -74,8 +75,8 @@ TEST_F(ShapeFileTest, SameSeedSameFileAndTheFillerVaries) {
     ASSERT_TRUE(Model.GravaObjetos(File("b.lobjp").string()));
     SetSeed(8);
     ASSERT_TRUE(Model.GravaObjetos(File("c.lobjp").string()));
-    const std::string A = ReadFile(File("a.lobjp")), B = ReadFile(File("b.lobjp"));
-    const std::string C = ReadFile(File("c.lobjp"));
+    const std::string A = ReadFileBytes(File("a.lobjp")), B = ReadFileBytes(File("b.lobjp"));
+    const std::string C = ReadFileBytes(File("c.lobjp"));
     EXPECT_EQ(A, B);
     ASSERT_EQ(A.size(), C.size());
     std::set<std::size_t> Differ;
@@ -108,12 +109,12 @@ TEST_F(ShapeFileTest, ReadBackAndWriteAgainGivesTheSameFile) {
     EXPECT_EQ(Other.PegaObjeto(2)->Reservado194[3], 0x5A);
     SetSeed(3);
     ASSERT_TRUE(Other.GravaObjetos(File("again.lobjp").string()));
-    EXPECT_EQ(ReadFile(File("again.lobjp")), ReadFile(File("doc.lobjp")));
+    EXPECT_EQ(ReadFileBytes(File("again.lobjp")), ReadFileBytes(File("doc.lobjp")));
 }
 
 TEST_F(ShapeFileTest, AnEmptyCanvasWritesOnlyTheTrailer) {
     ASSERT_TRUE(Model.GravaObjetos(File("vazio.lobjp").string()));
-    EXPECT_EQ(ReadFile(File("vazio.lobjp")).size(), 4u);
+    EXPECT_EQ(ReadFileBytes(File("vazio.lobjp")).size(), 4u);
     Add(Model, tvElipse, 0, {{1, 1}, {2, 2}});
     Model.LeObjetos(File("vazio.lobjp").string());
     EXPECT_EQ(Model.NumeroDeObjetos(), 0);
@@ -175,24 +176,19 @@ TEST_F(ShapeFileTest, DamagedImagesAreRefusedAndTheDocumentKept) {
         Check.LeDados(Bytes(Good));
         ASSERT_EQ(Check.NumeroDeObjetos(), 3) << "the undamaged image must load";
     }
-    const std::size_t Second = 4 + 253, Third = Second + 243; // a block has no text
+    const std::size_t Second = 4 + 253; // a block has no text
     const DamagedCase Cases[] = {
         {"header cut short", Good.substr(0, 3)},
         {"record size 0 would never advance", WithInt32(Good, 0, 0)},
         {"record size negative", WithInt32(Good, 0, -211)},
-        {"record size too small to hold the counts", WithInt32(Good, 0, 20)},
         {"record cut short", Good.substr(0, 4 + 100)},
         {"points cut short", Good.substr(0, 4 + 211 + 20)},
         {"text cut short", Good.substr(0, 4 + 211 + 32 + 3)},
         {"negative point count", WithInt32(Good, Second + 26, -1)},
         {"huge point count", WithInt32(Good, Second + 26, 0x7FFFFFFF)},
-        {"negative text length", WithInt32(Good, 4 + 38, -5)},
         {"huge text length", WithInt32(Good, 4 + 38, 0x7FFFFFF0)},
-        {"negative input ports", WithInt32(Good, Second + 105, -3)},
-        {"huge output ports", WithInt32(Good, Second + 109, 50000000)},
-        {"connector start links a shape that does not exist", WithInt32(Good, Third + 81, 3)},
-        {"connector end links far away", WithInt32(Good, Third + 85, 1000000)},
         {"trailing garbage shorter than a record", Good + std::string(17, 'x')},
+        {"20-byte records that do not fill the image", WithInt32(Good.substr(0, 4 + 50), 0, 20)},
     };
     Add(Model, tvElipse, 0, {{1, 1}, {9, 9}});
     Add(Model, tvTexto, 0, {{2, 2}, {8, 8}});
@@ -201,6 +197,107 @@ TEST_F(ShapeFileTest, DamagedImagesAreRefusedAndTheDocumentKept) {
         EXPECT_THROW(Model.LeDados(Bytes(Case.Image)), EShapeFileError);
         EXPECT_EQ(Names(Model), (std::vector<std::string>{"elipse1", "texto1"}));
     }
+}
+
+// Files that tools we did not write, or an older save, can hold: each is read as stored.
+struct LegalCase {
+    const char* Why;
+    std::string Image;
+    std::vector<std::string> Names;
+    std::function<void(const ShapeModel&)> Check;
+};
+
+// The image of Source with each record cut to Size bytes (Size >= 42: counts and text
+// length still stored) and its points and text right after.
+std::string WithRecordSize(ShapeModel& Source, std::int32_t Size) {
+    std::string Out(4, '\0');
+    std::memcpy(Out.data(), &Size, 4);
+    for (int I = 0; I < Source.NumeroDeObjetos(); ++I) {
+        const std::string One = Source.SerializaObjeto(I);
+        Out += One.substr(0, static_cast<std::size_t>(Size)) + One.substr(211);
+    }
+    return Out;
+}
+
+TEST_F(ShapeFileTest, LegalFilesAreReadAsStored) {
+    ShapeModel Source;
+    Add(Source, tvRetangulo, 0, {{10, 10}, {40, 30}});
+    Add(Source, tvBloco, 0, {{50, 50}, {70, 70}});
+    Add(Source, tvConector, stConector, {{40, 20}, {50, 60}});
+    Source.PegaObjeto(2)->LigaInicio = 0;
+    Source.PegaObjeto(2)->LigaFim = 1;
+    const std::string Good = Source.SerializaObjetos();
+    const std::size_t Second = 4 + 253, Third = Second + 243;
+    const std::vector<std::string> All{"retangulo1", "", ""}; // blocks and connectors get no name
+    // Three 20-byte records: kinds only, no counts, so no points and no text.
+    std::string Twenty("\x14\0\0\0", 4);
+    for (const std::int32_t Tipo : {tvElipse, tvCubo, tvRetangulo}) {
+        std::string Record(20, '\0');
+        std::memcpy(Record.data(), &Tipo, 4);
+        Twenty += Record;
+    }
+    // A 32-byte record stores only the low half of NumPontos: 2 points follow it.
+    std::string ThirtyTwo("\x20\0\0\0", 4);
+    ThirtyTwo += Good.substr(4, 32) + Good.substr(4 + 211, 32);
+    const LegalCase Cases[] = {
+        {"record size 45 keeps counts and text", WithRecordSize(Source, 45), All,
+         [](const ShapeModel& M) {
+             EXPECT_EQ(LePonto(*M.PegaObjeto(0), 1).x, 40);
+             EXPECT_EQ(M.PegaObjeto(0)->Visivel.Str(), "") << "beyond the record: zero";
+             EXPECT_EQ(+M.PegaObjeto(2)->LigaFim, 0) << "beyond the record: zero";
+         }},
+        {"record size 20 holds no counts", Twenty, {"", "", ""},
+         [](const ShapeModel& M) {
+             EXPECT_EQ(+M.PegaObjeto(1)->Tipo, tvCubo);
+             EXPECT_EQ(+M.PegaObjeto(1)->NumPontos, 0);
+         }},
+        {"record size 32 holds half the point count", ThirtyTwo, {""},
+         [](const ShapeModel& M) {
+             ASSERT_EQ(+M.PegaObjeto(0)->NumPontos, 2);
+             EXPECT_EQ(LePonto(*M.PegaObjeto(0), 1).y, 30);
+         }},
+        {"5000 input ports on a rectangle", WithInt32(Good, 4 + 105, 5000), All,
+         [](const ShapeModel& M) { EXPECT_EQ(+M.PegaObjeto(0)->NumEntradas, 5000); }},
+        {"-1 output ports on a rectangle", WithInt32(Good, 4 + 109, -1), All,
+         [](const ShapeModel& M) { EXPECT_EQ(+M.PegaObjeto(0)->NumSaidas, -1); }},
+        {"5000 input ports on a block", WithInt32(Good, Second + 105, 5000), All,
+         [](const ShapeModel& M) { EXPECT_EQ(+M.PegaObjeto(1)->NumEntradas, 5000); }},
+        {"a connector linked to a deleted shape", WithInt32(Good, Third + 85, 7), All,
+         [](const ShapeModel& M) { EXPECT_EQ(+M.PegaObjeto(2)->LigaFim, 7); }},
+        {"a negative text length is no text",
+         WithInt32(Good.substr(0, 4 + 211 + 32) + Good.substr(4 + 253), 4 + 38, -5),
+         {"", "", ""},
+         [](const ShapeModel& M) { EXPECT_EQ(TextoDoObjeto(*M.PegaObjeto(0)), ""); }},
+    };
+    for (const LegalCase& Case : Cases) {
+        SCOPED_TRACE(Case.Why);
+        ShapeModel Reader;
+        ASSERT_NO_THROW(Reader.LeDados(Bytes(Case.Image)));
+        EXPECT_EQ(Names(Reader), Case.Names);
+        if (Reader.NumeroDeObjetos() == static_cast<int>(Case.Names.size()))
+            Case.Check(Reader);
+    }
+}
+
+// Port counts are bounded where ports are found and anchored, not when a file is read.
+TEST_F(ShapeFileTest, PortCountsAreBoundedWhereUsed) {
+    Add(Model, tvBloco, 0, {{0, 0}, {100, 100}});
+    TObjetoVetorial& Bloco = *Model.PegaObjeto(0);
+    Bloco.NumEntradas = 5000;
+    Bloco.NumSaidas = -1;
+    EXPECT_EQ(PortasDoLado(Bloco, ldEntrada), MaxPortas);
+    EXPECT_EQ(PortasDoLado(Bloco, ldSaida), 0);
+    int Lado = -1, Slot = -1;
+    AchaConexao(Bloco, 99.95, 10, 0, 0, Lado, Slot);
+    EXPECT_EQ(Lado, ldEntrada);
+    EXPECT_GE(Slot, MaxPortas - 10) << "near the lowest of the ports drawn";
+    EXPECT_LT(Slot, MaxPortas);
+    AchaConexao(Bloco, 50, 90, 0, 0, Lado, Slot);
+    EXPECT_EQ(Lado, -1) << "no output ports";
+    EXPECT_EQ(PontoDeConexao(Bloco, ldSaida, 0, 0, 0).x, 0) << "no output port to anchor";
+    Bloco.NumEntradas = 0x7FFFFFFF; // a hit test must still end at once
+    int Codigo = 0;
+    EXPECT_TRUE(TestaObjeto(Bloco, 0, 0, false, 640, 480, 50, 50, Codigo));
 }
 
 TEST_F(ShapeFileTest, DamagedFilesGiveAClearError) {
@@ -220,13 +317,13 @@ TEST_F(ShapeFileTest, DamagedFilesGiveAClearError) {
 TEST_F(ShapeFileTest, AFailedSaveIsReportedAndKeepsTheOldFile) {
     Add(Model, tvElipse, 0, {{1, 1}, {9, 9}});
     ASSERT_TRUE(Model.GravaObjetos(File("doc.lobjp").string()));
-    const std::string Before = ReadFile(File("doc.lobjp"));
+    const std::string Before = ReadFileBytes(File("doc.lobjp"));
     // A file where the folder should be: nothing can be created below it.
     WriteFile(File("pasta"), "not a folder");
     AnsiString Erro;
     EXPECT_FALSE(Model.GravaObjetos((File("pasta") / "doc.lobjp").string(), &Erro));
     EXPECT_FALSE(Erro.empty());
-    EXPECT_EQ(ReadFile(File("doc.lobjp")), Before);
+    EXPECT_EQ(ReadFileBytes(File("doc.lobjp")), Before);
 }
 
 } // namespace

@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
+
 namespace {
 
 using namespace ShapeTest;
@@ -268,6 +271,29 @@ TEST(ShapeGeometryTest, Interpolation) {
     EXPECT_EQ(InterpolaEscala(5, 10, 7, 90, 7), 0) << "min = max";
     EXPECT_EQ(InterpolaLinear(0, 10, 100, 60, 50), 35);
     EXPECT_EQ(InterpolaLinear(5, 10, 5, 60, 50), 0) << "a = c";
+}
+
+} // namespace
+
+namespace {
+
+// A file may hold any double as the depth point; the depth that is drawn and hit stays
+// within what the editor itself can give (0..100), and a missing or senseless one is 30.
+TEST(ShapeGeometryTest, TheDepthFromAFileIsBounded) {
+    struct Case {
+        double Stored, Depth;
+    };
+    const double Inf = std::numeric_limits<double>::infinity();
+    const Case Cases[] = {{50, 50},        {100, 100}, {150, 100}, {1e300, 100}, {Inf, 100},
+                          {0, 30},         {-Inf, 30}, {-5, 30},   {std::nan(""), 30}};
+    for (const std::int32_t Tipo : {tvCubo, tvCilindro, tvRetanguloGradiente}) {
+        for (const Case& C : Cases) {
+            SCOPED_TRACE(std::to_string(Tipo) + " " + std::to_string(C.Stored));
+            Shape S(Tipo, 0, {{10, 10}, {50, 30}, {0, 30}});
+            GravaPonto(S.R, 2, {0, C.Stored}); // as a file holds it: not clamped
+            EXPECT_EQ(ProfundidadeDoObjeto(S.R), C.Depth);
+        }
+    }
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "editor2d/ShapeModel.h"
+#include "tests/support/FileBytes.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -30,16 +31,7 @@ inline std::vector<std::uint8_t> Bytes(std::string_view S) {
     return {S.begin(), S.end()};
 }
 
-inline std::string ReadFile(const std::filesystem::path& Path) {
-    std::string Out;
-    if (std::FILE* F = std::fopen(Path.c_str(), "rb")) {
-        char Buffer[65536];
-        for (std::size_t N; (N = std::fread(Buffer, 1, sizeof Buffer, F)) > 0;)
-            Out.append(Buffer, N);
-        std::fclose(F);
-    }
-    return Out;
-}
+using ZentTest::ReadFileBytes;
 
 inline void WriteFile(const std::filesystem::path& Path, std::string_view Bytes) {
     std::FILE* F = std::fopen(Path.c_str(), "wb");

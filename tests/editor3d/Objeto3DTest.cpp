@@ -4,6 +4,7 @@
 
 #include "foundation/IMem32.h"
 #include "platform/rtl/SafeSave.h"
+#include "tests/support/FileBytes.h"
 #include "tests/support/TestHome.h"
 
 #include <gtest/gtest.h>
@@ -18,11 +19,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string ReadBytes(const fs::path& Path) {
-    std::ifstream In(Path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(In), {}};
-}
 
 void WriteBytes(const fs::path& Path, const std::string& Bytes) {
     std::ofstream(Path, std::ios::binary) << Bytes;
@@ -87,7 +83,7 @@ TEST_F(Objeto3DTest, FieldsSitAtTheirFileOffsets) {
 
 TEST_F(Objeto3DTest, EmptySceneIsTwentyTwoBytes) {
     GravaObjeto3D(Path("vazio.lobj3d"), Elementos);
-    EXPECT_EQ(ReadBytes(ZentTest::TestHome() / "vazio.lobj3d"), SceneFile(0, 289, ""));
+    EXPECT_EQ(ZentTest::ReadFileBytes(ZentTest::TestHome() / "vazio.lobj3d"), SceneFile(0, 289, ""));
 }
 
 TEST_F(Objeto3DTest, RoundTripKeepsEveryByte) {
@@ -98,7 +94,7 @@ TEST_F(Objeto3DTest, RoundTripKeepsEveryByte) {
     ASSERT_EQ(Elementos.Total, 2);
     EXPECT_EQ(ArrayBytes(), Records) << "the bytes after short-string texts are kept";
     GravaObjeto3D(Path("b.lobj3d"), Elementos);
-    EXPECT_EQ(ReadBytes(ZentTest::TestHome() / "b.lobj3d"), File);
+    EXPECT_EQ(ZentTest::ReadFileBytes(ZentTest::TestHome() / "b.lobj3d"), File);
 }
 
 TEST_F(Objeto3DTest, LongerRecordsAreReadAtTheirTruePositions) {
@@ -136,6 +132,16 @@ TEST_F(Objeto3DTest, ShorterRecordsEndInZeros) {
     }
 }
 
+TEST_F(Objeto3DTest, RecordSizeZeroGivesZeroElements) {
+    // N records of no bytes each: N elements, every field zero, and nothing else read.
+    WriteBytes(ZentTest::TestHome() / "z.lobj3d", SceneFile(3, 0, "trailing bytes"));
+    Elementos.DefineTotal(1);
+    std::memset(Elementos.Dados, 0xEE, TamElemento3D);
+    LeObjeto3D(Path("z.lobj3d"), Elementos);
+    ASSERT_EQ(Elementos.Total, 3);
+    EXPECT_EQ(ArrayBytes(), std::string(3 * 289, '\0'));
+}
+
 TEST_F(Objeto3DTest, HeaderTextIsNotCompared) {
     const std::string Record = HandRecord(9);
     WriteBytes(ZentTest::TestHome() / "e.lobj3d", SceneFile(1, 289, Record, "XXXXXXXXXXXXXX"));
@@ -149,7 +155,7 @@ TEST_F(Objeto3DTest, NameIsCutTo63Characters) {
     std::memset(Elementos.Dados, 0, TamElemento3D);
     Elemento3D(Elementos, 0).Nome = std::string(70, 'n');
     GravaObjeto3D(Path("f.lobj3d"), Elementos);
-    const std::string File = ReadBytes(ZentTest::TestHome() / "f.lobj3d");
+    const std::string File = ZentTest::ReadFileBytes(ZentTest::TestHome() / "f.lobj3d");
     ASSERT_EQ(File.size(), 22u + 289);
     EXPECT_EQ(static_cast<std::uint8_t>(File[22 + 4]), 63);
     EXPECT_EQ(File.substr(22 + 5, 63), std::string(63, 'n'));
@@ -184,7 +190,7 @@ TEST_F(Objeto3DTest, DamagedFilesAreRefusedAndLoseNothing) {
         {"LObjeto3D 1.00", "the header text only"},
         {SceneFile(1, 289, R).substr(0, 20), "cut inside the record size"},
         {SceneFile(-1, 289, ""), "a negative count"},
-        {SceneFile(1, 0, R), "record size 0 with elements"},
+        {SceneFile(0x7FFFFFFF, 0, ""), "a huge count of empty records"},
         {SceneFile(2, -289, R + R), "a negative record size"},
         {SceneFile(2, 289, R), "fewer bytes than two records"},
         {SceneFile(1, 289, R.substr(0, 288)), "one byte short"},
@@ -218,7 +224,7 @@ TEST_F(Objeto3DTest, FailedSaveIsReportedAndKeepsTheOldFile) {
         SetSafeSaveFault([](TSafeSaveStep Step) { return Step == TSafeSaveStep::Write ? ENOSPC : 0; });
     EXPECT_THROW(GravaObjeto3D(Path("h.lobj3d"), Elementos), EWriteError);
     SetSafeSaveFault(Previous);
-    EXPECT_EQ(ReadBytes(ZentTest::TestHome() / "h.lobj3d"), Old);
+    EXPECT_EQ(ZentTest::ReadFileBytes(ZentTest::TestHome() / "h.lobj3d"), Old);
     // A missing folder is a failure too.
     EXPECT_THROW(GravaObjeto3D(Path("sem-pasta/i.lobj3d"), Elementos), EStreamError);
 }

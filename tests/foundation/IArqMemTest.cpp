@@ -6,6 +6,7 @@
 #include "platform/rtl/FileSystem.h"
 #include "platform/rtl/SafeSave.h"
 #include "platform/rtl/Streams.h"
+#include "tests/support/FileBytes.h"
 #include "tests/support/TestHome.h"
 
 #include <gtest/gtest.h>
@@ -20,11 +21,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string ReadAll(const fs::path& Path) {
-    std::ifstream In(Path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(In), {});
-}
 
 void WriteAll(const fs::path& Path, const std::string& Bytes) {
     std::ofstream Out(Path, std::ios::binary | std::ios::trunc);
@@ -114,7 +110,7 @@ TEST_F(IArqMemTest, SalvaAndCarregaRoundTrip) {
     std::memcpy(M.Dados, Pattern(30).data(), 30);
     AnsiString Error;
     ASSERT_TRUE(M.Salva(&Error)) << Error;
-    EXPECT_EQ(ReadAll(Path), Pattern(30)) << "no header, records back to back";
+    EXPECT_EQ(ZentTest::ReadFileBytes(Path), Pattern(30)) << "no header, records back to back";
     TIArqMem Other;
     Other.NomeArquivo = M.NomeArquivo;
     Other.TamRegistro = 10;
@@ -142,12 +138,12 @@ TEST_F(IArqMemTest, FailedSalvaKeepsTheOldFile) {
         AnsiString Error;
         EXPECT_FALSE(M.Salva(&Error));
         EXPECT_FALSE(Error.empty()) << "the failure is told";
-        EXPECT_EQ(ReadAll(Path), Pattern(40)) << "the old file is whole";
+        EXPECT_EQ(ZentTest::ReadFileBytes(Path), Pattern(40)) << "the old file is whole";
     }
     SetSafeSaveFault(nullptr);
     EXPECT_EQ(Entries(), Before) << "no temporary file is left behind";
     EXPECT_TRUE(M.Salva());
-    EXPECT_EQ(ReadAll(Path), Pattern(10));
+    EXPECT_EQ(ZentTest::ReadFileBytes(Path), Pattern(10));
 }
 
 TEST_F(IArqMemTest, FailedCarregaKeepsTheRecordsHeld) {
@@ -184,7 +180,7 @@ TEST_F(IArqMemTest, GravaRegistroWritesOneRecordInPlace) {
     ASSERT_TRUE(M.GravaRegistro(&Error)) << Error;
     std::string Expected = Pattern(50);
     Expected.replace(20, 10, 10, '#');
-    EXPECT_EQ(ReadAll(Path), Expected);
+    EXPECT_EQ(ZentTest::ReadFileBytes(Path), Expected);
     EXPECT_TRUE(M.ArquivoInalterado());
 
     M.Atual = 5;
@@ -204,14 +200,14 @@ TEST_F(IArqMemTest, GravaRegistroNeverLeavesAGap) {
     std::memset(M.PonteiroDe(3), '+', 10);
     M.Atual = 3;
     ASSERT_TRUE(M.GravaRegistro()) << "the next record appends";
-    EXPECT_EQ(ReadAll(Path), Pattern(30) + std::string(10, '+'));
+    EXPECT_EQ(ZentTest::ReadFileBytes(Path), Pattern(30) + std::string(10, '+'));
 
     WriteAll(Path, Pattern(10)); // another program cut the file to one record
     M.Atual = 3;
     AnsiString Error;
     EXPECT_FALSE(M.GravaRegistro(&Error)) << "three records past the end";
     EXPECT_NE(Error.find("past the end"), std::string::npos) << Error;
-    EXPECT_EQ(ReadAll(Path), Pattern(10)) << "the file is left alone";
+    EXPECT_EQ(ZentTest::ReadFileBytes(Path), Pattern(10)) << "the file is left alone";
     EXPECT_EQ(M.RegistrosNoDisco(), 1);
     EXPECT_EQ(M.Total, 4) << "memory keeps what it holds";
 }
@@ -385,7 +381,7 @@ TEST(IArqMemTables, AcrescentaZeros) {
     EXPECT_TRUE(AcrescentaZeros(Handle, 70000)) << "more than the original's 65000";
     EXPECT_TRUE(AcrescentaZeros(Handle, 0));
     FileClose(Handle);
-    EXPECT_EQ(ReadAll(Path), "xy" + std::string(70000, '\0'));
+    EXPECT_EQ(ZentTest::ReadFileBytes(Path), "xy" + std::string(70000, '\0'));
     EXPECT_FALSE(AcrescentaZeros(-1, 5)) << "no file";
 }
 

@@ -26,10 +26,10 @@ TInplaceEdit::TInplaceEdit(TCustomGrid* AOwner) : TCustomControl(AOwner), FGrid(
 TInplaceEdit::~TInplaceEdit() = default;
 
 void TInplaceEdit::SetText(const AnsiString& Value) {
-    if (Value == FText)
+    if (Value == Caption())
         return;
-    FText = Value;
-    FSelStart = std::min<int>(FSelStart, static_cast<int>(FText.size()));
+    StoreText(Value);
+    FSelStart = std::min<int>(FSelStart, static_cast<int>(Caption().size()));
     FSelLength = 0;
     FAnchor = FSelStart;
     Invalidate();
@@ -37,21 +37,21 @@ void TInplaceEdit::SetText(const AnsiString& Value) {
 }
 
 void TInplaceEdit::SetSelStart(int Value) {
-    FSelStart = std::clamp(Value, 0, static_cast<int>(FText.size()));
+    FSelStart = std::clamp(Value, 0, static_cast<int>(Caption().size()));
     FSelLength = 0;
     FAnchor = FSelStart;
     Invalidate();
 }
 
 void TInplaceEdit::SetSelLength(int Value) {
-    FSelLength = std::clamp(Value, 0, static_cast<int>(FText.size()) - FSelStart);
+    FSelLength = std::clamp(Value, 0, static_cast<int>(Caption().size()) - FSelStart);
     FAnchor = FSelStart;
     Invalidate();
 }
 
 void TInplaceEdit::SelectAll() {
     FSelStart = 0;
-    FSelLength = static_cast<int>(FText.size());
+    FSelLength = static_cast<int>(Caption().size());
     FAnchor = 0;
     Invalidate();
 }
@@ -75,10 +75,10 @@ void TInplaceEdit::Move(const TRect& Loc) {
 }
 
 void TInplaceEdit::UpdateContents() {
-    FText.clear();
+    StoreText({});
     FSelStart = FSelLength = FAnchor = 0;
     const AnsiString Value = FGrid->GetEditText(FGrid->Col(), FGrid->Row());
-    FText = Value;
+    StoreText(Value);
     FOriginal = Value;
     SelectAll();
 }
@@ -92,11 +92,11 @@ void TInplaceEdit::Change() {
 void TInplaceEdit::ReplaceSelection(const AnsiString& With) {
     if (FReadOnly)
         return;
-    AnsiString Next = FText;
+    AnsiString Next = Caption();
     Next.replace(static_cast<std::size_t>(FSelStart), static_cast<std::size_t>(FSelLength), With);
     if (FMaxLength > 0 && static_cast<int>(Next.size()) > FMaxLength)
         return;
-    FText = std::move(Next);
+    StoreText(Next);
     FSelStart += static_cast<int>(With.size());
     FSelLength = 0;
     FAnchor = FSelStart;
@@ -105,7 +105,7 @@ void TInplaceEdit::ReplaceSelection(const AnsiString& With) {
 }
 
 void TInplaceEdit::MoveCaret(int To, bool Extend) {
-    To = std::clamp(To, 0, static_cast<int>(FText.size()));
+    To = std::clamp(To, 0, static_cast<int>(Caption().size()));
     if (!Extend) {
         SetSelStart(To);
         return;
@@ -121,7 +121,7 @@ void TInplaceEdit::KeyDown(std::uint16_t& Key, TShiftState Shift) {
     const TGridOptions Options = FGrid->Options();
     const bool Forward = Options.Contains(goAlwaysShowEditor);
     const bool Ctrl = Shift.Contains(ssCtrl);
-    const int Length = static_cast<int>(FText.size());
+    const int Length = static_cast<int>(Caption().size());
     auto SendToGrid = [&] {
         FGrid->KeyDown(Key, Shift);
         Key = 0;
@@ -204,7 +204,7 @@ void TInplaceEdit::EditKeyPress(char& Key) {
     switch (Key) {
     case '\t': case 27: Key = 0; return;
     case '\r':
-        if (FSelStart == 0 && FSelLength == static_cast<int>(FText.size()))
+        if (FSelStart == 0 && FSelLength == static_cast<int>(Caption().size()))
             Deselect();
         else
             SelectAll();
@@ -230,11 +230,11 @@ void TInplaceEdit::KeyPress(char& Key) {
         break;
     case CtrlC:
         if (FSelLength > 0)
-            Clipboard()->SetAsText(FText.substr(static_cast<std::size_t>(FSelStart), static_cast<std::size_t>(FSelLength)));
+            Clipboard()->SetAsText(Caption().substr(static_cast<std::size_t>(FSelStart), static_cast<std::size_t>(FSelLength)));
         break;
     case CtrlX:
         if (FSelLength > 0) {
-            Clipboard()->SetAsText(FText.substr(static_cast<std::size_t>(FSelStart), static_cast<std::size_t>(FSelLength)));
+            Clipboard()->SetAsText(Caption().substr(static_cast<std::size_t>(FSelStart), static_cast<std::size_t>(FSelLength)));
             ReplaceSelection(AnsiString());
         }
         break;
@@ -268,13 +268,13 @@ int TInplaceEdit::CaretFromX(int X) {
     TCanvas& C = Canvas();
     C.Font().Assign(Font());
     const int Left = TextLeft();
-    for (int I = 0; I < static_cast<int>(FText.size()); ++I) {
-        const int Mid = Left + C.TextWidth(FText.substr(0, static_cast<std::size_t>(I))) +
-                        C.TextWidth(FText.substr(static_cast<std::size_t>(I), 1)) / 2;
+    for (int I = 0; I < static_cast<int>(Caption().size()); ++I) {
+        const int Mid = Left + C.TextWidth(Caption().substr(0, static_cast<std::size_t>(I))) +
+                        C.TextWidth(Caption().substr(static_cast<std::size_t>(I), 1)) / 2;
         if (X < Mid)
             return I;
     }
-    return static_cast<int>(FText.size());
+    return static_cast<int>(Caption().size());
 }
 
 void TInplaceEdit::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) {
@@ -310,13 +310,13 @@ void TInplaceEdit::Paint() {
     const int Left = TextLeft();
     const int Top = FBorderStyle == bsNone ? 1 : 2;
     C.SetBkMode(TRANSPARENT);
-    C.TextOut(Left, Top, FText);
+    C.TextOut(Left, Top, Caption());
     if (!Focused())
         return;
     const int Height = C.TextHeight("Hj");
     if (FSelLength > 0) {
-        const AnsiString Selected = FText.substr(static_cast<std::size_t>(FSelStart), static_cast<std::size_t>(FSelLength));
-        const int X = Left + C.TextWidth(FText.substr(0, static_cast<std::size_t>(FSelStart)));
+        const AnsiString Selected = Caption().substr(static_cast<std::size_t>(FSelStart), static_cast<std::size_t>(FSelLength));
+        const int X = Left + C.TextWidth(Caption().substr(0, static_cast<std::size_t>(FSelStart)));
         C.Brush().SetColor(clHighlight);
         C.FillRect(Rect(X, Top, X + C.TextWidth(Selected), Top + Height));
         C.Font().SetColor(clHighlightText);
@@ -324,7 +324,7 @@ void TInplaceEdit::Paint() {
         C.TextOut(X, Top, Selected);
         return;
     }
-    const int X = Left + C.TextWidth(FText.substr(0, static_cast<std::size_t>(FSelStart)));
+    const int X = Left + C.TextWidth(Caption().substr(0, static_cast<std::size_t>(FSelStart)));
     C.Brush().SetColor(Font().Color());
     C.FillRect(Rect(X, Top, X + 1, Top + Height));
 }

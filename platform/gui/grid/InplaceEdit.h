@@ -19,7 +19,6 @@ public:
 
     TCustomGrid* Grid() const { return FGrid; }
 
-    AnsiString Text() const override { return FText; }
     void SetText(const AnsiString& Value) override;
     int SelStart() const { return FSelStart; }
     void SetSelStart(int Value);
@@ -69,7 +68,6 @@ private:
     int TextLeft() const;
 
     TCustomGrid* FGrid;
-    AnsiString FText;
     AnsiString FOriginal; // the text when editing began, for Escape
     int FSelStart = 0;
     int FSelLength = 0;

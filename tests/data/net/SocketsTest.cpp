@@ -6,7 +6,15 @@
 
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <chrono>
+#include <filesystem>
+#include <iterator>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -243,6 +251,42 @@ TEST_F(SocketsTest, BindWalksDownFrom1024) {
     ASSERT_TRUE(GuiTesting::PumpUntil([&] { return Peer.ClientPort() != 0; }, 10s));
     EXPECT_EQ(Peer.ClientPort(), 1022);
     EXPECT_TRUE(Errors.empty()); // ports in use are passed over silently
+}
+
+} // namespace
+
+namespace {
+
+int OpenDescriptors() {
+    return static_cast<int>(std::distance(std::filesystem::directory_iterator("/proc/self/fd"),
+                                          std::filesystem::directory_iterator()));
+}
+
+// Freeing a component ends its connection and gives its descriptor back, whether or not it
+// was disconnected first: the database server link frees it to end a request. The peer is a
+// listening socket that never accepts (the kernel completes the connections), so no other
+// descriptor comes or goes meanwhile.
+TEST(SocketsFreeTest, FreeingAConnectedComponentClosesItsSocket) {
+    const int Listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    ASSERT_GE(Listener, 0);
+    sockaddr_in Address{};
+    Address.sin_family = AF_INET;
+    Address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t Length = sizeof Address;
+    ASSERT_EQ(::bind(Listener, reinterpret_cast<sockaddr*>(&Address), sizeof Address), 0);
+    ASSERT_EQ(::listen(Listener, 64), 0);
+    ASSERT_EQ(::getsockname(Listener, reinterpret_cast<sockaddr*>(&Address), &Length), 0);
+    const int Before = OpenDescriptors();
+    for (int I = 0; I < 20; ++I) {
+        auto Client = std::make_unique<TSockets>(nullptr);
+        Client->IPAddr = "127.0.0.1";
+        Client->NonBlocking = I % 2 == 0;
+        Client->Port = std::to_string(ntohs(Address.sin_port));
+        Client->SConnect();
+        ASSERT_NE(Client->Socket, -1);
+    }
+    EXPECT_EQ(OpenDescriptors(), Before) << "no descriptor is left behind";
+    ::close(Listener);
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -98,17 +99,33 @@ TEST_F(CanvasEditTest, APolygonEndsOnADoubleClickWithoutRepeatingItsLastPoint) {
     EXPECT_EQ(std::count(Log.begin(), Log.end(), "atitude"), 1);
 }
 
+// The first click selects the shape under the mouse (the upper of two); further clicks
+// without moving walk down through the shapes there and wrap to the top, whatever was
+// focused or selected before.
 TEST_F(CanvasEditTest, ClicksWithoutMovingWalkDownThroughOverlappingShapes) {
-    Add(tvRetangulo, 0, {10, 10}, {60, 60}); // A, below
-    Add(tvRetangulo, 0, {30, 30}, {80, 80}); // B, above and focused as the last one added
-    MousePress(*C, 40, 40);
-    EXPECT_EQ(C->ShapeModel::Focused(), 1) << "the press focuses B";
-    MouseRelease(*C, 40, 40);
-    EXPECT_EQ(C->ShapeModel::Focused(), 0) << "releasing without moving goes down to A";
-    MouseClick(*C, 40, 40);
-    EXPECT_EQ(C->ShapeModel::Focused(), 1) << "the next click wraps to B";
-    EXPECT_EQ(Log, (std::vector<std::string>{"mousedown", "focou 1", "mouseup", "focou 0",
-                                             "mousedown", "focou 0", "mouseup", "focou 1"}));
+    struct Before {
+        const char* Why;
+        std::function<void()> Prepare;
+    };
+    const Before Cases[] = {
+        {"the upper shape focused as the last one added", [] {}},
+        {"another shape selected", [&] { MouseClick(*C, 90, 90); }},
+        {"nothing focused", [&] { C->LimpaSelecao(); }},
+    };
+    for (const Before& Case : Cases) {
+        SCOPED_TRACE(Case.Why);
+        C->LimpaObjetos();
+        Add(tvRetangulo, 0, {10, 10}, {60, 60}); // A, below
+        Add(tvRetangulo, 0, {30, 30}, {80, 80}); // B, above
+        Add(tvRetangulo, 0, {85, 85}, {95, 95}); // elsewhere
+        Case.Prepare();
+        for (const int Expected : {1, 0, 1, 0}) {
+            MouseClick(*C, 40, 40);
+            EXPECT_EQ(C->ShapeModel::Focused(), Expected);
+            ASSERT_NE(C->Selecao(), nullptr);
+            EXPECT_EQ(*C->Selecao(), std::vector<std::int32_t>{Expected}) << "only it is selected";
+        }
+    }
 }
 
 TEST_F(CanvasEditTest, ShiftAddsToTheSelectionAndAPlainClickReplacesIt) {

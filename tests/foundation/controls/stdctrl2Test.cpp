@@ -6,6 +6,7 @@
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/IniFile.h"
 #include "platform/rtl/StringList.h"
+#include "tests/support/FileBytes.h"
 #include "tests/support/TestHome.h"
 #include "tests/support/gui/GuiHarness.h"
 
@@ -20,11 +21,6 @@ namespace {
 
 using namespace ZentTest;
 namespace fs = std::filesystem;
-
-std::string Bytes(const fs::path& File) {
-    std::ifstream In(File, std::ios::binary);
-    return {std::istreambuf_iterator<char>(In), std::istreambuf_iterator<char>()};
-}
 
 void Write(const fs::path& File, const std::string& Text) {
     fs::create_directories(File.parent_path());
@@ -170,7 +166,7 @@ TEST_F(AtlEditTest, SaveAndLoadRoundTripThroughTheFile) {
     Edit->SetText("Olá, mundo"_a);
     Edit->SalvaINI();
     const fs::path File = AppDir() / "Teste.ini";
-    EXPECT_EQ(Bytes(File), "[CAMPOS]\r\nNome=Ol\xE1, mundo\r\n");
+    EXPECT_EQ(ZentTest::ReadFileBytes(File), "[CAMPOS]\r\nNome=Ol\xE1, mundo\r\n");
     Edit->SetText("outro");
     Edit->RecupINI();
     EXPECT_EQ(Edit->Text(), "Olá, mundo"_a);
@@ -180,7 +176,7 @@ TEST_F(AtlEditTest, AScrambledKeyStoresEveryBitInverted) {
     Edit->IniVariavel = "*Senha";
     Edit->SetText("ab");
     Edit->SalvaINI();
-    EXPECT_EQ(Bytes(AppDir() / "Teste.ini"), "[CAMPOS]\r\n*Senha=\x9E\x9D\r\n");
+    EXPECT_EQ(ZentTest::ReadFileBytes(AppDir() / "Teste.ini"), "[CAMPOS]\r\n*Senha=\x9E\x9D\r\n");
     Edit->SetText("");
     Edit->RecupINI();
     EXPECT_EQ(Edit->Text(), "ab");
@@ -259,7 +255,7 @@ TEST_F(AtlEditTest, LoadedLoadsOnlyWithIniAutoload) {
     Edit->IniAutoload = true;
     Edit->Loaded();
     EXPECT_EQ(Edit->Text(), "guardado") << "section and key match without regard to case";
-    EXPECT_EQ(Bytes(AppDir() / "Teste.ini"), "[campos]\r\nnome = guardado \r\n") << "loading writes nothing";
+    EXPECT_EQ(ZentTest::ReadFileBytes(AppDir() / "Teste.ini"), "[campos]\r\nnome = guardado \r\n") << "loading writes nothing";
 }
 
 TEST_F(AtlEditTest, TypedTextIsWhatIsSaved) {
@@ -340,7 +336,7 @@ TEST_F(AtlComboBoxTest, SaveWritesTheTextWithoutScrambling) {
     Combo->IniVariavel = "*Cor";
     Combo->SetText("Azul claro");
     Combo->SalvaINI();
-    EXPECT_EQ(Bytes(AppDir() / "Combo.ini"), "[CAMPOS]\r\n*Cor=Azul claro\r\n");
+    EXPECT_EQ(ZentTest::ReadFileBytes(AppDir() / "Combo.ini"), "[CAMPOS]\r\n*Cor=Azul claro\r\n");
     Combo->SetText("");
     Combo->Loaded();
     EXPECT_EQ(Combo->Text(), "Azul claro") << "the load has no \"*\" handling either";
@@ -394,7 +390,7 @@ TEST_F(AtlComboBoxTest, AChoiceFromTheListIsSaved) {
     EXPECT_EQ(Combo->ItemIndex(), 1);
     EXPECT_EQ(Changes, 2);
     Combo->SalvaINI();
-    EXPECT_EQ(Bytes(AppDir() / "Combo.ini"), "[CAMPOS]\r\nCor=Verde\r\n");
+    EXPECT_EQ(ZentTest::ReadFileBytes(AppDir() / "Combo.ini"), "[CAMPOS]\r\nCor=Verde\r\n");
 }
 
 } // namespace

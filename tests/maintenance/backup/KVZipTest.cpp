@@ -33,7 +33,7 @@ std::string GZipErrorOf(F&& Action) {
 TEST_F(KVZipTest, EmptyArchiveIsTheEndRecordAlone) {
     ZipCreate(ArchivePath(), Folder());
     ZipFinish();
-    EXPECT_TRUE(SameBytes(ReadBytes(ArchiveOnDisk()), Raw("PK\x05\x06" "\0\0\0\0\0\0\0\0\0"
+    EXPECT_TRUE(SameBytes(ZentTest::ReadFileBytes(ArchiveOnDisk()), Raw("PK\x05\x06" "\0\0\0\0\0\0\0\0\0"
                                                           "\0\0\0\0\0\0\0\0\0")));
     EXPECT_FALSE(KVZip().IsOpen());
     ExpectAcceptedByAllTools(ArchiveOnDisk(), {});
@@ -61,7 +61,7 @@ TEST_F(KVZipTest, NineDigitsArchiveIsByteExact) {
         Attr + Raw("\x00\x00\x00\x00" "a.txt"
                    "PK\x05\x06" "\x00\x00" "\x00\x00" "\x01\x00" "\x01\x00"
                    "\x33\x00\x00\x00" "\x2E\x00\x00\x00" "\x00\x00");
-    EXPECT_TRUE(SameBytes(ReadBytes(ArchiveOnDisk()), Expected));
+    EXPECT_TRUE(SameBytes(ZentTest::ReadFileBytes(ArchiveOnDisk()), Expected));
     ExpectAcceptedByAllTools(ArchiveOnDisk(), {"a.txt"});
 }
 
@@ -143,11 +143,11 @@ TEST_F(KVZipTest, FailedEntriesLeaveTheArchiveAsItWas) {
     ZipCreate(ArchivePath(), Folder());
     ZipAddFile(Good, Folder());
     ZipAddFile(TooLong, Folder()); // 255 characters: the longest name allowed
-    const std::string Before = ReadBytes(ArchiveOnDisk());
+    const std::string Before = ZentTest::ReadFileBytes(ArchiveOnDisk());
     for (const auto& Case : Cases) {
         SCOPED_TRACE(Case.Why);
         EXPECT_EQ(GZipErrorOf([&] { ZipAddFile(Case.Source, Case.Base); }), Case.Message);
-        EXPECT_TRUE(SameBytes(ReadBytes(ArchiveOnDisk()), Before));
+        EXPECT_TRUE(SameBytes(ZentTest::ReadFileBytes(ArchiveOnDisk()), Before));
     }
     ZipFinish();
     const TReadArchive Archive = ReadArchive(ArchiveOnDisk());
@@ -201,7 +201,7 @@ TEST_F(KVZipTest, EntryCountStopsAt65535) {
     EXPECT_EQ(fs::file_size(ArchiveOnDisk()), Size);
     ZipFinish();
     KVZip().Level = 9;
-    const std::string Bytes = ReadBytes(ArchiveOnDisk());
+    const std::string Bytes = ZentTest::ReadFileBytes(ArchiveOnDisk());
     EXPECT_EQ(Bytes.substr(Bytes.size() - 14, 4), Raw("\xFF\xFF\xFF\xFF"));
     const TToolRun Python = RunTool("/usr/bin/python3 -m zipfile -t " + ArchiveOnDisk().string());
     EXPECT_EQ(Python.ExitCode, 0) << Python.Output;
@@ -313,7 +313,7 @@ TEST_F(KVZipDiskFullTest, EntryCutShortIsCutOff) {
     const AnsiString Big = MakeFile("grande.bin", Noise);
     ZipCreate(ArchivePath(), Folder());
     ZipAddFile(Good, Folder());
-    const std::string Before = ReadBytes(ArchiveOnDisk());
+    const std::string Before = ZentTest::ReadFileBytes(ArchiveOnDisk());
     const struct {
         std::int64_t Budget;
         const char* Why;
@@ -329,7 +329,7 @@ TEST_F(KVZipDiskFullTest, EntryCutShortIsCutOff) {
                     Message == "Error writing to " + ArchivePath())
             << Message;
         SetZipWriteBudget(-1);
-        EXPECT_TRUE(SameBytes(ReadBytes(ArchiveOnDisk()), Before));
+        EXPECT_TRUE(SameBytes(ZentTest::ReadFileBytes(ArchiveOnDisk()), Before));
     }
     ZipFinish();
     ExpectAcceptedByAllTools(ArchiveOnDisk(), {"bom.txt"});

@@ -1,4 +1,5 @@
 // ZipReader: the archive read back by offsets, as the tools read it.
+#include "tests/support/FileBytes.h"
 #include "tests/maintenance/backup/ZipReader.h"
 
 #include <gtest/gtest.h>
@@ -44,16 +45,6 @@ std::string InflateRaw(const std::string& Packed, std::size_t Expected) {
            << "difference is at offset " << At;
 }
 
-std::string ReadBytes(const std::filesystem::path& Path) {
-    std::ifstream In(Path, std::ios::binary | std::ios::ate);
-    if (!In)
-        return {};
-    std::string Bytes(static_cast<std::size_t>(In.tellg()), '\0');
-    In.seekg(0);
-    In.read(Bytes.data(), static_cast<std::streamsize>(Bytes.size()));
-    return Bytes;
-}
-
 void WriteBytes(const std::filesystem::path& Path, const std::string& Bytes) {
     std::ofstream Out(Path, std::ios::binary | std::ios::trunc);
     Out << Bytes;
@@ -72,7 +63,7 @@ std::uint32_t Crc32(const std::string& Data) {
 }
 
 TReadArchive ReadArchive(const std::filesystem::path& Path) {
-    const std::string Bytes = ReadBytes(Path);
+    const std::string Bytes = ZentTest::ReadFileBytes(Path);
     TReadArchive Archive;
     if (Bytes.size() < 22) {
         ADD_FAILURE() << "no end record: " << Bytes.size() << " bytes";

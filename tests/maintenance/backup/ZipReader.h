@@ -2,6 +2,8 @@
 // field, the data inflated and checked against its CRC-32.
 #pragma once
 
+#include "tests/support/FileBytes.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -25,7 +27,7 @@ struct TReadArchive {
     std::uint32_t DirectoryOffset = 0, DirectorySize = 0;
 };
 
-std::string ReadBytes(const std::filesystem::path& Path);
+
 void WriteBytes(const std::filesystem::path& Path, const std::string& Bytes);
 
 // Parses the end record, the central directory and each local header it points at; the local

@@ -39,9 +39,9 @@ TToolRun RunTool(const std::string& Command) {
                              Command + ") >" + Quoted(Log) + " 2>&1; echo $? >" + Quoted(Code);
     (void)std::system(Line.c_str());
     TToolRun Run;
-    const std::string CodeText = ReadBytes(Code);
+    const std::string CodeText = ZentTest::ReadFileBytes(Code);
     Run.ExitCode = CodeText.empty() ? -1 : std::atoi(CodeText.c_str());
-    Run.Output = ReadBytes(Log);
+    Run.Output = ZentTest::ReadFileBytes(Log);
     return Run;
 }
 

@@ -6,6 +6,7 @@
 #include "platform/gui/Form.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/IniFile.h"
+#include "tests/support/FileBytes.h"
 #include "tests/support/TestHome.h"
 #include "tests/support/gui/GuiHarness.h"
 
@@ -20,11 +21,6 @@ namespace {
 
 using namespace ZentTest;
 namespace fs = std::filesystem;
-
-std::string Bytes(const fs::path& File) {
-    std::ifstream In(File, std::ios::binary);
-    return {std::istreambuf_iterator<char>(In), std::istreambuf_iterator<char>()};
-}
 
 void Write(const fs::path& File, const std::string& Text) {
     fs::create_directories(File.parent_path());
@@ -107,7 +103,7 @@ TEST_F(AtlCheckBoxTest, SaveWritesSOrNAndGrayedCountsAsNotChecked) {
         SCOPED_TRACE(Row.Expected);
         Box->SetState(Row.State);
         Box->SalvaINI();
-        EXPECT_EQ(Bytes(AppDir() / "BKHIST.INI"), std::string("[CAMPOS]\r\n*Compactar=") + Row.Expected + "\r\n")
+        EXPECT_EQ(ZentTest::ReadFileBytes(AppDir() / "BKHIST.INI"), std::string("[CAMPOS]\r\n*Compactar=") + Row.Expected + "\r\n")
             << "a starred key gets no scrambling here";
     }
 }
@@ -119,10 +115,10 @@ TEST_F(AtlCheckBoxTest, AFileWithoutIniInItsNameIsNeverTouched) {
     EXPECT_FALSE(Box->Checked());
     Box->SetChecked(true);
     Box->SalvaINI();
-    EXPECT_EQ(Bytes(AppDir() / "notas.txt"), "[CAMPOS]\r\nCompactar=S\r\n");
+    EXPECT_EQ(ZentTest::ReadFileBytes(AppDir() / "notas.txt"), "[CAMPOS]\r\nCompactar=S\r\n");
     Box->SetChecked(false);
     Box->SalvaINI();
-    EXPECT_EQ(Bytes(AppDir() / "notas.txt"), "[CAMPOS]\r\nCompactar=S\r\n");
+    EXPECT_EQ(ZentTest::ReadFileBytes(AppDir() / "notas.txt"), "[CAMPOS]\r\nCompactar=S\r\n");
 }
 
 TEST_F(AtlCheckBoxTest, ClicksAdvanceTheStateAndEveryChangeFiresOnClick) {
@@ -187,7 +183,7 @@ TEST_F(LiniTest, SalvaIniFormSavesEveryBoundControlOfTheForm) {
     Spin->Loaded(); // the binding reaches the inner edit when the form has been loaded
     Spin->SetValue(7);
     SalvaIniForm(*Form);
-    EXPECT_EQ(Bytes(AppDir() / "Form.ini"),
+    EXPECT_EQ(ZentTest::ReadFileBytes(AppDir() / "Form.ini"),
               "[CAMPOS]\r\nDesde=23:00\r\nAutomatico=S\r\nModo=C\xF3pia\r\nDias=7\r\n");
 }
 
@@ -199,7 +195,7 @@ TEST_F(LiniTest, ASpinEditSavesNothingBeforeItsFormHasBeenLoaded) {
 
 TEST_F(LiniTest, LeIniAndGravaIniFollowTheNamingRule) {
     GravaIni("%APP%Geral.ini", "CONFIGURAÇÃO"_a, "Até"_a, "23:59");
-    EXPECT_EQ(Bytes(AppDir() / "Geral.ini"), "[CONFIGURA\xC7\xC3O]\r\nAt\xE9=23:59\r\n");
+    EXPECT_EQ(ZentTest::ReadFileBytes(AppDir() / "Geral.ini"), "[CONFIGURA\xC7\xC3O]\r\nAt\xE9=23:59\r\n");
     AnsiString Valor = "antes";
     LeIni("%APP%Geral.ini", "configuração"_a, "ATÉ"_a, Valor, "x");
     EXPECT_EQ(Valor, "23:59");

@@ -4,8 +4,10 @@
 #include "maintenance/registry/regutil.h"
 
 #include "platform/rtl/Exceptions.h"
+#include "platform/rtl/Folders.h"
 #include "platform/rtl/Registry.h"
 #include "platform/rtl/SafeSave.h"
+#include "tests/support/FileBytes.h"
 #include "tests/support/TestHome.h"
 
 #include <gtest/gtest.h>
@@ -21,13 +23,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string ReadAll(const fs::path& Path) {
-    std::ifstream File(Path, std::ios::binary);
-    std::stringstream Text;
-    Text << File.rdbuf();
-    return Text.str();
-}
 
 void WriteAll(const fs::path& Path, const std::string& Text) {
     fs::create_directories(Path.parent_path());
@@ -55,7 +50,7 @@ TEST_F(AutoStartTest, SwitchingOffParksTheEntryAndOnBringsItBack) {
 
     SetAutoStart(AnsiName, false);
     EXPECT_FALSE(IsAutoStart(AnsiName));
-    const std::string Parked = ReadAll(EntryFile());
+    const std::string Parked = ZentTest::ReadFileBytes(EntryFile());
     EXPECT_NE(Parked.find("\nHidden=true\n"), std::string::npos) << Parked;
     EXPECT_NE(Parked.find("\nName=" + Name + "\n"), std::string::npos) << "UTF-8 on the disk";
 
@@ -63,7 +58,7 @@ TEST_F(AutoStartTest, SwitchingOffParksTheEntryAndOnBringsItBack) {
     EXPECT_TRUE(IsAutoStart(AnsiName));
     EXPECT_TRUE(IsAutoStart("backup histórico"_a)) << "value names ignore case";
     EXPECT_FALSE(IsAutoStart("Outro programa")) << "the entry is another value's";
-    const std::string On = ReadAll(EntryFile());
+    const std::string On = ZentTest::ReadFileBytes(EntryFile());
     EXPECT_EQ(On.find("Hidden"), std::string::npos) << On;
     EXPECT_EQ(On, "[Desktop Entry]\nType=Application\nName=" + Name + "\nExec=" +
                       EscapeStringValue(QuoteExecArgument(RunningProgramPath())) + "\n");
@@ -123,12 +118,12 @@ TEST_F(AutoStartTest, EitherSwitchEmptiesTheKeyPrefix) {
 
 TEST_F(AutoStartTest, AFailedSwitchRaisesAndKeepsTheEntryAsItWas) {
     SetAutoStart(AnsiName, true);
-    const std::string Before = ReadAll(EntryFile());
+    const std::string Before = ZentTest::ReadFileBytes(EntryFile());
     const TSafeSaveFault Previous = SetSafeSaveFault(
         [](TSafeSaveStep Step) { return Step == TSafeSaveStep::Rename ? ENOSPC : 0; });
     EXPECT_THROW(SetAutoStart(AnsiName, false), Exception);
     SetSafeSaveFault(Previous);
-    EXPECT_EQ(ReadAll(EntryFile()), Before);
+    EXPECT_EQ(ZentTest::ReadFileBytes(EntryFile()), Before);
     EXPECT_TRUE(IsAutoStart(AnsiName));
 }
 
@@ -137,6 +132,38 @@ TEST_F(AutoStartTest, AnAutostartFolderThatCannotBeMadeRaises) {
     ::setenv("XDG_CONFIG_HOME", (ZentTest::TestHome() / "file-not-folder").c_str(), 1);
     EXPECT_THROW(SetAutoStart(AnsiName, true), Exception);
     EXPECT_FALSE(IsAutoStart(AnsiName));
+}
+
+// The configuration home is worked out once: the Windows folder, the registry store and the
+// autostart entry all sit below the same folder, whatever $XDG_CONFIG_HOME holds.
+TEST_F(AutoStartTest, EveryConfigurationFileSitsInOneConfigurationHome) {
+    const fs::path Home = ZentTest::TestHome();
+    const struct {
+        const char* Why;
+        const char* Value; // nullptr: unset
+        fs::path Expected;
+    } Cases[] = {
+        {"absolute", "/abs-config", "/abs-config"},
+        {"absolute with a trailing slash", "/abs-config/", "/abs-config"},
+        {"relative: ignored", "relative/config", Home / ".config"},
+        {"empty: ignored", "", Home / ".config"},
+        {"unset", nullptr, Home / ".config"},
+    };
+    ::unsetenv("ZENT_WINDIR");
+    ::unsetenv("ZENT_REGISTRY");
+    for (const auto& Case : Cases) {
+        SCOPED_TRACE(Case.Why);
+        if (Case.Value)
+            ::setenv("XDG_CONFIG_HOME", Case.Value, 1);
+        else
+            ::unsetenv("XDG_CONFIG_HOME");
+        EXPECT_EQ(HostConfigHome(), Case.Expected.string());
+        EXPECT_EQ(AutoStartFolder(), (Case.Expected / "autostart/").string());
+        EXPECT_EQ(RegistryStoreFile(HKEY_CURRENT_USER).rfind((Case.Expected / "zent/registry/").string(), 0), 0u)
+            << RegistryStoreFile(HKEY_CURRENT_USER);
+        if (Case.Expected.string().rfind(Home.string(), 0) == 0)
+            EXPECT_EQ(WindowsFolder(), (Case.Expected / "zent").string()); // it is made, so only in the test home
+    }
 }
 
 TEST_F(AutoStartTest, RelativeConfigHomeIsIgnored) {
@@ -197,7 +224,7 @@ TEST(AutoStartQuotingTest, GioStartsTheProgramTheEntryNames) {
         const auto Deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
         while (!fs::exists(Out) && std::chrono::steady_clock::now() < Deadline)
             std::this_thread::yield();
-        EXPECT_EQ(ReadAll(Out), Program.string());
+        EXPECT_EQ(ZentTest::ReadFileBytes(Out), Program.string());
     }
 }
 

@@ -253,6 +253,62 @@ TEST_F(PurgelTest, NamesInTheListStayInsideTheirFolders) {
     fs::current_path(Before);
 }
 
+// A symbolic link at any step of a listed path never leads the removal outside: neither a file
+// nor an empty folder behind it goes, while the rest of the list does.
+TEST_F(PurgelTest, ALinkInTheMiddleOfAPathIsNeverFollowed) {
+    const fs::path Outside = ZentTest::TestHome() / "fora";
+    const fs::path Victim = Touch(Outside / "victim.txt", "keep");
+    fs::create_directories(Outside / "vazia/funda");
+    fs::create_directories(OnDisk("C:\\Prog\\sub"));
+    fs::create_symlink(Outside, OnDisk("C:\\Prog\\b"));
+    fs::create_symlink(Outside, OnDisk("C:\\Prog\\sub\\c"));
+    const fs::path Real = Touch(OnDisk("C:\\Prog\\real.txt"));
+    const fs::path List = WriteList(ZentTest::TestHome() / "UNINST.INI",
+                                    {"Itens=6", "Arquivo1=C:\\Prog\\b\\victim.txt",
+                                     "Arquivo2=C:\\Prog\\b\\vazia\\funda\\",
+                                     "Arquivo3=C:\\Prog\\sub\\c\\victim.txt",
+                                     "Arquivo4=C:\\Prog\\b\\vazia\\",
+                                     "Arquivo5=C:\\Prog\\sub\\c\\",
+                                     "Arquivo6=C:\\Prog\\real.txt"});
+    ASSERT_TRUE(Run(List));
+    EXPECT_TRUE(Exists(Victim)) << "a file behind a link";
+    EXPECT_TRUE(Exists(Outside / "vazia/funda")) << "an empty folder behind a link";
+    EXPECT_TRUE(Exists(Outside / "vazia"));
+    EXPECT_TRUE(Exists(OnDisk("C:\\Prog\\sub\\c"))) << "a link named as a folder is not a folder";
+    EXPECT_FALSE(Exists(Real)) << "the rest of the list goes";
+}
+
+// The user's home, the desktop, the Programs menu, the Windows folder and the roots stay even
+// when the list names them (by any spelling) and they are empty.
+TEST_F(PurgelTest, TheUsersOwnFoldersAndTheRootsAreNeverRemoved) {
+    TPurgelSite S = Site();
+    fs::create_directories(OnDisk("C:\\Casa"));
+    fs::create_directories(OnDisk("C:\\Win"));
+    fs::create_directories(Desktop());
+    fs::create_directories(Programs());
+    S.HomeFolder = "C:\\Casa";
+    S.WindowsFolder = "c:/win";
+    const auto AsEntry = [](const fs::path& Host) {
+        std::string Entry = Host.string() + "/";
+        for (char& C : Entry)
+            if (C == '/')
+                C = '\\';
+        return Entry;
+    };
+    const fs::path List = WriteList(ZentTest::TestHome() / "UNINST.INI",
+                                    {"Itens=7", "Arquivo1=C:\\CASA\\", "Arquivo2=C:\\Win\\",
+                                     "Arquivo3=" + AsEntry(Desktop()), "Arquivo4=" + AsEntry(Programs()),
+                                     "Arquivo5=C:\\", "Arquivo6=\\", "Arquivo7=C:\\Vazia\\"});
+    fs::create_directories(OnDisk("C:\\Vazia"));
+    ASSERT_TRUE(PurgelMain({List.string()}, S));
+    EXPECT_TRUE(Exists(OnDisk("C:\\Casa"))) << "the home";
+    EXPECT_TRUE(Exists(OnDisk("C:\\Win"))) << "the Windows folder";
+    EXPECT_TRUE(Exists(Desktop())) << "the desktop";
+    EXPECT_TRUE(Exists(Programs())) << "the Programs menu";
+    EXPECT_TRUE(Exists(Root())) << "the drive's root";
+    EXPECT_FALSE(Exists(OnDisk("C:\\Vazia"))) << "an empty folder of the installation goes";
+}
+
 TEST_F(PurgelTest, AGroupThatWouldAddressAnotherKeyIsNotTouched) {
     RegisterGroup("Tavrix");
     RegisterGroup("Tavrix\\Panorel");

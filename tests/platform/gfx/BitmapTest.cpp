@@ -467,3 +467,61 @@ TEST(BitmapStreamTest, StreamsCarryTheFileFromTheirPosition) {
 }
 
 } // namespace
+
+namespace {
+
+// A header may declare far more than the file holds: such a file is refused before any
+// image is allocated for it, while a large image whose runs do describe it still loads.
+TEST(BitmapTest, ForgedImageSizesAreRefusedBeforeAllocating) {
+    BmpFile Rle8;
+    Rle8.Bits = 8;
+    Rle8.Palette = {clRed};
+    Rle8.Compression = 1;
+    Rle8.Data = {0, 1}; // end of bitmap at once: all background
+    BmpFile Rle4 = Rle8;
+    Rle4.Bits = 4;
+    Rle4.Compression = 2;
+    Rle4.Data = {255, 0x11, 255, 0x11, 0, 0, 255, 0x11, 0, 1};
+    BmpFile Plain;
+    Plain.Bits = 32;
+    Plain.Data = {1, 2, 3, 4};
+    const std::vector<std::uint8_t> Forged = Rle8.Bytes(16384, 16384);
+    ASSERT_EQ(Forged.size(), 60u);
+    const struct {
+        const char* Why;
+        std::vector<std::uint8_t> Bytes;
+    } Refused[] = {
+        {"60-byte RLE8 declaring 16384 x 16384", Forged},
+        {"RLE4 with three runs declaring 16384 x 16384", Rle4.Bytes(16384, 16384)},
+        {"RLE8 declaring 8192 x 1024 with no runs", Rle8.Bytes(8192, 1024)},
+        {"uncompressed 16384 x 16384 with 4 pixel bytes", Plain.Bytes(16384, 16384)},
+    };
+    for (const auto& Case : Refused) {
+        SCOPED_TRACE(Case.Why);
+        TBitmap Bitmap(2, 2);
+        EXPECT_THROW(Bitmap.LoadFromBytes(Case.Bytes), EInvalidGraphic);
+        EXPECT_EQ(Bitmap.Width(), 2);
+    }
+
+    // 2048 x 2048 of background is small enough to take as declared.
+    TBitmap Small;
+    Small.LoadFromBytes(Rle8.Bytes(2048, 2048));
+    EXPECT_EQ(Small.Width(), 2048);
+    EXPECT_EQ(Small.Canvas().Pixels(2000, 2000), clRed);
+    // 8192 x 1024 whose runs give every pixel: runs of 255 and a last one of 32 per row.
+    BmpFile Full = Rle8;
+    Full.Palette = {clRed, clBlue};
+    Full.Data.clear();
+    for (int Row = 0; Row < 1024; ++Row) {
+        for (int Run = 0; Run < 32; ++Run)
+            Full.Data.insert(Full.Data.end(), {255, 1});
+        Full.Data.insert(Full.Data.end(), {32, 1, 0, 0});
+    }
+    Full.Data.insert(Full.Data.end(), {0, 1});
+    TBitmap Large;
+    Large.LoadFromBytes(Full.Bytes(8192, 1024));
+    EXPECT_EQ(Large.Height(), 1024);
+    EXPECT_EQ(Large.Canvas().Pixels(8191, 0), clBlue);
+}
+
+} // namespace

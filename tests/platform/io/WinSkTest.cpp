@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace {
 
@@ -33,6 +35,32 @@ TEST(WinSkTest, AddressesAndNames) {
     if (const std::uint16_t Http = WSAServicePort("http", "tcp")) {
         EXPECT_EQ(Http, 0x5000); // 80 in network byte order
     }
+}
+
+} // namespace
+
+namespace {
+
+bool IsOpen(int Fd) {
+    return ::fcntl(Fd, F_GETFD) != -1;
+}
+
+// When the last user cleans up, the sockets left open are closed, as Winsock closes them; an
+// earlier user's cleanup leaves them be, and a socket closed already is not closed again.
+TEST(WinSkTest, TheLastCleanupClosesTheSocketsLeftOpen) {
+    ASSERT_EQ(WSAStartup(0x0101), 0);
+    ASSERT_EQ(WSAStartup(0x0101), 0);
+    const SOCKET Left = WSASocket(0), Closed = WSASocket(0);
+    ASSERT_NE(Left, INVALID_SOCKET);
+    ASSERT_NE(Closed, INVALID_SOCKET);
+    ASSERT_EQ(WSACloseSocket(Closed), 0);
+    ASSERT_EQ(WSACleanup(), 0);
+    EXPECT_TRUE(IsOpen(Left)) << "one user is left";
+    const int Reused = ::dup(0); // may take the number of the socket closed before
+    ASSERT_EQ(WSACleanup(), 0);
+    EXPECT_FALSE(IsOpen(Left)) << "the last user left";
+    EXPECT_TRUE(IsOpen(Reused)) << "a number closed before is not closed again";
+    ::close(Reused);
 }
 
 } // namespace

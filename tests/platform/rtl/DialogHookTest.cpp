@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 namespace {
 
 TEST(DialogHookTest, HandsRequestsToTheInstalledHandler) {
@@ -29,6 +31,30 @@ TEST(DialogHookTest, WithoutAHandlerTheDefaultButtonAnswers) {
     EXPECT_EQ(ShowMessageBox("x", "y", MB_YESNOCANCEL | MB_DEFBUTTON3), IDCANCEL);
     EXPECT_EQ(DefaultAnswer(MB_OKCANCEL | MB_DEFBUTTON3), IDOK) << "no third button: the first";
     SetMessageBoxHandler(std::move(Previous));
+}
+
+} // namespace
+
+namespace {
+
+// The one table of buttons, in Win32's order, that boxes of both layers are made from.
+TEST(DialogHookTest, EachBoxTypeHasItsButtonsInOrder) {
+    const struct {
+        std::uint32_t Flags;
+        std::vector<int> Buttons;
+    } Cases[] = {
+        {MB_OK, {IDOK}},
+        {MB_OKCANCEL | MB_ICONQUESTION, {IDOK, IDCANCEL}},
+        {MB_ABORTRETRYIGNORE, {IDABORT, IDRETRY, IDIGNORE}},
+        {MB_YESNOCANCEL | MB_DEFBUTTON3, {IDYES, IDNO, IDCANCEL}},
+        {MB_YESNO, {IDYES, IDNO}},
+        {MB_RETRYCANCEL, {IDRETRY, IDCANCEL}},
+        {0x7, {IDOK}}, // a type Win32 has and this suite does not show
+    };
+    for (const auto& Case : Cases) {
+        SCOPED_TRACE(Case.Flags);
+        EXPECT_EQ(MessageBoxButtons(Case.Flags), Case.Buttons);
+    }
 }
 
 } // namespace

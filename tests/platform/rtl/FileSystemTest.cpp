@@ -4,6 +4,7 @@
 
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Paths.h"
+#include "tests/support/FileBytes.h"
 #include "tests/support/TestHome.h"
 
 #include <gtest/gtest.h>
@@ -19,11 +20,6 @@ namespace {
 void Touch(const fs::path& Path, const std::string& Bytes = "x") {
     fs::create_directories(Path.parent_path());
     std::ofstream(Path, std::ios::binary) << Bytes;
-}
-
-std::string Slurp(const fs::path& Path) {
-    std::ifstream In(Path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(In), std::istreambuf_iterator<char>()};
 }
 
 class FileSystemTest : public testing::Test {
@@ -68,7 +64,7 @@ TEST_F(FileSystemTest, DeleteFileRemovesTheLinkNeverItsTarget) {
     fs::create_directory(Dir / "pasta");
     EXPECT_TRUE(DeleteFile(Name("link")));
     EXPECT_FALSE(fs::exists(fs::symlink_status(Dir / "link")));
-    EXPECT_EQ(Slurp(Dir / "alvo"), "keep");
+    EXPECT_EQ(ZentTest::ReadFileBytes(Dir / "alvo"), "keep");
     EXPECT_FALSE(DeleteFile(Name("pasta"))) << "never a folder, even an empty one";
     EXPECT_TRUE(fs::exists(Dir / "pasta"));
     EXPECT_FALSE(DeleteFile(Name("nada")));
@@ -97,9 +93,9 @@ TEST_F(FileSystemTest, RenameRefusesAnExistingTarget) {
     Touch(Dir / "ocupado", "2");
     EXPECT_FALSE(RenameFile(Name("velho"), Name("ocupado")));
     EXPECT_EQ(GetLastError(), 80u);
-    EXPECT_EQ(Slurp(Dir / "ocupado"), "2");
+    EXPECT_EQ(ZentTest::ReadFileBytes(Dir / "ocupado"), "2");
     EXPECT_TRUE(RenameFile(Name("velho"), Name("novo")));
-    EXPECT_EQ(Slurp(Dir / "novo"), "1");
+    EXPECT_EQ(ZentTest::ReadFileBytes(Dir / "novo"), "1");
     EXPECT_FALSE(RenameFile(Name("sumiu"), Name("outro")));
 }
 
@@ -132,16 +128,16 @@ TEST_F(FileSystemTest, CopyKeepsTheModificationTimeAndMode) {
     fs::permissions(Dir / "origem", fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read,
                     fs::perm_options::replace);
     ASSERT_TRUE(CopyFile(Name("origem"), Name("copia"), true));
-    EXPECT_EQ(Slurp(Dir / "copia"), std::string(200000, 'q'));
+    EXPECT_EQ(ZentTest::ReadFileBytes(Dir / "copia"), std::string(200000, 'q'));
     EXPECT_EQ(fs::last_write_time(Dir / "copia"), Old);
     EXPECT_EQ(fs::status(Dir / "copia").permissions(), fs::status(Dir / "origem").permissions());
 
     Touch(Dir / "existe", "antigo");
     EXPECT_FALSE(CopyFile(Name("origem"), Name("existe"), true));
     EXPECT_EQ(GetLastError(), 80u);
-    EXPECT_EQ(Slurp(Dir / "existe"), "antigo");
+    EXPECT_EQ(ZentTest::ReadFileBytes(Dir / "existe"), "antigo");
     EXPECT_TRUE(CopyFile(Name("origem"), Name("existe"), false));
-    EXPECT_EQ(Slurp(Dir / "existe").size(), 200000u);
+    EXPECT_EQ(ZentTest::ReadFileBytes(Dir / "existe").size(), 200000u);
     EXPECT_FALSE(CopyFile(Name("sumiu"), Name("x"), false));
     EXPECT_FALSE(CopyFile(Name("origem"), Name("sem/pasta/x"), false));
     EXPECT_EQ(std::distance(fs::directory_iterator(Dir), fs::directory_iterator()), 3)

@@ -6,6 +6,7 @@
 #include "platform/rtl/PascalStrings.h"
 #include "platform/rtl/SafeSave.h"
 #include "platform/rtl/StringList.h"
+#include "tests/support/FileBytes.h"
 #include "tests/support/TestHome.h"
 
 #include <gtest/gtest.h>
@@ -27,10 +28,7 @@ protected:
     void SetUp() override { Path = ZentTest::TestHome() / "teste.ini"; }
     void TearDown() override { SetSafeSaveFault({}); }
     void Put(const std::string& Bytes) const { std::ofstream(Path, std::ios::binary) << Bytes; }
-    std::string Bytes() const {
-        std::ifstream In(Path, std::ios::binary);
-        return {std::istreambuf_iterator<char>(In), std::istreambuf_iterator<char>()};
-    }
+    std::string Bytes() const { return ZentTest::ReadFileBytes(Path); }
     std::string Name() const { return Path.string(); }
     fs::path Path;
 };
@@ -238,17 +236,53 @@ class TIniWriter : public testing::Environment {
 };
 [[maybe_unused]] testing::Environment* const IniWriter = testing::AddGlobalTestEnvironment(new TIniWriter);
 
+// Three writers at once, each naming the file its own way: every key of every writer stays.
 TEST_F(IniFileTest, ConcurrentWritersLoseNothing) {
     const std::string Self = fs::read_symlink("/proc/self/exe").string();
-    const std::string Child = "ZENT_TEST_INI='" + Name() + "' '" + Self + "' --gtest_filter=BlockTableTest.NilIsNil >/dev/null";
-    const std::string Command = "ZENT_TEST_INI_WRITER=a " + Child + " & ZENT_TEST_INI_WRITER=b " + Child +
-                                " & ZENT_TEST_INI_WRITER=c " + Child + " & wait";
-    ASSERT_EQ(std::system(Command.c_str()), 0);
-    TStringList Keys;
-    TIniFile(Name()).ReadSection("Comum", Keys);
-    EXPECT_EQ(Keys.Count(), 90) << "every key of the three writers is in the file";
-    for (const auto& Entry : fs::directory_iterator(Path.parent_path()))
-        EXPECT_TRUE(Entry.is_directory() || Entry.path() == Path) << Entry.path() << ": only the INI file is left";
+    // A link in another folder: the writers through it must take turns with the others too.
+    const fs::path Other = Path.parent_path() / "outra";
+    fs::create_directories(Other);
+    const fs::path Link = Other / "elo.ini";
+    fs::create_symlink(Path, Link);
+    const struct {
+        const char* Why;
+        std::string Names[3];
+    } Cases[] = {
+        {"all by the real name", {Name(), Name(), Name()}},
+        {"one by the real name, two through a link", {Name(), Link.string(), Link.string()}},
+    };
+    for (const auto& Case : Cases) {
+        SCOPED_TRACE(Case.Why);
+        fs::remove(Path);
+        std::string Command;
+        for (int W = 0; W < 3; ++W)
+            Command += "ZENT_TEST_INI_WRITER=" + std::string(1, char('a' + W)) + " ZENT_TEST_INI='" +
+                       Case.Names[W] + "' '" + Self + "' --gtest_filter=BlockTableTest.NilIsNil >/dev/null & ";
+        Command += "wait";
+        ASSERT_EQ(std::system(Command.c_str()), 0);
+        TStringList Keys;
+        TIniFile(Name()).ReadSection("Comum", Keys);
+        EXPECT_EQ(Keys.Count(), 90) << "every key of the three writers is in the file";
+        EXPECT_TRUE(fs::is_symlink(Link)) << "the link stays a link";
+        for (const auto& Entry : fs::directory_iterator(Path.parent_path()))
+            EXPECT_TRUE(Entry.is_directory() || Entry.path() == Path) << Entry.path() << ": only the INI file is left";
+    }
+}
+
+// A name met again in a section, in any case or with the same letters accented alike, is
+// listed once, at its first line; other names are kept, each in the order first met.
+TEST_F(IniFileTest, RepeatedNamesAreListedOnceAtTheirFirstLine) {
+    Put("[S]\r\nChave=1\r\noutra=2\r\nCHAVE=3\r\nação=4\r\nAÇÃO=5\r\nacao=6\r\nchave=7\r\n"
+        "[s]\r\nfora=8\r\n[Outra]\r\n[S]\r\nmais=9\r\n"_a);
+    TIniFile Ini(Name());
+    TStringList Keys, Values, Sections;
+    Ini.ReadSection("S", Keys);
+    Ini.ReadSectionValues("s", Values);
+    Ini.ReadSections(Sections);
+    EXPECT_EQ(Keys.Text(), "Chave\r\noutra\r\nação\r\nacao\r\n"_a);
+    EXPECT_EQ(Values.Text(), "Chave=1\r\noutra=2\r\nação=4\r\nacao=6\r\n"_a)
+        << "the first section of the name is the one read";
+    EXPECT_EQ(Sections.Text(), "S\r\nOutra\r\n");
 }
 
 TEST_F(IniFileTest, ABareNameIsAFileOfTheWindowsFolder) {

@@ -6,6 +6,7 @@
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/SafeSave.h"
 #include "platform/rtl/StringList.h"
+#include "tests/support/FileBytes.h"
 #include "tests/support/TestHome.h"
 
 #include <gtest/gtest.h>
@@ -21,11 +22,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string Slurp(const fs::path& Path) {
-    std::ifstream In(Path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(In), std::istreambuf_iterator<char>()};
-}
 
 constexpr const char* Clsid = "{8A3B2C10-0000-4000-8000-00AA00BB00CC}";
 
@@ -70,7 +66,7 @@ TEST(RegistryTest, AKeyTreeRoundTripsThroughTheStoreFile) {
     EXPECT_EQ(Reg.GetDataSize(""), 26) << "a string counts its NUL";
     EXPECT_EQ(Reg.GetDataSize("nada"), -1);
 
-    const std::string Text = Slurp(RegistryStoreFile(HKEY_CLASSES_ROOT));
+    const std::string Text = ZentTest::ReadFileBytes(RegistryStoreFile(HKEY_CLASSES_ROOT));
     EXPECT_NE(Text.find(std::string("[CLSID\\") + Clsid + "\\LocalServer32]\n@=\"/opt/zent/opcTavrixMODBUS\"\n"
                         "\"Contagem\"=dword:fffffffe\n\"Bytes\"=hex:00,01,fe,ff\n"),
               std::string::npos)
@@ -203,7 +199,7 @@ TEST(RegistryTest, AFailedSaveChangesNothing) {
     TRegistry Reg;
     ASSERT_TRUE(Reg.OpenKey("Chave", true));
     Reg.WriteString("v", "velho");
-    const std::string Before = Slurp(RegistryStoreFile(HKEY_CURRENT_USER));
+    const std::string Before = ZentTest::ReadFileBytes(RegistryStoreFile(HKEY_CURRENT_USER));
     SetSafeSaveFault([](TSafeSaveStep Step) { return Step == TSafeSaveStep::Rename ? EIO : 0; });
     try {
         Reg.WriteString("v", "novo");
@@ -213,7 +209,7 @@ TEST(RegistryTest, AFailedSaveChangesNothing) {
     }
     EXPECT_FALSE(Reg.DeleteValue("v"));
     SetSafeSaveFault({});
-    EXPECT_EQ(Slurp(RegistryStoreFile(HKEY_CURRENT_USER)), Before);
+    EXPECT_EQ(ZentTest::ReadFileBytes(RegistryStoreFile(HKEY_CURRENT_USER)), Before);
     EXPECT_EQ(Reg.ReadString("v"), "velho");
 }
 
@@ -246,8 +242,8 @@ TEST(RegistryTest, ADamagedStoreFileKeepsWhatCanBeReadAndACopy) {
         ASSERT_TRUE(Reg.OpenKey("\\Outra", false));
         EXPECT_EQ(Reg.ReadInteger("n"), 42);
         Reg.WriteString("novo", "x");
-        EXPECT_EQ(Slurp(File + ".damaged"), Damaged) << "the file as it was is kept for the user";
-        EXPECT_EQ(Slurp(File).find(C.Line), std::string::npos);
+        EXPECT_EQ(ZentTest::ReadFileBytes(File + ".damaged"), Damaged) << "the file as it was is kept for the user";
+        EXPECT_EQ(ZentTest::ReadFileBytes(File).find(C.Line), std::string::npos);
         EXPECT_EQ(Reg.ReadString("novo"), "x");
     }
 }

@@ -3,11 +3,15 @@
 #include "platform/rtl/SafeSave.h"
 
 #include "platform/rtl/Exceptions.h"
+#include "tests/support/FileBytes.h"
 #include "tests/support/TestHome.h"
 
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <csignal>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -18,11 +22,6 @@ namespace {
 
 void Touch(const fs::path& Path, const std::string& Bytes) {
     std::ofstream(Path, std::ios::binary) << Bytes;
-}
-
-std::string Slurp(const fs::path& Path) {
-    std::ifstream In(Path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(In), std::istreambuf_iterator<char>()};
 }
 
 long EntriesIn(const fs::path& Dir) {
@@ -45,7 +44,7 @@ TEST_F(SafeSaveTest, ReplacesTheContentAndKeepsTheMode) {
     fs::permissions(Target, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read,
                     fs::perm_options::replace);
     SaveFileSafely(Target.string(), "novo");
-    EXPECT_EQ(Slurp(Target), "novo");
+    EXPECT_EQ(ZentTest::ReadFileBytes(Target), "novo");
     EXPECT_EQ(fs::status(Target).permissions(),
               fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
     EXPECT_EQ(EntriesIn(Dir), 1) << "no temporary file stays";
@@ -59,11 +58,11 @@ TEST_F(SafeSaveTest, FollowsASymbolicLinkAndKeepsIt) {
     fs::create_symlink("real/dados.ini", Dir / "atalho.ini");
     SaveFileSafely((Dir / "atalho.ini").string(), "2");
     EXPECT_TRUE(fs::is_symlink(Dir / "atalho.ini"));
-    EXPECT_EQ(Slurp(Dir / "real" / "dados.ini"), "2");
+    EXPECT_EQ(ZentTest::ReadFileBytes(Dir / "real" / "dados.ini"), "2");
     fs::create_symlink("real/ainda-nao.ini", Dir / "pendente.ini");
     SaveFileSafely((Dir / "pendente.ini").string(), "3");
     EXPECT_TRUE(fs::is_symlink(Dir / "pendente.ini")) << "a dangling link gets its file made";
-    EXPECT_EQ(Slurp(Dir / "real" / "ainda-nao.ini"), "3");
+    EXPECT_EQ(ZentTest::ReadFileBytes(Dir / "real" / "ainda-nao.ini"), "3");
 }
 
 TEST_F(SafeSaveTest, AFailedStepLeavesTheOldFileIntact) {
@@ -91,7 +90,7 @@ TEST_F(SafeSaveTest, AFailedStepLeavesTheOldFileIntact) {
         AnsiString Error;
         EXPECT_FALSE(TrySaveFileSafely(Target.string(), "substituto", &Error));
         EXPECT_FALSE(Error.empty());
-        EXPECT_EQ(Slurp(Target), "original");
+        EXPECT_EQ(ZentTest::ReadFileBytes(Target), "original");
         EXPECT_EQ(EntriesIn(Dir), 1) << "the temporary file is gone";
     }
 }
@@ -100,7 +99,7 @@ TEST_F(SafeSaveTest, AFailedFolderFlushIsReportedWithTheNewContentInPlace) {
     Touch(Target, "original");
     SetSafeSaveFault([](TSafeSaveStep Step) { return Step == TSafeSaveStep::SyncFolder ? EIO : 0; });
     EXPECT_THROW(SaveFileSafely(Target.string(), "novo"), EWriteError);
-    EXPECT_EQ(Slurp(Target), "novo");
+    EXPECT_EQ(ZentTest::ReadFileBytes(Target), "novo");
     EXPECT_EQ(EntriesIn(Dir), 1);
 }
 
@@ -117,7 +116,7 @@ TEST_F(SafeSaveTest, MissingFoldersAndFilesInTheWayFail) {
     EXPECT_EQ(EntriesIn(Dir), 2) << "no temporary file stays";
     const std::string Long(250, 'n');
     SaveFileSafely((Dir / Long).string(), "nome longo");
-    EXPECT_EQ(Slurp(Dir / Long), "nome longo") << "the temporary name fits the file system";
+    EXPECT_EQ(ZentTest::ReadFileBytes(Dir / Long), "nome longo") << "the temporary name fits the file system";
 }
 
 TEST_F(SafeSaveTest, AFileHeldDenyingWritersIsNotReplaced) {
@@ -125,11 +124,11 @@ TEST_F(SafeSaveTest, AFileHeldDenyingWritersIsNotReplaced) {
     {
         TFileStream Held(Target.string(), fmOpenRead | fmShareDenyWrite);
         EXPECT_THROW(SaveFileSafely(Target.string(), "novo"), EFCreateError) << "a sharing violation";
-        EXPECT_EQ(Slurp(Target), "em uso");
+        EXPECT_EQ(ZentTest::ReadFileBytes(Target), "em uso");
     }
     TFileStream Shared(Target.string(), fmOpenRead | fmShareDenyNone);
     SaveFileSafely(Target.string(), "novo");
-    EXPECT_EQ(Slurp(Target), "novo") << "an open that shares writing does not stop it";
+    EXPECT_EQ(ZentTest::ReadFileBytes(Target), "novo") << "an open that shares writing does not stop it";
 }
 
 TEST_F(SafeSaveTest, AStreamWritesSeeksAndCommits) {
@@ -139,16 +138,65 @@ TEST_F(SafeSaveTest, AStreamWritesSeeksAndCommits) {
         Stream.WriteBuffer("0000corpo");
         Stream.SetPosition(0);
         Stream.WriteBuffer("0009"); // a header patched once the size is known
-        EXPECT_EQ(Slurp(Target), "antigo") << "nothing shows before Commit";
+        EXPECT_EQ(ZentTest::ReadFileBytes(Target), "antigo") << "nothing shows before Commit";
         Stream.Commit();
     }
-    EXPECT_EQ(Slurp(Target), "0009corpo");
+    EXPECT_EQ(ZentTest::ReadFileBytes(Target), "0009corpo");
     {
         TSafeSaveStream Abandoned(Target.string());
         Abandoned.WriteBuffer("meio arquivo");
     }
-    EXPECT_EQ(Slurp(Target), "0009corpo") << "a stream dropped without Commit changes nothing";
+    EXPECT_EQ(ZentTest::ReadFileBytes(Target), "0009corpo") << "a stream dropped without Commit changes nothing";
     EXPECT_EQ(EntriesIn(Dir), 1);
+}
+
+} // namespace
+
+namespace {
+
+// A writer killed in the middle of a save (SIGKILL: no destructor runs) leaves nothing beside
+// the file, whatever step it was at; the old content stays.
+TEST_F(SafeSaveTest, AWriterKilledInTheMiddleLeavesNothingBehind) {
+    for (const TSafeSaveStep Step : {TSafeSaveStep::Write, TSafeSaveStep::Sync, TSafeSaveStep::Rename}) {
+        SCOPED_TRACE(static_cast<int>(Step));
+        Touch(Target, "antigo");
+        const pid_t Child = ::fork();
+        ASSERT_GE(Child, 0);
+        if (Child == 0) {
+            SetSafeSaveFault([Step](TSafeSaveStep Now) {
+                if (Now == Step)
+                    ::raise(SIGKILL);
+                return 0;
+            });
+            [[maybe_unused]] const bool Saved = TrySaveFileSafely(Target.string(), std::string(100000, 'n'));
+            ::_exit(0);
+        }
+        int Status = 0;
+        ASSERT_EQ(::waitpid(Child, &Status, 0), Child);
+        ASSERT_TRUE(WIFSIGNALED(Status)) << "the writer was killed";
+        EXPECT_EQ(ZentTest::ReadFileBytes(Target), "antigo");
+        EXPECT_EQ(EntriesIn(Dir), 1) << "only the document is there";
+    }
+}
+
+// The temporaries that writers gone before this fix left behind go with the next save of the
+// file; one of a live writer stays.
+TEST_F(SafeSaveTest, TheNextSaveRemovesTheTemporariesOfWritersThatAreGone) {
+    const pid_t Gone = ::fork();
+    ASSERT_GE(Gone, 0);
+    if (Gone == 0)
+        ::_exit(0);
+    ASSERT_EQ(::waitpid(Gone, nullptr, 0), Gone);
+    const fs::path Stale = Dir / (".tanque.lobjp." + std::to_string(Gone) + "-0-123.tmp");
+    const fs::path Live = Dir / (".tanque.lobjp." + std::to_string(::getppid()) + "-0-123.tmp");
+    const fs::path OtherFile = Dir / (".outro.lobjp." + std::to_string(Gone) + "-0-123.tmp");
+    for (const fs::path& P : {Stale, Live, OtherFile})
+        Touch(P, "resto");
+    ASSERT_TRUE(TrySaveFileSafely(Target.string(), "novo"));
+    EXPECT_EQ(ZentTest::ReadFileBytes(Target), "novo");
+    EXPECT_FALSE(fs::exists(Stale)) << "its writer is gone";
+    EXPECT_TRUE(fs::exists(Live)) << "its writer still runs";
+    EXPECT_TRUE(fs::exists(OtherFile)) << "another file's temporaries wait for its own save";
 }
 
 } // namespace

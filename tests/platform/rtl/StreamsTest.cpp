@@ -4,6 +4,7 @@
 
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/FileSystem.h"
+#include "tests/support/FileBytes.h"
 #include "tests/support/TestHome.h"
 
 #include <gtest/gtest.h>
@@ -18,11 +19,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string Slurp(const fs::path& Path) {
-    std::ifstream In(Path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(In), std::istreambuf_iterator<char>()};
-}
 
 class StreamsTest : public testing::Test {
 protected:
@@ -44,7 +40,7 @@ TEST_F(StreamsTest, FileStreamsWriteSeekAndRead) {
         Out.WriteBuffer("CAB", 3);
         EXPECT_EQ(Out.Position(), 3);
     }
-    EXPECT_EQ(Slurp(Dir / "banco.dbf"), "CABecalho|dados");
+    EXPECT_EQ(ZentTest::ReadFileBytes(Dir / "banco.dbf"), "CABecalho|dados");
     TFileStream In(File, fmOpenRead);
     char Buffer[6] = {};
     In.SetPosition(10);
@@ -114,7 +110,7 @@ TEST_F(StreamsTest, ACreateRefusedBySharingDoesNotEmptyTheFile) {
         TFileStream Reader(File, fmOpenRead | fmShareDenyWrite);
         EXPECT_THROW(TFileStream(File, fmCreate), EFCreateError);
     }
-    EXPECT_EQ(Slurp(File), "precioso");
+    EXPECT_EQ(ZentTest::ReadFileBytes(File), "precioso");
 }
 
 // A copy of this program started by ShareModesHoldAcrossProcesses holds the file named by
@@ -173,7 +169,7 @@ TEST_F(StreamsTest, HandleStreamsWorkOnFileOpenHandles) {
         EXPECT_EQ(Stream.Position(), 4) << "SetSize leaves the position at the new end";
     }
     FileClose(Handle);
-    EXPECT_EQ(Slurp(File), "0123");
+    EXPECT_EQ(ZentTest::ReadFileBytes(File), "0123");
     EXPECT_EQ(FileOpen(File, 3), -1) << "no access mode 3";
 }
 
@@ -189,7 +185,7 @@ TEST_F(StreamsTest, MemoryStreamsGrowAndRoundTripThroughFiles) {
     M.SetSize(2);
     EXPECT_EQ(M.Position(), 2);
     M.SaveToFile(File);
-    EXPECT_EQ(Slurp(File), "ab");
+    EXPECT_EQ(ZentTest::ReadFileBytes(File), "ab");
 
     TMemoryStream Back;
     Back.LoadFromFile(File);

@@ -42,6 +42,17 @@ TEST_F(InplaceEditTest, F2OpensTheEditorOnTheCellsText) {
     EXPECT_EQ(Grid->Cells(1, 1), "xy");
 }
 
+TEST_F(InplaceEditTest, CaptionAnswersTheEditorsText) {
+    Key(VK_F2);
+    ASSERT_TRUE(Editing());
+    TInplaceEdit& Edit = *Grid->InplaceEditor();
+    EXPECT_EQ(Edit.Caption(), "B1") << "opened on the cell's text";
+    Type("xy");
+    EXPECT_EQ(Edit.Caption(), "xy") << "typed";
+    Edit.SetText("z");
+    EXPECT_EQ(Edit.Caption(), "z") << "set";
+}
+
 TEST_F(InplaceEditTest, EnterOpensAndTypingReplacesTheText) {
     Key(VK_RETURN);
     ASSERT_TRUE(Editing());

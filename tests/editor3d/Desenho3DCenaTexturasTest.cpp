@@ -3,7 +3,7 @@
 // a ruler drawn on the text bitmap over the element's colour.
 #include "editor3d/Desenho3DCena.h"
 
-#include "tests/editor3d/scene/CenaTeste.h"
+#include "tests/editor3d/CenaTeste.h"
 
 #include <gtest/gtest.h>
 

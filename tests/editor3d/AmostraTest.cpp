@@ -10,7 +10,8 @@
 #include "platform/gfx/Canvas.h"
 #include "platform/rtl/Folders.h"
 #include "platform/rtl/Paths.h"
-#include "tests/editor3d/scene/CenaTeste.h"
+#include "tests/support/FileBytes.h"
+#include "tests/editor3d/CenaTeste.h"
 #include "tests/support/gui/GuiHarness.h"
 
 #include <gtest/gtest.h>
@@ -92,11 +93,6 @@ void GravaTextura(const std::filesystem::path& Arquivo, void (*Desenha)(TCanvas&
     B.SaveToFile(Arquivo.string());
 }
 
-std::string Bytes(const std::filesystem::path& Arquivo) {
-    std::ifstream In(Arquivo, std::ios::binary);
-    return {std::istreambuf_iterator<char>(In), std::istreambuf_iterator<char>()};
-}
-
 // Writes the sample into the build folder's artifacts and compares it with the checked-in
 // files, so the generator and the sample never drift apart; with ZENT_WRITE_SAMPLE set it
 // writes the checked-in files themselves.
@@ -111,11 +107,11 @@ TEST(Amostra3D, GeneratorWritesTheCheckedInSample) {
     GravaTextura(Pasta / "TEX" / "piso.bmp", DesenhaPiso);
     for (const char* Arquivo : {"amostra.lobj3d", "TEX/tijolo.bmp", "TEX/piso.bmp"}) {
         SCOPED_TRACE(Arquivo);
-        const std::string Feito = Bytes(Pasta / Arquivo);
+        const std::string Feito = ZentTest::ReadFileBytes(Pasta / Arquivo);
         EXPECT_FALSE(Feito.empty());
-        EXPECT_EQ(Feito, Bytes(PastaDaAmostra() / "Plan3D" / Arquivo)) << "run with ZENT_WRITE_SAMPLE=1";
+        EXPECT_EQ(Feito, ZentTest::ReadFileBytes(PastaDaAmostra() / "Plan3D" / Arquivo)) << "run with ZENT_WRITE_SAMPLE=1";
     }
-    const std::string Bitmap = Bytes(Pasta / "TEX" / "piso.bmp");
+    const std::string Bitmap = ZentTest::ReadFileBytes(Pasta / "TEX" / "piso.bmp");
     ASSERT_GE(Bitmap.size(), 30u);
     EXPECT_EQ(Bitmap.substr(0, 2), "BM");
     EXPECT_EQ(static_cast<int>(Bitmap[28]), 24) << "24 bits a pixel";

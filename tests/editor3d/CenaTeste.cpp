@@ -1,4 +1,4 @@
-#include "tests/editor3d/scene/CenaTeste.h"
+#include "tests/editor3d/CenaTeste.h"
 
 #include "editor3d/Desenho3DSubobjeto.h"
 #include "editor3d/Desenho3DTextura.h"

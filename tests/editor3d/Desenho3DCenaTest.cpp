@@ -6,7 +6,7 @@
 #include "foundation/IMem32.h"
 #include "platform/rtl/Folders.h"
 #include "platform/rtl/Paths.h"
-#include "tests/editor3d/scene/CenaTeste.h"
+#include "tests/editor3d/CenaTeste.h"
 
 #include <GL/gl.h>
 

@@ -11,7 +11,7 @@
 #include "platform/rtl/FileSystem.h"
 #include "platform/rtl/Folders.h"
 #include "platform/rtl/Paths.h"
-#include "tests/editor3d/scene/CenaTeste.h"
+#include "tests/editor3d/CenaTeste.h"
 
 #include <GL/gl.h>
 
