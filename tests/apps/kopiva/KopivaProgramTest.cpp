@@ -81,7 +81,7 @@ TEST(KopivaProgram, RunsTheDaysBackupInItsWindow) {
         std::this_thread::sleep_for(500ms);
     ASSERT_TRUE(fs::exists(App / "BKHIST.LOG")) << "no run within the first ticks";
     ZipTest::ExpectAcceptedByAllTools(Archive, {"medicoes.tvx"});
-    const std::string Log = ZipTest::ReadBytes(App / "BKHIST.LOG");
+    const std::string Log = ZentTest::ReadFileBytes(App / "BKHIST.LOG");
     EXPECT_NE(Log.find("Backup: 1 arquivo(s) em "), std::string::npos) << Log;
 
     // Another start finds the running copy, asks it to show its form and ends.
@@ -93,11 +93,11 @@ TEST(KopivaProgram, RunsTheDaysBackupInItsWindow) {
     // The end of the session closes it, saving its settings.
     ::kill(Kopiva, SIGTERM);
     EXPECT_EQ(WaitFor(Kopiva, 60s), 0);
-    const std::string Ini = ZipTest::ReadBytes(App / "BKHIST.INI");
+    const std::string Ini = ZentTest::ReadFileBytes(App / "BKHIST.INI");
     EXPECT_NE(Ini.find("Origem=" + Src.string() + "/"), std::string::npos) << Ini;
     EXPECT_NE(Ini.find("Desde=00:00"), std::string::npos) << Ini;
     // One run in the window: the log holds one summary.
-    const std::string Final = ZipTest::ReadBytes(App / "BKHIST.LOG");
+    const std::string Final = ZentTest::ReadFileBytes(App / "BKHIST.LOG");
     EXPECT_EQ(Final.find("Backup:"), Final.rfind("Backup:")) << Final;
 }
 

@@ -7,6 +7,7 @@
 #include "tests/maintenance/backup/ZipReader.h"
 #include "tests/maintenance/backup/ZipTools.h"
 #include "tests/maintenance/kopiva/BackupTree.h"
+#include "tests/support/FileBytes.h"
 #include "tests/support/TestHome.h"
 
 #include <gtest/gtest.h>
@@ -57,7 +58,7 @@ TEST_F(BackupRun, CopiesKeepContentsAndTimes) {
     EXPECT_TRUE(Result.Arquivo.empty());
     for (const char* File : {"hoje.tvx", "meianoite.tvx", "sub/medida.tvx"}) {
         SCOPED_TRACE(File);
-        EXPECT_EQ(ZipTest::ReadBytes(Dst / File), ZipTest::ReadBytes(Src / File));
+        EXPECT_EQ(ZentTest::ReadFileBytes(Dst / File), ZentTest::ReadFileBytes(Src / File));
         EXPECT_EQ(LastWrite(Dst / File), LastWrite(Src / File));
     }
     // Yesterday's files, the other extension, the namesake and the folder stay behind.
@@ -78,7 +79,7 @@ TEST_F(BackupRun, AFailedCopyIsReportedAndTheOthersAreMade) {
     const fs::path Log = ZentTest::TestHome() / "BKHIST.LOG";
     ASSERT_TRUE(RegistraBackup(Name(Log), Result));
     ASSERT_TRUE(RegistraBackup(Name(Log), Result)); // appended, not replaced
-    const std::string Text = ZipTest::ReadBytes(Log);
+    const std::string Text = ZentTest::ReadFileBytes(Log);
     EXPECT_NE(Text.find("05/03/2024 23:30:00 Backup: 2 arquivo(s) copiado(s), 1 falha(s)\r\n"),
               std::string::npos) << Text;
     EXPECT_NE(Text.find("Falha: Falha ao copiar "), std::string::npos) << Text;
@@ -106,7 +107,7 @@ TEST_F(BackupRun, NoFileOfTheDayGivesTheEmptyArchive) {
     Config.Mascaras = {"*.nada"};
     const TBackupResult Result = ExecutaBackup(Config, RunDay());
     EXPECT_TRUE(Result.Ok());
-    const std::string Bytes = ZipTest::ReadBytes(Dst / "BkUp 05 03 24.zip");
+    const std::string Bytes = ZentTest::ReadFileBytes(Dst / "BkUp 05 03 24.zip");
     EXPECT_EQ(Bytes, ZipTest::Raw("PK\x05\x06\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0"));
 }
 
@@ -115,13 +116,13 @@ TEST_F(BackupRun, NoFileOfTheDayGivesTheEmptyArchive) {
 TEST_F(BackupRun, TheEarlierArchiveStaysWholeUntilTheNewOneIsDone) {
     ASSERT_TRUE(ExecutaBackup(Config, RunDay()).Ok());
     const fs::path Archive = Dst / "BkUp 05 03 24.zip";
-    const std::string Earlier = ZipTest::ReadBytes(Archive);
+    const std::string Earlier = ZentTest::ReadFileBytes(Archive);
     WriteFileAt(Src / "novo.tvx", std::string(200000, 'n'), LocalEpoch(2024, 3, 5, 20, 0, 0));
 
     int Seen = 0;
     Config.AntesDoArquivo = [&](const AnsiString&) {
         ++Seen;
-        EXPECT_TRUE(ZipTest::SameBytes(ZipTest::ReadBytes(Archive), Earlier));
+        EXPECT_TRUE(ZipTest::SameBytes(ZentTest::ReadFileBytes(Archive), Earlier));
         EXPECT_TRUE(fs::exists(Dst / "BkUp 05 03 24.zip.parcial"));
     };
     const TBackupResult Result = ExecutaBackup(Config, RunDay());
@@ -136,7 +137,7 @@ TEST_F(BackupRun, TheEarlierArchiveStaysWholeUntilTheNewOneIsDone) {
 TEST_F(BackupRun, AFailedRunLeavesTheEarlierArchiveAndNoPartialOne) {
     ASSERT_TRUE(ExecutaBackup(Config, RunDay()).Ok());
     const fs::path Archive = Dst / "BkUp 05 03 24.zip";
-    const std::string Earlier = ZipTest::ReadBytes(Archive);
+    const std::string Earlier = ZentTest::ReadFileBytes(Archive);
     WriteFileAt(Src / "grande.tvx", std::string(1 << 20, 'g'), LocalEpoch(2024, 3, 5, 20, 0, 0));
 
     Config.AntesDoArquivo = [](const AnsiString& File) {
@@ -148,7 +149,7 @@ TEST_F(BackupRun, AFailedRunLeavesTheEarlierArchiveAndNoPartialOne) {
     EXPECT_FALSE(Result.Ok());
     EXPECT_FALSE(Result.Falhas.empty());
     EXPECT_FALSE(Result.Erro.empty());
-    EXPECT_TRUE(ZipTest::SameBytes(ZipTest::ReadBytes(Archive), Earlier));
+    EXPECT_TRUE(ZipTest::SameBytes(ZentTest::ReadFileBytes(Archive), Earlier));
     EXPECT_FALSE(fs::exists(Dst / "BkUp 05 03 24.zip.parcial"));
     ZipTest::ExpectAcceptedByAllTools(Archive, {"hoje.tvx", "meianoite.tvx", "sub/medida.tvx"});
 }

@@ -13,6 +13,7 @@
 #include "tests/maintenance/backup/ZipReader.h"
 #include "tests/maintenance/backup/ZipTools.h"
 #include "tests/maintenance/kopiva/BackupTree.h"
+#include "tests/support/FileBytes.h"
 #include "tests/support/TestHome.h"
 #include "tests/support/gui/GuiHarness.h"
 
@@ -132,7 +133,7 @@ TEST_F(KopivaForm, OneRunPerWindowFromTheTimer) {
     EXPECT_EQ(ZipTest::ReadArchiveNames(Dst / "BkUp 06 03 24.zip"), std::vector<std::string>{"b.tvx"});
 
     // What the runs did is in the log beside the program.
-    const std::string Log = ZipTest::ReadBytes(App / "BKHIST.LOG");
+    const std::string Log = ZentTest::ReadFileBytes(App / "BKHIST.LOG");
     EXPECT_NE(Log.find("05/03/2024 23:00:05 Backup: 1 arquivo(s) em "), std::string::npos) << Log;
     EXPECT_NE(Log.find("06/03/2024 23:00:00 Backup: 1 arquivo(s) em "), std::string::npos) << Log;
 }
@@ -147,7 +148,7 @@ TEST_F(KopivaForm, AFailedRunDoesNotStopTheTimer) {
     EXPECT_EQ(Form->Timer1->Interval(), 1000u);
     EXPECT_TRUE(Form->Agenda().Done()) << "no retry every second of the window";
     EXPECT_EQ(Form->tray->Hint(), "Backup 05/03 23:10: interrompido, ver BKHIST.LOG");
-    EXPECT_NE(ZipTest::ReadBytes(App / "BKHIST.LOG").find("interrompido: Unable to create directory"),
+    EXPECT_NE(ZentTest::ReadFileBytes(App / "BKHIST.LOG").find("interrompido: Unable to create directory"),
               std::string::npos);
 
     // Mended, the next window runs.
