@@ -33,8 +33,12 @@ public:
         return Form;
     }
 
-    // Shows the main form and runs the message loop until Terminate or the main form closes.
+    // Shows the main form (unless ShowMainForm is off) and runs the message loop until
+    // Terminate or the main form closes.
     void Run();
+    // Off: Run neither shows the main form nor stops when it is hidden, as for a program that
+    // lives in the notification area; it then runs until Terminate (the main form's Close).
+    bool ShowMainForm = true;
     void Terminate();
     bool Terminated() const { return FTerminated; }
     // Handles every message that is waiting, then returns.

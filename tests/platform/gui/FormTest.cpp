@@ -138,6 +138,33 @@ TEST(FormTest, ClosingTheMainFormEndsRun) {
     Application->SetMainForm(nullptr);
 }
 
+TEST(FormTest, WithoutShowMainFormRunGoesOnWhileTheMainFormIsHidden) {
+    // A program of the notification area: hidden at start, shown and hidden again, and only
+    // its Close ends the loop.
+    TForm Main(Application);
+    Application->SetMainForm(&Main);
+    Application->ShowMainForm = false;
+    int Ticks = 0;
+    auto* Tick = new TTimer(&Main);
+    Tick->SetInterval(5);
+    Tick->OnTimer = [&](TObject*) {
+        ++Ticks;
+        if (Ticks == 1)
+            EXPECT_FALSE(Main.Visible()) << "Run did not show it";
+        if (Ticks == 2)
+            Main.Show();
+        if (Ticks == 3)
+            Main.Hide();
+        if (Ticks == 5)
+            Main.Close();
+    };
+    Application->Run();
+    Application->ShowMainForm = true;
+    EXPECT_EQ(Ticks, 5) << "the hidden form did not end the loop";
+    EXPECT_TRUE(Application->Terminated());
+    Application->SetMainForm(nullptr);
+}
+
 TEST(FormTest, ActivationMovesBetweenForms) {
     TForm A(nullptr), B(nullptr);
     std::vector<std::string> Log;
