@@ -18,7 +18,7 @@
 #include "platform/gui/Panel.h"
 #include "platform/gui/Screen.h"
 #include "platform/gui/Timer.h"
-#include "platform/rtl/FloatParse.h"
+#include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Folders.h"
 #include "platform/rtl/IniFile.h"
 #include "platform/rtl/IntConvert.h"
@@ -84,6 +84,22 @@ TF_OPC_Tavrix::TF_OPC_Tavrix(TComponent* AOwner) : TForm(AOwner) {
 TF_OPC_Tavrix::~TF_OPC_Tavrix() {
     if (Application)
         Application->OnMinimize = nullptr;
+    // The components outlive this part of the form: their events (the editor losing the
+    // focus as the windows go, a last tick) must not reach it.
+    CItem->OnSaidoTexto = nullptr;
+    CItem->OnSelectCell = nullptr;
+    CItem->OnMouseDown = nullptr;
+    CItem->OnMouseMove = nullptr;
+    CItem->OnMouseUp = nullptr;
+    CItem->OnAtributo = nullptr;
+    CItem->OnTexto = nullptr;
+    CItem->OnDrawCell = nullptr;
+    CItem->OnKeyPressGEX = nullptr;
+    CItem->OnDblClick = nullptr;
+    PulseTimer->OnTimer = nullptr;
+    systray1->OnMouseDown = nullptr;
+    OnResize = nullptr;
+    OnCloseQuery = nullptr;
 }
 
 void TF_OPC_Tavrix::CriaComponentes() {
@@ -316,7 +332,15 @@ void TF_OPC_Tavrix::LeConfiguracao() {
     if (!Arquivo.empty()) {
         // A bare name is the program folder's, as the sample settings name their table.
         const bool TemPasta = !ExtractFilePath(Arquivo).empty();
-        CarregaTabela(TemPasta ? Arquivo : ProgramFolder() + Arquivo);
+        try {
+            CarregaTabela(TemPasta ? Arquivo : ProgramFolder() + Arquivo);
+        } catch (const Exception& E) {
+            // The server starts all the same, on the new table, and says why; the file is
+            // forgotten so that "Salvar" cannot write the new table over it.
+            NovaTabela();
+            FNomeArquivo.clear();
+            Aviso(E.Message());
+        }
     }
     LendoClick(Lendo);
 }
@@ -371,6 +395,35 @@ void TF_OPC_Tavrix::NovaTabela() {
 }
 
 void TF_OPC_Tavrix::CalculaN() { FN = CItem->ultimalinha(colDriver); }
+
+void TF_OPC_Tavrix::CarregaTabela(const AnsiString& Arquivo) {
+    FNomeArquivo = Arquivo;
+    CItem->SetRowCount(LinhasNovaTabela + 1);
+    CItem->LeArquivoXY(Arquivo, 0, 1);
+    // A table that grew past the new table's rows (names other programs added) comes back
+    // whole: the rows the file brought beyond them are shown again.
+    for (int R = MaxLinhasItens; R > LinhasNovaTabela; --R) {
+        bool Vazia = true;
+        for (int C = 0; C < ColunasItens && Vazia; ++C)
+            Vazia = CItem->Cells(C, R).empty();
+        if (!Vazia) {
+            CItem->SetRowCount(R + 1);
+            break;
+        }
+    }
+    SetCaption(AnsiString(Titulo) + " - " + ExtractFileName(Arquivo));
+    CalculaN();
+}
+
+// Every row up to the last one with a driver is written whole, whatever its "Driver" holds,
+// and the texts are the cells' own (not the values and indented names shown), so a table
+// read back is the table saved. Rows after it hold no item an OPC client can reach.
+void TF_OPC_Tavrix::SalvaTabela(const AnsiString& Arquivo) {
+    FNomeArquivo = Arquivo;
+    CalculaN();
+    CItem->GravaArquivo(Arquivo, 0, 1, CItem->ColCount(), FN, -1, false);
+    SetCaption(AnsiString(Titulo) + " - " + ExtractFileName(Arquivo));
+}
 
 void TF_OPC_Tavrix::ExportaLista(const AnsiString& Arquivo) {
     TStringList Lista;
@@ -525,6 +578,7 @@ void TF_OPC_Tavrix::WndProc(TMessage& Message) {
     case WM_ESCONDE:
         Button2Click(Button2);
         return;
+
     case WM_COPYDATA:
         TForm::WndProc(Message);
         WMCopyData(Message);

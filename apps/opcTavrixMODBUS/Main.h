@@ -7,6 +7,7 @@
 #pragma once
 
 #include "platform/gui/Form.h"
+#include "platform/gui/grid/GridTypes.h"
 #include "platform/rtl/DateTime.h"
 
 #include <array>
@@ -118,6 +119,8 @@ public:
     void Avancar1Click(TObject* Sender);
     void Retornar1Click(TObject* Sender);
     void FormResize(TObject* Sender);
+    // The driver chooser shown for the rows Primeira to Ultima; on OK they get its choice.
+    void EscolheDriver(int Primeira, int Ultima);
     // The name a row with an empty "Nome" gets.
     AnsiString NomeGerado(int Linha) const;
     // The type text of a key of the "Tipo" column.
@@ -203,7 +206,6 @@ private:
     int LinhaDoMouse(int X, int Y) const;
     void CelulaLevantada(TCanvas& Cnv, int ACol, int ARow, TRect Rect);
     void CelulaAfundada(TCanvas& Cnv, int ACol, int ARow, TRect Rect);
-    void EscolheDriver(int Primeira, int Ultima);
 
     AnsiString FNomeArquivo;
     int FN = 0;

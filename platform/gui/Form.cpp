@@ -469,10 +469,12 @@ int TCustomForm::ShowModal() {
     if (!IsWindow(Self))
         return mrCancel;
     const TModalResult Result = FModalResult;
-    W->setWindowModality(Qt::NonModal);
     FFormState.Exclude(fsModal);
+    // Hidden first: Qt lets the other windows have input again only when a window hides
+    // while still modal; made non-modal before, it would block them for good.
     if (Visible())
         Hide();
+    W->setWindowModality(Qt::NonModal);
     return Result;
 }
 

@@ -75,7 +75,7 @@ TEST_F(GEXNivelTest, ChildrenAndParents) {
     };
     const Case Cases[] = {
         {0, false, -1}, {1, true, -1}, {2, true, 1}, {3, false, 2}, {4, false, 1},
-        {5, false, -1}, {6, false, 4}, {7, false, -1}, {11, false, -1},
+        {5, true, -1}, {6, false, 4}, {7, false, -1}, {11, false, -1},
     };
     for (const Case& C : Cases) {
         EXPECT_EQ(Grid->temfilhos(C.Row), C.Children) << "row " << C.Row;

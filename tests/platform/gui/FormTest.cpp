@@ -71,6 +71,20 @@ TEST(FormTest, AModalFormIsClosedByItsDefaultButton) {
     EXPECT_FALSE(Dialog.FormState().Contains(fsModal));
 }
 
+TEST(FormTest, AfterAModalFormTheOtherFormsTakeInputAgain) {
+    TForm Main(nullptr);
+    Main.SetBounds(0, 0, 300, 200);
+    int Presses = 0;
+    Main.OnMouseDown = [&](TObject*, TMouseButton, TShiftState, int, int) { ++Presses; };
+    ASSERT_TRUE(ShowAndActivate(Main));
+    TDialog Dialog(nullptr);
+    WhenActive(Dialog, [] { KeyClick(VK_ESCAPE); });
+    ASSERT_EQ(Dialog.ShowModal(), mrCancel);
+    MouseClick(Main, 20, 20);
+    PumpEvents();
+    EXPECT_EQ(Presses, 1) << "the closed modal form no longer blocks the others";
+}
+
 TEST(FormTest, EscapePressesTheCancelButton) {
     TDialog Dialog(nullptr);
     WhenActive(Dialog, [] { KeyClick(VK_ESCAPE); });

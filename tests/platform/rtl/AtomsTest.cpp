@@ -25,7 +25,8 @@ TEST_F(AtomsTest, OneNameOneAtomWhateverTheCase) {
     EXPECT_EQ(GlobalAddAtom("TANQUE1=3.5"), A);
     EXPECT_EQ(GlobalFindAtom("tanque1=3.5"), A);
     EXPECT_EQ(Name(A), "Tanque1=3.5") << "the name as first added";
-    EXPECT_EQ(GlobalAddAtom("Ação"_a), GlobalFindAtom("AÇÃO"_a)) << "accented letters too";
+    const ATOM Acentos = GlobalAddAtom("Ação"_a);
+    EXPECT_EQ(GlobalFindAtom("AÇÃO"_a), Acentos) << "accented letters too";
     const ATOM B = GlobalAddAtom("Outro");
     EXPECT_NE(B, A);
 }
