@@ -61,11 +61,13 @@ TF_OPC_Tavrix::TF_OPC_Tavrix(TComponent* AOwner) : TForm(AOwner) {
     SetCaption(Titulo);
     SetPosition(poScreenCenter);
     SetBounds(0, 0, 900, 560);
+    SetWindowState(wsMaximized);
     CriaComponentes();
     CriaMenus();
     CriaGrade();
     OnCloseQuery = [this](TObject* S, bool& CanClose) { FormCloseQuery(S, CanClose); };
     OnResize = [this](TObject* S) { FormResize(S); };
+    OnShow = [this](TObject* S) { FormResize(S); };
 
     // FormCreate.
     ErroLeitura = false;
@@ -99,6 +101,7 @@ TF_OPC_Tavrix::~TF_OPC_Tavrix() {
     PulseTimer->OnTimer = nullptr;
     systray1->OnMouseDown = nullptr;
     OnResize = nullptr;
+    OnShow = nullptr;
     OnCloseQuery = nullptr;
 }
 
@@ -282,6 +285,7 @@ void TF_OPC_Tavrix::CriaGrade() {
         CItemDrawCell(S, C, R, Rc, St);
     };
     CItem->Loaded();
+    CItem->SetCol(colNome);
     F_Driver_Tavrix = new TF_Driver_Tavrix(this);
 }
 

@@ -23,6 +23,7 @@ TEST_F(TelaTest, TheSampleTableOnTheForm) {
     Grade().poenivellinha(2, 1);
     Grade().poenivellinha(3, 1);
     Grade().poenivellinha(4, 2);
+    Grade().Invalidate();
     PumpEvents();
     const TPicture Quadro = Grab(*Form);
     ASSERT_TRUE(Quadro.SavePng(ArtifactPath("opcTavrixMODBUS-form.png").string()));
@@ -31,6 +32,7 @@ TEST_F(TelaTest, TheSampleTableOnTheForm) {
     const TPicture Grid = Grab(Grade());
     EXPECT_EQ(Grid.Pixel(R.Left, R.Top + 5), ColorToRGB(clBtnHighlight));
     EXPECT_EQ(Grade().textoexibido(colNome, 4), "        " + Cel(colNome, 4));
+    EXPECT_TRUE(Grade().temfilhos(1)) << "TANQUE1 is a folder, drawn bold";
 }
 
 } // namespace
