@@ -34,10 +34,9 @@ public:
     }
 
     // Shows the main form (unless ShowMainForm is off) and runs the message loop until
-    // Terminate or the main form closes.
+    // Terminate or the main form closes. A main form that was never shown keeps the loop
+    // running while it is hidden, as the class library's does.
     void Run();
-    // Off: Run neither shows the main form nor stops when it is hidden, as for a program that
-    // lives in the notification area; it then runs until Terminate (the main form's Close).
     bool ShowMainForm = true;
     void Terminate();
     bool Terminated() const { return FTerminated; }
