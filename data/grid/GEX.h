@@ -200,6 +200,17 @@ public:
     // The row that is the N-th (from 0) among the rows of height above 0; -1 when none is.
     int VisibleRow(int N) const;
     int nivellinha(int Linha) const;
+    // The row outline (GEXNivel.cpp): levels 0 to 5 and a hidden flag per row in RowLevels,
+    // folders collapsed by hiding their rows (height 0). Held in memory only.
+    void poenivellinha(int Linha, int Nivel);
+    void poemarcalinha(int Linha, int Marca);
+    int marcalinha(int Linha) const;
+    bool temfilhos(int Linha) const;
+    int linhapai(int Linha) const;
+    bool expandida(int Linha) const;
+    void expande(int Linha, bool Mostra);
+    void aplicaalturas();
+    int indicevisivel(int Linha) const;
     TColor CellBackground(int Col, int Lin) const;
     TColor CellFontColor(int Col, int Lin) const;
     // The colour tables (4-byte colours, row-major), made only with TemPropCor; owners write

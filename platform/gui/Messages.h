@@ -49,6 +49,14 @@ enum : std::uint32_t {
     CM_SHOWHINTCHANGED = CM_BASE + 34, CM_CHILDKEY = CM_BASE + 46,
 };
 
+// WM_COPYDATA's record, which LParam points to: a number of the sender's choice and
+// cbData bytes at lpData, valid only while the message is handled.
+struct COPYDATASTRUCT {
+    std::uintptr_t dwData = 0;
+    std::uint32_t cbData = 0;
+    const void* lpData = nullptr;
+};
+
 // WM_SIZE kinds, WM_GETDLGCODE answers, scroll-bar codes and bars.
 enum : std::uint32_t { SIZE_RESTORED = 0, SIZE_MINIMIZED = 1, SIZE_MAXIMIZED = 2 };
 enum : std::uint32_t {

@@ -169,7 +169,10 @@ bool TCustomGrid::SizingHit(int X, int Y, TGridState& State, int& Index, int& Or
 void TCustomGrid::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) {
     if (!Focused() && CanFocus() && !(FInplaceEdit && FInplaceEdit->Focused()))
         SetFocus();
-    if (Button == mbLeft) {
+    // The second press of a double click is the grid's DblClick, not another selection.
+    if (Button == mbLeft && Shift.Contains(ssDouble)) {
+        DblClick();
+    } else if (Button == mbLeft) {
         TGridState Sizing = gsNormal;
         if (SizingHit(X, Y, Sizing, FSizingIndex, FSizingOrigin)) {
             FGridState = Sizing;

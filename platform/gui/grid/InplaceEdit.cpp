@@ -278,6 +278,10 @@ int TInplaceEdit::CaretFromX(int X) {
 }
 
 void TInplaceEdit::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) {
+    if (Button == mbLeft && Shift.Contains(ssDouble)) {
+        FGrid->DblClick();
+        return;
+    }
     if (CanFocus() && !Focused())
         SetFocus();
     if (Button == mbLeft)

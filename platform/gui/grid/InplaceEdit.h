@@ -54,6 +54,8 @@ enum : std::uintptr_t { WA_INACTIVE = 0, WA_ACTIVE = 1, WA_CLICKACTIVE = 2 };
     // the text (the grid's key press first); a Key set to 0 inserts nothing. Descendants
     // override this one.
     virtual void EditKeyPress(char& Key);
+    // A double click on the editor is the grid's, as the class library's editor hands it on:
+    // the first click of it opened the editor over the cell.
     void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
     std::uint32_t DialogCode() const override;
     void WndProc(TMessage& Message) override;

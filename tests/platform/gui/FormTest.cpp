@@ -74,6 +74,20 @@ TEST(FormTest, AModalFormIsClosedByItsDefaultButton) {
     EXPECT_FALSE(Dialog.FormState().Contains(fsModal));
 }
 
+TEST(FormTest, AfterAModalFormTheOtherFormsTakeInputAgain) {
+    TForm Main(nullptr);
+    Main.SetBounds(0, 0, 300, 200);
+    int Presses = 0;
+    Main.OnMouseDown = [&](TObject*, TMouseButton, TShiftState, int, int) { ++Presses; };
+    ASSERT_TRUE(ShowAndActivate(Main));
+    TDialog Dialog(nullptr);
+    WhenActive(Dialog, [] { KeyClick(VK_ESCAPE); });
+    ASSERT_EQ(Dialog.ShowModal(), mrCancel);
+    MouseClick(Main, 20, 20);
+    PumpEvents();
+    EXPECT_EQ(Presses, 1) << "the closed modal form no longer blocks the others";
+}
+
 TEST(FormTest, EscapePressesTheCancelButton) {
     TDialog Dialog(nullptr);
     WhenActive(Dialog, [] { KeyClick(VK_ESCAPE); });
@@ -212,6 +226,33 @@ TEST(FormTest, LoopsRunAgainAfterTheProgramTerminated) {
     TDialog Dialog(nullptr);
     WhenActive(Dialog, [&] { Dialog.Ok->Click(); });
     EXPECT_EQ(Dialog.ShowModal(), mrOk) << "a Terminate from before does not cancel a new modal form";
+}
+
+TEST(FormTest, WithoutShowMainFormRunGoesOnWhileTheMainFormIsHidden) {
+    // A program of the notification area: hidden at start, shown and hidden again, and only
+    // its Close ends the loop.
+    TForm Main(Application);
+    Application->SetMainForm(&Main);
+    Application->ShowMainForm = false;
+    int Ticks = 0;
+    auto* Tick = new TTimer(&Main);
+    Tick->SetInterval(5);
+    Tick->OnTimer = [&](TObject*) {
+        ++Ticks;
+        if (Ticks == 1)
+            EXPECT_FALSE(Main.Visible()) << "Run did not show it";
+        if (Ticks == 2)
+            Main.Show();
+        if (Ticks == 3)
+            Main.Hide();
+        if (Ticks == 5)
+            Main.Close();
+    };
+    Application->Run();
+    Application->ShowMainForm = true;
+    EXPECT_EQ(Ticks, 5) << "the hidden form did not end the loop";
+    EXPECT_TRUE(Application->Terminated());
+    Application->SetMainForm(nullptr);
 }
 
 TEST(FormTest, ActivationMovesBetweenForms) {

@@ -102,6 +102,24 @@ TEST_F(InplaceEditTest, AClickOnTheCurrentCellOpensTheEditor) {
     EXPECT_EQ(Grid->InplaceEditor()->Text(), "C3");
 }
 
+TEST_F(InplaceEditTest, ADoubleClickOnTheCurrentCellReachesTheGrid) {
+    // Its first click opens the editor over the cell, so the double click lands on the editor.
+    int Doubles = 0;
+    Grid->OnDblClick = [&](TObject*) { ++Doubles; };
+    const TPoint P = Centre(1, 1);
+    MouseDoubleClick(*Grid, P.X, P.Y);
+    PumpEvents();
+    ASSERT_TRUE(Editing());
+    EXPECT_EQ(Doubles, 1);
+    // On another cell both presses are the grid's: the first moves, the second is the double.
+    const TPoint Q = Centre(2, 4);
+    MouseDoubleClick(*Grid, Q.X, Q.Y);
+    PumpEvents();
+    EXPECT_EQ(Doubles, 2);
+    EXPECT_EQ(Grid->Col(), 2);
+    EXPECT_EQ(Grid->Row(), 4);
+}
+
 TEST_F(InplaceEditTest, GoAlwaysShowEditorKeepsItOpenAcrossMoves) {
     Grid->SetOptions(Grid->Options() | TGridOptions{goAlwaysShowEditor});
     ASSERT_TRUE(Editing());

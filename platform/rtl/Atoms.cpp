@@ -1,0 +1,110 @@
+// The global atom table: one slot per string atom, a map from the upper-cased name to its
+// slot, both behind one lock.
+#include "platform/rtl/Atoms.h"
+
+#include "platform/rtl/TextCompare.h"
+
+#include <algorithm>
+#include <cstring>
+#include <mutex>
+#include <unordered_map>
+#include <vector>
+
+namespace {
+
+constexpr int Slots = 0x10000 - MinStringAtom;
+
+struct TAtomSlot {
+    AnsiString Name;
+    int References = 0;
+};
+
+struct TAtomTable {
+    std::mutex Lock;
+    std::vector<TAtomSlot> Slot = std::vector<TAtomSlot>(Slots);
+    std::unordered_map<AnsiString, int> ByKey;
+    int Next = 0; // where the search for a free slot starts
+};
+
+TAtomTable& Table() {
+    static TAtomTable Instance;
+    return Instance;
+}
+
+bool ValidName(std::string_view Name) { return !Name.empty() && Name.size() <= MaxAtomName; }
+
+// The slot of an atom, or -1 for a number that is not a string atom.
+int SlotOf(ATOM Atom) { return Atom >= MinStringAtom ? Atom - MinStringAtom : -1; }
+
+} // namespace
+
+ATOM GlobalAddAtom(std::string_view Name) {
+    if (!ValidName(Name))
+        return 0;
+    TAtomTable& T = Table();
+    const AnsiString Key = AnsiUpperCase(Name);
+    const std::lock_guard Guard(T.Lock);
+    if (const auto Found = T.ByKey.find(Key); Found != T.ByKey.end()) {
+        ++T.Slot[Found->second].References;
+        return static_cast<ATOM>(MinStringAtom + Found->second);
+    }
+    for (int Tried = 0; Tried < Slots; ++Tried) {
+        const int I = (T.Next + Tried) % Slots;
+        if (T.Slot[I].References != 0)
+            continue;
+        T.Slot[I] = TAtomSlot{AnsiString(Name), 1};
+        T.ByKey.emplace(Key, I);
+        T.Next = (I + 1) % Slots;
+        return static_cast<ATOM>(MinStringAtom + I);
+    }
+    return 0;
+}
+
+ATOM GlobalFindAtom(std::string_view Name) {
+    if (!ValidName(Name))
+        return 0;
+    TAtomTable& T = Table();
+    const AnsiString Key = AnsiUpperCase(Name);
+    const std::lock_guard Guard(T.Lock);
+    const auto Found = T.ByKey.find(Key);
+    return Found == T.ByKey.end() ? 0 : static_cast<ATOM>(MinStringAtom + Found->second);
+}
+
+ATOM GlobalDeleteAtom(ATOM Atom) {
+    const int I = SlotOf(Atom);
+    if (I < 0)
+        return Atom;
+    TAtomTable& T = Table();
+    const std::lock_guard Guard(T.Lock);
+    TAtomSlot& S = T.Slot[I];
+    if (S.References == 0)
+        return Atom;
+    if (--S.References == 0) {
+        T.ByKey.erase(AnsiUpperCase(S.Name));
+        S.Name.clear();
+    }
+    return 0;
+}
+
+unsigned GlobalGetAtomName(ATOM Atom, char* Buffer, int Size) {
+    const int I = SlotOf(Atom);
+    if (I < 0 || !Buffer || Size <= 0)
+        return 0;
+    TAtomTable& T = Table();
+    const std::lock_guard Guard(T.Lock);
+    const TAtomSlot& S = T.Slot[I];
+    if (S.References == 0)
+        return 0;
+    const std::size_t N = std::min(S.Name.size(), static_cast<std::size_t>(Size - 1));
+    std::memcpy(Buffer, S.Name.data(), N);
+    Buffer[N] = 0;
+    return static_cast<unsigned>(N);
+}
+
+void ResetGlobalAtoms() {
+    TAtomTable& T = Table();
+    const std::lock_guard Guard(T.Lock);
+    T.Slot.assign(Slots, TAtomSlot{});
+    T.ByKey.clear();
+    T.Next = 0;
+}

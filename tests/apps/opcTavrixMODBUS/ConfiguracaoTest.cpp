@@ -1,0 +1,139 @@
+// TavrixServidorOPC.ini: the defaults of a missing file, the keys written in their order, the
+// values read back into the controls, and the timer's interval rule.
+#include "tests/apps/opcTavrixMODBUS/FormFixture.h"
+
+#include "platform/gui/CheckBox.h"
+#include "platform/gui/Edit.h"
+#include "platform/gui/Timer.h"
+
+namespace {
+
+using namespace OpcTesting;
+
+using ConfiguracaoTest = FormFixture;
+
+const std::string Padrao = "[OPC Servidor]\r\n"
+                           "ProgID=ZENT.Tavrix.3\r\n"
+                           "Itens=5000\r\n"
+                           "Arquivo=\r\n"
+                           "Lendo=1\r\n"
+                           "Tempo=1000\r\n"
+                           "Intervalo=0\r\n"
+                           "RI=5\r\n"
+                           "TimeOut=100\r\n"
+                           "Reset=60000\r\n"
+                           "Seletivo=1\r\n"
+                           "Avisar erro logo=0\r\n"
+                           "Buffer do SetPoint=0\r\n"
+                           "TempoUpdate=0\r\n"
+                           "Manter \xFAltimo valor=1\r\n"
+                           "Tentativas=1\r\n"
+                           "OPC=100\r\n"
+                           "Assincrono=0\r\n"
+                           "QAP=1\r\n"
+                           "N\xFAmero de bytes=0\r\n"
+                           "Purge=0\r\n"
+                           "Eco=0\r\n"
+                           "Batelada=12\r\n";
+
+TEST_F(ConfiguracaoTest, WithoutAFileTheDefaultsAreWrittenInTheirOrder) {
+    Cria();
+    EXPECT_EQ(Form->EServidor->Text(), "ZENT.Tavrix.3");
+    EXPECT_TRUE(Form->Lendo->Checked());
+    EXPECT_TRUE(Form->CSeletivo->Checked());
+    EXPECT_TRUE(Form->CManter1->Checked());
+    EXPECT_TRUE(Form->CAvailable->Checked());
+    EXPECT_FALSE(Form->CAssincrono->Checked());
+    EXPECT_EQ(Form->PulseTimer->Interval(), 100u);
+    EXPECT_EQ(Form->N(), 0) << "no item is known until a row has a driver";
+    Form->GravaConfiguracao();
+    EXPECT_EQ(LeBytes(Pasta() / "TavrixServidorOPC.ini"), Padrao);
+}
+
+TEST_F(ConfiguracaoTest, EveryKeyComesBackAsItWasWritten) {
+    // Every value differs from its default; the file is then written again unchanged.
+    const std::string Proprio = "[OPC Servidor]\r\n"
+                                "ProgID=ZENT.Outro.1\r\n"
+                                "Itens=5000\r\n"
+                                "Arquivo=\r\n"
+                                "Lendo=0\r\n"
+                                "Tempo=900\r\n"
+                                "Intervalo=7\r\n"
+                                "RI=3\r\n"
+                                "TimeOut=250\r\n"
+                                "Reset=1000\r\n"
+                                "Seletivo=0\r\n"
+                                "Avisar erro logo=1\r\n"
+                                "Buffer do SetPoint=1\r\n"
+                                "TempoUpdate=1\r\n"
+                                "Manter \xFAltimo valor=0\r\n"
+                                "Tentativas=4\r\n"
+                                "OPC=250\r\n"
+                                "Assincrono=1\r\n"
+                                "QAP=0\r\n"
+                                "N\xFAmero de bytes=1\r\n"
+                                "Purge=1\r\n"
+                                "Eco=1\r\n"
+                                "Batelada=30\r\n";
+    GravaBytes(Pasta() / "TavrixServidorOPC.ini", Proprio);
+    Cria();
+    EXPECT_EQ(Form->EServidor->Text(), "ZENT.Outro.1");
+    EXPECT_FALSE(Form->Lendo->Checked());
+    EXPECT_TRUE(Form->CErroLogo1->Checked());
+    EXPECT_EQ(Form->EIntervalo->Text(), "7");
+    EXPECT_EQ(Form->EBatelada->Text(), "30");
+    std::filesystem::remove(Pasta() / "TavrixServidorOPC.ini");
+    Form->GravaConfiguracao();
+    EXPECT_EQ(LeBytes(Pasta() / "TavrixServidorOPC.ini"), Proprio);
+}
+
+TEST_F(ConfiguracaoTest, BateladaIsWrittenAsANumber) {
+    Cria();
+    struct Case {
+        const char* Texto;
+        const char* Gravado;
+    };
+    for (const Case& C : {Case{"abc", "12"}, Case{" 40 ", "40"}, Case{"", "12"}, Case{"-3", "-3"}}) {
+        Form->EBatelada->SetText(C.Texto);
+        Form->GravaConfiguracao();
+        const std::string Bytes = LeBytes(Pasta() / "TavrixServidorOPC.ini");
+        EXPECT_NE(Bytes.find(std::string("Batelada=") + C.Gravado + "\r\n"), std::string::npos) << C.Texto;
+    }
+}
+
+TEST_F(ConfiguracaoTest, TheTimerTakesOnlyIntervalsFromOneTo5000) {
+    Cria();
+    struct Case {
+        const char* Texto;
+        unsigned Intervalo;
+    };
+    const Case Cases[] = {{"250", 250}, {"0", 250}, {"6000", 250}, {"abc", 100}, {"5000", 5000}, {"1", 1}};
+    for (const Case& C : Cases) {
+        Form->EOPCTimer1->SetText(C.Texto);
+        Form->PulseTimerTimer(Form->PulseTimer);
+        EXPECT_EQ(Form->PulseTimer->Interval(), C.Intervalo) << C.Texto;
+        EXPECT_TRUE(Form->PulseTimer->Enabled());
+    }
+}
+
+TEST_F(ConfiguracaoTest, TheTickCopiesTheOptionsAndTicksTheServers) {
+    Cria();
+    EXPECT_TRUE(Form->Opcoes().Assincrono) << "on until the first copy";
+    EXPECT_TRUE(Form->Opcoes().Propriedades);
+    int Ticks = 0;
+    Form->TicServidores = [&](TDateTime) {
+        ++Ticks;
+        throw std::runtime_error("a failing server");
+    };
+    Form->CRepete->SetChecked(true);
+    Form->EBatelada->SetText("x");
+    Form->PulseTimerTimer(Form->PulseTimer);
+    EXPECT_EQ(Ticks, 1);
+    EXPECT_FALSE(Form->Opcoes().Assincrono);
+    EXPECT_TRUE(Form->Opcoes().Propriedades);
+    EXPECT_TRUE(Form->Opcoes().Eco) << "copied after the tick, which failed";
+    EXPECT_EQ(Form->Opcoes().Batelada, 12);
+    EXPECT_TRUE(Form->PulseTimer->Enabled());
+}
+
+} // namespace
