@@ -132,6 +132,38 @@ public:
     void corta();
     void colarplanilha(int Col1, int Lin1, int Col2, int Lin2);
     void cola();
+    // Cells in the clipboard text's first line; 0 when it is empty or cannot be read.
+    int numerodecolunasdoclipboard() const;
+    // The string sheet copied with its terminating zero into a buffer of Capacity bytes;
+    // false, and nothing copied, when it does not fit.
+    bool plan2pointer(int Col1, int Lin1, int Col2, int Lin2, char* Buffer, std::size_t Capacity) const;
+    // A string sheet into the cells from (Col1, Lin1), nothing past (Col2, Lin2); protected
+    // cells are overwritten like any other. Lines may end in CR LF, LF or CR.
+    void string2plan(std::string_view Texto, int Col1, int Lin1, int Col2, int Lin2);
+    void pointer2plan(const char* Texto, int Col1, int Lin1, int Col2, int Lin2);
+    // As string2plan, stopping at the first row of another level than the first row's; the
+    // last two arguments have no effect.
+    void colarplanilha2(std::string_view Texto, int Col1, int Lin1, int Col2, int Lin2, int, int);
+    // Lines of a string sheet (a last line end counts one more, empty line), and the cells of
+    // its first line; 0 for an empty text.
+    int stringlinhas(std::string_view Texto) const;
+    int stringcolunas(std::string_view Texto) const;
+
+    // Sheet text files: a line per row, cells joined by TAB, CR LF after every line, bytes as
+    // they stand (Windows-1252). Writing stops at the first row whose ColChave cell is blank
+    // (writing the cells before it when they are not blank); GravaArquivo2 writes display
+    // texts. Columns and rows outside the grid's counts write empty. A TAB or line break in a
+    // cell is written as a blank. Raises EInOutError when the file cannot be written (the old
+    // file stays whole).
+    void GravaArquivo(const AnsiString& Arquivo, int Col1, int Lin1, int Col2, int Lin2, int ColChave,
+                      bool Acrescenta);
+    void GravaArquivo2(const AnsiString& Arquivo, int Col1, int Lin1, int Col2, int Lin2, int ColChave,
+                       bool Acrescenta);
+    // Reads a sheet file into the cells from (X, Y) (LeArquivo: from 0, 0), keeping the counts;
+    // a missing file changes nothing. A file that cannot be read, is damaged (a NUL byte) or
+    // too large raises EInOutError before any cell changes.
+    void LeArquivo(const AnsiString& Arquivo);
+    void LeArquivoXY(const AnsiString& Arquivo, int X, int Y);
 
     // Used by the other parts of the component.
     AnsiString textoexibido(int Col, int Lin);
@@ -217,6 +249,10 @@ private:
     int FixedEdge(bool Vertical) const;
     std::uint32_t WordBreakFlag(int ARow, const AnsiString& Text) const;
     void ListButton(TCanvas& Cnv, int ACol, int ARow, const TRect& ARect, int Linhas);
+    // Sheets (GEXArquivo.cpp, GEXPlanilha.cpp).
+    AnsiString SheetFileText(int Col1, int Lin1, int Col2, int Lin2, int ColChave, bool Exibido);
+    void WriteSheetFile(const AnsiString& Arquivo, const AnsiString& Text, bool Acrescenta);
+    void StringSheet(std::string_view Texto, int Col1, int Lin1, int Col2, int Lin2, bool ByLevel);
 
     TStringList FVarcol, FIndcol, FCampos, FCampostitulo;
     std::unique_ptr<TIArqMem> FCorFundo, FCorFonte;

@@ -1,7 +1,11 @@
-// TGEX's clipboard sheets: the selection copied, cut and pasted as TAB-separated rows.
+// TGEX's clipboard and string sheets: the selection copied, cut and pasted as TAB-separated
+// rows, and ranges turned into such texts and back.
 #include "data/grid/GEX.h"
 
+#include "data/grid/SheetText.h"
 #include "platform/gui/Clipboard.h"
+
+#include <cstring>
 
 #include <algorithm>
 
@@ -86,3 +90,55 @@ void TGEX::colarplanilha(int Col1, int Lin1, int Col2, int Lin2) {
 }
 
 void TGEX::cola() { colarplanilha(Col(), Row(), ColCount() - 1, RowCount() - 1); }
+
+bool TGEX::plan2pointer(int Col1, int Lin1, int Col2, int Lin2, char* Buffer, std::size_t Capacity) const {
+    const AnsiString Text = plan2string(Col1, Lin1, Col2, Lin2);
+    // The caller's buffer must take the text and its terminating zero, or nothing is copied.
+    if (!Buffer || Capacity < Text.size() + 1)
+        return false;
+    std::memcpy(Buffer, Text.data(), Text.size());
+    Buffer[Text.size()] = '\0';
+    return true;
+}
+
+void TGEX::StringSheet(std::string_view Texto, int Col1, int Lin1, int Col2, int Lin2, bool ByLevel) {
+    const int Level = nivellinha(Lin1);
+    int Lin = Lin1;
+    SheetText::ForEachLine(Texto, [&](std::string_view Line) {
+        if (Lin > Lin2 || (ByLevel && nivellinha(Lin) != Level))
+            return false;
+        SheetText::ForEachPiece(Line, [&](int I, std::string_view Piece) {
+            if (Col1 + I <= Col2)
+                SetCells(Col1 + I, Lin, AnsiString(Piece));
+        });
+        ++Lin;
+        return true;
+    });
+}
+
+void TGEX::string2plan(std::string_view Texto, int Col1, int Lin1, int Col2, int Lin2) {
+    StringSheet(Texto, Col1, Lin1, Col2, Lin2, false);
+}
+
+void TGEX::pointer2plan(const char* Texto, int Col1, int Lin1, int Col2, int Lin2) {
+    if (Texto)
+        string2plan(std::string_view(Texto), Col1, Lin1, Col2, Lin2);
+}
+
+void TGEX::colarplanilha2(std::string_view Texto, int Col1, int Lin1, int Col2, int Lin2, int, int) {
+    StringSheet(Texto, Col1, Lin1, Col2, Lin2, true);
+}
+
+int TGEX::stringlinhas(std::string_view Texto) const {
+    return Texto.empty() ? 0 : 1 + SheetText::LineEnds(Texto);
+}
+
+int TGEX::stringcolunas(std::string_view Texto) const { return SheetText::FirstLineCells(Texto); }
+
+int TGEX::numerodecolunasdoclipboard() const {
+    try {
+        return SheetText::FirstLineCells(std::string_view(Clipboard()->AsText()).substr(0, MaxPasteText));
+    } catch (const std::exception&) {
+        return 0; // a clipboard that cannot be read holds no columns
+    }
+}

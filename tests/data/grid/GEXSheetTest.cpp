@@ -1,0 +1,293 @@
+// TGEX's sheet texts: files written byte for byte (CR LF, TAB, Windows-1252), the stop row of
+// the key column, appending, reading back from a cell, corrupt files that leave the grid as it
+// was, and the string sheets with their bounds and line ends.
+#include "data/grid/GEX.h"
+
+#include "foundation/IMem32.h"
+#include "platform/gui/Clipboard.h"
+#include "platform/rtl/Exceptions.h"
+#include "platform/rtl/SafeSave.h"
+#include "tests/support/TestHome.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <unistd.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string ReadBytes(const fs::path& P) {
+    std::ifstream In(P, std::ios::binary);
+    return {std::istreambuf_iterator<char>(In), std::istreambuf_iterator<char>()};
+}
+
+void WriteBytes(const fs::path& P, std::string_view Bytes) {
+    std::ofstream Out(P, std::ios::binary);
+    Out.write(Bytes.data(), static_cast<std::streamsize>(Bytes.size()));
+}
+
+// A 4 x 6 grid, one fixed row, its cells filled from a table of rows.
+class GEXSheetTest : public testing::Test {
+protected:
+    void SetUp() override {
+        Grid.SetColCount(4);
+        Grid.SetRowCount(6);
+        File = (ZentTest::TestHome() / "planilha.txt").string();
+    }
+    void Fill(std::initializer_list<std::initializer_list<const char*>> Rows) {
+        int R = 0;
+        for (const auto& Row : Rows) {
+            int C = 0;
+            for (const char* Text : Row)
+                Grid.SetCells(C++, R, Text);
+            ++R;
+        }
+    }
+    std::string Snapshot(const TGEX& G, int Cols = 6, int Rows = 8) const {
+        std::string S;
+        for (int R = 0; R < Rows; ++R) {
+            for (int C = 0; C < Cols; ++C)
+                S += G.Cells(C, R) + "|";
+            S += "\n";
+        }
+        return S;
+    }
+
+    TGEX Grid{nullptr};
+    std::string File;
+};
+
+TEST_F(GEXSheetTest, WritesEveryLineEndedByCrLfWithAccentsAndEmptyEndCells) {
+    Fill({{"Tag", "Descri\xE7\xE3o", "", ""},
+          {"V\xE1lvula", "Press\xE3o alta", "", ""},
+          {"", "", "", "\xDA" "ltima"},
+          {"a", "", "", ""}});
+    Grid.GravaArquivo(File, 0, 0, 3, 3, -1, false);
+    EXPECT_EQ(ReadBytes(File), "Tag\tDescri\xE7\xE3o\t\t\r\n"
+                               "V\xE1lvula\tPress\xE3o alta\t\t\r\n"
+                               "\t\t\t\xDA" "ltima\r\n"
+                               "a\t\t\t\r\n");
+}
+
+TEST_F(GEXSheetTest, TheKeyColumnStopsTheWritingAtItsFirstBlankCell) {
+    struct Case {
+        const char* Why;
+        std::initializer_list<std::initializer_list<const char*>> Rows;
+        const char* Written;
+    };
+    const Case Cases[] = {
+        {"a blank key in the first row with blanks before it writes nothing", {{" ", "", "x"}, {"b", "B", "y"}}, ""},
+        {"cells before a blank key are written, then nothing more", {{"a", " ", "x"}, {"b", "B", "y"}}, "a\r\n"},
+        {"rows before the stop row are whole", {{"a", "A", "x"}, {"b", "", "y"}, {"c", "C", "z"}},
+         "a\tA\tx\r\nb\r\n"},
+        {"no blank key: every row", {{"a", "A"}, {"b", "B"}}, "a\tA\t\r\nb\tB\t\r\n"},
+    };
+    for (const Case& C : Cases) {
+        SCOPED_TRACE(C.Why);
+        Grid.limpatudo();
+        Fill(C.Rows);
+        Grid.GravaArquivo(File, 0, 0, 2, static_cast<int>(C.Rows.size()) - 1, 1, false);
+        EXPECT_EQ(ReadBytes(File), C.Written);
+    }
+}
+
+TEST_F(GEXSheetTest, DisplayTextsWriteYesAndNoAndColumnsPastTheGridEmpty) {
+    Fill({{"#", "Nome", "Ativo", "Canal"}, {"1", "TAG1", "\xDE" "1", "C1"}, {"2", "TAG2", "\xDE" "0", "C2"}});
+    Grid.SetCells(4, 1, "held past the last column"); // the store keeps it; the file must not
+    int Raised = 0;
+    Grid.OnTexto = [&](TObject*, AnsiString& Text, int Col, int) {
+        ++Raised;
+        if (Col == 3)
+            Text = "[" + Text + "]";
+    };
+    // The item table's call: from row 1, one column past the last, the yes/no column as the key.
+    Grid.GravaArquivo2(File, 0, 1, Grid.ColCount(), 2, 2, false);
+    EXPECT_EQ(ReadBytes(File), "1\tTAG1\tSim\t[C1]\t\r\n2\tTAG2\tN\xE3o\t[C2]\t\r\n");
+    EXPECT_EQ(Raised, 10);
+    Grid.OnTexto = nullptr;
+    Grid.GravaArquivo(File, 0, 1, 2, 1, -1, false);
+    EXPECT_EQ(ReadBytes(File), "1\tTAG1\t\xDE" "1\r\n") << "cell texts as they stand";
+}
+
+TEST_F(GEXSheetTest, AppendingAddsLinesAfterTheLastLine) {
+    Fill({{"a", "b"}});
+    Grid.GravaArquivo(File, 0, 0, 1, 0, -1, false);
+    Grid.GravaArquivo(File, 0, 0, 1, 0, -1, true);
+    EXPECT_EQ(ReadBytes(File), "a\tb\r\na\tb\r\n");
+    WriteBytes(File, "x\ty"); // a last line left unended by another program
+    Grid.GravaArquivo(File, 0, 0, 1, 0, -1, true);
+    EXPECT_EQ(ReadBytes(File), "x\ty\r\na\tb\r\n");
+    fs::remove(File);
+    Grid.GravaArquivo(File, 0, 0, 1, 0, -1, true);
+    EXPECT_EQ(ReadBytes(File), "a\tb\r\n") << "appending to no file makes it";
+}
+
+TEST_F(GEXSheetTest, ATabOrLineBreakInACellIsWrittenAsABlank) {
+    Fill({{"a\tb", "c\r\nd", "e\nf"}, {"g", "h", "i"}});
+    Grid.GravaArquivo(File, 0, 0, 2, 1, -1, false);
+    EXPECT_EQ(ReadBytes(File), "a b\tc  d\te f\r\ng\th\ti\r\n");
+    TGEX Back(nullptr);
+    Back.LeArquivo(File);
+    EXPECT_EQ(Back.Cells(0, 1), "g") << "the rows stay where they were";
+    EXPECT_EQ(Back.Cells(2, 0), "e f");
+}
+
+TEST_F(GEXSheetTest, AFailedSaveRaisesAndLeavesTheOldFile) {
+    WriteBytes(File, "old\r\n");
+    Fill({{"new"}});
+    const auto Previous = SetSafeSaveFault([](TSafeSaveStep S) { return S == TSafeSaveStep::Write ? ENOSPC : 0; });
+    EXPECT_THROW(Grid.GravaArquivo(File, 0, 0, 0, 0, -1, false), EInOutError);
+    EXPECT_THROW(Grid.GravaArquivo(File, 0, 0, 0, 0, -1, true), EInOutError);
+    SetSafeSaveFault(Previous);
+    EXPECT_EQ(ReadBytes(File), "old\r\n");
+    EXPECT_THROW(Grid.GravaArquivo((ZentTest::TestHome() / "no" / "folder.txt").string(), 0, 0, 0, 0, -1, false),
+                 EInOutError);
+}
+
+TEST_F(GEXSheetTest, ReadingStoresEveryPieceFromTheGivenCellAndKeepsTheCounts) {
+    WriteBytes(File, "a\t\tb\r\n\r\nc\td\te\tf\tg\t\r\n");
+    Grid.LeArquivoXY(File, 1, 2);
+    EXPECT_EQ(Grid.Cells(1, 2), "a");
+    EXPECT_EQ(Grid.Cells(2, 2), "");
+    EXPECT_EQ(Grid.Cells(3, 2), "b");
+    EXPECT_EQ(Grid.Cells(1, 4), "c");
+    EXPECT_EQ(Grid.Cells(5, 4), "g") << "pieces past the last column are held";
+    EXPECT_EQ(Grid.ColCount(), 4);
+    EXPECT_EQ(Grid.RowCount(), 6);
+    Grid.SetColCount(7);
+    EXPECT_EQ(Grid.LeCell(5, 4), "g") << "and shown once the grid grows";
+}
+
+TEST_F(GEXSheetTest, EveryLineEndReadsTheSame) {
+    const char* Texts[] = {"a\tb\r\nc\td\r\n", "a\tb\nc\td\n", "a\tb\rc\td\r", "a\tb\r\nc\td", "a\tb\nc\td\r\n"};
+    for (const char* Text : Texts) {
+        SCOPED_TRACE(testing::PrintToString(std::string(Text)));
+        TGEX G(nullptr);
+        WriteBytes(File, Text);
+        G.LeArquivo(File);
+        EXPECT_EQ(Snapshot(G, 3, 3), "a|b||\nc|d||\n|||\n");
+    }
+}
+
+TEST_F(GEXSheetTest, MissingAndEmptyFilesChangeNothing) {
+    Fill({{"x", "y"}});
+    const std::string Before = Snapshot(Grid);
+    Grid.LeArquivo((ZentTest::TestHome() / "nada.txt").string());
+    WriteBytes(File, "");
+    Grid.LeArquivo(File);
+    EXPECT_EQ(Snapshot(Grid), Before);
+}
+
+TEST_F(GEXSheetTest, CorruptFilesRaiseAndLeaveTheGridAsItWas) {
+    Fill({{"x", "y"}, {"z", "w"}});
+    const std::string Before = Snapshot(Grid);
+    struct Case {
+        const char* Why;
+        std::function<void()> Make;
+        int X, Y;
+    };
+    const Case Cases[] = {
+        {"a NUL byte in the middle", [&] { WriteBytes(File, std::string("a\tb\r\nc\0d\r\n", 10)); }, 0, 0},
+        {"a NUL byte at the end", [&] { WriteBytes(File, std::string("a\tb\r\n\0", 6)); }, 0, 0},
+        {"binary bytes", [&] { WriteBytes(File, std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16)); }, 0, 0},
+        {"larger than any sheet",
+         [&] {
+             WriteBytes(File, "a\r\n");
+             fs::resize_file(File, (256u << 20) + 1); // sparse: nothing is written
+         },
+         0, 0},
+        {"a start cell of its own that no row can have", [&] { WriteBytes(File, "a\r\n"); }, -1, 0},
+        {"rows past the last row number", [&] { WriteBytes(File, "a\r\nb\r\n"); }, 0, 2147483646},
+    };
+    for (const Case& C : Cases) {
+        SCOPED_TRACE(C.Why);
+        C.Make();
+        EXPECT_THROW(Grid.LeArquivoXY(File, C.X, C.Y), EInOutError);
+        EXPECT_EQ(Snapshot(Grid), Before);
+    }
+}
+
+TEST_F(GEXSheetTest, AFileWrittenReadsBackIntoTheSameCells) {
+    Fill({{"Nome", "Descri\xE7\xE3o", "", "\xC1gua"}, {"", "", "", ""}, {"1", "", "3", ""}});
+    Grid.GravaArquivo(File, 0, 0, 3, 2, -1, false);
+    TGEX Back(nullptr);
+    Back.SetColCount(4);
+    Back.SetRowCount(6);
+    Back.LeArquivo(File);
+    EXPECT_EQ(Snapshot(Back), Snapshot(Grid));
+}
+
+// String sheets ---------------------------------------------------------------------------
+
+TEST_F(GEXSheetTest, StringSheetsGoBackWithinTheirBounds) {
+    Fill({{"a", "b", "c"}, {"d", "_e", "f"}, {"g", "h", "i"}});
+    EXPECT_EQ(Grid.plan2string(0, 0, 2, 1), "a\tb\tc\r\nd\t_e\tf");
+    TGEX Other(nullptr);
+    Other.string2plan(Grid.plan2string(0, 0, 2, 2), 1, 1, 2, 2);
+    EXPECT_EQ(Snapshot(Other, 4, 4), "||||\n|a|b||\n|d|_e||\n||||\n")
+        << "pieces past column 2 and lines past row 2 are dropped; protected texts are written";
+    Other.string2plan("x\ty\r\n", 1, 1, 2, 2);
+    EXPECT_EQ(Other.Cells(1, 2), "d") << "a last line end brings no empty line";
+    Other.string2plan("1\t2\n3\t4", 0, 0, 0, 0);
+    EXPECT_EQ(Snapshot(Other, 2, 2), "1||\n|x|\n") << "the range (0,0)-(0,0) takes only the first cell";
+    Other.string2plan("p\rq\r\nr", 3, 0, 3, 5);
+    EXPECT_EQ(Other.Cells(3, 0) + Other.Cells(3, 1) + Other.Cells(3, 2), "pqr") << "every line end";
+    Other.pointer2plan("s\tt", 0, 3, 5, 3);
+    EXPECT_EQ(Other.Cells(1, 3), "t");
+    Other.pointer2plan(nullptr, 0, 3, 5, 3);
+}
+
+TEST_F(GEXSheetTest, ThePointerSheetCopiesOnlyIntoABufferThatHoldsIt) {
+    Fill({{"ab", "c"}});
+    char Buffer[8];
+    std::memset(Buffer, '#', sizeof Buffer);
+    EXPECT_FALSE(Grid.plan2pointer(0, 0, 1, 0, Buffer, 4));
+    EXPECT_EQ(Buffer[0], '#') << "nothing copied";
+    ASSERT_TRUE(Grid.plan2pointer(0, 0, 1, 0, Buffer, 5));
+    EXPECT_STREQ(Buffer, "ab\tc");
+    EXPECT_EQ(Buffer[5], '#');
+}
+
+TEST_F(GEXSheetTest, TheLevelPasteStopsAtAnotherLevel) {
+    Grid.RowLevels = std::make_unique<TIMem32>();
+    Grid.RowLevels->TamElemento = 2;
+    Grid.RowLevels->DefineTotal(6);
+    for (int R = 0; R < 6; ++R)
+        static_cast<std::uint8_t*>(Grid.RowLevels->PonteiroDe(R))[1] = R < 3 ? 1 : 2;
+    Grid.colarplanilha2("a\nb\nc\nd", 0, 1, 3, 5, 0, 0);
+    EXPECT_EQ(Grid.Cells(0, 1) + Grid.Cells(0, 2) + "|" + Grid.Cells(0, 3), "ab|");
+}
+
+TEST_F(GEXSheetTest, CountingLinesAndCells) {
+    struct Case {
+        const char* Text;
+        int Lines, Cells;
+    };
+    const Case Cases[] = {
+        {"", 0, 0},
+        {"a", 1, 1},
+        {"a\r\nb\r\n", 3, 1},
+        {"a\tb\r\nc\td\te", 2, 2},
+        {"\t\t", 1, 3},
+        {"a\tb\nc\td\te\n", 3, 2},
+        {"a\rb\tc", 2, 1},
+    };
+    for (const Case& C : Cases) {
+        SCOPED_TRACE(testing::PrintToString(std::string(C.Text)));
+        EXPECT_EQ(Grid.stringlinhas(C.Text), C.Lines);
+        EXPECT_EQ(Grid.stringcolunas(C.Text), C.Cells);
+    }
+    Clipboard()->SetAsText("a\tb\tc\nd");
+    EXPECT_EQ(Grid.numerodecolunasdoclipboard(), 3);
+    Clipboard()->SetAsText("");
+    EXPECT_EQ(Grid.numerodecolunasdoclipboard(), 0);
+}
+
+} // namespace
