@@ -53,6 +53,7 @@ void TControl::SetBounds(int ALeft, int ATop, int AWidth, int AHeight) {
         }
         if (FAlign != alNone)
             FParent->Realign();
+        FParent->ControlChanged(this);
     }
     if (Resized) {
         TMessage Message{WM_SIZE, SIZE_RESTORED, MakeLParam(ClientWidth(), ClientHeight()), 0};
@@ -104,6 +105,7 @@ void TControl::SetVisible(bool Value) {
             FParent->InvalidateRect(BoundsRect());
         if (FAlign != alNone)
             FParent->Realign();
+        FParent->ControlChanged(this);
     }
 }
 

@@ -7,6 +7,7 @@
 #include "platform/gui/WinControl_p.h"
 #include "platform/rtl/Exceptions.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QEventLoop>
 #include <QGuiApplication>
@@ -49,6 +50,12 @@ bool FormWindowFilter::eventFilter(QObject* Watched, QEvent* Event) {
         Guard([this] { Form->Perform(CM_ACTIVATE); });
         return false;
     case QEvent::WindowDeactivate:
+        // A window that takes no activation (a drag's outline, a bubble) and is handed it
+        // anyway by the platform gives it straight back: the form stays active, and a drag
+        // that holds the capture goes on.
+        if (const QWidget* Now = QApplication::activeWindow();
+            Now && Now != Watched && (Now->windowFlags() & Qt::WindowDoesNotAcceptFocus))
+            return false;
         Guard([this] { Form->Perform(CM_DEACTIVATE); });
         return false;
     case QEvent::Resize:

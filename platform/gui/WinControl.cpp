@@ -83,6 +83,7 @@ void TWinControl::InsertControl(TControl* AControl) {
     if (AControl->Align() != alNone)
         Realign();
     AControl->Invalidate();
+    ControlChanged(AControl);
 }
 
 void TWinControl::ReparentChildWidget(TWinControl* Child) {
@@ -115,6 +116,8 @@ void TWinControl::RemoveControl(TControl* AControl) {
     }
     if (AControl->Align() != alNone && !ComponentState().Contains(csDestroying))
         Realign();
+    if (!ComponentState().Contains(csDestroying))
+        ControlChanged(AControl);
 }
 
 bool TWinControl::ContainsControl(const TControl* AControl) const {
