@@ -9,6 +9,8 @@
 #include "foundation/controls/ASBM.h"
 #include "foundation/controls/VSplit.h"
 #include "foundation/drawing/MPanel.h"
+#include "foundation/toolbars/DockFloat.h"
+#include "foundation/toolbars/ToolbarFloat.h"
 #include "platform/gfx/Bitmap.h"
 #include "platform/gfx/Canvas.h"
 #include "platform/gui/CommonDialogs.h"
@@ -129,12 +131,21 @@ void TFEditorDeObjetos1::CriaMenu() {
 }
 
 void TFEditorDeObjetos1::CriaPaineis() {
-    Ferramentas = new TPanel(this);
-    Ferramentas->SetName("DockFloat1");
-    Ferramentas->SetParent(this);
-    Ferramentas->SetAlign(alTop);
-    Ferramentas->SetHeight(30);
-    Ferramentas->SetCaption("");
+    DockFloat1 = new TDockFloat(this);
+    DockFloat1->SetName("DockFloat1");
+    DockFloat1->SetParent(this);
+    ToolbarFloat2 = new TToolbarFloat(this);
+    ToolbarFloat2->SetName("ToolbarFloat2");
+    ToolbarFloat2->SetCaption("Ferramentas");
+    ToolbarFloat2->SetCloseButton(false);
+    ToolbarFloat2->SetDefaultDock(DockFloat1);
+    Mulfig1 = new TPanel(this);
+    Mulfig1->SetName("Mulfig1");
+    Mulfig1->SetBevelOuter(bvNone);
+    Mulfig1->SetCaption("");
+    Mulfig1->SetBounds(0, 0, 9 * 23, 22);
+    Mulfig1->SetParent(ToolbarFloat2);
+    ToolbarFloat2->SetDockedTo(DockFloat1);
 
     // Canvas area above, grids below (131 pixels from the bottom).
     VSplit1 = new TVSplit(this);

@@ -11,6 +11,8 @@
 #include <vector>
 
 class TCorSeleciona;
+class TDockFloat;
+class TToolbarFloat;
 class TGEX;
 class TListBox;
 class TMainMenu;
@@ -58,7 +60,9 @@ public:
     bool IsShortCut(std::uint16_t Key, TShiftState Shift) override;
 
     // Components (the names of the original form).
-    TPanel* Ferramentas = nullptr; // where the docked "Ferramentas" toolbar goes
+    TDockFloat* DockFloat1 = nullptr;
+    TToolbarFloat* ToolbarFloat2 = nullptr; // "Ferramentas", holding the palette
+    TPanel* Mulfig1 = nullptr;              // the palette's place until the figure bar lands
     TVSplit *VSplit1 = nullptr, *VSplit2 = nullptr, *VSplit3 = nullptr, *VSplit4 = nullptr;
     TMPanel* MPanel1 = nullptr;
     TObjPropy* objs = nullptr;

@@ -107,8 +107,10 @@ void TFEditorDeObjetos1::gassociacoes1KeyPressGEX(char& Key) {
 }
 
 bool TFEditorDeObjetos1::gassociacoes1SelectCell(int ACol, int) {
+    // Column 0 is typed in too: the object browser that fills it from its "..." button is not
+    // part of this editor yet, and without it no association could be made.
     TGridOptions O = gassociacoes1->Options();
-    O.Set(goEditing, ACol >= 2);
+    O.Set(goEditing, ACol != 1);
     gassociacoes1->SetOptions(O);
     return true;
 }
