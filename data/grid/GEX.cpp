@@ -4,7 +4,7 @@
 
 #include "foundation/IArqMem.h"
 #include "foundation/IMem32.h"
-#include "foundation/controls/Janif.h"
+#include "data/grid/GEXCombo.h"
 #include "platform/gfx/Canvas.h"
 #include "platform/gui/Form.h"
 #include "platform/gui/Screen.h"
@@ -41,8 +41,9 @@ TGEX::TGEX(TComponent* AOwner) : TStringGrid(AOwner) {
     SetParentFont(false);
     Font().SetName("MS Sans Serif");
     Font().SetSize(8);
-    FJanif = new TJanif(this);
+    FJanif = new TGEXLista(this);
     FJanif->Font().Assign(Font());
+    WireList();
     // The grid's own keyboard rules are its OnKeyDown and OnKeyPress: a form that assigns
     // either replaces them, and owners hook in through OnKeyDown1GEX, OnKeyDownGEX and
     // OnKeyPressGEX instead.
@@ -189,9 +190,6 @@ void TGEX::AjustaLarguras(int Opcoes) {
             SetColWidths(Col, Wanted);
     }
 }
-
-// The drop-down lists of the cells are not in this grid yet: no list opens.
-bool TGEX::ApareceCombo(int, int) { return false; }
 
 // The cell model ---------------------------------------------------------------------------
 
@@ -350,8 +348,8 @@ void TGEX::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) {
             SetRow(Cell.Y);
         return;
     }
-    ModoCombo = false; // on only for a press on a cell's list button
-    ApareceCombo(ComboCol, ComboLin);
+    if (!ModoCombo || OnListButton(Cell.X, Cell.Y, X))
+        ApareceCombo(ComboCol, ComboLin);
 }
 
 void TGEX::WndProc(TMessage& Message) {

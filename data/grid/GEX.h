@@ -10,6 +10,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 class TDararix;
 class TGEX;
@@ -51,6 +52,7 @@ public:
 protected:
     void EditKeyPress(char& Key) override;
     void WndProc(TMessage& Message) override;
+    void BoundsChanged() override;
 
 private:
     TGEX* FGex;
@@ -120,8 +122,11 @@ public:
     AnsiString LeCell(int Col, int Lin) const;
     void numeralinhas();
     void AjustaLarguras(int Opcoes);
-    // Opens the cell's drop-down list; true when a list opened.
+    // Opens the cell's drop-down list when OnTCombo offers one (and the cell is in view);
+    // true when a list opened.
     bool ApareceCombo(int Col, int Lin);
+    // Whether the list of a cell is open (its button drawn pressed).
+    bool ListaAberta() const { return FListaAberta; }
     void remontajanis() {}
     void forcadesenho() {}
 
@@ -164,6 +169,25 @@ public:
     // too large raises EInOutError before any cell changes.
     void LeArquivo(const AnsiString& Arquivo);
     void LeArquivoXY(const AnsiString& Arquivo, int X, int Y);
+
+    // Prints the whole grid scaled to the page's width (at most 4 times), with a title above
+    // and a foot text below, on Canvas (Largura x Altura) or, with NaImpressora, on the
+    // printer (BeginDoc first with IniciaDoc, EndDoc last with TerminaDoc; rows that do not fit
+    // a page go on to the next). The three sizes are replaced by the scaled grid font.
+    void Imprime(TCanvas* Canvas, int Largura, int Altura, const AnsiString& Titulo, const AnsiString& Rodape,
+                 bool NaImpressora, bool IniciaDoc, bool TerminaDoc, int TamCelula, int TamTitulo, int TamRodape);
+
+    // Sorting the rows below the title rows, stably: ordena ascending by a column's text
+    // (case-insensitive, the locale's collation); multiordena ascending by several columns in
+    // turn (each key upper-cased, trimmed and cut at 60 characters, compared byte by byte);
+    // ordenadata and ordenafloat descending by date and by number, the trailing rows blank
+    // in the column left below; ordenafloatX descending by number, a blank cell counting as
+    // Padrao. Numbers are read without blanks, the first "%" and the first "R$".
+    void ordena(int Col);
+    void multiordena(const std::vector<int>& Colunas);
+    void ordenadata(int Col);
+    void ordenafloat(int Col);
+    void ordenafloatX(int Col, double Padrao);
 
     // Used by the other parts of the component.
     AnsiString textoexibido(int Col, int Lin);
@@ -243,12 +267,24 @@ private:
     void EndCellText(TCanvas& Cnv, int ACol, int ARow, const TRect& Merged, AnsiString Text);
     void CellText(TCanvas& Cnv, int ACol, int ARow, const TRect& ARect, AnsiString Text);
     AnsiString ListItemText(int ACol, int ARow, AnsiString Text);
-    bool OffersList(int ACol, int ARow, int& Linhas);
+    // The drop-down lists (GEXCombo.cpp).
+    bool OffersList(int ACol, int ARow, int& Linhas, int Preset = 0);
+    int ListButtonWidth(int Linhas) const;
+    bool OnListButton(int ACol, int ARow, int X);
+    TRect ListBounds(const TRect& Cell, int Linhas, bool Narrow);
+    void WireList();
+    void ListLine(int Linha, const TRect& R, bool Selecionado);
+    void ListChosen();
     bool RaiseDrawCellCanvas(TCanvas& Cnv, int ACol, int ARow, const TRect& ARect);
     void ApplyAttribute(TCanvas& Cnv, TColor& Cor, const TRect& ARect, int ACol, int ARow, const AnsiString& Text);
     int FixedEdge(bool Vertical) const;
     std::uint32_t WordBreakFlag(int ARow, const AnsiString& Text) const;
     void ListButton(TCanvas& Cnv, int ACol, int ARow, const TRect& ARect, int Linhas);
+    // Sorting (GEXOrdena.cpp).
+    void PermuteRows(int First, const std::vector<int>& Order);
+    template <class TKeyOf, class TLess>
+    void SortRows(int First, int Last, TKeyOf KeyOf, TLess Before);
+    int LastKeyedRow(int Col) const;
     // Sheets (GEXArquivo.cpp, GEXPlanilha.cpp).
     AnsiString SheetFileText(int Col1, int Lin1, int Col2, int Lin2, int ColChave, bool Exibido);
     void WriteSheetFile(const AnsiString& Arquivo, const AnsiString& Text, bool Acrescenta);
@@ -261,5 +297,6 @@ private:
     bool FReshowEditor = false;
     bool FEditorSingleBorder = false;
     bool FImprimindo = false;
+    double FEscalaImpressao = 1.0; // track sizes on the printed page, for merged runs
     bool FListaAberta = false; // the drop-down list is open on ComboCol, ComboLin
 };

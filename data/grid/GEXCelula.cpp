@@ -8,6 +8,7 @@
 #include "platform/gfx/Canvas.h"
 #include "platform/rtl/IntConvert.h"
 
+#include <cmath>
 #include <cstdlib>
 
 namespace {
@@ -137,7 +138,8 @@ void TGEX::MarkupCell(TCanvas& Cnv, int ACol, int ARow, TRect ARect) {
     const TRun Run = Markers(Text);
     const bool Fixed = ACol < FixedCols() || ARow < FixedRows();
     bool EndDrawn = false;
-    if (Run.Start) {
+    // In print every cell is laid out by the printing, the end cell in its turn.
+    if (Run.Start && !FImprimindo) {
         // The run's end cell draws the caption over the whole run: draw it now, so a start cell
         // repainted alone brings the caption back.
         const int Last = Run.Vertical ? RowCount() - 1 : ColCount() - 1;
@@ -176,14 +178,15 @@ void TGEX::MarkupCell(TCanvas& Cnv, int ACol, int ARow, TRect ARect) {
             if (T.empty())
                 break;
             // Hidden tracks take no pixels on screen, so they add none to the run.
-            Sum += std::max(0, Run.Vertical ? RowHeights(I) : ColWidths(I));
+            const int Size = std::max(0, Run.Vertical ? RowHeights(I) : ColWidths(I));
+            Sum += FImprimindo ? static_cast<int>(std::nearbyint(Size * FEscalaImpressao)) : Size;
             if (BeginsWith(T, Run.Vertical ? VertStart : HorzStart))
                 break;
         }
         (Run.Vertical ? Merged.Top : Merged.Left) -= Sum;
         // A run of data cells stops at the titles, which stay pinned while it scrolls under them.
         const bool DataTrack = Run.Vertical ? ARow >= FixedRows() : ACol >= FixedCols();
-        if (DataTrack && (Run.Vertical ? FixedRows() : FixedCols()) > 0) {
+        if (!FImprimindo && DataTrack && (Run.Vertical ? FixedRows() : FixedCols()) > 0) {
             int& Edge = Run.Vertical ? Merged.Top : Merged.Left;
             Edge = std::max(Edge, FixedEdge(Run.Vertical) + 1);
             if ((Run.Vertical ? Merged.Bottom - Merged.Top : Merged.Right - Merged.Left) <= 0)
@@ -297,24 +300,8 @@ AnsiString TGEX::ListItemText(int ACol, int ARow, AnsiString Text) {
     return Text;
 }
 
-bool TGEX::OffersList(int ACol, int ARow, int& Linhas) {
-    if (!OnTCombo)
-        return false;
-    // The owner answers for ComboCol/ComboLin; the cell of an open list must survive a repaint,
-    // or the chosen item would land in whichever cell was painted last.
-    const int SavedCol = ComboCol, SavedLin = ComboLin;
-    ComboCol = ACol;
-    ComboLin = ARow;
-    bool Tem = false;
-    Linhas = 0;
-    OnTCombo(this, Tem, Linhas);
-    ComboCol = SavedCol;
-    ComboLin = SavedLin;
-    return Tem;
-}
-
 void TGEX::ListButton(TCanvas& Cnv, int ACol, int ARow, const TRect& ARect, int Linhas) {
-    const int W = Linhas < 0 ? DefaultRowHeight() * 2 / 3 : DefaultRowHeight();
+    const int W = ListButtonWidth(Linhas);
     const int X0 = ARect.Right - W, T = ARect.Top, R = ARect.Right - 1, B = ARect.Bottom - 1;
     const TRect Area{X0, T, ARect.Right, ARect.Bottom};
     int Shift = 0;

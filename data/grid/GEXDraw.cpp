@@ -20,6 +20,10 @@ void TGEX::DrawCell(int ACol, int ARow, TRect ARect, TGridDrawState AState) {
     if (AState.Contains(gdFixed))
         F.SetColor(clWindowText);
     desenhacelula(C, ACol, ARow, ARect, AState);
+    // The raised button goes over whatever the owner drew in the cell.
+    int Linhas = 0;
+    if (ModoCombo && OffersList(ACol, ARow, Linhas))
+        ListButton(C, ACol, ARow, ARect, Linhas);
     TStringGrid::DrawCell(ACol, ARow, ARect, AState);
     if (FReshowEditor && ACol == Col() && ARow == Row()) {
         FReshowEditor = false;
