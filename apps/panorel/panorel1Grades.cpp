@@ -145,9 +145,10 @@ void TFEditorDeObjetos1::gassociacoes1TCombo(bool& Tem, int& Linhas) {
 }
 
 void TFEditorDeObjetos1::NomeDaEscala(int Linha, AnsiString& Texto) {
+    // Line k (from 1) of the list is the k-th scale in list order.
     const auto Lista = Escalas();
-    if (Linha >= 0 && Linha < static_cast<int>(Lista.size())) {
-        Texto = TextoDoObjeto(*objs->PegaObjeto(Lista[static_cast<std::size_t>(Linha)]));
+    if (Linha >= 1 && Linha <= static_cast<int>(Lista.size())) {
+        Texto = TextoDoObjeto(*objs->PegaObjeto(Lista[static_cast<std::size_t>(Linha - 1)]));
         if (const auto Barra = Texto.find('|'); Barra != AnsiString::npos)
             Texto.resize(Barra);
     }

@@ -8,6 +8,7 @@
 #include "data/grid/GEX.h"
 #include "editor2d/canvas/AObjPropy.h"
 #include "foundation/aleph.h"
+#include "foundation/controls/Janif.h"
 #include "platform/gui/Clipboard.h"
 #include "platform/gui/ListBox.h"
 #include "platform/gui/Menus.h"
@@ -251,6 +252,28 @@ TEST_F(FormTest, MenuKeysActOnWhatHasTheFocus) {
     PumpEvents();
     EXPECT_EQ(P.Cells(0, 9), "ab");
     EXPECT_EQ(C->NumeroDeObjetos(), 2);
+}
+
+TEST_F(FormTest, TheScaleColumnOffersTheScalesByName) {
+    Desenha(5, {{10, 10}, {30, 30}});
+    Desenha(6, {{50, 10}, {60, 80}});
+    Desenha(6, {{70, 10}, {80, 80}});
+    TGEX& A = *Form->gassociacoes1;
+    const TRect Cell = A.CellRect(3, 1);
+    MouseClick(A, Cell.Right - 3, (Cell.Top + Cell.Bottom) / 2);
+    ASSERT_TRUE(PumpUntil([&] { return A.Janif()->Visible(); }));
+    KeyClick(VK_DOWN);
+    KeyClick(VK_DOWN);
+    KeyClick(VK_RETURN);
+    ASSERT_TRUE(PumpUntil([&] { return !A.Janif()->Visible(); }));
+    EXPECT_EQ(A.Cells(3, 1), NomeDoObjeto(*C->PegaObjeto(2)));
+    // No list on the other columns, nor without scales.
+    bool Tem = true;
+    int Linhas = 0;
+    A.ComboCol = 2;
+    A.ComboLin = 1;
+    A.OnTCombo(&A, Tem, Linhas);
+    EXPECT_FALSE(Tem);
 }
 
 TEST_F(FormTest, AFailedSaveIsReportedAndLeavesTheOldFiles) {
