@@ -20,6 +20,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -303,6 +304,25 @@ TEST_F(FormTest, TheIconReadBackByPillow) {
     C->PegaObjeto(1)->Visivel = "0";
     const AnsiString Bytes = Form->BytesDoIcone();
     ASSERT_EQ(Bytes.size(), 54u + 24 * 72) << "24-bit rows of 72 bytes";
+    const auto U32 = [&](std::size_t At) {
+        std::uint32_t V = 0;
+        std::memcpy(&V, Bytes.data() + At, 4);
+        return V;
+    };
+    const auto U16 = [&](std::size_t At) {
+        std::uint16_t V = 0;
+        std::memcpy(&V, Bytes.data() + At, 2);
+        return V;
+    };
+    EXPECT_EQ(Bytes.substr(0, 2), "BM");
+    EXPECT_EQ(U32(2), 1782u);
+    EXPECT_EQ(U32(10), 54u) << "pixels right after the headers: no palette";
+    EXPECT_EQ(U32(14), 40u) << "BITMAPINFOHEADER";
+    EXPECT_EQ(U32(18), 24u);
+    EXPECT_EQ(U32(22), 24u) << "bottom-up rows";
+    EXPECT_EQ(U16(26), 1u);
+    EXPECT_EQ(U16(28), 24u);
+    EXPECT_EQ(U32(30), 0u) << "BI_RGB";
     const fs::path Arquivo = TestHome() / "icone.bmp";
     std::ofstream(Arquivo, std::ios::binary) << Bytes;
     const std::string Script =
