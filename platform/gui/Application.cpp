@@ -49,9 +49,9 @@ void TApplication::SetTitle(const AnsiString& Value) {
 
 void TApplication::Run() {
     FTerminated = false;
-    if (FMainForm)
+    if (FMainForm && ShowMainForm)
         FMainForm->Show();
-    while (!FTerminated && (!FMainForm || FMainForm->Visible()))
+    while (!FTerminated && (!FMainForm || !ShowMainForm || FMainForm->Visible()))
         HandleMessage();
 }
 

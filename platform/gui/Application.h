@@ -33,8 +33,11 @@ public:
         return Form;
     }
 
-    // Shows the main form and runs the message loop until Terminate or the main form closes.
+    // Shows the main form (unless ShowMainForm is off) and runs the message loop until
+    // Terminate or the main form closes. A main form that was never shown keeps the loop
+    // running while it is hidden, as the class library's does.
     void Run();
+    bool ShowMainForm = true;
     void Terminate();
     bool Terminated() const { return FTerminated; }
     // Handles every message that is waiting, then returns.

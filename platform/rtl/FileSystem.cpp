@@ -119,6 +119,29 @@ bool RenameFile(std::string_view OldName, std::string_view NewName) {
     return ::rename(From.c_str(), To.c_str()) == 0 ? Done() : Fail(errno);
 }
 
+bool RenameFileReplacing(std::string_view OldName, std::string_view NewName) {
+    std::string From, To;
+    if (!Host(OldName, From) || !Host(NewName, To))
+        return false;
+    TFd File(::open(From.c_str(), O_RDONLY | O_CLOEXEC));
+    struct stat St;
+    if (!File || ::fstat(File.Get(), &St) != 0)
+        return Fail(errno);
+    if (S_ISDIR(St.st_mode))
+        return Fail(EISDIR);
+    if (::fsync(File.Get()) != 0)
+        return Fail(errno);
+    if (::rename(From.c_str(), To.c_str()) != 0)
+        return Fail(errno);
+    const std::size_t Slash = To.rfind('/');
+    const std::string Folder = Slash == std::string::npos ? "." : Slash == 0 ? "/" : To.substr(0, Slash);
+    TFd Dir(::open(Folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    // The new name is in place; a folder that cannot be flushed may lose it in a crash.
+    if (!Dir || ::fsync(Dir.Get()) != 0)
+        return Fail(errno);
+    return Done();
+}
+
 bool CopyFile(std::string_view Source, std::string_view Target, bool FailIfExists) {
     std::string From, To;
     if (!Host(Source, From) || !Host(Target, To))

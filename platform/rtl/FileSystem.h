@@ -33,6 +33,12 @@ bool DeleteFile(std::string_view FileName);
 // Fails when NewName exists, as Windows' MoveFile does.
 bool RenameFile(std::string_view OldName, std::string_view NewName);
 
+// Win32 MoveFileEx with MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH: OldName's content
+// is flushed to the disk, then it takes NewName's place in one step (an existing file there is
+// replaced, a folder is not), and the folder is flushed. Until the rename NewName stays as it
+// was, so a crash leaves either the old file or the new one whole.
+bool RenameFileReplacing(std::string_view OldName, std::string_view NewName);
+
 // Win32 CopyFile: the copy keeps the source's modification time and mode; FailIfExists
 // refuses an existing target. The target is written beside itself and renamed into place, so
 // a failed copy never leaves half a file.

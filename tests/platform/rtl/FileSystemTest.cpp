@@ -103,6 +103,28 @@ TEST_F(FileSystemTest, RenameRefusesAnExistingTarget) {
     EXPECT_FALSE(RenameFile(Name("sumiu"), Name("outro")));
 }
 
+// MoveFileEx with MOVEFILE_REPLACE_EXISTING: the new file takes the old one's place whole.
+TEST_F(FileSystemTest, RenameReplacingPutsTheNewFileInPlace) {
+    Touch(Dir / "novo.parcial", "novo");
+    Touch(Dir / "atual", "antigo");
+    EXPECT_TRUE(RenameFileReplacing(Name("novo.parcial"), Name("atual")));
+    EXPECT_EQ(Slurp(Dir / "atual"), "novo");
+    EXPECT_FALSE(fs::exists(Dir / "novo.parcial"));
+    EXPECT_TRUE(RenameFileReplacing(Name("atual"), Name("livre")));
+    EXPECT_EQ(Slurp(Dir / "livre"), "novo");
+
+    // What cannot be done leaves both names as they were.
+    EXPECT_FALSE(RenameFileReplacing(Name("sumiu"), Name("livre")));
+    EXPECT_EQ(GetLastError(), 2u);
+    EXPECT_EQ(Slurp(Dir / "livre"), "novo");
+    fs::create_directories(Dir / "pasta");
+    EXPECT_FALSE(RenameFileReplacing(Name("livre"), Name("pasta")));
+    EXPECT_EQ(Slurp(Dir / "livre"), "novo");
+    EXPECT_TRUE(fs::is_directory(Dir / "pasta"));
+    EXPECT_FALSE(RenameFileReplacing(Name("pasta"), Name("livre"))) << "a folder is no file";
+    EXPECT_EQ(Slurp(Dir / "livre"), "novo");
+}
+
 TEST_F(FileSystemTest, CopyKeepsTheModificationTimeAndMode) {
     Touch(Dir / "origem", std::string(200000, 'q'));
     const auto Old = fs::file_time_type(std::chrono::seconds(1700000000));

@@ -1,0 +1,155 @@
+// The day's backup of the anchor corpus (../shared/anchors/zip/make-corpus.sh: about 200 MB of
+// headers and shared libraries in 50 folders, made fresh, so every file is of today) in ZIP
+// mode beside Info-ZIP's `zip -r -9`, and in copy mode beside `cp -p` of the same files, all
+// in one run. Set ZENT_ANCHORS to the anchors folder when it is not ../shared/anchors.
+#include "maintenance/kopiva/BackupRun.h"
+#include "platform/rtl/Cp1252.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <random>
+#include <string>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int Folders = 50; // the corpus's folders 0 .. 49
+
+fs::path AnchorScript() {
+    if (const char* Anchors = std::getenv("ZENT_ANCHORS"); Anchors && *Anchors)
+        return fs::path(Anchors) / "zip" / "make-corpus.sh";
+    // Beside the main checkout, or beside the folder of the worktrees.
+    for (const char* Up : {"..", "../.."}) {
+        const fs::path Script = fs::path(ZENT_SOURCE_DIR) / Up / "shared" / "anchors" / "zip" / "make-corpus.sh";
+        if (fs::exists(Script))
+            return Script;
+    }
+    return "make-corpus.sh";
+}
+
+struct TCorpus {
+    fs::path Root, Sources;
+    std::int64_t Bytes = 0;
+    bool Made = false;
+
+    TCorpus() {
+        std::random_device Seed;
+        Root = fs::temp_directory_path() / ("zent-kopiva-bench-" + std::to_string(Seed()));
+        Sources = Root / "corpus";
+        const std::string Command = "bash '" + AnchorScript().string() + "' '" + Sources.string() + "' >/dev/null";
+        Made = std::system(Command.c_str()) == 0;
+        for (const auto& Entry : fs::recursive_directory_iterator(Sources))
+            if (Entry.is_regular_file())
+                Bytes += static_cast<std::int64_t>(Entry.file_size());
+    }
+    ~TCorpus() {
+        std::error_code Ignored;
+        fs::remove_all(Root, Ignored);
+    }
+
+    TBackupSettings Settings(const fs::path& Destination, bool Compactar) const {
+        TBackupSettings Config;
+        Config.Origem = Cp1252::FromUtf8(Sources.string() + "/");
+        Config.Destino = Cp1252::FromUtf8(Destination.string() + "/");
+        for (int I = 0; I < Folders; ++I)
+            Config.Mascaras.push_back(std::to_string(I) + "\\*");
+        Config.Compactar = Compactar;
+        return Config;
+    }
+};
+
+TCorpus& Corpus() {
+    static TCorpus Instance;
+    return Instance;
+}
+
+std::int64_t FolderSize(const fs::path& Folder) {
+    std::int64_t Size = 0;
+    for (const auto& Entry : fs::recursive_directory_iterator(Folder))
+        if (Entry.is_regular_file())
+            Size += static_cast<std::int64_t>(Entry.file_size());
+    return Size;
+}
+
+void Finish(benchmark::State& State, const fs::path& Output) {
+    State.counters["output_MB"] = static_cast<double>(FolderSize(Output)) / 1e6;
+    State.SetBytesProcessed(State.iterations() * Corpus().Bytes);
+}
+
+bool Ready(benchmark::State& State) {
+    if (Corpus().Made)
+        return true;
+    State.SkipWithError("the anchor corpus could not be made");
+    return false;
+}
+
+void BM_KopivaZip(benchmark::State& State) {
+    if (!Ready(State))
+        return;
+    const fs::path Out = Corpus().Root / "kopiva-zip";
+    const TBackupSettings Config = Corpus().Settings(Out, true);
+    for (auto _ : State) {
+        const TBackupResult Result = ExecutaBackup(Config, Now());
+        if (!Result.Ok())
+            State.SkipWithError("the run failed");
+    }
+    Finish(State, Out);
+}
+
+void BM_InfoZip(benchmark::State& State) {
+    if (!Ready(State))
+        return;
+    const fs::path Out = Corpus().Root / "infozip";
+    const std::string Command = "cd '" + Corpus().Sources.string() + "' && zip -q -r -9 '" +
+                                (Out / "corpus.zip").string() + "' .";
+    for (auto _ : State) {
+        fs::remove_all(Out);
+        fs::create_directories(Out);
+        if (std::system(Command.c_str()) != 0)
+            State.SkipWithError("zip failed");
+    }
+    Finish(State, Out);
+}
+
+void BM_KopivaCopy(benchmark::State& State) {
+    if (!Ready(State))
+        return;
+    const fs::path Out = Corpus().Root / "kopiva-copy";
+    const TBackupSettings Config = Corpus().Settings(Out, false);
+    for (auto _ : State) {
+        State.PauseTiming();
+        fs::remove_all(Out);
+        State.ResumeTiming();
+        const TBackupResult Result = ExecutaBackup(Config, Now());
+        if (!Result.Ok())
+            State.SkipWithError("the run failed");
+    }
+    Finish(State, Out);
+}
+
+void BM_CpP(benchmark::State& State) {
+    if (!Ready(State))
+        return;
+    const fs::path Out = Corpus().Root / "cp";
+    const std::string Command = "cd '" + Corpus().Sources.string() + "' && cp -p -r . '" + Out.string() + "'";
+    for (auto _ : State) {
+        State.PauseTiming();
+        fs::remove_all(Out);
+        fs::create_directories(Out);
+        State.ResumeTiming();
+        if (std::system(Command.c_str()) != 0)
+            State.SkipWithError("cp failed");
+    }
+    Finish(State, Out);
+}
+
+// Real time: zip and cp run in child processes, whose CPU time the benchmark does not see.
+BENCHMARK(BM_KopivaZip)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+BENCHMARK(BM_InfoZip)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+BENCHMARK(BM_KopivaCopy)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_CpP)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+} // namespace

@@ -1,0 +1,50 @@
+// BackupLog: one summary line per run, then its failures, appended in Windows-1252 with CR LF.
+#include "maintenance/kopiva/BackupLog.h"
+
+#include "maintenance/kopiva/BackupConfig.h"
+#include "platform/rtl/DateFormat.h"
+#include "platform/rtl/Exceptions.h"
+#include "platform/rtl/FileSystem.h"
+#include "platform/rtl/IntConvert.h"
+#include "platform/rtl/Streams.h"
+
+#include <memory>
+
+namespace {
+
+AnsiString Resumo(const TBackupResult& R) {
+    AnsiString Texto = "Backup: " + IntToStr(R.Feitos) + " arquivo(s)";
+    Texto += R.Arquivo.empty() ? AnsiString(" copiado(s)") : " em " + R.Arquivo;
+    if (!R.Falhas.empty())
+        Texto += ", " + IntToStr(static_cast<int>(R.Falhas.size())) + " falha(s)";
+    if (!R.Erro.empty())
+        Texto += ", interrompido: " + R.Erro;
+    return Texto;
+}
+
+} // namespace
+
+bool RegistraBackup(const AnsiString& LogFile, const TBackupResult& R) {
+    const AnsiString Quando = FormatDateTime("dd/mm/yyyy hh:nn:ss", R.Inicio) + " ";
+    AnsiString Texto = Quando + Resumo(R) + "\r\n";
+    for (const AnsiString& Falha : R.Falhas)
+        Texto += Quando + "Falha: " + Falha + "\r\n";
+    try {
+        const bool Existe = FileExists(LogFile);
+        TFileStream Log(LogFile, Existe ? fmOpenReadWrite | fmShareDenyWrite : fmCreate);
+        Log.Seek(0, soEnd);
+        return Log.Write(Texto.data(), static_cast<std::int32_t>(Texto.size())) ==
+               static_cast<std::int32_t>(Texto.size());
+    } catch (const Exception&) {
+        return false;
+    }
+}
+
+AnsiString DicaDoBackup(const TBackupResult& R) {
+    const AnsiString Quando = "Backup " + FormatDateTime("dd/mm hh:nn", R.Inicio) + ": ";
+    if (!R.Erro.empty())
+        return Quando + "interrompido, ver " + BackupLog;
+    if (!R.Falhas.empty())
+        return Quando + IntToStr(static_cast<int>(R.Falhas.size())) + " falha(s), ver " + BackupLog;
+    return Quando + IntToStr(R.Feitos) + " arquivo(s)";
+}

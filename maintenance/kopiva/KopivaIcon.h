@@ -1,0 +1,6 @@
+// KopivaIcon: the backup program's icon in the notification area.
+#pragma once
+
+#include "platform/gui/Icon.h"
+
+TIcon KopivaIcon();

@@ -1,0 +1,309 @@
+// kopiva1: TFB. The INI-bound controls all load before any handler is attached, so no click
+// that a load causes can save a control that has not loaded yet.
+#include "maintenance/kopiva/kopiva1.h"
+
+#include "foundation/aleph.h"
+#include "foundation/controls/stdctrl2.h"
+#include "maintenance/controls/AtlCheckBox.h"
+#include "maintenance/controls/Lini.h"
+#include "maintenance/kopiva/BackupConfig.h"
+#include "maintenance/kopiva/BackupLog.h"
+#include "maintenance/kopiva/KopivaIcon.h"
+#include "maintenance/picker/folderBrowse.h"
+#include "maintenance/registry/regutil.h"
+#include "opcserver/tray/SysTray.h"
+#include "platform/gui/Application.h"
+#include "platform/gui/Button.h"
+#include "platform/gui/CheckBox.h"
+#include "platform/gui/GroupBox.h"
+#include "platform/gui/Label.h"
+#include "platform/gui/Memo.h"
+#include "platform/gui/Screen.h"
+#include "platform/gui/Timer.h"
+#include "platform/rtl/Exceptions.h"
+#include "platform/rtl/Folders.h"
+
+const AnsiString KopivaAutoStartName = "Backup Histórico"_a;
+
+namespace {
+
+template <class T>
+T* Make(TComponent* Owner, TWinControl* Parent, const char* Name, int X, int Y, int W, int H) {
+    auto* Control = new T(Owner);
+    Control->SetName(Name);
+    Control->SetBounds(X, Y, W, H);
+    Control->SetParent(Parent);
+    return Control;
+}
+
+TLabel* Rotulo(TComponent* Owner, TWinControl* Parent, const char* Name, const AnsiString& Texto,
+               int X, int Y) {
+    auto* L = Make<TLabel>(Owner, Parent, Name, X, Y, 0, 0);
+    L->SetCaption(Texto);
+    return L;
+}
+
+void Liga(TAtlIniBinding& Control, const AnsiString& Chave, bool AutoSave) {
+    Control.IniFile = BackupIni;
+    Control.IniCampo = BackupSecao;
+    Control.IniVariavel = Chave;
+    Control.IniAutoload = true;
+    Control.IniAutoSave = AutoSave;
+}
+
+int SegundosDoDia(TDateTime Agora) {
+    int H = 0, M = 0, S = 0, Ms = 0;
+    DecodeTime(Agora, H, M, S, Ms);
+    return H * 3600 + M * 60 + S;
+}
+
+} // namespace
+
+TFB::TFB(TComponent* AOwner) : TForm(AOwner), Relogio([] { return Now(); }) {
+    Build();
+    // The form has been read: every bound control loads now, none of them saves anything.
+    for (TComponent* C : {static_cast<TComponent*>(Compactar), static_cast<TComponent*>(EDesde),
+                          static_cast<TComponent*>(EAte), static_cast<TComponent*>(CAuto),
+                          static_cast<TComponent*>(EOrigem), static_cast<TComponent*>(EDestino)})
+        C->Loaded();
+    Timer1->OnTimer = [this](TObject*) { Timer1Timer(); };
+    Button1->OnClick = [this](TObject*) { Button1Click(); };
+    Button2->OnClick = [this](TObject*) { Button2Click(); };
+    Button3->OnClick = [this](TObject*) { Button3Click(); };
+    Button4->OnClick = [this](TObject*) { Button4Click(); };
+    Button5->OnClick = [this](TObject*) { Button5Click(); };
+    CAuto->OnClick = [this](TObject*) { CAutoClick(); };
+    CIniciar->OnClick = [this](TObject*) { CIniciarClick(); };
+    tray->OnMouseUp = [this](TObject*, TMouseButton) { trayMouseUp(); };
+    OnCloseQuery = [](TObject*, bool& CanClose) { CanClose = true; };
+    FormCreate();
+}
+
+void TFB::Build() {
+    SetName("FB");
+    SetCaption("BACKUP Histórico Diário"_a);
+    SetBorderStyle(bsDialog);
+    SetPosition(poScreenCenter);
+    SetClientWidth(384);
+    SetClientHeight(318);
+
+    GroupBox1 = Make<TGroupBox>(this, this, "GroupBox1", 8, 4, 368, 196);
+    GroupBox1->SetCaption(" Arquivos ");
+    Label1 = Rotulo(this, GroupBox1, "Label1", "Origem: ", 12, 24);
+    EOrigem = Make<TAtlEdit>(this, GroupBox1, "EOrigem", 70, 20, 260, 21);
+    EOrigem->SetReadOnly(true);
+    Button5 = Make<TButton>(this, GroupBox1, "Button5", 334, 20, 24, 21);
+    Button5->SetCaption("...");
+    Label2 = Rotulo(this, GroupBox1, "Label2", "Filtro: ", 12, 52);
+    EArquivos = Make<TMemo>(this, GroupBox1, "EArquivos", 70, 48, 288, 84);
+    Label3 = Rotulo(this, GroupBox1, "Label3", "Destino:   ", 12, 144);
+    EDestino = Make<TAtlEdit>(this, GroupBox1, "EDestino", 70, 140, 260, 21);
+    EDestino->SetReadOnly(true);
+    Button1 = Make<TButton>(this, GroupBox1, "Button1", 334, 140, 24, 21);
+    Button1->SetCaption("...");
+    Compactar = Make<TAtlCheckBox>(this, GroupBox1, "Compactar", 70, 170, 120, 17);
+    Compactar->SetCaption("Compactar");
+    Compactar->SetChecked(true);
+    Liga(*Compactar, "Compactar", true);
+
+    GroupBox2 = Make<TGroupBox>(this, this, "GroupBox2", 8, 204, 368, 50);
+    Label4 = Rotulo(this, GroupBox2, "Label4", "Hora:  ", 12, 22);
+    EDesde = Make<TAtlEdit>(this, GroupBox2, "EDesde", 70, 18, 60, 21);
+    Liga(*EDesde, "Desde", true);
+    EDesde->IniDefault = "23:00";
+    EDesde->SetText("23:00");
+    Label5 = Rotulo(this, GroupBox2, "Label5", "até "_a, 136, 22);
+    Label5->SetVisible(false);
+    EAte = Make<TAtlEdit>(this, GroupBox2, "EAte", 160, 18, 60, 21);
+    Liga(*EAte, "Até"_a, true);
+    EAte->IniDefault = "23:59";
+    EAte->SetText("23:59");
+    EAte->SetVisible(false);
+    CAuto = Make<TAtlCheckBox>(this, GroupBox2, "CAuto", 150, 20, 120, 17);
+    CAuto->SetCaption(" Automático"_a);
+    CAuto->SetChecked(true);
+    Liga(*CAuto, "Auto", false);
+
+    CIniciar = Make<TCheckBox>(this, this, "CIniciar", 16, 260, 220, 17);
+    CIniciar->SetCaption(" Auto iniciar no Windows");
+
+    Button2 = Make<TButton>(this, this, "Button2", 8, 284, 88, 25);
+    Button2->SetCaption("&Sair");
+    Button2->Cancel = true;
+    Button3 = Make<TButton>(this, this, "Button3", 148, 284, 88, 25);
+    Button3->SetCaption("&Backup");
+    Button4 = Make<TButton>(this, this, "Button4", 288, 284, 88, 25);
+    Button4->SetCaption("&Minimizar");
+
+    bf = new TBrowseForFolder(this);
+    bf->SetName("bf");
+    bf->SetFlags({bf_statustext});
+    bf->StatusText = "Selecione o diretório"_a;
+    bf->Caption = "Select Folder";
+
+    tray = new TSystemTrayIcon(this);
+    tray->SetName("tray");
+    tray->SetEnabled(false);
+    tray->SetIcon(KopivaIcon());
+    tray->SetHint(Caption());
+
+    Timer1 = new TTimer(this);
+    Timer1->SetName("Timer1");
+    Timer1->SetEnabled(false);
+    Timer1->SetInterval(TBackupSchedule::FirstInterval);
+}
+
+void TFB::FormCreate() {
+    tray->SetEnabled(true);
+    try {
+        CIniciar->SetChecked(IsAutoStart(KopivaAutoStartName));
+    } catch (const Exception&) {
+    }
+    AnsiString Valor;
+    try {
+        LeIni(BackupIni, BackupSecao, "Filtro", Valor, "*.tvx");
+        FiltroDoIni(Valor, EArquivos->Lines());
+    } catch (const Exception&) {
+    }
+    try {
+        LeIni(BackupIni, BackupSecao, "Origem", Valor, ProgramFolder());
+        EOrigem->SetText(Valor);
+    } catch (const Exception&) {
+    }
+    try {
+        LeIni(BackupIni, BackupSecao, "Destino", Valor, PastaComDelimitador(ProgramFolder() + "Bkup"));
+        EDestino->SetText(Valor);
+    } catch (const Exception&) {
+    }
+    Timer1->SetInterval(TBackupSchedule::FirstInterval);
+    Timer1->SetEnabled(true);
+}
+
+void TFB::Timer1Timer() {
+    const TBackupTick Tick =
+        FAgenda.Tick(CAuto->Checked(), EDesde->Text(), EAte->Text(), SegundosDoDia(Relogio()));
+    if (Tick.HideForm)
+        Hide();
+    if (!Tick.RunBackup) {
+        Timer1->SetInterval(Tick.Interval);
+        return;
+    }
+    // Whatever the run does, even raise, the timer runs on for the next day.
+    struct TRearma {
+        TTimer* Timer;
+        std::uint32_t Interval;
+        ~TRearma() {
+            Timer->SetInterval(Interval);
+            Timer->SetEnabled(true);
+        }
+    } Rearma{Timer1, Tick.Interval};
+    Timer1->SetEnabled(false);
+    Button3Click();
+}
+
+TBackupSettings TFB::Configuracao() const {
+    TBackupSettings Config;
+    Config.Origem = EOrigem->Text();
+    Config.Destino = EDestino->Text();
+    for (int I = 0; I < EArquivos->Lines().Count(); ++I)
+        Config.Mascaras.push_back(EArquivos->Lines()[I]);
+    Config.Compactar = Compactar->Checked();
+    return Config;
+}
+
+void TFB::Button3Click() {
+    SalvaConfiguracao();
+    {
+        THourGlass Ampulheta;
+        FUltimo = ExecutaBackup(Configuracao(), Relogio());
+    }
+    RegistraBackup(ProgramFolder() + BackupLog, FUltimo);
+    tray->SetHint(DicaDoBackup(FUltimo));
+    Esconde();
+    if (!FUltimo.Erro.empty())
+        throw Exception(FUltimo.Erro);
+}
+
+void TFB::Button2Click() {
+    if (!Confirma("Deseja mesmo sair e desligar totalmente o backup diário?"_a))
+        return;
+    SalvaConfiguracao();
+    Close();
+}
+
+void TFB::Button4Click() {
+    Esconde();
+    SalvaConfiguracao();
+}
+
+void TFB::Escolhe(TAtlEdit& Edit) {
+    bf->FolderName = Edit.Text();
+    if (!bf->Execute())
+        return;
+    Edit.SetText(PastaComDelimitador(bf->FolderName));
+    SalvaPastas();
+    SalvaIniForm(*this);
+}
+
+void TFB::Button1Click() {
+    Escolhe(*EDestino);
+}
+
+void TFB::Button5Click() {
+    Escolhe(*EOrigem);
+}
+
+void TFB::CAutoClick() {
+    SalvaIniForm(*this);
+}
+
+void TFB::CIniciarClick() {
+    RegFree();
+    SetAutoStart(KopivaAutoStartName, CIniciar->Checked());
+}
+
+void TFB::Mostra() {
+    tray->SetEnabled(false);
+    Show();
+    Application->Restore();
+    SetWindowState(wsNormal);
+    BringToFront();
+    if (CanFocus())
+        SetFocus();
+}
+
+void TFB::trayMouseUp() {
+    Mostra();
+}
+
+void TFB::Esconde() {
+    Hide();
+    tray->SetEnabled(true);
+}
+
+// The folders have no INI file of their own: the form writes them.
+void TFB::SalvaPastas() {
+    GravaIni(BackupIni, BackupSecao, "Origem", EOrigem->Text());
+    GravaIni(BackupIni, BackupSecao, "Destino", EDestino->Text());
+}
+
+void TFB::SalvaConfiguracao() {
+    try {
+        GravaIni(BackupIni, BackupSecao, "Filtro", FiltroParaIni(EArquivos->Lines()));
+        SalvaPastas();
+        SalvaIniForm(*this);
+    } catch (const Exception&) {
+    }
+}
+
+void TFB::WndProc(TMessage& Message) {
+    if (Message.Msg != WM_ENDSESSION) {
+        TForm::WndProc(Message);
+        return;
+    }
+    Message.Result = -1;
+    TForm::WndProc(Message);
+    // The session is ending: the settings are kept, the chosen folders among them.
+    SalvaConfiguracao();
+    Close();
+}

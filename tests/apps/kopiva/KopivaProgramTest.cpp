@@ -1,0 +1,104 @@
+// The program as a user runs it: started hidden, it backs up the day's files at its first tick
+// inside the window; another start brings its form up and ends; the session's end (SIGTERM)
+// closes it.
+#include "tests/maintenance/backup/ZipReader.h"
+#include "tests/maintenance/backup/ZipTools.h"
+#include "tests/support/TestHome.h"
+
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <ctime>
+#include <filesystem>
+#include <thread>
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+pid_t Start(std::vector<std::string> Args) {
+    Args.insert(Args.begin(), KOPIVA_PROGRAM);
+    std::vector<char*> Argv;
+    for (std::string& A : Args)
+        Argv.push_back(A.data());
+    Argv.push_back(nullptr);
+    pid_t Pid = -1;
+    if (::posix_spawn(&Pid, KOPIVA_PROGRAM, nullptr, nullptr, Argv.data(), environ) != 0)
+        return -1;
+    return Pid;
+}
+
+// The exit code, or -1 when the process had not ended by the deadline.
+int WaitFor(pid_t Pid, std::chrono::seconds Limit) {
+    const auto Deadline = std::chrono::steady_clock::now() + Limit;
+    while (std::chrono::steady_clock::now() < Deadline) {
+        int Status = 0;
+        if (::waitpid(Pid, &Status, WNOHANG) == Pid)
+            return WIFEXITED(Status) ? WEXITSTATUS(Status) : 128 + WTERMSIG(Status);
+        std::this_thread::sleep_for(100ms);
+    }
+    return -1;
+}
+
+std::string Today(const char* Format) {
+    const std::time_t Now = std::time(nullptr);
+    char Text[32];
+    std::strftime(Text, sizeof Text, Format, std::localtime(&Now));
+    return Text;
+}
+
+TEST(KopivaProgram, RunsTheDaysBackupInItsWindow) {
+    const std::time_t Now = std::time(nullptr);
+    const std::tm* Local = std::localtime(&Now);
+    if (Local->tm_hour == 23 && Local->tm_min >= 55)
+        GTEST_SKIP() << "the run would cross midnight";
+    const fs::path App = ZentTest::TestHome() / "app"; // the program folder (ZENT_HOME)
+    const fs::path Src = ZentTest::TestHome() / "dados";
+    const fs::path Dst = ZentTest::TestHome() / "bkup";
+    fs::create_directories(App);
+    fs::create_directories(Src);
+    ZipTest::WriteBytes(Src / "medicoes.tvx", "10:00;CALDEIRA.PRESSAO;12.5\r\n");
+    ZipTest::WriteBytes(Src / "outro.txt", "fora do filtro");
+    ZipTest::WriteBytes(App / "BKHIST.INI",
+                        "[CONFIGURA\xC7\xC3O]\r\nFiltro=*.tvx\xA7\r\nOrigem=" + Src.string() +
+                            "/\r\nDestino=" + Dst.string() + "/\r\nDesde=00:00\r\nAt\xE9=23:59:59\r\n"
+                            "Auto=S\r\nCompactar=S\r\n");
+
+    const pid_t Kopiva = Start({});
+    ASSERT_GT(Kopiva, 0);
+    const fs::path Archive = Dst / ("BkUp " + Today("%d %m %y") + ".zip");
+    const auto Deadline = std::chrono::steady_clock::now() + 200s;
+    while (!fs::exists(App / "BKHIST.LOG") && std::chrono::steady_clock::now() < Deadline &&
+           WaitFor(Kopiva, 0s) == -1)
+        std::this_thread::sleep_for(500ms);
+    ASSERT_TRUE(fs::exists(App / "BKHIST.LOG")) << "no run within the first ticks";
+    ZipTest::ExpectAcceptedByAllTools(Archive, {"medicoes.tvx"});
+    const std::string Log = ZipTest::ReadBytes(App / "BKHIST.LOG");
+    EXPECT_NE(Log.find("Backup: 1 arquivo(s) em "), std::string::npos) << Log;
+
+    // Another start finds the running copy, asks it to show its form and ends.
+    const pid_t Second = Start({"/mostrar"});
+    ASSERT_GT(Second, 0);
+    EXPECT_EQ(WaitFor(Second, 60s), 0);
+    EXPECT_EQ(WaitFor(Kopiva, 0s), -1) << "the running copy must go on";
+
+    // The end of the session closes it, saving its settings.
+    ::kill(Kopiva, SIGTERM);
+    EXPECT_EQ(WaitFor(Kopiva, 60s), 0);
+    const std::string Ini = ZipTest::ReadBytes(App / "BKHIST.INI");
+    EXPECT_NE(Ini.find("Origem=" + Src.string() + "/"), std::string::npos) << Ini;
+    EXPECT_NE(Ini.find("Desde=00:00"), std::string::npos) << Ini;
+    // One run in the window: the log holds one summary.
+    const std::string Final = ZipTest::ReadBytes(App / "BKHIST.LOG");
+    EXPECT_EQ(Final.find("Backup:"), Final.rfind("Backup:")) << Final;
+}
+
+} // namespace
