@@ -119,16 +119,26 @@ struct TIniFile::Impl {
     struct stat Stamp {};
     bool Loaded = false;
     bool Unreadable = false; // there, but not read whole: never rewritten from a part
+    bool Adiado = false;     // a TMemIniFile: writes wait for UpdateFile
+    bool Pendente = false;   // writes in memory that the disk does not have yet
 
     void Refresh();
     void Parse(std::string_view Bytes);
     AnsiString Serialize() const;
     void Save();
+    void Changed() {
+        if (Adiado)
+            Pendente = true;
+        else
+            Save();
+    }
     TSection* FindSection(std::string_view Name);
     TLine* FindKey(TSection& Section, std::string_view Ident);
 };
 
 void TIniFile::Impl::Refresh() {
+    if (Adiado && Loaded)
+        return; // what is in memory is the file, pending writes and all
     std::string Host;
     struct stat Now {};
     const bool Exists = TryHostPath(Path, Host) && ::stat(Host.c_str(), &Now) == 0;
@@ -222,13 +232,23 @@ TLine* TIniFile::Impl::FindKey(TSection& Section, std::string_view Ident) {
     return nullptr;
 }
 
-TIniFile::TIniFile(std::string_view FileName) : FImpl(std::make_unique<Impl>()) {
+TIniFile::TIniFile(std::string_view FileName) : TIniFile(FileName, false) {}
+
+TIniFile::TIniFile(std::string_view FileName, bool Adiado) : FImpl(std::make_unique<Impl>()) {
+    FImpl->Adiado = Adiado;
     FImpl->FileName = AnsiString(FileName);
     FImpl->Path = HasFolder(FileName) ? FImpl->FileName
                                       : IncludeTrailingPathDelimiter(WindowsFolder()) + FImpl->FileName;
 }
 
 TIniFile::~TIniFile() = default;
+
+void TIniFile::UpdateFile() {
+    if (!FImpl->Pendente)
+        return;
+    FImpl->Save();
+    FImpl->Pendente = false;
+}
 
 const AnsiString& TIniFile::FileName() const {
     return FImpl->FileName;
@@ -283,7 +303,7 @@ void TIniFile::WriteString(std::string_view Section, std::string_view Ident, std
             --At;
         Found->Lines.insert(Found->Lines.begin() + static_cast<std::ptrdiff_t>(At), TLine{Text, Key, true});
     }
-    FImpl->Save();
+    FImpl->Changed();
 }
 
 void TIniFile::WriteInteger(std::string_view Section, std::string_view Ident, std::int32_t Value) {
@@ -343,7 +363,7 @@ void TIniFile::EraseSection(std::string_view Section) {
     const auto Before = All.size();
     std::erase_if(All, [&](const TSection& S) { return AnsiSameText(S.Name, Wanted); });
     if (All.size() != Before)
-        FImpl->Save();
+        FImpl->Changed();
 }
 
 void TIniFile::DeleteKey(std::string_view Section, std::string_view Ident) {
@@ -356,5 +376,5 @@ void TIniFile::DeleteKey(std::string_view Section, std::string_view Ident) {
     const auto Before = Found->Lines.size();
     std::erase_if(Found->Lines, [&](const TLine& L) { return L.IsKey && AnsiSameText(L.Key, Wanted); });
     if (Found->Lines.size() != Before)
-        FImpl->Save();
+        FImpl->Changed();
 }

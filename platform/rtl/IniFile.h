@@ -46,9 +46,21 @@ public:
 
     void EraseSection(std::string_view Section);
     void DeleteKey(std::string_view Section, std::string_view Ident);
-    void UpdateFile() {} // every write is on the disk already
+    // Writes of a TMemIniFile waiting in memory go to the disk in one atomic rewrite
+    // (EIniFileException when it fails, the file then as it was); a TIniFile has none.
+    void UpdateFile();
+
+protected:
+    TIniFile(std::string_view FileName, bool Adiado);
 
 private:
     struct Impl;
     std::unique_ptr<Impl> FImpl;
+};
+
+// TMemIniFile: reads the file once and keeps every write in memory until UpdateFile, so a
+// document's many keys reach the disk in one save (or, when it fails, none of them do).
+class TMemIniFile : public TIniFile {
+public:
+    explicit TMemIniFile(std::string_view FileName) : TIniFile(FileName, true) {}
 };

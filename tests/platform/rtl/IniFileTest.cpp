@@ -312,3 +312,44 @@ TEST_F(IniFileTest, CorruptFilesReadWithoutHarmAndKeepTheirLines) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(IniFileTest, AMemIniFileWritesNothingUntilUpdateFileAndThenWritesOnce) {
+    Put("[Outro]\r\nchave=fica\r\n\r\n[S]\r\nvelha=1\r\n");
+    int Saves = 0;
+    SetSafeSaveFault([&](TSafeSaveStep Step) {
+        Saves += Step == TSafeSaveStep::CreateTemporary;
+        return 0;
+    });
+    {
+        TMemIniFile Ini(Name());
+        Ini.WriteString("S", "a", "1");
+        Ini.WriteInteger("S", "velha", 2);
+        Ini.WriteString("Novo", "b", "x");
+        EXPECT_EQ(Ini.ReadString("S", "a", ""), "1") << "reads see the pending writes";
+        EXPECT_EQ(Bytes(), "[Outro]\r\nchave=fica\r\n\r\n[S]\r\nvelha=1\r\n");
+        EXPECT_EQ(Saves, 0);
+        Ini.UpdateFile();
+        EXPECT_EQ(Saves, 1);
+        Ini.UpdateFile();
+        EXPECT_EQ(Saves, 1) << "nothing pending, nothing written";
+    }
+    EXPECT_EQ(Bytes(), "[Outro]\r\nchave=fica\r\n\r\n[S]\r\nvelha=2\r\na=1\r\n\r\n[Novo]\r\nb=x\r\n");
+
+    // A failed update leaves the old file and says so.
+    SetSafeSaveFault([](TSafeSaveStep Step) { return Step == TSafeSaveStep::Rename ? EIO : 0; });
+    TMemIniFile Ini(Name());
+    Ini.WriteString("S", "a", "2");
+    EXPECT_THROW(Ini.UpdateFile(), EIniFileException);
+    SetSafeSaveFault({});
+    EXPECT_EQ(TIniFile(Name()).ReadString("S", "a", ""), "1");
+    // Dropped without UpdateFile: nothing reaches the disk.
+    {
+        TMemIniFile Esquecido(Name());
+        Esquecido.WriteString("S", "a", "3");
+    }
+    EXPECT_EQ(TIniFile(Name()).ReadString("S", "a", ""), "1");
+}
+
+} // namespace

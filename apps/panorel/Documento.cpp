@@ -1,0 +1,183 @@
+// The document's INI file and command line.
+#include "apps/panorel/Documento.h"
+
+#include "data/grid/GEX.h"
+#include "platform/rtl/IniFile.h"
+#include "platform/rtl/IntConvert.h"
+#include "platform/rtl/PascalStrings.h"
+
+#include <algorithm>
+#include <array>
+#include <vector>
+
+namespace {
+
+constexpr std::string_view SecaoProp = "PROP";
+// What the evaluator's tables hold (250 entries), as grid rows.
+constexpr int MaxLinhasDoUsuario = 250 - LinhasFixasDePropriedades;
+constexpr int MaxLinhasDeAssociacoes = 250;
+constexpr std::string_view SecaoAssocia = "ASSOCIA";
+
+// The fixed rows as a new document shows them: name and default.
+struct TFixa {
+    const char* Nome;
+    const char* Valor;
+};
+const std::array<TFixa, LinhasFixasDePropriedades> Fixas = {{
+    {"Valor", "77"},
+    {"Cor da frente", "&H80000008"},
+    {"Cor do fundo", "&H8000000F"},
+    {"\"Set Point\"", "70"},
+    {"Mostrar t\xEDtulo", "1"},
+    {"T\xEDtulo", ""},
+    {"\"Status\"", ""},
+    {"Unidade", ""},
+}};
+
+// The fixed rows' keys in the order they are written, the row each comes from and what a
+// missing key reads as; the two colours are kept as decimal integers. (The "Título" default
+// is the format's own, though a new document's row is empty.)
+struct TChaveFixa {
+    const char* Chave;
+    int Linha;
+    bool Cor;
+    const char* Padrao;
+};
+const std::array<TChaveFixa, LinhasFixasDePropriedades> ChavesFixas = {{
+    {"Cor da frente", 2, true, "-2147483640"},
+    {"Cor do fundo", 3, true, "-2147483633"},
+    {"Mostrar t\xEDtulo", 5, false, "1"},
+    {"Valor", 1, false, "77"},
+    {"SetPoint", 4, false, "70"},
+    {"T\xEDtulo", 6, false, "T\xEDtulo"},
+    {"Status", 7, false, ""},
+    {"Unidade", 8, false, ""},
+}};
+
+// The association columns that are saved, with the stem of their keys; column 1 ("Oper.")
+// is not saved.
+struct TColunaSalva {
+    int Coluna;
+    const char* Prefixo;
+};
+const std::array<TColunaSalva, 8> ColunasSalvas = {{
+    {0, "Item1 de "}, {2, "Item2 de "}, {3, "Exte"}, {4, "Condi"},
+    {5, "x1 de "}, {6, "y1 de "}, {7, "x2 de "}, {8, "y2 de "},
+}};
+
+const std::array<const char*, 9> TitulosAssociacoes = {
+    "Objeto", "Oper.", "Propriedade", "Escala", "Condi\xE7\xE3o", "x1", "y1", "x2", "y2"};
+
+bool Absoluto(std::string_view S) {
+    return (!S.empty() && (S[0] == '/' || S[0] == '\\')) || S.find(':') != std::string_view::npos;
+}
+
+// Grows the grid when a file holds more rows than it shows.
+void Garante(TGEX& Grade, int Linha) {
+    if (Linha >= Grade.RowCount())
+        Grade.SetRowCount(Linha + 1);
+}
+
+// The decimal value of a colour cell: its first two characters ("&H") read as "$".
+std::int32_t DecimalDaCor(const AnsiString& Texto, const char* Nome) {
+    std::int32_t Valor = 0;
+    const AnsiString Hex = "$" + (Texto.size() > 2 ? Texto.substr(2) : AnsiString());
+    if (!TryStrToInt(Hex, Valor))
+        throw EConvertError("A cor de \"" + AnsiString(Nome) + "\" n\xE3o \xE9 um valor hexadecimal: \"" + Texto + "\"");
+    return Valor;
+}
+
+} // namespace
+
+AnsiString ResolveArgumento(std::string_view Argumento, std::string_view PastaPrograma,
+                            std::string_view PastaAtual) {
+    const AnsiString Arg(Argumento);
+    if (Absoluto(Arg))
+        return NomeLongo(Arg);
+    if (Arg.size() > 1 && Arg.find('\\', 1) != AnsiString::npos)
+        return NomeLongo(AnsiString(PastaPrograma) + Arg);
+    AnsiString Atual(PastaAtual);
+    if (!Atual.empty() && Atual.back() != '/' && Atual.back() != '\\')
+        Atual += '/';
+    return NomeLongo(Atual + Arg);
+}
+
+AnsiString NomeLongo(std::string_view Caminho) { return AnsiString(Caminho); }
+
+void IniciaGrades(TGEX& P, TGEX& A) {
+    P.limpatudo();
+    A.limpatudo();
+    P.SetCells(0, 0, "Nome");
+    P.SetCells(1, 0, "\"Default\"");
+    P.SetCells(2, 0, "Combo");
+    for (int I = 0; I < LinhasFixasDePropriedades; ++I) {
+        P.SetCells(0, I + 1, Fixas[static_cast<std::size_t>(I)].Nome);
+        P.SetCells(1, I + 1, Fixas[static_cast<std::size_t>(I)].Valor);
+    }
+    for (std::size_t C = 0; C < TitulosAssociacoes.size(); ++C)
+        A.SetCells(static_cast<int>(C), 0, TitulosAssociacoes[C]);
+    for (int C = 4; C <= 8; ++C)
+        A.SetColWidths(C, -1);
+}
+
+int NumPropriedades(const TGEX& P) {
+    int N = LinhasFixasDePropriedades;
+    while (N + 1 < P.RowCount() && !Trim(P.Cells(0, N + 1)).empty())
+        ++N;
+    return N;
+}
+
+int NumAssociacoes(const TGEX& A) {
+    int N = 0;
+    while (N + 1 < A.RowCount() && !Trim(A.Cells(0, N + 1)).empty())
+        ++N;
+    return N;
+}
+
+void LeIniDoDocumento(const TIniFile& Ini, TGEX& P, TGEX& A) {
+    for (const TChaveFixa& K : ChavesFixas) {
+        if (K.Cor)
+            P.SetCells(1, K.Linha, "&H" + IntToHex(Ini.ReadInteger(SecaoProp, K.Chave, StrToInt(K.Padrao)), 8));
+        else
+            P.SetCells(1, K.Linha, Ini.ReadString(SecaoProp, K.Chave, K.Padrao));
+    }
+    // A count no grid could have written (a damaged file) reads only what the tables hold.
+    const int NumProp = std::clamp(Ini.ReadInteger(SecaoProp, "Num", 0), 0, MaxLinhasDoUsuario);
+    for (int N = 1; N <= NumProp; ++N) {
+        const int Linha = N + LinhasFixasDePropriedades;
+        Garante(P, Linha);
+        P.SetCells(0, Linha, Ini.ReadString(SecaoProp, "Item" + IntToStr(N), ""));
+        P.SetCells(1, Linha, Ini.ReadString(SecaoProp, "Prop" + IntToStr(N), ""));
+        P.SetCells(2, Linha, Ini.ReadString(SecaoProp, "Combo" + IntToStr(N), ""));
+    }
+    const int NumAssoc = std::clamp(Ini.ReadInteger(SecaoAssocia, "Num", 0), 0, MaxLinhasDeAssociacoes);
+    for (int N = 1; N <= NumAssoc; ++N) {
+        Garante(A, N);
+        for (const TColunaSalva& C : ColunasSalvas)
+            A.SetCells(C.Coluna, N, Ini.ReadString(SecaoAssocia, C.Prefixo + IntToStr(N), ""));
+    }
+}
+
+void GravaIniDoDocumento(TIniFile& Ini, const TGEX& P, const TGEX& A) {
+    // Everything that can fail is worked out before the first write.
+    std::vector<std::pair<const char*, AnsiString>> Fixos;
+    for (const TChaveFixa& K : ChavesFixas) {
+        const AnsiString Texto = P.Cells(1, K.Linha);
+        Fixos.emplace_back(K.Chave, K.Cor ? IntToStr(DecimalDaCor(Texto, K.Chave)) : Texto);
+    }
+    for (const auto& [Chave, Valor] : Fixos)
+        Ini.WriteString(SecaoProp, Chave, Valor);
+    int N = 0;
+    for (int Linha = LinhasFixasDePropriedades + 1; Linha < P.RowCount() && !Trim(P.Cells(0, Linha)).empty(); ++Linha) {
+        ++N;
+        Ini.WriteString(SecaoProp, "Item" + IntToStr(N), P.Cells(0, Linha));
+        Ini.WriteString(SecaoProp, "Prop" + IntToStr(N), P.Cells(1, Linha));
+        Ini.WriteString(SecaoProp, "Combo" + IntToStr(N), P.Cells(2, Linha));
+    }
+    Ini.WriteInteger(SecaoProp, "Num", N);
+    const int NumAssoc = NumAssociacoes(A);
+    Ini.WriteInteger(SecaoAssocia, "Num", NumAssoc);
+    for (int Linha = 1; Linha <= NumAssoc; ++Linha)
+        for (const TColunaSalva& C : ColunasSalvas)
+            Ini.WriteString(SecaoAssocia, C.Prefixo + IntToStr(Linha), A.Cells(C.Coluna, Linha));
+}

@@ -1,0 +1,220 @@
+// The document beside the shapes: the command line, the INI file byte for byte (keys, order,
+// colours and their reading back, other keys kept), damaged INI files, and the icon read back
+// by Pillow.
+#include "apps/panorel/Documento.h"
+#include "apps/panorel/panorel1.h"
+
+#include "data/grid/GEX.h"
+#include "editor2d/canvas/AObjPropy.h"
+#include "foundation/aleph.h"
+#include "platform/rtl/IniFile.h"
+#include "tests/support/TestHome.h"
+#include "tests/support/gui/GuiHarness.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using namespace ZentTest;
+
+std::string Ler(const fs::path& P) {
+    std::ifstream In(P, std::ios::binary);
+    return {std::istreambuf_iterator<char>(In), std::istreambuf_iterator<char>()};
+}
+void Escreve(const fs::path& P, std::string_view Bytes) { std::ofstream(P, std::ios::binary) << Bytes; }
+
+TEST(ResolveArgumentoTest, TheCommandLineRule) {
+    struct Row {
+        const char* Argumento;
+        const char* Esperado;
+        const char* Why;
+    };
+    const Row Rows[] = {
+        {"objs\\tanque.lobjp", "/opt/zent/objs\\tanque.lobjp", "the suite's objs\\ form: the program's folder"},
+        {"a\\b\\c.lobjp", "/opt/zent/a\\b\\c.lobjp", "any \\ after the first character"},
+        {"c:\\x\\tanque.lobjp", "c:\\x\\tanque.lobjp", "a drive path stands as it is"},
+        {"/srv/docs/tanque.lobjp", "/srv/docs/tanque.lobjp", "an absolute path stands as it is"},
+        {"\\x\\tanque.lobjp", "\\x\\tanque.lobjp", "a root path stands as it is (it was prefixed)"},
+        {"tanque.lobjp", "/home/u/trabalho/tanque.lobjp", "a bare name: the current folder"},
+        {"objs/tanque.lobjp", "/home/u/trabalho/objs/tanque.lobjp", "a relative path: the current folder"},
+        {"x", "/home/u/trabalho/x", "one character"},
+        {"\\", "\\", "a lone separator is the root"},
+    };
+    for (const Row& R : Rows) {
+        SCOPED_TRACE(R.Why);
+        EXPECT_EQ(ResolveArgumento(R.Argumento, "/opt/zent/", "/home/u/trabalho"), R.Esperado);
+    }
+    EXPECT_EQ(ResolveArgumento("t.lobjp", "/opt/zent/", "/home/u/"), "/home/u/t.lobjp");
+}
+
+class DocumentoTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        IniciaAleph();
+        Base = TestHome() / "doc";
+        Nome = (Base.string() + ".lobjp");
+        Ini = Base.string() + ".ini";
+    }
+    TGEX& P() { return *Form.gpropriedades1; }
+    TGEX& A() { return *Form.gassociacoes1; }
+    bool Salva() { return Form.SalvaObjetoVisual(Nome); }
+
+    TFEditorDeObjetos1 Form{nullptr};
+    ScriptedDialogs Dialogs;
+    fs::path Base;
+    AnsiString Nome, Ini;
+};
+
+TEST_F(DocumentoTest, ANewDocumentsIniFileByteForByteAndItsColoursReadBack) {
+    ASSERT_TRUE(Salva());
+    EXPECT_EQ(Ler(Ini.c_str()), "[PROP]\r\n"
+                                "Cor da frente=-2147483640\r\n"
+                                "Cor do fundo=-2147483633\r\n"
+                                "Mostrar t\xEDtulo=1\r\n"
+                                "Valor=77\r\n"
+                                "SetPoint=70\r\n"
+                                "T\xEDtulo=\r\n"
+                                "Status=\r\n"
+                                "Unidade=\r\n"
+                                "Num=0\r\n"
+                                "\r\n"
+                                "[ASSOCIA]\r\n"
+                                "Num=0\r\n");
+    EXPECT_EQ(Form.Caption(), "Editor de objetos visuais - doc.lobjp");
+    P().SetCells(1, 2, "&H00000000");
+    Form.AbreObjetoVisual(Nome);
+    EXPECT_EQ(P().Cells(1, 2), "&H80000008");
+    EXPECT_EQ(P().Cells(1, 3), "&H8000000F");
+    EXPECT_EQ(P().Cells(0, 4), "\"Set Point\"");
+}
+
+TEST_F(DocumentoTest, UserRowsAndAssociationsWithTheirKeysInOrder) {
+    P().SetCells(0, 9, "N\xEDvel");
+    P().SetCells(1, 9, "12.5");
+    P().SetCells(2, 9, "a;b");
+    P().SetCells(0, 10, "Cor");
+    P().SetCells(1, 10, "&H000000FF");
+    P().SetCells(0, 12, "Depois");  // after the blank row 11: not saved
+    A().SetCells(0, 1, "tanque.largura");
+    A().SetCells(1, 1, "ignorada");
+    A().SetCells(2, 1, "N\xEDvel");
+    A().SetCells(3, 1, "escala1");
+    for (int C = 4; C <= 8; ++C)
+        A().SetCells(C, 1, AnsiString(1, char('0' + C)));
+    A().SetCells(0, 2, "texto1.texto");
+    A().SetCells(2, 2, "=SE(VALOR>50;1;0)");
+    ASSERT_TRUE(Salva());
+    EXPECT_EQ(Ler(Ini.c_str()), "[PROP]\r\n"
+                                "Cor da frente=-2147483640\r\n"
+                                "Cor do fundo=-2147483633\r\n"
+                                "Mostrar t\xEDtulo=1\r\n"
+                                "Valor=77\r\n"
+                                "SetPoint=70\r\n"
+                                "T\xEDtulo=\r\n"
+                                "Status=\r\n"
+                                "Unidade=\r\n"
+                                "Item1=N\xEDvel\r\n"
+                                "Prop1=12.5\r\n"
+                                "Combo1=a;b\r\n"
+                                "Item2=Cor\r\n"
+                                "Prop2=&H000000FF\r\n"
+                                "Combo2=\r\n"
+                                "Num=2\r\n"
+                                "\r\n"
+                                "[ASSOCIA]\r\n"
+                                "Num=2\r\n"
+                                "Item1 de 1=tanque.largura\r\n"
+                                "Item2 de 1=N\xEDvel\r\n"
+                                "Exte1=escala1\r\n"
+                                "Condi1=4\r\n"
+                                "x1 de 1=5\r\n"
+                                "y1 de 1=6\r\n"
+                                "x2 de 1=7\r\n"
+                                "y2 de 1=8\r\n"
+                                "Item1 de 2=texto1.texto\r\n"
+                                "Item2 de 2==SE(VALOR>50;1;0)\r\n"
+                                "Exte2=\r\n"
+                                "Condi2=\r\n"
+                                "x1 de 2=\r\n"
+                                "y1 de 2=\r\n"
+                                "x2 de 2=\r\n"
+                                "y2 de 2=\r\n");
+    Form.IniciaGrades();
+    Form.AbreObjetoVisual(Nome);
+    EXPECT_EQ(P().Cells(0, 9), "N\xEDvel");
+    EXPECT_EQ(P().Cells(2, 9), "a;b");
+    EXPECT_EQ(P().Cells(1, 10), "&H000000FF");
+    EXPECT_EQ(P().Cells(0, 12), "");
+    EXPECT_EQ(A().Cells(0, 1), "tanque.largura");
+    EXPECT_EQ(A().Cells(1, 1), "") << "Oper. is not saved";
+    EXPECT_EQ(A().Cells(8, 1), "8");
+    EXPECT_EQ(A().Cells(2, 2), "=SE(VALOR>50;1;0)");
+    EXPECT_EQ(Form.NumPropriedades(), 10);
+    EXPECT_EQ(Form.NumAssociacoes(), 2);
+}
+
+TEST_F(DocumentoTest, OtherProgramsKeysAndStaleRowsStay) {
+    Escreve(Ini.c_str(), "; notas\r\n[PROP]\r\nvalor=1\r\nDeOutro=x\r\nItem3=velho\r\nNum=3\r\n"
+                         "[Runtime]\r\nPosicao=10\r\n");
+    ASSERT_TRUE(Salva());
+    const std::string Bytes = Ler(Ini.c_str());
+    EXPECT_EQ(Bytes.substr(0, Bytes.find("Cor da frente")), "; notas\r\n[PROP]\r\nvalor=77\r\nDeOutro=x\r\nItem3=velho\r\nNum=0\r\n")
+        << Bytes;
+    EXPECT_NE(Bytes.find("[Runtime]\r\nPosicao=10\r\n"), std::string::npos);
+    EXPECT_NE(Bytes.find("[ASSOCIA]\r\nNum=0\r\n"), std::string::npos);
+}
+
+TEST_F(DocumentoTest, MissingKeysGiveTheirDefaultsAndDamagedFilesReadSafely) {
+    struct Row {
+        std::string Ini;
+        int Coluna, Linha;
+        const char* Esperado;
+        const char* Why;
+    };
+    const Row Rows[] = {
+        {"[PROP]\r\nCor da frente=255\r\n", 1, 3, "&H8000000F", "no Cor do fundo key"},
+        {"[PROP]\r\nCor da frente=255\r\n", 1, 2, "&H000000FF", "a colour read back as &H and 8 digits"},
+        {"[PROP]\r\nCor da frente=verde\r\n", 1, 2, "&H80000008", "a colour that is no number"},
+        {"", 1, 6, "T\xEDtulo", "the file format's own default"},
+        {"", 1, 1, "77", "Valor"},
+        {"", 1, 4, "70", "SetPoint"},
+        {"[PROP]\r\nNum=2000000000\r\nItem1=a\r\n", 0, 9, "a", "a count past the tables"},
+        {"[PROP]\r\nNum=-5\r\nItem1=a\r\n", 0, 9, "", "a negative count"},
+        {"[ASSOCIA]\r\nNum=99999\r\nItem1 de 1=r.x1\r\n", -1, 1, "r.x1", "an association count past the tables"},
+        {std::string("\x00\xFF[PROP\r\n=\r\n[ASSOCIA]\r\nNum=x\r\n", 24), 1, 1, "77", "garbage"},
+    };
+    for (const Row& R : Rows) {
+        SCOPED_TRACE(R.Why);
+        Form.IniciaGrades();
+        Escreve(Ini.c_str(), R.Ini);
+        LeIniDoDocumento(TIniFile(Ini), P(), A());
+        EXPECT_EQ(R.Coluna < 0 ? A().Cells(0, R.Linha) : P().Cells(R.Coluna, R.Linha), R.Esperado);
+        EXPECT_LE(P().RowCount(), 251);
+        EXPECT_LE(A().RowCount(), 251);
+    }
+}
+
+TEST_F(DocumentoTest, AColourThatIsNotHexadecimalSavesNothingAndSaysSo) {
+    ASSERT_TRUE(Salva());
+    const std::string Antes = Ler(Ini.c_str()), Formas = Ler(Nome.c_str()), Icone = Ler((Base.string() + ".bmp"));
+    Form.objs->Template().Tipo = tvRetangulo;
+    PoePonto(0, Form.objs->Template(), 0, 0, 10, 10);
+    PoePonto(1, Form.objs->Template(), 0, 0, 20, 20);
+    Form.objs->AdicionaObjeto();
+    P().SetCells(1, 3, "&Hverde");
+    EXPECT_FALSE(Salva());
+    ASSERT_EQ(Dialogs.Requests().size(), 1u);
+    EXPECT_NE(Dialogs.Requests()[0].Request.Text.find("Cor do fundo"), AnsiString::npos);
+    EXPECT_EQ(Ler(Ini.c_str()), Antes);
+    EXPECT_EQ(Ler(Nome.c_str()), Formas) << "the shapes file is not rewritten either";
+    EXPECT_EQ(Ler(Base.string() + ".bmp"), Icone);
+}
+
+} // namespace

@@ -1,0 +1,359 @@
+// The editor's main form driven as a user drives it, on the offscreen platform: shapes drawn
+// with the mouse, properties and associations typed into the grids, the document saved,
+// closed and opened again, the menu keys with the focus in the canvas and in a grid, the tool
+// kept across repaints, a failed save, the icon read back by Pillow, and a picture of the form.
+#include "apps/panorel/Documento.h"
+#include "apps/panorel/panorel1.h"
+
+#include "data/grid/GEX.h"
+#include "editor2d/canvas/AObjPropy.h"
+#include "foundation/aleph.h"
+#include "foundation/controls/Janif.h"
+#include "platform/gui/Clipboard.h"
+#include "platform/gui/ListBox.h"
+#include "platform/gui/Menus.h"
+#include "platform/rtl/SafeSave.h"
+#include "tests/support/TestHome.h"
+#include "tests/support/gui/GuiHarness.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <sstream>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using namespace ZentTest;
+
+std::string Ler(const fs::path& P) {
+    std::ifstream In(P, std::ios::binary);
+    return {std::istreambuf_iterator<char>(In), std::istreambuf_iterator<char>()};
+}
+
+// What a document's shapes are, field by field (the shapes file's filler bytes are random).
+std::string Retrato(const TObjPropy& C) {
+    std::ostringstream Out;
+    for (int I = 0; I < C.NumeroDeObjetos(); ++I) {
+        const TObjetoVetorial& O = *C.PegaObjeto(I);
+        Out << O.Tipo << ' ' << O.SubTipo << ' ' << O.CorLinha << ' ' << O.CorPreenchimento << ' '
+            << O.CorPreenchimento2 << ' ' << TextoDoObjeto(O) << ':';
+        for (int P = 0; P < O.NumPontos; ++P)
+            Out << ' ' << LePonto(O, P).x << ',' << LePonto(O, P).y;
+        Out << '\n';
+    }
+    return Out.str();
+}
+
+class FormTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        IniciaAleph();
+        Form = std::make_unique<TFEditorDeObjetos1>(nullptr);
+        Form->SetWindowState(wsNormal);
+        Form->SetBounds(0, 0, 800, 513);
+        ASSERT_TRUE(ShowAndActivate(*Form));
+        C = Form->objs;
+        Base = TestHome() / "tanque";
+    }
+    void TearDown() override { SetSafeSaveFault({}); }
+
+    // Percent of the canvas to its pixels (Largura 617, Altura 280, zoom 100).
+    int Px(double x) const { return static_cast<int>(x * C->Largura / 100 + 0.5); }
+    int Py(double y) const { return static_cast<int>(y * C->Altura / 100 + 0.5); }
+
+    void Desenha(int Ferramenta, std::initializer_list<std::pair<double, double>> Pontos) {
+        Form->Mulfig1DepoisSeleciona(Ferramenta);
+        PumpEvents();
+        const auto* P = Pontos.begin();
+        const bool DoisPontos = Pontos.size() == 2;
+        MouseMove(*C, Px(P->first), Py(P->second));
+        MouseClick(*C, Px(P->first), Py(P->second));
+        for (++P; P != Pontos.end(); ++P) {
+            MouseMove(*C, Px(P->first), Py(P->second));
+            if (DoisPontos || P + 1 != Pontos.end())
+                MouseClick(*C, Px(P->first), Py(P->second));
+            else
+                MouseDoubleClick(*C, Px(P->first), Py(P->second));
+        }
+        PumpEvents();
+    }
+
+    // Puts the grid's cursor on a cell as a user does: a click on the cell when it shows, else
+    // on the column's first shown row and the arrow keys down to it.
+    void VaiPara(TGEX& G, int Col, int Row) {
+        TRect R = G.CellRect(Col, Row);
+        const bool Visivel = R.Right > R.Left;
+        if (!Visivel)
+            R = G.CellRect(Col, G.TopRow());
+        MouseClick(G, R.Left + 5, (R.Top + R.Bottom) / 2);
+        PumpEvents();
+        for (int Passos = 0; G.Row() < Row && Passos < 300; ++Passos)
+            KeyClick(VK_DOWN);
+        PumpEvents();
+        ASSERT_EQ(G.Col(), Col);
+        ASSERT_EQ(G.Row(), Row);
+    }
+
+    // Types Texto into a grid's cell, ending with Enter.
+    void Digita(TGEX& G, int Col, int Row, const AnsiString& Texto) {
+        VaiPara(G, Col, Row);
+        TypeText(Texto);
+        KeyClick(VK_RETURN);
+        PumpEvents();
+    }
+
+    std::unique_ptr<TFEditorDeObjetos1> Form;
+    TObjPropy* C = nullptr;
+    ScriptedDialogs Dialogs;
+    fs::path Base;
+};
+
+TEST_F(FormTest, ADocumentDrawnTypedSavedClosedAndOpenedAgainIsTheSame) {
+    // One shape of each tool; each tool goes back to the pointer once its shape is drawn.
+    Desenha(1, {{5, 5}, {20, 10}});
+    Desenha(2, {{25, 5}, {35, 5}, {35, 20}});
+    Desenha(3, {{40, 5}, {50, 20}});
+    Desenha(4, {{55, 5}, {65, 20}});
+    Desenha(5, {{10, 40}, {30, 60}});
+    Desenha(6, {{70, 30}, {80, 90}});
+    Desenha(7, {{40, 40}, {60, 50}});
+    Desenha(8, {{5, 70}, {20, 80}, {30, 70}});
+    ASSERT_EQ(C->NumeroDeObjetos(), 8);
+    const int Kinds[8] = {tvLinha3D, tvPoligono, tvElipse, tvRetangulo3D, tvRetangulo, tvEscala, tvTexto, tvLinhas};
+    for (int I = 0; I < 8; ++I)
+        EXPECT_EQ(int{C->PegaObjeto(I)->Tipo}, Kinds[I]) << I;
+    EXPECT_EQ(Form->Ferramenta(), 0);
+    EXPECT_FALSE(C->Desenhando());
+    ASSERT_EQ(Form->Lista1->Items().Count(), 8);
+    const AnsiString Retangulo = NomeDoObjeto(*C->PegaObjeto(4));
+    const std::string Desenho = Retrato(*C);
+
+    // A user property and an association that moves the rectangle's right edge.
+    TGEX& P = *Form->gpropriedades1;
+    TGEX& A = *Form->gassociacoes1;
+    Digita(P, 1, 1, "40");
+    Digita(P, 0, 9, "Nivel");
+    Digita(P, 1, 9, "12");
+    Digita(A, 0, 1, Retangulo + ".Largura");
+    Digita(A, 2, 1, "Valor");
+    EXPECT_EQ(P.Cells(1, 1), "40");
+    EXPECT_EQ(P.Cells(0, 9), "Nivel");
+    EXPECT_EQ(A.Cells(0, 1), Retangulo + ".Largura");
+    EXPECT_EQ(A.Cells(2, 1), "Valor");
+
+    // The canvas shows the association: the rectangle's right edge at x 40 on screen ...
+    const TPicture Tela = Grab(*C);
+    const TColor Fundo = Tela.Pixel(Px(35), Py(50));
+    EXPECT_NE(Fundo, Tela.Pixel(Px(45), Py(50))) << "the filled part ends near x 40";
+    // ... while the document keeps the design.
+    EXPECT_EQ(Retrato(*C), Desenho);
+
+    Dialogs.AnswerFile(Base.string() + ".lobjp");
+    KeyClick('S', {ssCtrl});
+    PumpEvents();
+    ASSERT_EQ(Form->NomeAtual(), Base.string() + ".lobjp");
+    EXPECT_EQ(Form->Caption(), "Editor de objetos visuais - tanque.lobjp");
+    for (const char* Ext : {".lobjp", ".ini", ".bmp"})
+        EXPECT_TRUE(fs::exists(Base.string() + Ext)) << Ext;
+
+    // New (confirmed), then open the saved document again.
+    Dialogs.Answer(IDYES);
+    Form->Novo1->Click();
+    EXPECT_EQ(C->NumeroDeObjetos(), 0);
+    EXPECT_EQ(Form->Caption(), "Editor de objetos visuais");
+    EXPECT_EQ(P.Cells(1, 1), "77");
+    Dialogs.AnswerFile(Base.string() + ".lobjp");
+    Form->Abrir1->Click();
+    PumpEvents();
+    EXPECT_EQ(Retrato(*C), Desenho);
+    EXPECT_EQ(P.Cells(1, 1), "40");
+    EXPECT_EQ(P.Cells(0, 9), "Nivel");
+    EXPECT_EQ(P.Cells(1, 9), "12");
+    EXPECT_EQ(A.Cells(0, 1), Retangulo + ".Largura");
+    EXPECT_EQ(A.Cells(2, 1), "Valor");
+    EXPECT_EQ(Form->Lista1->Items().Count(), 8);
+}
+
+TEST_F(FormTest, TheToolStaysChosenUntilAShapeIsDrawn) {
+    Form->Mulfig1DepoisSeleciona(5);
+    C->Invalidate();
+    C->ReDesenha();
+    Form->gpropriedades1->Invalidate();
+    PumpEvents();
+    EXPECT_EQ(Form->Ferramenta(), 5) << "a repaint leaves the tool";
+    EXPECT_TRUE(C->Desenhando());
+    Desenha(5, {{10, 10}, {20, 20}});
+    EXPECT_EQ(Form->Ferramenta(), 0);
+    EXPECT_EQ(C->NumeroDeObjetos(), 1);
+}
+
+TEST_F(FormTest, MenuKeysActOnWhatHasTheFocus) {
+    Desenha(5, {{10, 10}, {30, 30}});
+    Desenha(3, {{50, 10}, {70, 30}});
+    const AnsiString Elipse = NomeDoObjeto(*C->PegaObjeto(1));
+    TGEX& A = *Form->gassociacoes1;
+    A.SetCells(0, 1, Elipse + ".CorLinha");
+    A.SetCells(2, 1, "255");
+    A.SetCells(0, 2, NomeDoObjeto(*C->PegaObjeto(0)) + ".X1");
+    A.SetCells(2, 2, "5");
+
+    // The canvas: copy, paste, undo (nothing), delete.
+    MouseClick(*C, Px(60), Py(20));
+    PumpEvents();
+    ASSERT_EQ(Form->ActiveControl(), C);
+    ASSERT_TRUE(C->EstaSelecionado(1));
+    KeyClick('C', {ssCtrl});
+    KeyClick('V', {ssCtrl});
+    PumpEvents();
+    EXPECT_EQ(C->NumeroDeObjetos(), 3);
+    KeyClick('Z', {ssCtrl});
+    EXPECT_EQ(C->NumeroDeObjetos(), 3);
+    C->LimpaSelecao();
+    C->Seleciona(1);
+    KeyClick(VK_DELETE);
+    PumpEvents();
+    EXPECT_EQ(C->NumeroDeObjetos(), 2);
+    EXPECT_EQ(A.Cells(0, 1), NomeDoObjeto(*C->PegaObjeto(0)) + ".X1") << "the deleted shape's row went";
+    EXPECT_EQ(A.Cells(0, 2), "");
+
+    // A grid: the keys copy and paste its cells, and leave the shapes alone.
+    TGEX& P = *Form->gpropriedades1;
+    const TRect R = P.CellRect(1, 1);
+    MouseClick(P, R.Left + 5, R.Top + 5);
+    PumpEvents();
+    ASSERT_EQ(Form->ActiveControl(), &P);
+    Clipboard()->Clear();
+    KeyClick('C', {ssCtrl});
+    EXPECT_NE(Clipboard()->AsText().find("77"), AnsiString::npos);
+    KeyClick(VK_DELETE);
+    PumpEvents();
+    EXPECT_EQ(C->NumeroDeObjetos(), 2) << "Delete in a grid deletes no shape";
+    Clipboard()->SetAsText("55");
+    KeyClick('V', {ssCtrl});
+    PumpEvents();
+    EXPECT_EQ(P.Cells(1, 1), "55");
+    EXPECT_EQ(C->NumeroDeObjetos(), 2);
+
+    // Typing in a cell: the keys edit the cell's text.
+    VaiPara(P, 0, 9);
+    TypeText("abc");
+    PumpEvents();
+    ASSERT_TRUE(P.EditorMode());
+    KeyClick(VK_LEFT);
+    KeyClick(VK_DELETE);
+    KeyClick(VK_RETURN);
+    PumpEvents();
+    EXPECT_EQ(P.Cells(0, 9), "ab");
+    EXPECT_EQ(C->NumeroDeObjetos(), 2);
+}
+
+TEST_F(FormTest, TheScaleColumnOffersTheScalesByName) {
+    Desenha(5, {{10, 10}, {30, 30}});
+    Desenha(6, {{50, 10}, {60, 80}});
+    Desenha(6, {{70, 10}, {80, 80}});
+    TGEX& A = *Form->gassociacoes1;
+    const TRect Cell = A.CellRect(3, 1);
+    MouseClick(A, Cell.Right - 3, (Cell.Top + Cell.Bottom) / 2);
+    ASSERT_TRUE(PumpUntil([&] { return A.Janif()->Visible(); }));
+    KeyClick(VK_DOWN);
+    KeyClick(VK_DOWN);
+    KeyClick(VK_RETURN);
+    ASSERT_TRUE(PumpUntil([&] { return !A.Janif()->Visible(); }));
+    EXPECT_EQ(A.Cells(3, 1), NomeDoObjeto(*C->PegaObjeto(2)));
+    // No list on the other columns, nor without scales.
+    bool Tem = true;
+    int Linhas = 0;
+    A.ComboCol = 2;
+    A.ComboLin = 1;
+    A.OnTCombo(&A, Tem, Linhas);
+    EXPECT_FALSE(Tem);
+}
+
+TEST_F(FormTest, AFailedSaveIsReportedAndLeavesTheOldFiles) {
+    Desenha(5, {{10, 10}, {30, 30}});
+    ASSERT_TRUE(Form->SalvaObjetoVisual(Base.string() + ".lobjp"));
+    const std::string Antes = Ler(Base.string() + ".lobjp");
+    Desenha(3, {{50, 10}, {70, 30}});
+    for (const TSafeSaveStep Passo : {TSafeSaveStep::Write, TSafeSaveStep::Rename}) {
+        SetSafeSaveFault([Passo](TSafeSaveStep Step) { return Step == Passo ? ENOSPC : 0; });
+        const std::size_t Vistos = Dialogs.Requests().size();
+        EXPECT_FALSE(Form->SalvaObjetoVisual((TestHome() / "outro.lobjp").string()));
+        ASSERT_EQ(Dialogs.Requests().size(), Vistos + 1);
+        EXPECT_NE(Dialogs.Requests().back().Request.Text.find("n\xE3o foi salvo"), AnsiString::npos);
+        EXPECT_EQ(Form->Caption(), "Editor de objetos visuais - tanque.lobjp");
+        EXPECT_EQ(Form->NomeAtual(), Base.string() + ".lobjp");
+        EXPECT_EQ(Ler(Base.string() + ".lobjp"), Antes);
+        EXPECT_FALSE(fs::exists(TestHome() / "outro.lobjp"));
+    }
+}
+
+TEST_F(FormTest, TheIconReadBackByPillow) {
+    Desenha(5, {{25, 25}, {75, 75}});
+    C->PegaObjeto(0)->CorPreenchimento = 0x0000FF;
+    C->PegaObjeto(0)->CorLinha = 0x0000FF;
+    Desenha(5, {{0, 0}, {20, 20}});
+    C->PegaObjeto(1)->CorPreenchimento = 0x00FF00;
+    C->PegaObjeto(1)->Visivel = "0";
+    const AnsiString Bytes = Form->BytesDoIcone();
+    ASSERT_EQ(Bytes.size(), 54u + 24 * 72) << "24-bit rows of 72 bytes";
+    const auto U32 = [&](std::size_t At) {
+        std::uint32_t V = 0;
+        std::memcpy(&V, Bytes.data() + At, 4);
+        return V;
+    };
+    const auto U16 = [&](std::size_t At) {
+        std::uint16_t V = 0;
+        std::memcpy(&V, Bytes.data() + At, 2);
+        return V;
+    };
+    EXPECT_EQ(Bytes.substr(0, 2), "BM");
+    EXPECT_EQ(U32(2), 1782u);
+    EXPECT_EQ(U32(10), 54u) << "pixels right after the headers: no palette";
+    EXPECT_EQ(U32(14), 40u) << "BITMAPINFOHEADER";
+    EXPECT_EQ(U32(18), 24u);
+    EXPECT_EQ(U32(22), 24u) << "bottom-up rows";
+    EXPECT_EQ(U16(26), 1u);
+    EXPECT_EQ(U16(28), 24u);
+    EXPECT_EQ(U32(30), 0u) << "BI_RGB";
+    const fs::path Arquivo = TestHome() / "icone.bmp";
+    std::ofstream(Arquivo, std::ios::binary) << Bytes;
+    const std::string Script =
+        "from PIL import Image\n"
+        "im = Image.open('" + Arquivo.string() + "').convert('RGB')\n"
+        "print(im.size, im.getpixel((0,0)), im.getpixel((23,23)), im.getpixel((1,1)), im.getpixel((2,2)),"
+        " im.getpixel((3,3)), im.getpixel((11,11)), im.getpixel((4,4)))\n";
+    const fs::path Py = TestHome() / "le.py";
+    std::ofstream(Py) << Script;
+    std::FILE* Pipe = ::popen(("/usr/bin/python3 " + Py.string()).c_str(), "r");
+    ASSERT_NE(Pipe, nullptr);
+    char Line[512] = {};
+    const bool Got = std::fgets(Line, sizeof Line, Pipe) != nullptr;
+    ::pclose(Pipe);
+    ASSERT_TRUE(Got);
+    // Frame black; button face inside; the dotted frame at (3, 3); the red square of the
+    // visible shape at the middle; the hidden green one absent from its corner.
+    EXPECT_EQ(std::string(Line), "(24, 24) (0, 0, 0) (0, 0, 0) (212, 208, 200) (212, 208, 200) "
+                                 "(0, 0, 0) (255, 0, 0) (212, 208, 200)\n");
+}
+
+TEST_F(FormTest, APictureOfTheMainFormWithTheSampleDocument) {
+    for (const char* Nome : {"amostra.lobjp", "amostra.ini"})
+        fs::copy_file(fs::path(ZENT_SAMPLES_DIR) / Nome, TestHome() / Nome);
+    Form->AbreArgumentos({(TestHome() / "amostra.lobjp").string()});
+    PumpEvents();
+    ASSERT_GT(C->NumeroDeObjetos(), 10);
+    EXPECT_EQ(Form->Caption(), "Editor de objetos visuais - amostra.lobjp");
+    EXPECT_EQ(Form->Lista1->Items().Count(), C->NumeroDeObjetos());
+    const TPicture Picture = Grab(*Form);
+    ASSERT_TRUE(Picture.SavePng(ArtifactPath("panorel-main.png").string()));
+}
+
+} // namespace
