@@ -53,6 +53,7 @@ void TControl::SetBounds(int ALeft, int ATop, int AWidth, int AHeight) {
         }
         if (FAlign != alNone)
             FParent->Realign();
+        FParent->ControlChanged(this);
     }
     if (Resized) {
         TMessage Message{WM_SIZE, SIZE_RESTORED, MakeLParam(ClientWidth(), ClientHeight()), 0};
@@ -104,6 +105,7 @@ void TControl::SetVisible(bool Value) {
             FParent->InvalidateRect(BoundsRect());
         if (FAlign != alNone)
             FParent->Realign();
+        FParent->ControlChanged(this);
     }
 }
 
@@ -346,11 +348,16 @@ void TControl::WndProc(TMessage& Message) {
     }
     case WM_CANCELMODE:
     case CM_CANCELMODE:
-        // Whatever this control was tracking ends: the capture goes, a press is forgotten.
-        if (MouseCapture())
-            SetMouseCapture(false);
-        ControlState.Exclude(csLButtonDown);
+        // Whatever this control was tracking ends: the capture goes and a left press that
+        // was held ends with a release outside the control (-1, -1), as the class library
+        // ends it, so a drag takes its marks away; no click comes of it.
         ControlState.Exclude(csClicked);
+        if (MouseCapture()) {
+            SetMouseCapture(false);
+            if (ControlState.Contains(csLButtonDown))
+                Perform(WM_LBUTTONUP, 0, MakeLParam(-1, -1));
+        }
+        ControlState.Exclude(csLButtonDown);
         return;
     case CM_MOUSEENTER:
         if (OnMouseEnter)

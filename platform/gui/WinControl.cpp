@@ -83,6 +83,7 @@ void TWinControl::InsertControl(TControl* AControl) {
     if (AControl->Align() != alNone)
         Realign();
     AControl->Invalidate();
+    ControlChanged(AControl);
 }
 
 void TWinControl::ReparentChildWidget(TWinControl* Child) {
@@ -115,6 +116,8 @@ void TWinControl::RemoveControl(TControl* AControl) {
     }
     if (AControl->Align() != alNone && !ComponentState().Contains(csDestroying))
         Realign();
+    if (!ComponentState().Contains(csDestroying))
+        ControlChanged(AControl);
 }
 
 bool TWinControl::ContainsControl(const TControl* AControl) const {
@@ -332,6 +335,9 @@ void TWinControl::ColorChanged() {
 }
 
 void TWinControl::FontChanged() {
+    // A native control draws its own text: it shows Font as the suite's drawn controls do.
+    if (HandleAllocated() && !dynamic_cast<ZentWidget*>(FImpl->Widget.data()))
+        ApplyFont(FImpl->Widget, Font());
     for (TControl* Each : FControls)
         Each->NotifyParentChange(CM_PARENTFONTCHANGED);
 }

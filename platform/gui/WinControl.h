@@ -86,6 +86,10 @@ protected:
     virtual void DoEnter();
     virtual void DoExit();
     virtual void AlignControls(TControl* AControl, TRect& Rect);
+    // A child came, went, moved, changed size or visibility (the class library's
+    // RequestAlign, which reached the parent whatever the child's Align). Containers that lay
+    // out children of their own (toolbars, dock bars) answer it; the default does nothing.
+    virtual void ControlChanged(TControl* AControl) { (void)AControl; }
     // Makes the Qt widget; the default is a plain window that presents a backing store.
     virtual QWidget* CreateWidget();
     virtual void WidgetCreated() {}
