@@ -1,0 +1,158 @@
+// MODBUS polls per second over a socat pseudo-terminal pair: the program's master and
+// libmodbus's own master each read the same 12 input registers (function 04, from register 2)
+// of the same libmodbus slave (node 2) in the same run, as the modbus anchor does. socat ends
+// when one end is closed, so each master gets a pair and a slave of its own.
+#include "opcserver/acquisition/MODBUS1.h"
+#include "opcserver/acquisition/ocomnt.h"
+
+#include <benchmark/benchmark.h>
+#include <modbus.h>
+
+#include <chrono>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <csignal>
+#include <spawn.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int Polls = 2000; // the anchor's default
+constexpr int Node = 2;
+constexpr int Inicio = 2;
+constexpr int Parametro = (Inicio + 1) * 100 + 1; // the block from register 2, its first value
+
+pid_t Spawn(std::vector<std::string> Args) {
+    std::vector<char*> Argv;
+    for (auto& S : Args)
+        Argv.push_back(S.data());
+    Argv.push_back(nullptr);
+    pid_t Pid = -1;
+    if (::posix_spawnp(&Pid, Argv[0], nullptr, nullptr, Argv.data(), environ) != 0)
+        return -1;
+    return Pid;
+}
+
+// A socat pair in a folder of its own, the slave on end B; the master opens end A.
+struct TPar {
+    TPar() {
+        std::string Modelo = (fs::temp_directory_path() / "zent-modbus-XXXXXX").string();
+        if (!::mkdtemp(Modelo.data()))
+            return;
+        Pasta = Modelo;
+        A = (Pasta / "A").string();
+        const std::string B = (Pasta / "B").string();
+        Socat = Spawn({"socat", "pty,raw,echo=0,link=" + A, "pty,raw,echo=0,link=" + B});
+        const auto Limite = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (!(fs::exists(A) && fs::exists(B)) && std::chrono::steady_clock::now() < Limite)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        if (fs::exists(B))
+            Slave = Spawn({ZENT_BENCH_SLAVE, B, std::to_string(Node)});
+    }
+    ~TPar() {
+        for (pid_t P : {Slave, Socat})
+            if (P > 0) {
+                ::kill(P, SIGTERM);
+                ::waitpid(P, nullptr, 0);
+            }
+        std::error_code Ignorado;
+        if (!Pasta.empty())
+            fs::remove_all(Pasta, Ignorado);
+    }
+    bool Pronto() const { return Slave > 0; }
+    fs::path Pasta;
+    std::string A;
+    pid_t Socat = -1, Slave = -1;
+};
+
+// The slave opens its end a moment after it starts: poll until one answer comes.
+template <class F>
+bool Responde(F Le) {
+    const auto Limite = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (std::chrono::steady_clock::now() < Limite)
+        if (Le())
+            return true;
+    return false;
+}
+
+// One poll, timed; counts when it gave the value.
+template <class F>
+void Mede(F Le, int& Certas, std::chrono::steady_clock::duration& Tempo) {
+    const auto T0 = std::chrono::steady_clock::now();
+    Certas += Le() ? 1 : 0;
+    Tempo += std::chrono::steady_clock::now() - T0;
+}
+
+double Taxa(int Certas, std::chrono::steady_clock::duration Tempo) {
+    const double S = std::chrono::duration<double>(Tempo).count();
+    return S > 0 ? Certas / S : 0;
+}
+
+// An iteration is one poll of each master, one after the other, so that both meet the same
+// load on the machine; polls_per_s is the program's master, the ratio is against libmodbus's.
+void BM_ModbusPolls(benchmark::State& State) {
+    TPar Nosso, Deles;
+    if (!Nosso.Pronto() || !Deles.Pronto()) {
+        State.SkipWithError("no socat pair");
+        return;
+    }
+    modbus_t* Ctx = modbus_new_rtu(Deles.A.c_str(), 19200, 'E', 8, 1);
+    if (!Ctx || modbus_set_slave(Ctx, Node) != 0 || modbus_connect(Ctx) != 0) {
+        State.SkipWithError("libmodbus could not open its pair");
+        if (Ctx)
+            modbus_free(Ctx);
+        return;
+    }
+    std::uint16_t Regs[RegistrosPorPedido];
+    const auto LeDeles = [&] {
+        return modbus_read_input_registers(Ctx, Inicio, RegistrosPorPedido, Regs) == RegistrosPorPedido &&
+               Regs[0] == 0x4100 + Inicio;
+    };
+    DefineDispositivoCom(1, Nosso.A);
+    {
+        TConfigModbus C;
+        C.IdadeCache = 0;     // every poll a real exchange
+        C.IntervaloReset = 0; // a reopen would end socat
+        C.TimeOutTotal = 500; // libmodbus's own response and byte time-outs
+        C.TimeOutIntervalo = 500;
+        TMestreModbus M(C);
+        // Register 2 holds 0x4100 + 2 and register 3 holds 0x4100 + 3, each high byte first;
+        // the master takes the four bytes least significant first.
+        const std::uint32_t Bits = 0x41u | (0x02u << 8) | (0x41u << 16) | (0x03u << 24);
+        float Esperado;
+        std::memcpy(&Esperado, &Bits, sizeof Esperado);
+        const auto LeNosso = [&] { return M.LeModbus(Node, Parametro) == static_cast<double>(Esperado); };
+        if (!Responde(LeNosso) || !Responde(LeDeles)) {
+            State.SkipWithError("a master read no value of its slave");
+        } else {
+            int CertasNosso = 0, CertasDeles = 0;
+            std::chrono::steady_clock::duration TempoNosso{}, TempoDeles{};
+            for (auto _ : State) {
+                Mede(LeNosso, CertasNosso, TempoNosso);
+                Mede(LeDeles, CertasDeles, TempoDeles);
+            }
+            State.counters["polls_ok"] = CertasNosso;
+            State.counters["polls_per_s"] = Taxa(CertasNosso, TempoNosso);
+            State.counters["libmodbus_ok"] = CertasDeles;
+            State.counters["libmodbus_per_s"] = Taxa(CertasDeles, TempoDeles);
+            const double Deles = Taxa(CertasDeles, TempoDeles);
+            State.counters["vs_libmodbus"] = Deles > 0 ? Taxa(CertasNosso, TempoNosso) / Deles : 0;
+        }
+    }
+    DefineDispositivoCom(1, "");
+    modbus_close(Ctx);
+    modbus_free(Ctx);
+}
+BENCHMARK(BM_ModbusPolls)->Iterations(Polls)->UseRealTime()->Unit(benchmark::kMicrosecond);
+
+} // namespace
