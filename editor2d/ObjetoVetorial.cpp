@@ -4,6 +4,7 @@
 #include "editor2d/Blocos_p.h"
 #include "platform/rtl/PascalStrings.h"
 
+#include <atomic>
 #include <cstring>
 
 TObjetoVetorial ObjetoVazio() {
@@ -63,7 +64,14 @@ AnsiString TextoDoObjeto(const TObjetoVetorial& Objeto) {
     return AnsiString(reinterpret_cast<const char*>(Bytes.data()), Count);
 }
 
+namespace {
+std::atomic<std::uint64_t> Geracao{0};
+} // namespace
+
+std::uint64_t GeracaoDosTextos() { return Geracao.load(std::memory_order_relaxed); }
+
 void DefineTextoDoObjeto(TObjetoVetorial& Objeto, std::string_view Texto) {
+    Geracao.fetch_add(1, std::memory_order_relaxed);
     Blocos::Libera(Objeto.TextoObjeto);
     Objeto.TextoObjeto = 0;
     Objeto.TamTexto = 0;
@@ -75,12 +83,14 @@ void DefineTextoDoObjeto(TObjetoVetorial& Objeto, std::string_view Texto) {
 }
 
 void LiberaBlocos(TObjetoVetorial& Objeto) {
+    Geracao.fetch_add(1, std::memory_order_relaxed);
     Blocos::Libera(Objeto.Pontos);
     Blocos::Libera(Objeto.TextoObjeto);
     EsqueceBlocos(Objeto);
 }
 
 void EsqueceBlocos(TObjetoVetorial& Objeto) {
+    Geracao.fetch_add(1, std::memory_order_relaxed);
     Objeto.Pontos = 0;
     Objeto.NumPontos = 0;
     Objeto.TextoObjeto = 0;

@@ -148,3 +148,6 @@ void EsqueceBlocos(TObjetoVetorial& Objeto); // clears the fields without freein
 
 // The shape's name for lookups: its text up to the first ";", then up to the first "|".
 AnsiString NomeDoObjeto(const TObjetoVetorial& Objeto);
+// Counts every change of any shape's text (DefineTextoDoObjeto, LiberaBlocos, EsqueceBlocos),
+// so that what is worked out from the texts of a list can tell when to work it out again.
+std::uint64_t GeracaoDosTextos();

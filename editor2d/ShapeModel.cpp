@@ -8,6 +8,8 @@
 
 #include <algorithm>
 #include <limits>
+#include <string>
+#include <unordered_map>
 
 namespace {
 
@@ -105,22 +107,69 @@ void ShapeModel::LimpaObjetos() {
     FLista.reset();
 }
 
+namespace {
+
+// The name NovoNome compares: the text before any "|", lower case; an unnamed scale or text
+// counts as the first of its kind.
+AnsiString NomeParaNumerar(const TObjetoVetorial& Objeto) {
+    AnsiString Nome = AnsiLowerCase(TextoDoObjeto(Objeto));
+    if (const auto Bar = Nome.find('|'); Bar != AnsiString::npos)
+        Nome.resize(Bar);
+    if (Nome.empty() && Objeto.Tipo == tvEscala)
+        Nome = "escala1";
+    else if (Nome.empty() && Objeto.Tipo == tvTexto)
+        Nome = "texto1";
+    return Nome;
+}
+
+// What the name counts for Stem: the number after it, 0 when it has none.
+std::int64_t NumeroApos(const AnsiString& Nome, std::string_view Stem) {
+    if (Nome.size() < Stem.size() || Nome.compare(0, Stem.size(), Stem) != 0)
+        return 0;
+    return std::max<std::int64_t>(0, StrToInt64Def(Nome.substr(Stem.size()), 0));
+}
+
+} // namespace
+
+struct ShapeModel::TNumerosDosNomes {
+    std::uint64_t Geracao = 0;
+    int Total = 0;
+    std::unordered_map<std::string, std::int64_t> Maior; // per stem asked for
+};
+
+bool ShapeModel::NumerosValidos() const {
+    return FNumeros && FNumeros->Geracao == GeracaoDosTextos() && FNumeros->Total == NumeroDeObjetos();
+}
+
+void ShapeModel::AtualizaNumeros(int Novo) {
+    const AnsiString Nome = NomeParaNumerar(*PegaObjeto(Novo));
+    for (auto& [Stem, Maior] : FNumeros->Maior)
+        Maior = std::max(Maior, NumeroApos(Nome, Stem));
+    FNumeros->Geracao = GeracaoDosTextos();
+    FNumeros->Total = NumeroDeObjetos();
+}
+
+// Forgets what may be stale; the stems are worked out again as they are asked for.
+void ShapeModel::PreparaNumeros() const {
+    if (NumerosValidos())
+        return;
+    if (!FNumeros)
+        FNumeros = std::make_unique<TNumerosDosNomes>();
+    FNumeros->Maior.clear();
+    FNumeros->Geracao = GeracaoDosTextos();
+    FNumeros->Total = NumeroDeObjetos();
+}
+
 AnsiString ShapeModel::NovoNome(std::string_view Stem) const {
-    std::int64_t Maior = 0;
-    for (int I = 0; I < NumeroDeObjetos(); ++I) {
-        const TObjetoVetorial& Objeto = *PegaObjeto(I);
-        AnsiString Nome = AnsiLowerCase(TextoDoObjeto(Objeto));
-        if (const auto Bar = Nome.find('|'); Bar != AnsiString::npos)
-            Nome.resize(Bar);
-        if (Nome.empty() && Objeto.Tipo == tvEscala)
-            Nome = "escala1";
-        else if (Nome.empty() && Objeto.Tipo == tvTexto)
-            Nome = "texto1";
-        if (Nome.size() < Stem.size() || Nome.compare(0, Stem.size(), Stem) != 0)
-            continue;
-        Maior = std::max<std::int64_t>(Maior, StrToInt64Def(Nome.substr(Stem.size()), 0));
+    PreparaNumeros();
+    auto Found = FNumeros->Maior.find(std::string(Stem));
+    if (Found == FNumeros->Maior.end()) {
+        std::int64_t Maior = 0;
+        for (int I = 0; I < NumeroDeObjetos(); ++I)
+            Maior = std::max(Maior, NumeroApos(NomeParaNumerar(*PegaObjeto(I)), Stem));
+        Found = FNumeros->Maior.emplace(std::string(Stem), Maior).first;
     }
-    return AnsiString(Stem) + IntToStr(Maior + 1);
+    return AnsiString(Stem) + IntToStr(Found->second + 1);
 }
 
 int ShapeModel::AchaObjeto(std::string_view Name) const {
@@ -238,7 +287,10 @@ void ShapeModel::AdicionaObjeto() {
             DefineNumPontos(FModelo, N - 1); // a double-click repeats the final point
     }
     CriaLista();
+    // Nothing outside runs until the shape is in: the names' numbers follow this one add.
+    PreparaNumeros();
     FLista->DefineTotal(FLista->Total + 1);
+    FNumeros->Total = NumeroDeObjetos(); // the zero record counts for no stem
     IniciaObjetoNovo(FModelo, false);
     TObjetoVetorial& Novo = *PegaObjeto(NumeroDeObjetos() - 1);
     Novo = FModelo; // the new shape takes over the template's blocks
@@ -248,6 +300,7 @@ void ShapeModel::AdicionaObjeto() {
     if (FModelo.Tipo == tvBloco && FModelo.SubTipo == stSeta)
         FModelo.CorLinha = 0x800000;
     EsqueceBlocos(FModelo);
+    AtualizaNumeros(NumeroDeObjetos() - 1);
 }
 
 TBox ShapeModel::LimitesDoGrupo(int I) const {

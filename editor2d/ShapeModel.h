@@ -128,6 +128,15 @@ private:
     void FireAtitude(TObjetoVetorial* Objeto);
     void FireFocou(int Objeto);
 
+    // NovoNome's largest number per stem, kept while no text has changed and the list has as
+    // many records as when it was worked out; AdicionaObjeto brings it up to date with the
+    // one shape it adds, so adding shapes one by one costs the same at any length.
+    struct TNumerosDosNomes;
+    bool NumerosValidos() const;
+    void PreparaNumeros() const;
+    void AtualizaNumeros(int Novo);
+    mutable std::unique_ptr<TNumerosDosNomes> FNumeros;
+
     std::unique_ptr<TIMem32> FLista; // 211-byte records, growth 5, zeroed when it grows
     std::optional<std::vector<std::int32_t>> FSelecao;
     TObjetoVetorial FModelo;

@@ -1,5 +1,6 @@
-// 10,000 mixed primitives on a 1024 x 768 canvas, and the same primitives drawn by plain
-// QPainter on a QImage: the cost of GDI's semantics over Qt's (goal: at most 1.3 times).
+// The anchor's 10,000 mixed primitives (anchors/canvas) on a 1024 x 768 canvas, and the same
+// list drawn by plain QPainter on a QImage as the anchor draws it: the cost of GDI's semantics
+// over Qt's (goal: at most 1.3 times).
 #include "platform/gfx/Bitmap.h"
 #include "platform/gfx/Canvas.h"
 
@@ -10,7 +11,9 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
+#include <random>
 #include <memory>
 #include <vector>
 
@@ -31,123 +34,177 @@ void EnsureApplication() {
     (void)Application;
 }
 
-enum class Kind { Line, Rectangle, Ellipse, Polygon, FillRect, Text };
+enum class Kind { Line, Rectangle, Ellipse, Polygon, Text };
 
 struct Primitive {
     Kind What;
-    int X1, Y1, X2, Y2;
-    TColor Color;
-    TPoint Points[5];
+    std::uint32_t PenColor, BrushColor;
+    int PenWidth;
+    int X, Y, W, H;
+    TPoint Points[6];
+    int Face; // texts: which name of Faces the canvas asks for
 };
 
-// A fixed mix from a fixed seed: 30% lines, 20% rectangles, 15% ellipses, 15% polygons,
-// 10% fills, 10% short texts, sizes up to 60 pixels as controls draw them.
+// Names that all draw in Liberation Sans: the installed face by its own name and the Windows
+// names the suite's forms use, so the canvas meets both of its mapping paths.
+const char* const Faces[] = {"Liberation Sans", "MS Sans Serif", "Arial", "Tahoma", "Verdana"};
+
+// The anchor's list (anchors/canvas): 10,000 aliased lines, rectangles, ellipses, 6-point
+// polygons and texts in turn, pens 1-3 px, random colours, mt19937 seeded with 11; every
+// text changes the text colour and the face name.
 std::vector<Primitive> Mix() {
     std::vector<Primitive> Items;
-    std::uint32_t Seed = 12345;
-    auto Next = [&](int Range) {
-        Seed = Seed * 1103515245u + 12345u;
-        return static_cast<int>((Seed >> 8) % static_cast<std::uint32_t>(Range));
-    };
+    std::mt19937 Random(11);
+    auto R = [&](int N) { return static_cast<int>(Random() % static_cast<std::uint32_t>(N)); };
     for (int I = 0; I < Count; ++I) {
         Primitive P{};
-        const int Roll = Next(100);
-        P.What = Roll < 30 ? Kind::Line : Roll < 50 ? Kind::Rectangle : Roll < 65 ? Kind::Ellipse
-               : Roll < 80 ? Kind::Polygon : Roll < 90 ? Kind::FillRect : Kind::Text;
-        P.X1 = Next(Width - 64);
-        P.Y1 = Next(Height - 64);
-        P.X2 = P.X1 + 2 + Next(60);
-        P.Y2 = P.Y1 + 2 + Next(60);
-        P.Color = RGB(static_cast<std::uint8_t>(Next(256)), static_cast<std::uint8_t>(Next(256)),
-                      static_cast<std::uint8_t>(Next(256)));
-        for (TPoint& Point : P.Points)
-            Point = {P.X1 + Next(60), P.Y1 + Next(60)};
+        P.What = static_cast<Kind>(I % 5);
+        P.PenColor = Random() & 0xFFFFFFu;
+        P.PenWidth = 1 + R(3);
+        P.BrushColor = Random() & 0xFFFFFFu;
+        P.X = R(1000);
+        P.Y = R(740);
+        P.W = 1 + R(80);
+        P.H = 1 + R(60);
+        if (P.What == Kind::Polygon)
+            for (TPoint& Point : P.Points)
+                Point = {P.X + R(P.W + 1), P.Y + R(P.H + 1)};
+        P.Face = (I / 5) % 5;
         Items.push_back(P);
     }
     return Items;
 }
 
+TColor ToTColor(std::uint32_t Rgb) {
+    return RGB(static_cast<std::uint8_t>(Rgb >> 16), static_cast<std::uint8_t>(Rgb >> 8),
+               static_cast<std::uint8_t>(Rgb));
+}
+
+// The class library's right and bottom edges are exclusive, Qt's rectangles inclusive: the
+// canvas gets one pixel more each way to cover the same pixels.
 void DrawCanvas(TCanvas& C, const std::vector<Primitive>& Items) {
+    C.Font().SetSize(8);
+    C.Brush().SetStyle(bsSolid);
+    C.SetTextAlign(TA_LEFT | TA_BASELINE);
     for (const Primitive& P : Items) {
+        C.Pen().SetColor(ToTColor(P.PenColor));
+        C.Pen().SetWidth(P.PenWidth);
+        C.Brush().SetColor(ToTColor(P.BrushColor));
         switch (P.What) {
         case Kind::Line:
-            C.Pen().SetColor(P.Color);
-            C.MoveTo(P.X1, P.Y1);
-            C.LineTo(P.X2, P.Y2);
+            C.MoveTo(P.X, P.Y);
+            C.LineTo(P.X + P.W, P.Y + P.H);
             break;
-        case Kind::Rectangle:
-            C.Brush().SetColor(P.Color);
-            C.Rectangle(P.X1, P.Y1, P.X2, P.Y2);
+        case Kind::Rectangle: C.Rectangle(P.X, P.Y, P.X + P.W + 1, P.Y + P.H + 1); break;
+        case Kind::Ellipse: C.Ellipse(P.X, P.Y, P.X + P.W + 1, P.Y + P.H + 1); break;
+        case Kind::Polygon: C.Polygon(P.Points); break;
+        case Kind::Text: {
+            C.Font().SetName(Faces[P.Face]);
+            C.Font().SetColor(ToTColor(P.PenColor));
+            C.SetBkMode(TRANSPARENT);
+            char Text[16];
+            std::snprintf(Text, sizeof Text, "Tag %d", static_cast<int>(&P - Items.data()));
+            C.TextOut(P.X, P.Y + 10, Text); // on the baseline, as drawText puts it
             break;
-        case Kind::Ellipse:
-            C.Brush().SetColor(P.Color);
-            C.Ellipse(P.X1, P.Y1, P.X2, P.Y2);
+        }
+        }
+    }
+}
+
+// The anchor's own drawing: plain QPainter on a QImage.
+void DrawQPainter(QPainter& Painter, const std::vector<Primitive>& Items) {
+    Painter.setRenderHint(QPainter::Antialiasing, false);
+    Painter.setFont(QFont(QStringLiteral("Liberation Sans"), 8));
+    for (const Primitive& P : Items) {
+        Painter.setPen(QPen(QColor::fromRgb(P.PenColor), P.PenWidth));
+        Painter.setBrush(QColor::fromRgb(P.BrushColor));
+        switch (P.What) {
+        case Kind::Line: Painter.drawLine(P.X, P.Y, P.X + P.W, P.Y + P.H); break;
+        case Kind::Rectangle: Painter.drawRect(P.X, P.Y, P.W, P.H); break;
+        case Kind::Ellipse: Painter.drawEllipse(P.X, P.Y, P.W, P.H); break;
+        case Kind::Polygon: {
+            QPolygon Polygon;
+            for (const TPoint& Point : P.Points)
+                Polygon << QPoint(Point.X, Point.Y);
+            Painter.drawPolygon(Polygon);
             break;
-        case Kind::Polygon:
-            C.Brush().SetColor(P.Color);
-            C.Polygon(P.Points);
-            break;
-        case Kind::FillRect:
-            C.Brush().SetColor(P.Color);
-            C.FillRect(Rect(P.X1, P.Y1, P.X2, P.Y2));
-            break;
+        }
         case Kind::Text:
-            C.Font().SetColor(P.Color);
-            C.TextOut(P.X1, P.Y1, "Temperatura");
+            Painter.drawText(P.X, P.Y + 10, QStringLiteral("Tag %1").arg(&P - Items.data()));
             break;
         }
     }
 }
 
-void DrawQPainter(QPainter& Painter, const std::vector<Primitive>& Items) {
-    auto Q = [](TColor C) { return QColor(GetRValue(C), GetGValue(C), GetBValue(C)); };
-    QFont Font(QStringLiteral("Liberation Sans"));
-    Font.setPixelSize(11);
-    Painter.setFont(Font);
-    const QString Text = QStringLiteral("Temperatura");
-    for (const Primitive& P : Items) {
-        switch (P.What) {
-        case Kind::Line:
-            Painter.setPen(QPen(Q(P.Color), 0));
-            Painter.drawLine(P.X1, P.Y1, P.X2, P.Y2);
-            break;
-        case Kind::Rectangle:
-            Painter.setPen(QPen(Qt::black, 0));
-            Painter.setBrush(Q(P.Color));
-            Painter.drawRect(P.X1, P.Y1, P.X2 - P.X1 - 1, P.Y2 - P.Y1 - 1);
-            break;
-        case Kind::Ellipse:
-            Painter.setPen(QPen(Qt::black, 0));
-            Painter.setBrush(Q(P.Color));
-            Painter.drawEllipse(P.X1, P.Y1, P.X2 - P.X1 - 1, P.Y2 - P.Y1 - 1);
-            break;
-        case Kind::Polygon: {
-            Painter.setPen(QPen(Qt::black, 0));
-            Painter.setBrush(Q(P.Color));
-            QPoint Points[5];
-            for (int I = 0; I < 5; ++I)
-                Points[I] = QPoint(P.Points[I].X, P.Points[I].Y);
-            Painter.drawPolygon(Points, 5);
-            break;
-        }
-        case Kind::FillRect:
-            Painter.fillRect(QRect(P.X1, P.Y1, P.X2 - P.X1, P.Y2 - P.Y1), Q(P.Color));
-            break;
-        case Kind::Text:
-            Painter.setPen(Q(P.Color));
-            Painter.drawText(P.X1, P.Y1 + 10, Text);
-            break;
-        }
+// Pixels that are not white: the drawing reached the surface.
+int Drawn(const QImage& Image) {
+    int N = 0;
+    for (int Y = 0; Y < Image.height(); ++Y) {
+        const auto* Row = reinterpret_cast<const QRgb*>(Image.constScanLine(Y));
+        for (int X = 0; X < Image.width(); ++X)
+            N += (Row[X] & 0xFFFFFFu) != 0xFFFFFFu;
     }
+    return N;
+}
+
+QImage CanvasImage(TBitmap& Bitmap) {
+    QImage Image(Width, Height, QImage::Format_RGB32);
+    for (int Y = 0; Y < Height; ++Y)
+        for (int X = 0; X < Width; ++X) {
+            const TColor C = Bitmap.Canvas().Pixels(X, Y);
+            Image.setPixel(X, Y, qRgb(GetRValue(C), GetGValue(C), GetBValue(C)));
+        }
+    return Image;
+}
+
+void WhiteBitmap(TBitmap& Bitmap) {
+    Bitmap.Canvas().Brush().SetColor(clWhite);
+    Bitmap.Canvas().FillRect(Rect(0, 0, Width, Height));
+}
+
+// Once, outside the timing: the primitives covered much of the surface, texts included (a
+// run of texts alone on a clean surface must leave pixels too).
+bool CheckCanvasDraws(benchmark::State& State, const std::vector<Primitive>& Items) {
+    TBitmap Bitmap(Width, Height);
+    WhiteBitmap(Bitmap);
+    DrawCanvas(Bitmap.Canvas(), Items);
+    std::vector<Primitive> Texts;
+    for (const Primitive& P : Items)
+        if (P.What == Kind::Text)
+            Texts.push_back(P);
+    TBitmap TextOnly(Width, Height);
+    WhiteBitmap(TextOnly);
+    DrawCanvas(TextOnly.Canvas(), Texts);
+    if (Drawn(CanvasImage(Bitmap)) < Width * Height / 4 || Drawn(CanvasImage(TextOnly)) < 20000) {
+        State.SkipWithError("the canvas did not draw the mix");
+        return false;
+    }
+    return true;
+}
+
+bool CheckQPainterDraws(benchmark::State& State, const std::vector<Primitive>& Items) {
+    QImage Image(Width, Height, QImage::Format_RGB32);
+    Image.fill(0xFFFFFFFFu);
+    {
+        QPainter Painter(&Image);
+        DrawQPainter(Painter, Items);
+    }
+    if (Drawn(Image) < Width * Height / 4) {
+        State.SkipWithError("QPainter did not draw the mix");
+        return false;
+    }
+    return true;
 }
 
 void BM_Canvas(benchmark::State& State) {
     EnsureApplication();
     const auto Items = Mix();
+    if (!CheckCanvasDraws(State, Items))
+        return;
     TBitmap Bitmap(Width, Height);
     for (auto _ : State) {
         DrawCanvas(Bitmap.Canvas(), Items);
-        benchmark::DoNotOptimize(Bitmap.Canvas().Pixels(0, 0)); // flushes nothing, reads one pixel
+        benchmark::DoNotOptimize(Bitmap.Canvas().Pixels(0, 0)); // ends the painter: all drawn
     }
     State.SetItemsProcessed(State.iterations() * Count);
 }
@@ -155,6 +212,8 @@ void BM_Canvas(benchmark::State& State) {
 void BM_QPainter(benchmark::State& State) {
     EnsureApplication();
     const auto Items = Mix();
+    if (!CheckQPainterDraws(State, Items))
+        return;
     QImage Image(Width, Height, QImage::Format_RGB32);
     Image.fill(0xFFFFFFFFu);
     for (auto _ : State) {
@@ -166,10 +225,12 @@ void BM_QPainter(benchmark::State& State) {
     State.SetItemsProcessed(State.iterations() * Count);
 }
 
-// Both in one run, so the ratio is measured on the same machine state.
+// Both in one run, so the ratio is measured on the same machine state (goal: at most 1.3).
 void BM_CanvasOverQPainter(benchmark::State& State) {
     EnsureApplication();
     const auto Items = Mix();
+    if (!CheckCanvasDraws(State, Items) || !CheckQPainterDraws(State, Items))
+        return;
     TBitmap Bitmap(Width, Height);
     QImage Image(Width, Height, QImage::Format_RGB32);
     Image.fill(0xFFFFFFFFu);
@@ -189,6 +250,9 @@ void BM_CanvasOverQPainter(benchmark::State& State) {
         CanvasTime += T1 - T0;
         PainterTime += T2 - T1;
     }
+    const double N = static_cast<double>(State.iterations());
+    State.counters["canvas_ms"] = std::chrono::duration<double, std::milli>(CanvasTime).count() / N;
+    State.counters["qpainter_ms"] = std::chrono::duration<double, std::milli>(PainterTime).count() / N;
     State.counters["ratio"] = static_cast<double>(CanvasTime.count()) / static_cast<double>(PainterTime.count());
 }
 

@@ -48,8 +48,11 @@ struct TLREdit::TMetrics {
 };
 
 TLREdit::TLREdit(TComponent* AOwner)
-    : TCustomControl(AOwner), FLines(std::make_unique<TStringList>()),
-      FUndo(std::make_unique<TStringList>()) {
+    : TCustomControl(AOwner), FLines(std::make_unique<TStringList>()) {
+    FLines->OnChanging = [this](TObject*) {
+        if (!FOwnEdit)
+            UndoOfWholeText();
+    };
     ControlStyle = ControlStyle | TControlStyle{csCaptureMouse, csClickEvents, csDoubleClicks};
     FMargemEsq = EscalaTela(43);
     SetBounds(Left(), Top(), 200, 150);
@@ -77,8 +80,12 @@ void TLREdit::Loaded() {
 }
 
 void TLREdit::LinesChanged() {
+    // What the handler changes is not the control's own edit.
+    const bool Own = FOwnEdit;
+    FOwnEdit = false;
     if (OnChangeLines)
         OnChangeLines(this);
+    FOwnEdit = Own;
 }
 
 void TLREdit::SetLines(const TStrings& Value) {
@@ -415,20 +422,73 @@ void TLREdit::SetFirstColumn(int Value) {
 
 // ---- undo, selection edits and the clipboard ----
 
+// Every edit changes only the lines of the cursor and the selection and their neighbours (a
+// join takes the line before or after): those are kept, so typing in a long text costs what
+// the edit changes instead of a copy of the whole text.
 void TLREdit::SaveUndo() {
-    FUndo->Assign(*FLines);
-    FUndoCursor = {ColunaCursor, LinhaCursor};
+    const int Count = FLines->Count();
+    const auto Line = [&](int L) { return std::clamp(L, 0, std::max(Count - 1, 0)); };
+    int Low = Line(LinhaCursor), High = Low;
+    if (FSelAtiva) {
+        Low = std::min({Low, Line(FSelIni.Linha), Line(FSelFim.Linha)});
+        High = std::max({High, Line(FSelIni.Linha), Line(FSelFim.Linha)});
+    }
+    FUndo.Lines.clear();
+    FUndo.Cursor = {ColunaCursor, LinhaCursor};
+    if (Count == 0) {
+        FUndo.First = FUndo.Tail = 0;
+        return;
+    }
+    FUndo.First = std::max(Low - 1, 0);
+    const int End = std::min(High + 2, Count);
+    FUndo.Tail = Count - End;
+    for (int L = FUndo.First; L < End; ++L)
+        FUndo.Lines.push_back((*FLines)[L]);
+}
+
+void TLREdit::UndoOfWholeText() {
+    if (FUndo.First == 0 && FUndo.Tail == 0)
+        return;
+    const int Count = FLines->Count();
+    const int First = std::min(FUndo.First, Count), End = std::max(First, Count - FUndo.Tail);
+    std::vector<AnsiString> Whole;
+    Whole.reserve(static_cast<std::size_t>(First + Count - End) + FUndo.Lines.size());
+    for (int L = 0; L < First; ++L)
+        Whole.push_back((*FLines)[L]);
+    for (AnsiString& Line : FUndo.Lines)
+        Whole.push_back(std::move(Line));
+    for (int L = End; L < Count; ++L)
+        Whole.push_back((*FLines)[L]);
+    FUndo.Lines = std::move(Whole);
+    FUndo.First = FUndo.Tail = 0;
 }
 
 void TLREdit::ToggleUndo() {
-    TStringList Current;
-    Current.Assign(*FLines);
-    FLines->Assign(*FUndo);
-    FUndo->Assign(Current);
+    {
+        const TOwnEdit Edit(*this);
+        const int Count = FLines->Count();
+        const int First = std::min(FUndo.First, Count), End = std::max(First, Count - FUndo.Tail);
+        std::vector<AnsiString> Current;
+        Current.reserve(static_cast<std::size_t>(End - First));
+        for (int L = First; L < End; ++L)
+            Current.push_back((*FLines)[L]);
+        // One change for the whole swap, as one assignment of the text gives; lines replaced
+        // in place where both sides have one, so nothing after them moves.
+        TUpdateScope Scope(*FLines);
+        const int Kept = static_cast<int>(FUndo.Lines.size());
+        const int Common = std::min(Kept, End - First);
+        for (int I = 0; I < Common; ++I)
+            FLines->SetStrings(First + I, FUndo.Lines[static_cast<std::size_t>(I)]);
+        for (int L = End - 1; L >= First + Common; --L)
+            FLines->Delete(L);
+        for (int I = Common; I < Kept; ++I)
+            FLines->Insert(First + I, FUndo.Lines[static_cast<std::size_t>(I)]);
+        FUndo.Lines = std::move(Current);
+    }
     const TLRPos Cursor{ColunaCursor, LinhaCursor};
-    ColunaCursor = FUndoCursor.Coluna;
-    LinhaCursor = FUndoCursor.Linha;
-    FUndoCursor = Cursor;
+    ColunaCursor = FUndo.Cursor.Coluna;
+    LinhaCursor = FUndo.Cursor.Linha;
+    FUndo.Cursor = Cursor;
     FSelAtiva = false;
     ClampCursor();
     FSelIni = FSelFim = {ColunaCursor, LinhaCursor};
@@ -638,6 +698,7 @@ bool TLREdit::NavigationKey(std::uint16_t Key, bool& Moved) {
 }
 
 void TLREdit::DeleteKey() {
+    const TOwnEdit Edit(*this);
     SaveUndo();
     ClampCursor();
     const int Count = FLines->Count();
@@ -688,12 +749,14 @@ void TLREdit::KeyDown(std::uint16_t& Key, TShiftState Shift) {
         Copy();
         Key = 0;
     } else if (Ctrl && Key == 'X') {
+        const TOwnEdit Edit(*this);
         SaveUndo();
         Copy();
         DeleteSelection();
         RepaintAll();
         Key = 0;
     } else if (Ctrl && Key == 'V') {
+        const TOwnEdit Edit(*this);
         SaveUndo();
         Paste();
         Key = 0;
@@ -707,6 +770,7 @@ void TLREdit::KeyDown(std::uint16_t& Key, TShiftState Shift) {
 }
 
 void TLREdit::Backspace() {
+    const TOwnEdit Edit(*this);
     SaveUndo();
     ClampCursor();
     if (FSelAtiva) {
@@ -729,6 +793,7 @@ void TLREdit::Backspace() {
 }
 
 void TLREdit::Enter() {
+    const TOwnEdit Edit(*this);
     SaveUndo();
     DeleteSelection();
     if (FLines->Count() == 0) {
@@ -753,6 +818,7 @@ void TLREdit::Enter() {
 }
 
 void TLREdit::TypeChar(char C) {
+    const TOwnEdit Edit(*this);
     SaveUndo();
     const bool HadSelection = FSelAtiva;
     DeleteSelection();

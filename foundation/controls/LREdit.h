@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <vector>
 
 class TCanvas;
 
@@ -114,8 +115,31 @@ private:
     void ClampCursor();
     void ScrollToCursor();
     bool Selected(int P, int L) const;
+    // The one-step undo keeps only the lines an edit can change: Lines replace the text's
+    // lines from First up to the last Tail lines, which the edit left as they were. It toggles
+    // with redo by swapping those lines. A change made to Lines() from outside turns it into a
+    // copy of the whole text first (First and Tail 0), as the step held before.
+    struct TUndoStep {
+        int First = 0;
+        int Tail = 0;
+        std::vector<AnsiString> Lines;
+        TLRPos Cursor;
+    };
+    // Marks the control's own edits while they run.
+    class TOwnEdit {
+    public:
+        explicit TOwnEdit(TLREdit& Edit) : FEdit(Edit), FBefore(Edit.FOwnEdit) { FEdit.FOwnEdit = true; }
+        ~TOwnEdit() { FEdit.FOwnEdit = FBefore; }
+        TOwnEdit(const TOwnEdit&) = delete;
+        TOwnEdit& operator=(const TOwnEdit&) = delete;
+
+    private:
+        TLREdit& FEdit;
+        bool FBefore;
+    };
     void SaveUndo();
     void ToggleUndo();
+    void UndoOfWholeText();
     void DeleteSelection();
     void Copy();
     void Paste();
@@ -132,8 +156,8 @@ private:
     void LinesChanged();
 
     std::unique_ptr<TStringList> FLines;
-    std::unique_ptr<TStringList> FUndo;
-    TLRPos FUndoCursor;
+    TUndoStep FUndo; // empty at first: an undo before any edit empties the text
+    bool FOwnEdit = false;
     bool FGrande = true;
     bool FCtl3D = true;
     bool FSombreado = false;

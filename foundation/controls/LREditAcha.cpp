@@ -96,6 +96,7 @@ void TLREdit::Acha(bool ComDialogo) {
     RepaintAll();
     if (FModoProcura == 2) {
         // A replacement is an edit like any other: Ctrl+Z takes back just this one.
+        const TOwnEdit Edit(*this);
         SaveUndo();
         DeleteSelection();
         AnsiString Line = Lines()[LinhaCursor];

@@ -3,6 +3,7 @@
 
 #include "foundation/drawing/AMGB.h"
 #include "foundation/drawing/lantialias_p.h"
+#include "platform/gfx/PixelAccess.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -21,14 +22,17 @@ Estado& Unidade() {
     return E;
 }
 
-void Cheio(TCanvas& Canvas, int X, int Y) { Canvas.SetPixels(X, Y, Unidade().Linha); }
+// The lines blend straight into the surface's rows (TPixelAccess): the same pixels as the
+// canvas's Pixels and SetPixels give, without their look-ups on every pixel, which made a
+// polygon of a million points take minutes.
+void Cheio(TPixelAccess& Canvas, int X, int Y) { Canvas.Set(X, Y, Unidade().Linha); }
 
 // Intensity W (0..255) of the background: 0 is the full line colour over the canvas pixel.
-void Mistura(TCanvas& Canvas, int X, int Y, unsigned W) {
-    const TColor Fundo = Canvas.Pixels(X, Y);
+void Mistura(TPixelAccess& Canvas, int X, int Y, unsigned W) {
+    const TColor Fundo = Canvas.Get(X, Y);
     if (Fundo == CLR_INVALID) // off the surface or outside the clip: nothing to blend with
         return;
-    Canvas.SetPixels(X, Y, CorEntre(0, 255, static_cast<int>(W), Unidade().Linha, Fundo));
+    Canvas.Set(X, Y, CorEntre(0, 255, static_cast<int>(W), Unidade().Linha, Fundo));
 }
 
 // The error accumulator of Wu's lines: 16 bits, a wrap-around steps the minor axis.
@@ -49,8 +53,8 @@ struct Acumulador {
 };
 
 // Nothing of the line (widened by Margem) can reach the canvas: a pure saving, no pixel differs.
-bool ForaDaTela(const TCanvas& Canvas, TPoint A, TPoint B, int Margem) {
-    const TRect Clip = Canvas.ClipRect();
+bool ForaDaTela(const TPixelAccess& Canvas, TPoint A, TPoint B, int Margem) {
+    const TRect& Clip = Canvas.ClipBox();
     const long long L = std::min(A.X, B.X) - static_cast<long long>(Margem);
     const long long R = std::max(A.X, B.X) + static_cast<long long>(Margem);
     const long long T = std::min(A.Y, B.Y) - static_cast<long long>(Margem);
@@ -58,7 +62,7 @@ bool ForaDaTela(const TCanvas& Canvas, TPoint A, TPoint B, int Margem) {
     return Clip.IsEmpty() || R < Clip.Left || L >= Clip.Right || Bo < Clip.Top || T >= Clip.Bottom;
 }
 
-void LinhaFina(TCanvas& Canvas, TPoint A, TPoint B) {
+void LinhaFina(TPixelAccess& Canvas, TPoint A, TPoint B) {
     if (A.Y > B.Y)
         std::swap(A, B);
     const int XDir = B.X >= A.X ? 1 : -1;
@@ -98,7 +102,7 @@ void LinhaFina(TCanvas& Canvas, TPoint A, TPoint B) {
 }
 
 // A run of Largura pixels across the major axis, centred on (X, Y); Horizontal runs go along x.
-void Corrida(TCanvas& Canvas, int X, int Y, int Largura, bool Horizontal) {
+void Corrida(TPixelAccess& Canvas, int X, int Y, int Largura, bool Horizontal) {
     const int Inicio = (Horizontal ? X : Y) - Largura / 2;
     for (int I = 0; I < Largura; ++I)
         Horizontal ? Cheio(Canvas, Inicio + I, Y) : Cheio(Canvas, X, Inicio + I);
@@ -107,7 +111,7 @@ void Corrida(TCanvas& Canvas, int X, int Y, int Largura, bool Horizontal) {
 // The wide line: every step of the major axis, end points included, is a solid run with one
 // blended pixel at each end. The original stopped a horizontal-major line after 2000 steps,
 // which cut long lines short at high zoom; every step is drawn here.
-void LinhaLarga(TCanvas& Canvas, TPoint A, TPoint B, int Largura) {
+void LinhaLarga(TPixelAccess& Canvas, TPoint A, TPoint B, int Largura) {
     if (A.Y > B.Y)
         std::swap(A, B);
     const int XDir = B.X >= A.X ? 1 : -1;
@@ -150,6 +154,20 @@ void LinhaLarga(TCanvas& Canvas, TPoint A, TPoint B, int Largura) {
     }
 }
 
+// The line from the pen position to (X, Y) with the lines switched on.
+void LinhaAte(TPixelAccess& Canvas, int X, int Y) {
+    const TPoint De = Unidade().Pos, Ate{X, Y};
+    Unidade().Pos = Ate;
+    const bool Larga = AntialiasWidth > 1 || AntialiasForceWide;
+    const int Largura = std::max(0, AntialiasWidth);
+    if (ForaDaTela(Canvas, De, Ate, Largura + 2))
+        return;
+    if (Larga)
+        LinhaLarga(Canvas, De, Ate, Largura);
+    else
+        LinhaFina(Canvas, De, Ate);
+}
+
 } // namespace
 
 namespace AntialiasPrivate {
@@ -175,10 +193,11 @@ void Contorno(TCanvas& Canvas, std::span<const TPoint> Points, bool Closed, TPen
         return;
     }
     AntialiasMoveTo(Canvas, Points.front().X, Points.front().Y);
+    TPixelAccess Pixels(Canvas);
     for (std::size_t I = 1; I < Points.size(); ++I)
-        AntialiasLineTo(Canvas, Points[I].X, Points[I].Y);
+        LinhaAte(Pixels, Points[I].X, Points[I].Y);
     if (Closed)
-        AntialiasLineTo(Canvas, Points.front().X, Points.front().Y);
+        LinhaAte(Pixels, Points.front().X, Points.front().Y);
 }
 
 } // namespace AntialiasPrivate
@@ -207,20 +226,13 @@ void AntialiasMoveTo(TCanvas& Canvas, int X, int Y) {
 }
 
 void AntialiasLineTo(TCanvas& Canvas, int X, int Y) {
-    const TPoint De = Unidade().Pos, Ate{X, Y};
-    Unidade().Pos = Ate;
     if (!AntialiasEnabled) {
+        Unidade().Pos = {X, Y};
         Canvas.LineTo(X, Y);
         return;
     }
-    const bool Larga = AntialiasWidth > 1 || AntialiasForceWide;
-    const int Largura = std::max(0, AntialiasWidth);
-    if (ForaDaTela(Canvas, De, Ate, Largura + 2))
-        return;
-    if (Larga)
-        LinhaLarga(Canvas, De, Ate, Largura);
-    else
-        LinhaFina(Canvas, De, Ate);
+    TPixelAccess Pixels(Canvas);
+    LinhaAte(Pixels, X, Y);
 }
 
 void AntialiasPolyline(TCanvas& Canvas, bool Closed, std::span<const TPoint> Points) {

@@ -4,6 +4,7 @@
 
 #include "foundation/drawing/AMGB.h"
 #include "foundation/drawing/lantialias_p.h"
+#include "platform/gfx/PixelAccess.h"
 #include "platform/rtl/Rounding.h"
 
 #include <algorithm>
@@ -28,18 +29,18 @@ Caixa Normaliza(int X1, int Y1, int X2, int Y2) {
 }
 
 // Percent of the outline colour over the canvas pixel; pixels off the surface stay as they are.
-void Funde(TCanvas& Canvas, int X, int Y, TColor Contorno, int Percentual) {
-    const TColor Pixel = Canvas.Pixels(X, Y);
+void Funde(TPixelAccess& Canvas, int X, int Y, TColor Contorno, int Percentual) {
+    const TColor Pixel = Canvas.Get(X, Y);
     if (Pixel == CLR_INVALID)
         return;
-    Canvas.SetPixels(X, Y, MisturaCor(Contorno, Pixel, 100 - Percentual));
+    Canvas.Set(X, Y, MisturaCor(Contorno, Pixel, 100 - Percentual));
 }
 
 // One ring of the outline: about 1.7 samples per pixel of the perimeter estimate. Each sample
 // sets its pixel and blends its four neighbours by the sample's fractions. The pixel is the
 // floor of the coordinate, so a ring reaching past the left or top edge blends by its true
 // fraction (the integer part of a negative coordinate gave a negative fraction).
-void Anel(TCanvas& Canvas, double CX, double CY, double RX, double RY, TColor Contorno) {
+void Anel(TPixelAccess& Canvas, double CX, double CY, double RX, double RY, TColor Contorno) {
     constexpr double Pi = std::numbers::pi;
     const double Perimetro = 2 * std::sqrt(Pi * Pi * RX * RY + 4 * (RX - RY) * (RX - RY));
     const double Passo = 2 * Pi / (1.7 * Perimetro);
@@ -47,7 +48,7 @@ void Anel(TCanvas& Canvas, double CX, double CY, double RX, double RY, TColor Co
         const double X = CX + RX * std::cos(T), Y = CY + RY * std::sin(T);
         const double PX = std::floor(X), PY = std::floor(Y);
         const int IX = static_cast<int>(PX), IY = static_cast<int>(PY);
-        Canvas.SetPixels(IX, IY, Contorno);
+        Canvas.Set(IX, IY, Contorno);
         if (X != PX) {
             const int E = Arredonda((X - PX) * 100);
             Funde(Canvas, IX + 1, IY, Contorno, E);
@@ -126,11 +127,12 @@ void AntialiasEllipse(TCanvas& Canvas, int X1, int Y1, int X2, int Y2, int, int,
     C.B -= 1;
     const double CX = (C.L + C.R) / 2.0, CY = (C.T + C.B) / 2.0;
     double RX = C.Largura() / 2.0, RY = C.Altura() / 2.0;
+    TPixelAccess Pixels(Canvas);
     for (int I = 0; I < Aneis; ++I) {
         // A pen wider than the ellipse would shrink the radii below 0 (a NaN perimeter).
         if (RX <= 0 || RY <= 0)
             break;
-        Anel(Canvas, CX, CY, RX, RY, Contorno);
+        Anel(Pixels, CX, CY, RX, RY, Contorno);
         RX -= 1;
         RY -= 1;
     }

@@ -10,6 +10,13 @@
 #include <new>
 #include <vector>
 
+// The level and strategy a stream was made with: a spare stream serves only the same ones.
+struct TModeSettingsKey {
+    int Level = -1;
+    int Strategy = 0;
+    bool operator==(const TModeSettingsKey&) const = default;
+};
+
 struct TZipEntry {
     std::unique_ptr<TZipSink> Archive;
     z_stream Stream{};
@@ -22,17 +29,15 @@ struct TZipEntry {
     std::int64_t UncompressedSize = 0;
     int LastError = Z_OK;
     std::uint32_t DosDateTime = 0;
+    TModeSettingsKey Settings;
 };
 
 namespace {
 
-struct TModeSettings {
-    int Level = Z_DEFAULT_COMPRESSION;
-    int Strategy = Z_DEFAULT_STRATEGY;
-};
+using TModeSettings = TModeSettingsKey;
 
 TModeSettings ParseMode(std::string_view Mode) {
-    TModeSettings Settings;
+    TModeSettings Settings{Z_DEFAULT_COMPRESSION, Z_DEFAULT_STRATEGY};
     for (const char C : Mode) {
         if (C >= '0' && C <= '9')
             Settings.Level = C - '0';
@@ -71,6 +76,50 @@ bool WriteLocalHeader(TZipEntry& State, std::string_view Name) {
     return State.Archive->Write(Header);
 }
 
+// One finished entry's state kept for the next entry: making a level-9 stream and ending it
+// hands some 260 KB back to the system per entry, which the next entry then touches afresh.
+// deflateReset gives the same output as a new stream. One per thread, as zlib's streams are.
+struct TSpareEntry {
+    ~TSpareEntry() {
+        if (Entry && Entry->StreamReady)
+            (void)deflateEnd(&Entry->Stream);
+    }
+    std::unique_ptr<TZipEntry> Entry;
+};
+thread_local TSpareEntry Spare;
+
+// A state for a new entry: the spare one when it was made with the same settings.
+std::unique_ptr<TZipEntry> TakeEntry(const TModeSettings& Settings) {
+    if (Spare.Entry && Spare.Entry->Settings == Settings)
+        return std::move(Spare.Entry);
+    auto State = std::unique_ptr<TZipEntry>(new (std::nothrow) TZipEntry);
+    if (!State)
+        return nullptr;
+    // Window bits -15: raw deflate, no zlib header; the archive carries its own CRC.
+    if (deflateInit2(&State->Stream, Settings.Level, Z_DEFLATED, -MAX_WBITS, 8,
+                     Settings.Strategy) != Z_OK)
+        return nullptr;
+    State->StreamReady = true;
+    State->Settings = Settings;
+    State->Buffer.resize(ZipBufferSize);
+    return State;
+}
+
+// Keeps a finished stream for the next entry; false when the caller must end it.
+bool KeepEntry(std::unique_ptr<TZipEntry>& State) {
+    if (Spare.Entry || !State->StreamReady || State->LastError != Z_STREAM_END ||
+        deflateReset(&State->Stream) != Z_OK)
+        return false;
+    TZipEntry& Kept = *State;
+    Kept.Archive.reset();
+    Kept.Crc = 0;
+    Kept.HeaderOffset = Kept.DataOffset = Kept.CompressedSize = Kept.UncompressedSize = 0;
+    Kept.LastError = Z_OK;
+    Kept.DosDateTime = 0;
+    Spare.Entry = std::move(State);
+    return true;
+}
+
 } // namespace
 
 void PutWord(std::uint8_t* To, std::uint16_t Value) {
@@ -104,16 +153,9 @@ PZipEntry ZipEntryOpen(std::unique_ptr<TZipSink> Archive, std::string_view Mode,
                        std::string_view Name, std::uint32_t DosDateTime) {
     if (!Archive || Mode.empty() || Name.size() > std::numeric_limits<std::uint16_t>::max())
         return nullptr;
-    PZipEntry State(new (std::nothrow) TZipEntry);
+    PZipEntry State(TakeEntry(ParseMode(Mode)).release());
     if (!State)
         return nullptr;
-    const TModeSettings Settings = ParseMode(Mode);
-    // Window bits -15: raw deflate, no zlib header; the archive carries its own CRC.
-    if (deflateInit2(&State->Stream, Settings.Level, Z_DEFLATED, -MAX_WBITS, 8,
-                     Settings.Strategy) != Z_OK)
-        return nullptr;
-    State->StreamReady = true;
-    State->Buffer.resize(ZipBufferSize);
     State->Stream.next_out = State->Buffer.data();
     State->Stream.avail_out = ZipBufferSize;
     State->DosDateTime = DosDateTime;
@@ -216,11 +258,15 @@ int ZipEntryFree(PZipEntry State) {
     TZipEntry* Raw = State.release(); // freed here, not again by the deleter
     std::unique_ptr<TZipEntry> Owned(Raw);
     int Result = Z_OK;
-    if (Owned->StreamReady)
-        Result = deflateEnd(&Owned->Stream);
     if (Owned->Archive && !Owned->Archive->Close())
         Result = Z_ERRNO;
     else if (Owned->LastError < 0)
         Result = Owned->LastError;
+    // A finished stream is what deflateEnd reports Z_OK for; any other is ended as before.
+    if (!KeepEntry(Owned) && Owned->StreamReady) {
+        const int Ended = deflateEnd(&Owned->Stream);
+        if (Result == Z_OK)
+            Result = Ended;
+    }
     return Result;
 }

@@ -4,11 +4,15 @@
 #include "platform/gfx/CanvasDraw_p.h"
 #include "platform/rtl/Cp1252.h"
 
+#include <QCoreApplication>
 #include <QFontDatabase>
 
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <deque>
+#include <mutex>
+#include <unordered_map>
 #include <vector>
 
 namespace CanvasPrivate {
@@ -35,7 +39,9 @@ TColor FromQRgb(QRgb Pixel) {
                static_cast<std::uint8_t>(qBlue(Pixel)));
 }
 
-QString MapFontFamily(const AnsiString& Name) {
+namespace {
+
+QString LookUpFontFamily(const AnsiString& Name) {
     std::string Key;
     for (const char C : Name)
         Key.push_back(static_cast<char>(std::tolower(static_cast<unsigned char>(C))));
@@ -62,6 +68,20 @@ QString MapFontFamily(const AnsiString& Name) {
     // A face this machine lacks draws in the suite's default face, never in whatever
     // fontconfig happens to pick.
     return QStringLiteral("Liberation Sans");
+}
+
+} // namespace
+
+// Asking fontconfig whether a face is installed costs more than drawing the text, and the
+// answer does not change while the program runs: each name is looked up once.
+QString MapFontFamily(const AnsiString& Name) {
+    static std::mutex Guard;
+    static std::unordered_map<AnsiString, QString> Families;
+    const std::lock_guard Lock(Guard);
+    const auto Found = Families.find(Name);
+    if (Found != Families.end())
+        return Found->second;
+    return Families.emplace(Name, LookUpFontFamily(Name)).first->second;
 }
 
 QFont ToQFont(const TFont& Font) {
@@ -96,10 +116,68 @@ QFont ToQFont(const TFont& Font) {
 
 } // namespace CanvasPrivate
 
+namespace {
+
+// What a QFont is made from: the colour and the orientation are applied when drawing, so a
+// change of either keeps the realised font (the script editors colour every character).
+struct TFontKey {
+    AnsiString Name;
+    int Height = 0;
+    int Width = 0;
+    std::uint8_t Style = 0;
+    bool operator==(const TFontKey&) const = default;
+};
+
+TFontKey KeyOf(const TFont& Font) {
+    return {Font.Name(), Font.Height(), Font.Width(), Font.Style().Bits()};
+}
+
+// The fonts realised lately, with their metrics: canvases that switch between a few faces
+// (a label's, a grid cell's) find them here. Few entries, so a plain list.
+struct TRealisedFont {
+    TFontKey Key;
+    QFont Font;
+    QFontMetrics Metrics;
+};
+
+TRealisedFont Realise(const TFontKey& Key, const TFont& Font) {
+    static std::mutex Guard;
+    // Never destroyed: fonts must not be released among the static destructors, after Qt's
+    // own globals. An application made anew (tests make several) starts the list afresh.
+    static auto* Recent = new std::deque<TRealisedFont>;
+    static const QCoreApplication* Owner = nullptr;
+    const std::lock_guard Lock(Guard);
+    if (Owner != QCoreApplication::instance()) {
+        Recent->clear();
+        Owner = QCoreApplication::instance();
+    }
+    for (const TRealisedFont& Entry : *Recent)
+        if (Entry.Key == Key)
+            return Entry;
+    constexpr std::size_t Kept = 32;
+    if (Recent->size() == Kept)
+        Recent->pop_back();
+    QFont Q = CanvasPrivate::ToQFont(Font);
+    QFontMetrics M(Q);
+    Recent->push_front({Key, std::move(Q), std::move(M)});
+    return Recent->front();
+}
+
+} // namespace
+
 const QFont& TCanvas::Impl::RealisedFont() {
     if (FontGeneration != Font.Generation()) {
-        QtFont = CanvasPrivate::ToQFont(Font);
-        Metrics.emplace(QtFont);
+        TFontKey Key = KeyOf(Font);
+        if (!Metrics || Key.Name != FontName || Key.Height != FontHeight || Key.Width != FontWidth ||
+            Key.Style != FontStyle) {
+            const TRealisedFont Entry = Realise(Key, Font);
+            QtFont = Entry.Font;
+            Metrics.emplace(Entry.Metrics);
+            FontName = std::move(Key.Name);
+            FontHeight = Key.Height;
+            FontWidth = Key.Width;
+            FontStyle = Key.Style;
+        }
         FontGeneration = Font.Generation();
     }
     return QtFont;

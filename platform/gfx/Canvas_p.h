@@ -47,6 +47,10 @@ struct TCanvas::Impl {
     QImage* PaintedImage = nullptr;
     bool ClipDirty = true;
     std::uint32_t FontGeneration = ~0u;
+    // What QtFont was realised from (colour and orientation are not part of it).
+    AnsiString FontName;
+    int FontHeight = 0, FontWidth = 0;
+    std::uint8_t FontStyle = 0;
     QFont QtFont;
     std::optional<QFontMetrics> Metrics;
     // EffectiveClip for the painted image, kept while the clip does not change.

@@ -27,6 +27,40 @@ TEST(ShapeModelTest, NovoNomeTakesTheLargestNumberPlusOne) {
     EXPECT_EQ(Model.NovoNome("elipse"), "elipse1");
 }
 
+// NovoNome keeps its numbers between calls: every way the list's names change must show in
+// the next name (the largest number after the stem, plus one).
+TEST(ShapeModelTest, NovoNomeFollowsEveryChangeOfTheNames) {
+    ShapeModel Model;
+    for (int I = 0; I < 12; ++I)
+        Add(Model, I % 2 ? tvElipse : tvPoligono, stPoligono, {{1, 1}, {5, 1}, {3, 4}});
+    EXPECT_EQ(Model.NovoNome("poligono"), "poligono7");
+    EXPECT_EQ(Model.NovoNome("elipse"), "elipse7");
+    Rename(Model, 0, "poligono40");
+    EXPECT_EQ(Model.NovoNome("poligono"), "poligono41") << "a renamed shape";
+    Rename(Model, 0, "tanque");
+    EXPECT_EQ(Model.NovoNome("poligono"), "poligono7") << "the largest renamed away";
+    Model.ApagaObjeto(10); // poligono6
+    EXPECT_EQ(Model.NovoNome("poligono"), "poligono6") << "a deleted shape";
+    Add(Model, tvPoligono, stPoligono, {{1, 1}, {5, 1}, {3, 4}});
+    EXPECT_EQ(TextoDoObjeto(*Model.PegaObjeto(Model.NumeroDeObjetos() - 1)), "poligono6");
+    EXPECT_EQ(Model.NovoNome("poligono"), "poligono7") << "the shape just added";
+    EXPECT_EQ(Model.NovoNome("elipse"), "elipse7");
+    Model.InsereSerializado(0, Model.SerializaObjeto(1), false); // a copy of elipse1
+    Rename(Model, 0, "elipse90");
+    EXPECT_EQ(Model.NovoNome("elipse"), "elipse91") << "an inserted shape";
+    const AnsiString Image = Model.SerializaObjetos();
+    ShapeModel Other;
+    Other.LeDados({reinterpret_cast<const std::uint8_t*>(Image.data()), Image.size()});
+    EXPECT_EQ(Other.NovoNome("elipse"), "elipse91") << "a list read from an image";
+    Model.LimpaObjetos();
+    EXPECT_EQ(Model.NovoNome("elipse"), "elipse1") << "an emptied list";
+    for (int I = 0; I < 300; ++I)
+        Add(Model, tvRetangulo, 0, {{1, 1}, {5, 9}});
+    EXPECT_EQ(TextoDoObjeto(*Model.PegaObjeto(299)), "retangulo300");
+    EXPECT_EQ(Model.NovoNome("retangulo"), "retangulo301");
+    EXPECT_EQ(Model.NovoNome("retangulo3"), "retangulo310") << "for this stem retangulo39 counts 9";
+}
+
 TEST(ShapeModelTest, AchaObjetoMatchesNamesFromTheLast) {
     ShapeModel Model;
     Add(Model, tvEscala, 0, {{1, 1}, {5, 9}});

@@ -1,6 +1,8 @@
 // One paint of a 10,000-shape document (rectangles, ellipses, anti-aliased polygons and
 // polylines, 2D lines) on the canvas control at zoom 100 and 400, beside the same primitives
-// drawn straight on a QImage by QPainter at the same pixel positions.
+// drawn straight on a QImage by QPainter at the same pixel positions (goal: at most 1.5 times,
+// measured side by side in BM_CanvasPaintOverQPainter); and the first paint of one filled
+// polygon of 10,000 and of 1,000,000 random points (goal: about a second for the million).
 #include "editor2d/canvas/AObjPropy.h"
 #include "platform/gfx/Bitmap.h"
 #include "platform/gfx/Canvas.h"
@@ -12,6 +14,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <memory>
 #include <random>
@@ -56,42 +59,75 @@ void Monta(TObjPropy& C) {
     C.LimpaSelecao();
 }
 
+// Pixels that are not white: the paint reached the surface.
+int Drawn(const QImage& Image) {
+    int N = 0;
+    for (int Y = 0; Y < Image.height(); ++Y)
+        for (int X = 0; X < Image.width(); ++X)
+            N += (Image.pixel(X, Y) & 0xFFFFFFu) != 0xFFFFFFu;
+    return N;
+}
+
+int Drawn(TCanvas& C) {
+    int N = 0;
+    for (int Y = 0; Y < Height; ++Y)
+        for (int X = 0; X < Width; ++X)
+            N += (C.Pixels(X, Y) & 0xFFFFFF) != 0xFFFFFF;
+    return N;
+}
+
+// Once, before timing: the shapes covered a good part of the view.
+bool CheckPainted(benchmark::State& State, TCanvas& C, int Minimum) {
+    if (Drawn(C) >= Minimum)
+        return true;
+    State.SkipWithError("the canvas painted nothing like its shapes");
+    return false;
+}
+
+struct TDocument {
+    explicit TDocument(double Zoom) : C(nullptr) {
+        NeedApp();
+        C.SetBounds(0, 0, Width, Height);
+        C.Largura = Width;
+        C.Altura = Height;
+        Monta(C);
+        C.SetZoom(Zoom);
+    }
+    TObjPropy C;
+};
+
 void BM_CanvasPaint(benchmark::State& State) {
-    NeedApp();
-    TObjPropy C(nullptr);
-    C.SetBounds(0, 0, Width, Height);
-    C.Largura = Width;
-    C.Altura = Height;
-    Monta(C);
-    C.SetZoom(static_cast<double>(State.range(0)));
+    TDocument D(static_cast<double>(State.range(0)));
     TBitmap Bitmap(Width, Height);
+    D.C.Pinta(Bitmap.Canvas());
+    if (!CheckPainted(State, Bitmap.Canvas(), Width * Height / 10))
+        return;
     for (auto _ : State)
-        C.Pinta(Bitmap.Canvas());
+        D.C.Pinta(Bitmap.Canvas());
     State.SetLabel("zoom " + std::to_string(State.range(0)));
 }
 BENCHMARK(BM_CanvasPaint)->Arg(100)->Arg(400)->Unit(benchmark::kMillisecond);
 
 // The same primitives by QPainter: the aliased ones plain, the polygons and polylines
 // anti-aliased, as the canvas draws them.
-void BM_QPainterSameShapes(benchmark::State& State) {
-    NeedApp();
-    const double Z = static_cast<double>(State.range(0)) / 100;
-    std::mt19937 Gen(7);
-    std::uniform_real_distribution<double> Pos(0, 95), Size(0.5, 5);
-    struct S { int Kind; QPolygon P; QColor Line, Fill; };
-    std::vector<S> List;
-    for (int i = 0; i < Shapes; ++i) {
-        const double x = Pos(Gen), y = Pos(Gen), w = Size(Gen), h = Size(Gen);
-        const auto px = [&](double v) { return static_cast<int>(v * Width / 100 * Z); };
-        const auto py = [&](double v) { return static_cast<int>(v * Height / 100 * Z); };
-        S s{Kinds[i % 5], {}, QColor(QRgb(Gen() & 0xFFFFFF)), QColor(QRgb(Gen() & 0xFFFFFF))};
-        s.P << QPoint(px(x), py(y)) << QPoint(px(x + w), py(y + h));
-        if (s.Kind == tvPoligono || s.Kind == tvPolilinha)
-            s.P << QPoint(px(x), py(y + h));
-        List.push_back(s);
+struct TQtShapes {
+    explicit TQtShapes(double Zoom) {
+        NeedApp();
+        const double Z = Zoom / 100;
+        std::mt19937 Gen(7);
+        std::uniform_real_distribution<double> Pos(0, 95), Size(0.5, 5);
+        for (int i = 0; i < Shapes; ++i) {
+            const double x = Pos(Gen), y = Pos(Gen), w = Size(Gen), h = Size(Gen);
+            const auto px = [&](double v) { return static_cast<int>(v * Width / 100 * Z); };
+            const auto py = [&](double v) { return static_cast<int>(v * Height / 100 * Z); };
+            S s{Kinds[i % 5], {}, QColor(QRgb(Gen() & 0xFFFFFF)), QColor(QRgb(Gen() & 0xFFFFFF))};
+            s.P << QPoint(px(x), py(y)) << QPoint(px(x + w), py(y + h));
+            if (s.Kind == tvPoligono || s.Kind == tvPolilinha)
+                s.P << QPoint(px(x), py(y + h));
+            List.push_back(s);
+        }
     }
-    QImage Image(Width, Height, QImage::Format_RGB32);
-    for (auto _ : State) {
+    void Paint(QImage& Image) const {
         QPainter P(&Image);
         P.fillRect(Image.rect(), Qt::white);
         for (const S& s : List) {
@@ -107,8 +143,100 @@ void BM_QPainterSameShapes(benchmark::State& State) {
             }
         }
     }
+    struct S { int Kind; QPolygon P; QColor Line, Fill; };
+    std::vector<S> List;
+};
+
+void BM_QPainterSameShapes(benchmark::State& State) {
+    const TQtShapes Shapes(static_cast<double>(State.range(0)));
+    QImage Image(Width, Height, QImage::Format_RGB32);
+    Shapes.Paint(Image);
+    if (Drawn(Image) < Width * Height / 10) {
+        State.SkipWithError("QPainter painted nothing like the shapes");
+        return;
+    }
+    for (auto _ : State)
+        Shapes.Paint(Image);
     State.SetLabel("zoom " + std::to_string(State.range(0)));
 }
 BENCHMARK(BM_QPainterSameShapes)->Arg(100)->Arg(400)->Unit(benchmark::kMillisecond);
+
+// Both in one run, so the ratio is measured on the same machine state (goal: at most 1.5).
+void BM_CanvasPaintOverQPainter(benchmark::State& State) {
+    TDocument D(static_cast<double>(State.range(0)));
+    const TQtShapes Shapes(static_cast<double>(State.range(0)));
+    TBitmap Bitmap(Width, Height);
+    QImage Image(Width, Height, QImage::Format_RGB32);
+    D.C.Pinta(Bitmap.Canvas());
+    Shapes.Paint(Image);
+    if (!CheckPainted(State, Bitmap.Canvas(), Width * Height / 10))
+        return;
+    using Clock = std::chrono::steady_clock;
+    Clock::duration Ours{}, Theirs{};
+    for (auto _ : State) {
+        const auto T0 = Clock::now();
+        D.C.Pinta(Bitmap.Canvas());
+        benchmark::DoNotOptimize(Bitmap.Canvas().Pixels(0, 0));
+        const auto T1 = Clock::now();
+        Shapes.Paint(Image);
+        benchmark::DoNotOptimize(Image.pixel(0, 0));
+        const auto T2 = Clock::now();
+        Ours += T1 - T0;
+        Theirs += T2 - T1;
+    }
+    const double N = static_cast<double>(State.iterations());
+    State.counters["canvas_ms"] = std::chrono::duration<double, std::milli>(Ours).count() / N;
+    State.counters["qpainter_ms"] = std::chrono::duration<double, std::milli>(Theirs).count() / N;
+    State.counters["ratio"] = static_cast<double>(Ours.count()) / static_cast<double>(Theirs.count());
+    State.SetLabel("zoom " + std::to_string(State.range(0)));
+}
+BENCHMARK(BM_CanvasPaintOverQPainter)->Arg(100)->Arg(400)->Unit(benchmark::kMillisecond);
+
+// One filled polygon of random points all over the view, outlined anti-aliased: its first
+// paint, on a fresh control each time (goal: about a second for 1,000,000 points).
+void BM_PolygonFirstPaint(benchmark::State& State) {
+    NeedApp();
+    const int Points = static_cast<int>(State.range(0));
+    std::mt19937 Gen(3);
+    std::uniform_real_distribution<double> Pos(1, 99);
+    std::vector<TPontoVetorial> Random(static_cast<std::size_t>(Points));
+    for (TPontoVetorial& P : Random)
+        P = {Pos(Gen), Pos(Gen)};
+    bool Checked = false;
+    for (auto _ : State) {
+        State.PauseTiming();
+        auto C = std::make_unique<TObjPropy>(nullptr);
+        C->SetBounds(0, 0, Width, Height);
+        C->Largura = Width;
+        C->Altura = Height;
+        TObjetoVetorial& T = C->Template();
+        T.Tipo = tvPoligono;
+        T.SubTipo = stPoligono;
+        PoePonto(0, T, 0, 0, 1, 1);
+        PoePonto(1, T, 0, 0, 2, 2);
+        C->AdicionaObjeto();
+        TObjetoVetorial& O = *C->PegaObjeto(0);
+        DefineNumPontos(O, Points);
+        for (int I = 0; I < Points; ++I)
+            GravaPonto(O, I, Random[static_cast<std::size_t>(I)]);
+        O.CorLinha = 0x102080;
+        O.CorPreenchimento = 0x80E0F0;
+        O.Espessura = 1;
+        C->LimpaSelecao();
+        TBitmap Bitmap(Width, Height);
+        State.ResumeTiming();
+        C->Pinta(Bitmap.Canvas());
+        benchmark::DoNotOptimize(Bitmap.Canvas().Pixels(0, 0));
+        State.PauseTiming();
+        if (!Checked && !CheckPainted(State, Bitmap.Canvas(), Width * Height / 2))
+            return;
+        Checked = true;
+        C.reset();
+        State.ResumeTiming();
+    }
+    State.SetLabel(std::to_string(Points) + " points");
+}
+BENCHMARK(BM_PolygonFirstPaint)->Arg(10'000)->Arg(1'000'000)->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
 
 } // namespace

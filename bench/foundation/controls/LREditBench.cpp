@@ -1,6 +1,7 @@
-// The text editor on a 100,000-line text: a typed character (which also takes the undo copy
-// of the whole text), a line split by Enter, a full repaint coloured character by character
-// by an OnEscreveChar handler as the script editors colour names, and Page Down and Up near the end.
+// The text editor on a 100,000-line text: a typed character and its Backspace (goal: under
+// 1 ms a key, the one-step undo included), a line split by Enter, a full repaint coloured
+// character by character by an OnEscreveChar handler as the script editors colour names, and
+// Page Down and Up near the end. Each checks once that it did its work.
 #include "foundation/controls/LREdit.h"
 
 #include "platform/gfx/Canvas.h"
@@ -33,6 +34,9 @@ struct TBench {
         for (int I = 0; I < LineCount; ++I)
             Text.Add("Valor := Tag" + std::to_string(I) + " * 2 + \"texto\"; { linha de exemplo }");
         Ed->SetLines(Text);
+        // Shown, so that Update paints: a hidden control has nothing to paint.
+        Main->Show();
+        App->ProcessMessages();
     }
     static inline int Argc = 1;
     static inline char Name[] = "foundation_controls_bench";
@@ -59,6 +63,18 @@ void BM_TypeCharacter(benchmark::State& State) {
     TLREdit& Ed = *Bench().Ed;
     Ed.LinhaCursor = LineCount / 2;
     Ed.ColunaCursor = 3;
+    const AnsiString Line = Ed.Lines()[LineCount / 2];
+    {
+        char C = 'x';
+        Ed.DoKeyPress(C);
+        const bool Typed = Ed.Lines()[LineCount / 2] == AnsiString(Line).insert(3, "x");
+        char Back = 8;
+        Ed.DoKeyPress(Back);
+        if (!Typed || Ed.Lines()[LineCount / 2] != Line || Ed.Lines().Count() != LineCount) {
+            State.SkipWithError("the key did not edit the line");
+            return;
+        }
+    }
     for (auto _ : State) {
         char C = 'x';
         Ed.DoKeyPress(C);
@@ -66,6 +82,8 @@ void BM_TypeCharacter(benchmark::State& State) {
         Ed.DoKeyPress(Back);
     }
     State.SetItemsProcessed(2 * State.iterations());
+    State.counters["per_key"] = benchmark::Counter(2.0 * static_cast<double>(State.iterations()),
+                                                      benchmark::Counter::kIsRate | benchmark::Counter::kInvert) ;
 }
 BENCHMARK(BM_TypeCharacter)->Unit(benchmark::kMicrosecond);
 
@@ -73,6 +91,17 @@ void BM_EnterAndJoin(benchmark::State& State) {
     TLREdit& Ed = *Bench().Ed;
     Ed.LinhaCursor = LineCount / 2;
     Ed.ColunaCursor = 5;
+    {
+        char Enter = 13;
+        Ed.DoKeyPress(Enter);
+        const bool Split = Ed.Lines().Count() == LineCount + 1;
+        char Back = 8;
+        Ed.DoKeyPress(Back);
+        if (!Split || Ed.Lines().Count() != LineCount) {
+            State.SkipWithError("Enter did not split the line");
+            return;
+        }
+    }
     for (auto _ : State) {
         char Enter = 13;
         Ed.DoKeyPress(Enter);
@@ -85,6 +114,20 @@ BENCHMARK(BM_EnterAndJoin)->Unit(benchmark::kMicrosecond);
 void BM_ColouredRepaint(benchmark::State& State) {
     TLREdit& Ed = *Bench().Ed;
     Colour(Ed);
+    int Characters = 0;
+    const auto Colouring = Ed.OnEscreveChar;
+    Ed.OnEscreveChar = [&](TObject* Sender, char c, bool& Draw, TCanvas& cnv) {
+        ++Characters;
+        Colouring(Sender, c, Draw, cnv);
+    };
+    Ed.Invalidate();
+    Ed.Update();
+    Ed.OnEscreveChar = Colouring;
+    if (Characters < 500) {
+        Ed.OnEscreveChar = nullptr;
+        State.SkipWithError("the repaint drew no characters");
+        return;
+    }
     for (auto _ : State) {
         Ed.Invalidate();
         Ed.Update();
@@ -95,6 +138,15 @@ BENCHMARK(BM_ColouredRepaint)->Unit(benchmark::kMicrosecond);
 
 void BM_PageDownAndUpNearTheEnd(benchmark::State& State) {
     TLREdit& Ed = *Bench().Ed;
+    {
+        std::uint16_t Next = VK_NEXT;
+        Ed.LinhaCursor = LineCount - 10;
+        Ed.DoKeyDown(Next, {});
+        if (Ed.LinhaCursor != LineCount - 1) {
+            State.SkipWithError("Page Down did not move the cursor");
+            return;
+        }
+    }
     for (auto _ : State) {
         std::uint16_t Next = VK_NEXT, Prior = VK_PRIOR;
         Ed.LinhaCursor = LineCount - 10;

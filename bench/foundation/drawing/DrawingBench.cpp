@@ -1,6 +1,6 @@
 // Each anti-aliased primitive drawn on a 1024 x 768 bitmap, beside QPainter drawing the same
-// shape anti-aliased on a QImage of that size: the suite's shapes go pixel by pixel through
-// the canvas, so they are expected to be slower; the pair shows by how much. ElipseDegrade
+// shape anti-aliased on a QImage of that size: the suite's shapes blend pixel by pixel into
+// the bitmap's rows; the pair shows what that costs against Qt's rasteriser. ElipseDegrade
 // draws one filled ellipse per pixel of the larger side, so it grows with n cubed.
 #include "foundation/drawing/AMGB.h"
 #include "foundation/drawing/lantialias.h"
@@ -43,6 +43,28 @@ struct QtSurface {
     QPainter Painter;
 };
 
+// Once, after the timing: the shape reached the surface (some pixel is no longer white).
+bool Drawn(const QImage& Image) {
+    for (int Y = 0; Y < Image.height(); ++Y)
+        for (int X = 0; X < Image.width(); ++X)
+            if ((Image.pixel(X, Y) & 0xFFFFFFu) != 0xFFFFFFu)
+                return true;
+    return false;
+}
+
+void Check(benchmark::State& State, Surface& S) {
+    for (int Y = 0; Y < Height; ++Y)
+        for (int X = 0; X < Width; ++X)
+            if ((S.Canvas().Pixels(X, Y) & 0xFFFFFF) != 0xFFFFFF)
+                return;
+    State.SkipWithError("nothing was drawn");
+}
+
+void Check(benchmark::State& State, QtSurface& S) {
+    if (!Drawn(S.Image))
+        State.SkipWithError("nothing was drawn");
+}
+
 // A fan of lines across the canvas, every slope from flat to steep.
 std::vector<std::array<int, 4>> Fan() {
     std::vector<std::array<int, 4>> Lines;
@@ -63,6 +85,7 @@ void BM_AntialiasLineTo(benchmark::State& State) {
             AntialiasLineTo(S.Canvas(), L[2], L[3]);
         }
     State.SetItemsProcessed(State.iterations() * static_cast<std::int64_t>(Lines.size()));
+    Check(State, S);
 }
 BENCHMARK(BM_AntialiasLineTo)->Arg(1)->Arg(5);
 
@@ -74,6 +97,7 @@ void BM_QtLine(benchmark::State& State) {
         for (const auto& L : Lines)
             S.Painter.drawLine(L[0], L[1], L[2], L[3]);
     State.SetItemsProcessed(State.iterations() * static_cast<std::int64_t>(Lines.size()));
+    Check(State, S);
 }
 BENCHMARK(BM_QtLine)->Arg(1)->Arg(5);
 
@@ -92,6 +116,7 @@ void BM_AntialiasPolygon(benchmark::State& State) {
     const bool Gradient = State.range(0) != 0;
     for (auto _ : State)
         AntialiasPolygon(S.Canvas(), true, Star, RGB(250, 250, 200), RGB(40, 80, 160), 4, Gradient);
+    Check(State, S);
 }
 BENCHMARK(BM_AntialiasPolygon)->Arg(0)->Arg(1);
 
@@ -100,6 +125,7 @@ void BM_QtPolygon(benchmark::State& State) {
     const QPolygon P = QtStar();
     for (auto _ : State)
         S.Painter.drawPolygon(P, Qt::WindingFill);
+    Check(State, S);
 }
 BENCHMARK(BM_QtPolygon);
 
@@ -108,6 +134,7 @@ void BM_AntialiasPolyline(benchmark::State& State) {
     S.Canvas().Pen().SetWidth(static_cast<int>(State.range(0)));
     for (auto _ : State)
         AntialiasPolyline(S.Canvas(), true, Star);
+    Check(State, S);
 }
 BENCHMARK(BM_AntialiasPolyline)->Arg(1)->Arg(5);
 
@@ -117,6 +144,7 @@ void BM_QtPolyline(benchmark::State& State) {
     const QPolygon P = QtStar();
     for (auto _ : State)
         S.Painter.drawPolygon(P);
+    Check(State, S);
 }
 BENCHMARK(BM_QtPolyline)->Arg(1)->Arg(5);
 
@@ -125,6 +153,7 @@ void BM_AntialiasEllipse(benchmark::State& State) {
     S.Canvas().Brush().SetStyle(bsClear);
     for (auto _ : State)
         AntialiasEllipse(S.Canvas(), 112, 84, 912, 684, 0, 0, clRed, clBlue, 0, 0);
+    Check(State, S);
 }
 BENCHMARK(BM_AntialiasEllipse);
 
@@ -133,6 +162,7 @@ void BM_QtEllipse(benchmark::State& State) {
     S.Painter.setBrush(Qt::NoBrush);
     for (auto _ : State)
         S.Painter.drawEllipse(QRect(112, 84, 800, 600));
+    Check(State, S);
 }
 BENCHMARK(BM_QtEllipse);
 
@@ -141,6 +171,7 @@ void BM_DrawCylinder(benchmark::State& State) {
     const auto Gradient = static_cast<std::uint8_t>(State.range(0));
     for (auto _ : State)
         DrawCylinder(S.Canvas(), 312, 84, 712, 684, 30, 0, RGB(240, 240, 255), RGB(40, 60, 140), 0, Gradient);
+    Check(State, S);
 }
 BENCHMARK(BM_DrawCylinder)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
@@ -151,6 +182,7 @@ void BM_QtCylinder(benchmark::State& State) {
         S.Painter.drawRect(QRect(312, 144, 400, 480));
         S.Painter.drawEllipse(QRect(312, 84, 400, 120));
     }
+    Check(State, S);
 }
 BENCHMARK(BM_QtCylinder);
 
@@ -159,6 +191,7 @@ void BM_DrawCube(benchmark::State& State) {
     const auto Gradient = static_cast<std::uint8_t>(State.range(0));
     for (auto _ : State)
         DrawCube(S.Canvas(), 212, 84, 812, 684, 30, 0, RGB(120, 200, 80), RGB(250, 250, 250), 0, Gradient);
+    Check(State, S);
 }
 BENCHMARK(BM_DrawCube)->Arg(0)->Arg(1);
 
@@ -172,6 +205,7 @@ void BM_QtCube(benchmark::State& State) {
         S.Painter.drawPolygon(Top);
         S.Painter.drawPolygon(Side);
     }
+    Check(State, S);
 }
 BENCHMARK(BM_QtCube);
 
@@ -184,6 +218,7 @@ void BM_DrawPipe(benchmark::State& State) {
         S.Canvas().Pen().SetColor(RGB(90, 120, 160));
         DrawPipe(S.Canvas(), Route);
     }
+    Check(State, S);
 }
 BENCHMARK(BM_DrawPipe);
 
@@ -197,6 +232,7 @@ void BM_QtPipe(benchmark::State& State) {
             S.Painter.setPen(QPen(QColor(K * 20, K * 20, 200), K));
             S.Painter.drawPolyline(P);
         }
+    Check(State, S);
 }
 BENCHMARK(BM_QtPipe);
 
@@ -204,6 +240,7 @@ void BM_DrawArrowHead(benchmark::State& State) {
     Surface S;
     for (auto _ : State)
         DrawArrowHead(S.Canvas(), 100, 100, 600, 420);
+    Check(State, S);
 }
 BENCHMARK(BM_DrawArrowHead);
 
@@ -212,6 +249,7 @@ void BM_QtArrowHead(benchmark::State& State) {
     const QPolygon Triangle({QPoint(600, 420), QPoint(588, 420), QPoint(596, 406)});
     for (auto _ : State)
         S.Painter.drawPolygon(Triangle);
+    Check(State, S);
 }
 BENCHMARK(BM_QtArrowHead);
 
@@ -222,6 +260,7 @@ void BM_ElipseDegrade(benchmark::State& State) {
     for (auto _ : State)
         ElipseDegrade(S.Canvas(), 412 + N / 2, 284 + N / 2, Bounds(412, 284, N, N), clWhite, RGB(0, 40, 120));
     State.SetComplexityN(N);
+    Check(State, S);
 }
 BENCHMARK(BM_ElipseDegrade)->Arg(50)->Arg(100)->Arg(200)->Arg(400)->Complexity(benchmark::oNCubed)
     ->Unit(benchmark::kMillisecond);
@@ -235,6 +274,7 @@ void BM_QtRadialGradient(benchmark::State& State) {
     S.Painter.setBrush(Gradient);
     for (auto _ : State)
         S.Painter.drawEllipse(QRect(412, 284, 200, 200));
+    Check(State, S);
 }
 BENCHMARK(BM_QtRadialGradient);
 

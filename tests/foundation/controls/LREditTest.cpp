@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -194,6 +195,126 @@ TEST_F(LREditTest, UndoTogglesWithRedo) {
     KeyClick('Z', TShiftState{ssCtrl});
     EXPECT_EQ(Texto(Ed->Lines()), (std::vector<std::string>{"ab"})) << "twice returns to before the first";
     EXPECT_EQ(Cursor(), (TLRPos{2, 0}));
+}
+
+// The undo step keeps only the lines an edit can reach: in a text of many lines every kind of
+// edit, near the ends too, must come back whole with Ctrl+Z and again with a second Ctrl+Z.
+TEST_F(LREditTest, UndoOfEveryEditInALongTextRestoresTheWholeText) {
+    std::vector<std::string> Base;
+    for (int I = 0; I < 40; ++I)
+        Base.push_back(I == 39 ? std::string() : "linha " + std::to_string(I));
+    const struct {
+        const char* Why;
+        int Line, Column;
+        std::function<void()> Edit;
+    } Cases[] = {
+        {"a typed letter", 20, 3, [this] { TypeText("x"); }},
+        {"Enter splits a line", 20, 2, [this] { KeyClick(VK_RETURN); }},
+        {"Backspace at a line start joins it to the one before", 20, 0, [this] { KeyClick(VK_BACK); }},
+        {"Delete at a line end joins the next", 20, 7, [this] { KeyClick(VK_DELETE); }},
+        {"Delete of the empty last line", 39, 0, [this] { KeyClick(VK_DELETE); }},
+        {"a paste of several lines", 10, 4,
+         [this] {
+             Clipboard()->SetAsText("um\r\ndois\r\ntres\r\n");
+             KeyClick('V', TShiftState{ssCtrl});
+         }},
+        {"a cut of a selection over many lines", 5, 2,
+         [this] {
+             for (int I = 0; I < 12; ++I)
+                 KeyClick(VK_DOWN, TShiftState{ssShift});
+             KeyClick('X', TShiftState{ssCtrl});
+         }},
+        {"a letter typed over a selection upwards", 30, 1,
+         [this] {
+             for (int I = 0; I < 7; ++I)
+                 KeyClick(VK_UP, TShiftState{ssShift});
+             TypeText("y");
+         }},
+        {"Enter on the last line", 39, 0, [this] { KeyClick(VK_RETURN); }},
+        {"Backspace on the first line", 0, 2, [this] { KeyClick(VK_BACK); }},
+        {"a cursor left beyond the text", 90, 50, [this] { TypeText("z"); }},
+    };
+    for (const auto& Case : Cases) {
+        SCOPED_TRACE(Case.Why);
+        SetText(Base);
+        Ed->LinhaCursor = Case.Line;
+        Ed->ColunaCursor = Case.Column;
+        Case.Edit();
+        const std::vector<std::string> After = Texto(Ed->Lines());
+        EXPECT_NE(After, Base);
+        KeyClick('Z', TShiftState{ssCtrl});
+        EXPECT_EQ(Texto(Ed->Lines()), Base);
+        KeyClick('Z', TShiftState{ssCtrl});
+        EXPECT_EQ(Texto(Ed->Lines()), After) << "redo gives the edit back";
+        KeyClick('Z', TShiftState{ssCtrl});
+        EXPECT_EQ(Texto(Ed->Lines()), Base) << "and undo again";
+    }
+}
+
+TEST_F(LREditTest, UndoComesBackExactlyAfterEachEdit) {
+    std::vector<std::string> Text;
+    for (int I = 0; I < 30; ++I)
+        Text.push_back("texto " + std::to_string(I));
+    SetText(Text);
+    // Each edit against the text just before it, which only the editor's own keys change.
+    const auto Check = [&](const std::function<void()>& Edit) {
+        const std::vector<std::string> Before = Texto(Ed->Lines());
+        const TLRPos At = Cursor();
+        Edit();
+        const std::vector<std::string> After = Texto(Ed->Lines());
+        KeyClick('Z', TShiftState{ssCtrl});
+        EXPECT_EQ(Texto(Ed->Lines()), Before);
+        EXPECT_EQ(Cursor(), At);
+        KeyClick('Z', TShiftState{ssCtrl});
+        EXPECT_EQ(Texto(Ed->Lines()), After);
+    };
+    Ed->LinhaCursor = 12;
+    Ed->ColunaCursor = 2;
+    Check([this] { TypeText("k"); });
+    Check([this] { KeyClick(VK_RETURN); });
+    Check([this] { KeyClick(VK_BACK); });
+    Check([this] {
+        Clipboard()->SetAsText("a\r\nb\r\nc\r\nd");
+        KeyClick('V', TShiftState{ssCtrl});
+    });
+    for (int I = 0; I < 5; ++I)
+        KeyClick(VK_UP, TShiftState{ssShift});
+    Check([this] { KeyClick(VK_DELETE); }); // the selection of five lines
+}
+
+// A change made through Lines() between an edit and Ctrl+Z: the undo still gives the whole
+// text as it was before the edit, the change included in nothing.
+TEST_F(LREditTest, UndoAfterAChangeFromOutsideGivesTheTextBeforeTheEdit) {
+    SetText({"zero", "um", "dois", "tres", "quatro", "cinco"});
+    Ed->LinhaCursor = 2;
+    Ed->ColunaCursor = 4;
+    TypeText("s");
+    const std::vector<std::string> BeforeEdit{"zero", "um", "dois", "tres", "quatro", "cinco"};
+    Ed->Lines().Delete(0);
+    Ed->Lines().Add("seis");
+    Ed->Lines().Insert(0, "menos um");
+    const std::vector<std::string> Changed = Texto(Ed->Lines());
+    KeyClick('Z', TShiftState{ssCtrl});
+    EXPECT_EQ(Texto(Ed->Lines()), BeforeEdit);
+    KeyClick('Z', TShiftState{ssCtrl});
+    EXPECT_EQ(Texto(Ed->Lines()), Changed);
+    // A handler that changes the text as the editor reports each change.
+    SetText({"a", "b", "c"});
+    Ed->OnChangeLines = [this](TObject*) {
+        if (Ed->Lines().Count() < 5)
+            Ed->Lines().Add("eco");
+    };
+    Ed->LinhaCursor = 1;
+    Ed->ColunaCursor = 1;
+    TypeText("!");
+    Ed->OnChangeLines = nullptr;
+    const std::vector<std::string> Echoed = Texto(Ed->Lines());
+    EXPECT_EQ(Echoed, (std::vector<std::string>{"a", "b!", "c", "eco", "eco"}));
+    KeyClick('Z', TShiftState{ssCtrl});
+    EXPECT_EQ(Texto(Ed->Lines()), (std::vector<std::string>{"a", "b", "c"}))
+        << "the text as it was when the key was pressed";
+    KeyClick('Z', TShiftState{ssCtrl});
+    EXPECT_EQ(Texto(Ed->Lines()), Echoed);
 }
 
 TEST_F(LREditTest, ClicksHitTheCells) {

@@ -192,6 +192,60 @@ TEST(gzioextTest, FlushFollowsGzio) {
     EXPECT_EQ(Result.CompressedSize, static_cast<std::int64_t>(File.Bytes.size() - 31));
 }
 
+// Entries one after another share one stream (reset between them): each entry must still be
+// zlib's stream of its own data, whatever came before it (another level, an abandoned
+// entry, a failed one).
+TEST(gzioextTest, EntriesInARowEachGiveTheirOwnStream) {
+    const std::string Data = MixedData(150000);
+    const struct {
+        const char* Mode;
+        int Level, Strategy;
+        std::size_t Size;
+        bool Abandon;
+    } Steps[] = {
+        {"9", 9, Z_DEFAULT_STRATEGY, 150000, false}, {"9", 9, Z_DEFAULT_STRATEGY, 70000, false},
+        {"9", 9, Z_DEFAULT_STRATEGY, 1000, true},    {"9", 9, Z_DEFAULT_STRATEGY, 40000, false},
+        {"f5", 5, Z_FILTERED, 90000, false},         {"9", 9, Z_DEFAULT_STRATEGY, 0, false},
+        {"9", 9, Z_DEFAULT_STRATEGY, 120000, false},
+    };
+    for (const auto& Step : Steps) {
+        SCOPED_TRACE(std::string(Step.Mode) + " " + std::to_string(Step.Size));
+        // Each entry starts at another place of the data, so a stale window would show.
+        const std::string Piece = Data.substr(Data.size() - Step.Size);
+        TMemoryFile File;
+        PZipEntry State = ZipEntryOpen(SinkOf(File), Step.Mode, "x", 0);
+        ASSERT_TRUE(State);
+        ASSERT_EQ(ZipEntryWrite(*State, Bytes(Piece)), Piece.size());
+        if (Step.Abandon) {
+            EXPECT_EQ(ZipEntryFree(std::move(State)), Z_DATA_ERROR) << "freed in mid-stream";
+            continue;
+        }
+        TZipEntryResult Result;
+        ASSERT_EQ(ZipEntryClose(std::move(State), Result), 0);
+        EXPECT_EQ(Result.UncompressedSize, static_cast<std::int64_t>(Piece.size()));
+        EXPECT_EQ(Result.Crc, crc32(0, reinterpret_cast<const Bytef*>(Piece.data()),
+                                    static_cast<uInt>(Piece.size())));
+        EXPECT_TRUE(SameBytes(File.Bytes.substr(31), ReferenceDeflate(Piece, Step.Level, Step.Strategy)));
+    }
+    {
+        SCOPED_TRACE("after an entry whose final flush failed");
+        TMemoryFile Full;
+        PZipEntry Failed = ZipEntryOpen(SinkOf(Full), "9", "x", 0);
+        ASSERT_TRUE(Failed);
+        ASSERT_EQ(ZipEntryWrite(*Failed, Bytes(Data)), Data.size());
+        Full.WriteBudget = 0;
+        TZipEntryResult Ignored;
+        EXPECT_NE(ZipEntryClose(std::move(Failed), Ignored), 0);
+        TMemoryFile File;
+        PZipEntry State = ZipEntryOpen(SinkOf(File), "9", "x", 0);
+        ASSERT_TRUE(State);
+        ASSERT_EQ(ZipEntryWrite(*State, Bytes("123456789")), 9u);
+        TZipEntryResult Result;
+        ASSERT_EQ(ZipEntryClose(std::move(State), Result), 0);
+        EXPECT_TRUE(SameBytes(File.Bytes.substr(31), ReferenceDeflate("123456789", 9, Z_DEFAULT_STRATEGY)));
+    }
+}
+
 TEST(gzioextTest, PutLongIsLittleEndian) {
     TMemoryFile File;
     TMemorySink Sink(File);

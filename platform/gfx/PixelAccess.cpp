@@ -1,0 +1,50 @@
+// TPixelAccess: the surface and the clip region of a canvas, taken once.
+#include "platform/gfx/PixelAccess.h"
+
+#include "platform/gfx/Canvas_p.h"
+
+TPixelAccess::TPixelAccess(TCanvas& Canvas) : FCanvas(Canvas) {
+    TCanvas::Impl& D = Canvas.Data();
+    QImage* Surface = D.Target();
+    if (!Surface || Surface->isNull())
+        return;
+    // Written in place, as SetPixels writes: the painter, when open, draws into the same bytes.
+    FBits = const_cast<std::uint8_t*>(Surface->constBits());
+    FStride = Surface->bytesPerLine();
+    FOriginX = D.Origin.x();
+    FOriginY = D.Origin.y();
+    QRegion Clip(Surface->rect());
+    if (D.DeviceClip || D.UserClip)
+        Clip = D.CachedClip(*Surface).intersected(Surface->rect());
+    const QRect Box = Clip.boundingRect();
+    if (Box.isEmpty())
+        return;
+    FBox = {Box.left(), Box.top(), Box.left() + Box.width(), Box.top() + Box.height()};
+    for (const QRect& R : Clip)
+        FRects.push_back({R.left(), R.top(), R.left() + R.width(), R.top() + R.height()});
+    FClipBox = {FBox.Left - FOriginX, FBox.Top - FOriginY, FBox.Right - FOriginX, FBox.Bottom - FOriginY};
+}
+
+TPixelAccess::~TPixelAccess() {
+    if (FWritten)
+        FCanvas.Data().NotifyChanged();
+}
+
+void TPixelAccess::Set(int X, int Y, TColor Color) {
+    std::uint32_t* P = At(X, Y);
+    if (!P)
+        return;
+    if (!FWritten) {
+        FCanvas.Data().NotifyChanging();
+        FWritten = true;
+    }
+    const TColor RGB = ColorToDisplayRGB(Color);
+    *P = 0xFF000000u | (RGB & 0xFF) << 16 | (RGB & 0xFF00) | (RGB >> 16 & 0xFF);
+}
+
+bool TPixelAccess::InRegion(int X, int Y) const {
+    for (const TRect& R : FRects)
+        if (X >= R.Left && X < R.Right && Y >= R.Top && Y < R.Bottom)
+            return true;
+    return false;
+}
