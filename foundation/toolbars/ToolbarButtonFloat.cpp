@@ -266,9 +266,12 @@ void TToolbarButtonFloat::MouseDown(TMouseButton Button, TShiftState Shift, int 
     } else if (FAllowAllUp) {
         Invalidate();
     }
-    if (FDropdownMenu)
+    if (FDropdownMenu) {
         Click(); // the menu opens on the press
-    else
+        // Windows' menu loop eats the release of this press; here it comes after the loop
+        // and, with the press's click pending, opened the menu a second time.
+        ControlState.Exclude(csClicked);
+    } else
         FDragging = true;
 }
 
