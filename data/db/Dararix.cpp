@@ -284,8 +284,13 @@ bool TDararix::LeCabecalhoSeTiver() {
             THandleStream S(H);
             std::array<std::uint8_t, CabecalhoLB7> C{};
             const std::int64_t TamanhoArquivo = S.Size();
-            const bool ComMagic = S.Read(C.data(), CabecalhoLB7) == CabecalhoLB7 &&
-                                  std::equal(MagicLB7.begin(), MagicLB7.end(), C.begin());
+            const std::int32_t Lidos = S.Read(C.data(), CabecalhoLB7);
+            const bool ComMagic = Lidos >= 8 && std::equal(MagicLB7.begin(), MagicLB7.end(), C.begin());
+            if (ComMagic && Lidos < CabecalhoLB7) { // the magic without its lengths
+                FileClose(H);
+                Falha(ErroAbrir);
+                return false;
+            }
             if (ComMagic) {
                 std::uint32_t L = 0;
                 std::memcpy(&L, C.data() + 12, 4);
