@@ -114,6 +114,14 @@ void TVSplit::WndProc(TMessage& Message) {
         FLayoutDone = false;
         TCustomControl::WndProc(Message);
         return;
+    case WM_CANCELMODE:
+    case CM_CANCELMODE:
+        // A drag cut short (a box, another form, the focus elsewhere) takes its line away
+        // and leaves the bar where it was; the release that cancel mode sends then finds no
+        // drag. Taking the release's point (-1, -1) would throw the bar to its minimum.
+        CancelDrag();
+        TCustomControl::WndProc(Message);
+        return;
     case WM_ERASEBKGND:
         // The bar between the panes is the splitter's own colour.
         EraseBackground();
@@ -179,6 +187,17 @@ void TVSplit::MouseUp(TMouseButton, TShiftState, int X, int Y) {
     Relayout();
     if (Altera)
         Altera(this);
+}
+
+void TVSplit::CancelDrag() {
+    if (!FArrastando)
+        return;
+    FArrastando = false;
+    FInverted.clear();
+    // Hidden, not freed: cancel mode may come while Qt is still telling of the overlay.
+    if (FOverlay)
+        FOverlay->Hide();
+    SetCursor(crDefault);
 }
 
 void TVSplit::InvertDragLine(int Position) {

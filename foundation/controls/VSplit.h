@@ -69,6 +69,8 @@ private:
     void DrawBorder();
     // Inverts the drag line at Position: a second call at the same place takes it away.
     void InvertDragLine(int Position);
+    // Ends a drag without moving the bar: the line goes, the bar stays.
+    void CancelDrag();
 
     int FPosic = 150;
     bool FContrario = false;

@@ -8,12 +8,46 @@
 #include "platform/gui/WinControl_p.h"
 #include "platform/rtl/Exceptions.h"
 
+#include <QAbstractEventDispatcher>
 #include <QApplication>
+#include <QDialog>
 #include <QEventLoop>
 
+#include <algorithm>
 #include <filesystem>
+#include <vector>
 
 TApplication* Application = nullptr;
+
+namespace {
+
+// The nested loops the layer runs now, innermost last.
+std::vector<QEventLoop*> RunningLoops;
+
+} // namespace
+
+namespace GuiPrivate {
+
+void ExecLoop(QEventLoop& Loop) {
+    RunningLoops.push_back(&Loop);
+    Loop.exec();
+    std::erase(RunningLoops, &Loop);
+}
+
+void EndRunningLoops() {
+    for (QEventLoop* Each : RunningLoops)
+        Each->quit();
+    // Qt's own loops: a pop-up menu ends when it closes, a dialog when it is answered.
+    for (int Open = 0; Open < 16 && QApplication::activePopupWidget(); ++Open)
+        QApplication::activePopupWidget()->close();
+    for (QWidget* Each : QApplication::topLevelWidgets())
+        if (auto* Dialog = qobject_cast<QDialog*>(Each); Dialog && Dialog->isVisible() && Dialog->isModal())
+            Dialog->reject();
+    if (QAbstractEventDispatcher* Dispatcher = QAbstractEventDispatcher::instance())
+        Dispatcher->wakeUp();
+}
+
+} // namespace GuiPrivate
 
 struct TApplication::Impl {
     std::unique_ptr<QApplication> OwnApp;
@@ -26,6 +60,7 @@ TApplication::TApplication(int& Argc, char** Argv) : TComponent(nullptr), FImpl(
     Application = this;
     FTitle = std::filesystem::path(Argc > 0 && Argv && Argv[0] ? Argv[0] : "").stem().string();
     new TScreen(this);
+    GuiPrivate::InstallClassicLook();
     InstallDialogService();
     FImpl->StateWatch = QObject::connect(qApp, &QGuiApplication::applicationStateChanged, qApp,
                                          [this](Qt::ApplicationState State) {
@@ -43,8 +78,9 @@ TApplication::~TApplication() {
 }
 
 void TApplication::SetTitle(const AnsiString& Value) {
+    // Only the program's own boxes show the title: Qt's display name would be appended to
+    // every window's title on the desktop.
     FTitle = Value;
-    QApplication::setApplicationDisplayName(GuiPrivate::ToQString(Value));
 }
 
 void TApplication::Run() {
@@ -57,8 +93,10 @@ void TApplication::Run() {
 
 void TApplication::Terminate() {
     FTerminated = true;
-    // Every loop running now, the modal ones included, comes back to its caller.
-    QCoreApplication::exit(0);
+    // Every loop running now, the modal ones included, comes back to its caller. Not through
+    // Qt's own quit, which would refuse every loop started later in the process (a pop-up
+    // menu, a drag, a box shown while closing).
+    GuiPrivate::EndRunningLoops();
 }
 
 void TApplication::ProcessMessages() {

@@ -42,8 +42,12 @@ void TButton::SetDefault(bool Value) {
 }
 
 void TButton::UpdateLook() {
-    if (HandleAllocated())
-        static_cast<QPushButton*>(Widget())->setDefault(FActive);
+    if (!HandleAllocated())
+        return;
+    // Qt leaves room for the default frame only around a button that may be the default.
+    auto* B = static_cast<QPushButton*>(Widget());
+    B->setAutoDefault(FActive);
+    B->setDefault(FActive);
 }
 
 void TButton::Click() {

@@ -348,11 +348,16 @@ void TControl::WndProc(TMessage& Message) {
     }
     case WM_CANCELMODE:
     case CM_CANCELMODE:
-        // Whatever this control was tracking ends: the capture goes, a press is forgotten.
-        if (MouseCapture())
-            SetMouseCapture(false);
-        ControlState.Exclude(csLButtonDown);
+        // Whatever this control was tracking ends: the capture goes and a left press that
+        // was held ends with a release outside the control (-1, -1), as the class library
+        // ends it, so a drag takes its marks away; no click comes of it.
         ControlState.Exclude(csClicked);
+        if (MouseCapture()) {
+            SetMouseCapture(false);
+            if (ControlState.Contains(csLButtonDown))
+                Perform(WM_LBUTTONUP, 0, MakeLParam(-1, -1));
+        }
+        ControlState.Exclude(csLButtonDown);
         return;
     case CM_MOUSEENTER:
         if (OnMouseEnter)

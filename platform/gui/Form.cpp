@@ -14,6 +14,7 @@
 #include <QScreen>
 
 #include <algorithm>
+#include <utility>
 
 using namespace GuiPrivate;
 
@@ -49,15 +50,16 @@ bool FormWindowFilter::eventFilter(QObject* Watched, QEvent* Event) {
         }
         Guard([this] { Form->Perform(CM_ACTIVATE); });
         return false;
-    case QEvent::WindowDeactivate:
-        // A window that takes no activation (a drag's outline, a bubble) and is handed it
-        // anyway by the platform gives it straight back: the form stays active, and a drag
-        // that holds the capture goes on.
-        if (const QWidget* Now = QApplication::activeWindow();
-            Now && Now != Watched && (Now->windowFlags() & Qt::WindowDoesNotAcceptFocus))
+    case QEvent::WindowDeactivate: {
+        // A window that takes no activation (a drag's outline, a bubble, a pop-up) and is
+        // handed it anyway by the platform gives it straight back: the form stays active, and
+        // a drag that holds the capture goes on.
+        const QWidget* Now = QApplication::activeWindow();
+        if (Now && Now != Watched && (Now->windowFlags() & Qt::WindowDoesNotAcceptFocus))
             return false;
         Guard([this] { Form->Perform(CM_DEACTIVATE); });
         return false;
+    }
     case QEvent::Resize:
     case QEvent::Move:
         // The user moved or sized the window: the form's bounds follow its frame.
@@ -327,9 +329,29 @@ void TCustomForm::VisibleChanged() {
     }
     if (ActiveControl() && ActiveControl()->MouseCapture())
         ActiveControl()->Perform(WM_CANCELMODE);
+    const bool WasActive = FActive || QApplication::activeWindow() == W;
     W->hide();
     FFormState.Exclude(fsVisible);
+    // Windows activates another window when the active one goes; Qt leaves none active (on
+    // the offscreen platform and on an X server without a window manager).
+    if (WasActive)
+        ActivateAfterHide();
     DoHide();
+}
+
+void TCustomForm::ActivateAfterHide() {
+    // The form a modal one was shown over, else the owner, else the main form.
+    auto* Next = dynamic_cast<TCustomForm*>(FindControl(std::exchange(FReturnTo, nullptr)));
+    const auto Takes = [this](const TCustomForm* Form) {
+        return Form && Form != this && Form->Visible() && Form->Enabled() && !Form->FNoActivate &&
+               Form->HandleAllocated();
+    };
+    if (!Takes(Next))
+        Next = dynamic_cast<TCustomForm*>(Owner());
+    if (!Takes(Next))
+        Next = Application ? Application->MainForm() : nullptr;
+    if (Takes(Next))
+        RaiseWindow(Next->Window());
 }
 
 bool TCustomForm::Showing() const {
@@ -455,17 +477,23 @@ int TCustomForm::ShowModal() {
     W->setWindowModality(Qt::ApplicationModal);
     FModalResult = mrNone;
     const HWND Self = Impl()->Handle;
+    // The form that was active gets the activation back, with its focused control, as the
+    // class library gives it back when the modal form closes.
+    const HWND Before = LastActive && LastActive != this && LastActive->FActive ? LastActive->Handle() : nullptr;
+    FReturnTo = Before;
+    // A Terminate while the form is shown ends it; one from before (a finished Run) does not.
+    const bool WasTerminated = Application && Application->Terminated();
     Show();
     while (IsWindow(Self)) {
         if (FModalResult == mrNone) {
             QEventLoop Loop;
             FModalLoop = &Loop;
-            Loop.exec();
+            ExecLoop(Loop);
             if (!IsWindow(Self))
                 break;
             FModalLoop = nullptr;
         }
-        if (Application && Application->Terminated())
+        if (Application && Application->Terminated() && !WasTerminated)
             FModalResult = mrCancel;
         if (FModalResult != mrNone) {
             CloseModal();
@@ -473,13 +501,19 @@ int TCustomForm::ShowModal() {
                 break;
         }
     }
-    if (!IsWindow(Self))
+    if (!IsWindow(Self)) {
+        if (auto* Form = dynamic_cast<TCustomForm*>(FindControl(Before)); Form && Form->Visible())
+            RaiseWindow(Form->Window());
         return mrCancel;
+    }
     const TModalResult Result = FModalResult;
-    W->setWindowModality(Qt::NonModal);
     FFormState.Exclude(fsModal);
+    // Hidden while still modal, so Qt no longer counts the other windows as blocked by it
+    // when the activation goes back.
     if (Visible())
         Hide();
+    W->setWindowModality(Qt::NonModal);
+    FReturnTo = nullptr;
     return Result;
 }
 

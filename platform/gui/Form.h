@@ -124,6 +124,7 @@ protected:
 
 private:
     void CloseModal();
+    void ActivateAfterHide();
     void ApplyWindowFlags();
     void PlaceOnFirstShow();
     // A form with a menu is a window holding the bar and, below it, the client widget.
@@ -143,6 +144,8 @@ private:
     bool FNoActivate = false;
     TModalResult FModalResult = mrNone;
     void* FModalLoop = nullptr;
+    HWND FReturnTo = nullptr; // the form a modal one was shown over
+
     std::vector<IShortCutSource*> FShortCutSources;
     TMainMenu* FMenu = nullptr;
     QWidget* FFrame = nullptr;

@@ -134,7 +134,7 @@ void TMouseTracking::Run() {
         return;
     QEventLoop Loop;
     FImpl->Loop = &Loop;
-    Loop.exec();
+    ExecLoop(Loop);
     FImpl->Loop = nullptr;
 }
 

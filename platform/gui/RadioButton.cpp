@@ -4,6 +4,7 @@
 
 #include "platform/gui/WinControl_p.h"
 
+#include <QGuiApplication>
 #include <QRadioButton>
 
 using namespace GuiPrivate;
@@ -64,6 +65,15 @@ void TRadioButton::SetAlignment(TAlignment Value) {
 }
 
 void TRadioButton::WndProc(TMessage& Message) {
+    if (Message.Msg == WM_SETFOCUS) {
+        TButtonControl::WndProc(Message);
+        // A radio button that gets the focus other than by a press of the mouse (the arrow
+        // keys move it within the group) is checked, as Windows' radio buttons are; a press
+        // checks it on its release.
+        if (!(QGuiApplication::mouseButtons() & Qt::LeftButton) && Focused())
+            SetChecked(true);
+        return;
+    }
     if (Message.Msg == CM_DIALOGCHAR) {
         if (IsAccel(static_cast<char>(Message.WParam), Caption()) && CanFocus()) {
             SetFocus();

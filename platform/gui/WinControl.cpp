@@ -335,6 +335,9 @@ void TWinControl::ColorChanged() {
 }
 
 void TWinControl::FontChanged() {
+    // A native control draws its own text: it shows Font as the suite's drawn controls do.
+    if (HandleAllocated() && !dynamic_cast<ZentWidget*>(FImpl->Widget.data()))
+        ApplyFont(FImpl->Widget, Font());
     for (TControl* Each : FControls)
         Each->NotifyParentChange(CM_PARENTFONTCHANGED);
 }

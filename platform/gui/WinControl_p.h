@@ -15,6 +15,8 @@
 #include <memory>
 
 class QCursor;
+class QEventLoop;
+class TFont;
 class QKeyEvent;
 class QMouseEvent;
 class QScrollBar;
@@ -108,6 +110,17 @@ void RaiseWindow(QWidget* Window);
 // Runs Action; an exception it throws goes to Application's exception handler, so none
 // crosses into Qt.
 void Guard(const std::function<void()>& Action);
+
+// The class library's look for the native controls: Qt's "Windows" style, the classic
+// scheme's colours and the default font ("MS Sans Serif" -11 as the canvas maps it).
+void InstallClassicLook();
+// A native control shows Font: face, size, styles and colour.
+void ApplyFont(QWidget* Widget, const TFont& Font);
+
+// Runs Loop until it is quit or the application terminates.
+void ExecLoop(QEventLoop& Loop);
+// Ends every loop running now: the layer's own, pop-up menus and dialogs.
+void EndRunningLoops();
 
 QString ToQString(const AnsiString& Text);
 AnsiString FromQString(const QString& Text);

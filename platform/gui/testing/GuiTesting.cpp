@@ -161,6 +161,15 @@ bool PumpUntil(const std::function<bool()>& Condition, std::chrono::milliseconds
     return true;
 }
 
+std::string DesktopTitle(TCustomForm& Form) {
+    QString Title = Form.Widget()->window()->windowTitle();
+    // Qt's display name is the application's name until a program sets one of its own.
+    const QString Display = QGuiApplication::applicationDisplayName();
+    if (Display != QCoreApplication::applicationName() && !Title.endsWith(Display))
+        Title += (Title.isEmpty() ? QString() : QStringLiteral(" \u2014 ")) + Display;
+    return Title.toStdString();
+}
+
 bool ShowAndActivate(TCustomForm& Form, std::chrono::milliseconds Timeout) {
     Form.Show();
     QWidget* W = Form.Widget();

@@ -24,6 +24,11 @@ void UseOffscreenPlatform();
 void ProcessEvents();
 bool PumpUntil(const std::function<bool()>& Condition, std::chrono::milliseconds Timeout);
 
+// The title the desktop shows for the form's window (UTF-8): the xcb platform appends
+// a dash and the application's display name when one has been set and the title does not
+// end with it already.
+std::string DesktopTitle(TCustomForm& Form);
+
 // Shows the form and waits until it is exposed and active.
 bool ShowAndActivate(TCustomForm& Form, std::chrono::milliseconds Timeout);
 

@@ -431,7 +431,9 @@ TEST_F(SBMTest, APressCancelledByTheLayerDoesNotStaySunken) {
     EXPECT_FALSE(B->Pressed()) << "the change of focus took the mouse away";
     MouseRelease(*B, 5, 5);
     EXPECT_FALSE(B->Pressed());
-    EXPECT_EQ(Events, std::vector<std::string>{"B Up"}) << "and the press does not click";
+    // Cancel mode ends the held press with a release outside the button, as the class
+    // library does; the real release follows. Neither clicks.
+    EXPECT_EQ(Events, (std::vector<std::string>{"B Up", "B Up"})) << "and the press does not click";
 }
 
 TEST_F(SBMTest, TheHintBubbleFollowsTheMouse) {

@@ -2,12 +2,14 @@
 // and the bar dragged with real mouse events, its line shown on the screen.
 #include "foundation/controls/VSplit.h"
 
+#include "platform/gui/Edit.h"
 #include "platform/gui/Form.h"
 #include "platform/gui/Panel.h"
 #include "tests/support/gui/GuiHarness.h"
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 namespace {
@@ -309,6 +311,55 @@ TEST_F(VSplitTest, DraggingTheBarShowsTheLineThenMovesThePanes) {
     EXPECT_EQ(Split->Cursor(), crDefault);
     EXPECT_EQ(Alteras, 1);
     EXPECT_FALSE(StandardEvent) << "the splitter's own handling replaces the standard events";
+}
+
+TEST_F(VSplitTest, ADragCutShortTakesItsLineAwayAndLeavesTheBar) {
+    AddPanes();
+    AsTheFormsUseIt(true, 120);
+    auto* Start = new TEdit(Form.get());
+    Start->SetBounds(10, 180, 100, 21);
+    Start->SetParent(Form.get());
+    auto* Edit = new TEdit(Form.get());
+    Edit->SetBounds(120, 180, 100, 21);
+    Edit->SetParent(Form.get());
+    TForm Other(nullptr);
+    Other.SetBounds(500, 50, 200, 120);
+    ASSERT_TRUE(ShowAndActivate(*Form));
+    // Cancel mode comes when the focus moves or another form takes the activation, with
+    // either button held.
+    const struct {
+        const char* What;
+        TMouseButton Button;
+        std::function<bool()> Cut;
+    } Cases[] = {
+        {"the focus moves", mbLeft, [&] {
+             Edit->SetFocus();
+             return PumpUntil([&] { return Edit->Focused(); });
+         }},
+        {"another form is activated", mbRight, [&] { return ShowAndActivate(Other); }},
+    };
+    for (const auto& Each : Cases) {
+        SCOPED_TRACE(Each.What);
+        ASSERT_TRUE(ShowAndActivate(*Form));
+        Start->SetFocus();
+        ASSERT_TRUE(PumpUntil([&] { return Start->Focused(); }));
+        Alteras = 0;
+        MousePress(*Split, 121, 75, Each.Button);
+        MouseMove(*Split, 200, 75);
+        ASSERT_TRUE(PumpUntil([&] { return !Split->DragLine().IsEmpty(); }));
+        ASSERT_TRUE(Each.Cut());
+        EXPECT_TRUE(PumpUntil([&] { return Split->DragLine().IsEmpty(); })) << "no line left on the screen";
+        EXPECT_FALSE(Split->MouseCapture());
+        EXPECT_EQ(Split->Posic(), 120) << "the bar stays where it was";
+        EXPECT_EQ(A->Width(), 117);
+        ASSERT_TRUE(ShowAndActivate(*Form));
+        MouseMove(*Split, 160, 75);
+        PumpEvents();
+        EXPECT_TRUE(Split->DragLine().IsEmpty()) << "the drag is over: a move draws nothing";
+        MouseRelease(*Split, 160, 75, Each.Button);
+        EXPECT_EQ(Split->Posic(), 120) << "nor does the late release move the bar";
+        Other.Hide();
+    }
 }
 
 TEST_F(VSplitTest, AStackedDragClampsTheLineAndTheRelease) {

@@ -1,11 +1,18 @@
-// A demonstration form with every control of the layer, saved as a PNG under the build
-// folder (test-artifacts/) and checked for a sound PNG file of the form's client size.
+// A demonstration form with every control of the layer, the native ones (edit, combo box,
+// buttons, check box, radio buttons) beside the suite's own (labels, panels, group box, list
+// box), saved as a PNG under the build folder (test-artifacts/) and checked for a sound PNG
+// file of the form's client size.
 #include "platform/gui/Button.h"
 #include "platform/gui/CheckBox.h"
+#include "platform/gui/ComboBox.h"
 #include "platform/gui/Edit.h"
 #include "platform/gui/Form.h"
+#include "platform/gui/GroupBox.h"
 #include "platform/gui/Label.h"
+#include "platform/gui/ListBox.h"
 #include "platform/gui/Panel.h"
+#include "platform/gui/RadioButton.h"
+#include "platform/rtl/StringList.h"
 #include "tests/support/gui/GuiHarness.h"
 
 #include <gtest/gtest.h>
@@ -24,7 +31,7 @@ std::uint32_t BigEndian(const unsigned char* P) {
 TEST(DemoFormTest, TheDemonstrationFormIsSavedAsPng) {
     TForm Form(nullptr);
     Form.SetCaption("Demonstração"_a);
-    Form.SetBounds(40, 40, 360, 260);
+    Form.SetBounds(40, 40, 470, 300);
     auto* Top = new TPanel(&Form);
     Top->SetAlign(alTop);
     Top->SetHeight(36);
@@ -52,14 +59,41 @@ TEST(DemoFormTest, TheDemonstrationFormIsSavedAsPng) {
     Note->SetCaption("Rótulo sobre o painel"_a);
     Note->SetBounds(8, 8, 0, 0);
     Note->SetParent(Inner);
+    auto* Kind = new TLabel(&Form);
+    Kind->SetCaption("Tipo:");
+    Kind->SetBounds(240, 52, 0, 0);
+    Kind->SetParent(&Form);
+    auto* Combo = new TComboBox(&Form);
+    Combo->SetBounds(276, 48, 180, 21);
+    Combo->SetParent(&Form);
+    Combo->Items().Add("Válvula automática"_a);
+    Combo->SetItemIndex(0);
+    auto* Group = new TGroupBox(&Form);
+    Group->SetCaption("Modo");
+    Group->SetBounds(240, 80, 216, 86);
+    Group->SetParent(&Form);
+    const AnsiString Modes[] = {"Automático"_a, "Manual", "Cancelar ao parar"};
+    for (int I = 0; I < 3; ++I) {
+        auto* Mode = new TRadioButton(&Form);
+        Mode->SetCaption(Modes[I]);
+        Mode->SetBounds(10, 18 + 21 * I, 190, 17);
+        Mode->SetParent(Group);
+        Mode->SetChecked(I == 0);
+    }
+    auto* List = new TListBox(&Form);
+    List->SetBounds(12, 176, 160, 72);
+    List->SetParent(&Form);
+    for (const char* Line : {"Tanque 1", "Tanque 2", "Bomba de recalque"})
+        List->Items().Add(Line);
+    List->SetItemIndex(1);
     auto* Ok = new TButton(&Form);
     Ok->SetCaption("OK");
-    Ok->SetBounds(180, 190, 75, 25);
+    Ok->SetBounds(300, 230, 75, 25);
     Ok->SetDefault(true);
     Ok->SetParent(&Form);
     auto* Cancel = new TButton(&Form);
     Cancel->SetCaption("Cancelar");
-    Cancel->SetBounds(262, 190, 75, 25);
+    Cancel->SetBounds(382, 230, 75, 25);
     Cancel->SetParent(&Form);
     ASSERT_TRUE(ShowAndActivate(Form));
     EXPECT_EQ(Top->Width(), Form.ClientWidth()) << "aligned to the top, full width";

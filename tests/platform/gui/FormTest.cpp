@@ -4,6 +4,7 @@
 #include "platform/gui/Button.h"
 #include "platform/gui/Edit.h"
 #include "platform/gui/Form.h"
+#include "platform/gui/MouseTracking.h"
 #include "platform/gui/Screen.h"
 #include "platform/gui/Timer.h"
 #include "platform/rtl/Exceptions.h"
@@ -12,6 +13,8 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -136,6 +139,79 @@ TEST(FormTest, ClosingTheMainFormEndsRun) {
     Application->Run();
     EXPECT_TRUE(Application->Terminated());
     Application->SetMainForm(nullptr);
+}
+
+TEST(FormTest, AClosedModalFormGivesTheActivationBackWithTheFocus) {
+    TForm Main(nullptr);
+    Main.SetBounds(40, 40, 300, 200);
+    auto* First = new TEdit(&Main);
+    First->SetBounds(8, 8, 100, 21);
+    First->SetParent(&Main);
+    auto* Second = new TEdit(&Main);
+    Second->SetBounds(8, 40, 100, 21);
+    Second->SetParent(&Main);
+    ASSERT_TRUE(ShowAndActivate(Main));
+    Second->SetFocus();
+    ASSERT_TRUE(PumpUntil([&] { return Second->Focused(); }));
+    std::vector<std::string> Log;
+    Main.OnActivate = [&](TObject*) { Log.push_back("Main+"); };
+    Main.OnDeactivate = [&](TObject*) { Log.push_back("Main-"); };
+    TDialog Dialog(nullptr);
+    WhenActive(Dialog, [&] { Dialog.Ok->Click(); });
+    EXPECT_EQ(Dialog.ShowModal(), mrOk);
+    EXPECT_TRUE(PumpUntil([&] { return Main.Active() && Screen->ActiveForm() == &Main && Second->Focused(); }))
+        << "the form that was active is again, with its focused control";
+    EXPECT_EQ(Main.ActiveControl(), Second);
+    EXPECT_EQ(Log, (std::vector<std::string>{"Main-", "Main+"}));
+}
+
+TEST(FormTest, HidingTheActiveFormActivatesItsOwnerOrTheMainForm) {
+    TForm Main(nullptr);
+    Main.SetBounds(40, 40, 300, 200);
+    auto* Edit = new TEdit(&Main);
+    Edit->SetBounds(8, 8, 100, 21);
+    Edit->SetParent(&Main);
+    Application->SetMainForm(&Main);
+    TForm Owner(nullptr);
+    Owner.SetBounds(360, 40, 200, 150);
+    auto* Owned = new TForm(&Owner);
+    Owned->SetBounds(380, 80, 150, 100);
+    ASSERT_TRUE(ShowAndActivate(Main));
+    ASSERT_TRUE(ShowAndActivate(Owner));
+    ASSERT_TRUE(ShowAndActivate(*Owned));
+    Owned->Hide();
+    EXPECT_TRUE(PumpUntil([&] { return Owner.Active() && Screen->ActiveForm() == &Owner; })) << "its owner";
+    Owner.Hide();
+    EXPECT_TRUE(PumpUntil([&] { return Main.Active() && Edit->Focused(); })) << "owned by none: the main form";
+    Application->SetMainForm(nullptr);
+}
+
+TEST(FormTest, LoopsRunAgainAfterTheProgramTerminated) {
+    {
+        TForm Main(Application);
+        Application->SetMainForm(&Main);
+        Main.OnShow = [&](TObject*) { Main.Close(); };
+        Application->Run();
+        Application->SetMainForm(nullptr);
+    }
+    ASSERT_TRUE(Application->Terminated());
+    // Later loops of the same process (a test program, a box shown on the way out) wait for
+    // their own end again.
+    TForm Form(nullptr);
+    Form.SetBounds(40, 40, 300, 200);
+    ASSERT_TRUE(ShowAndActivate(Form));
+    TMouseTracking Drag(Form, {});
+    auto* Tick = new TTimer(&Form);
+    Tick->SetInterval(20);
+    Tick->OnTimer = [&](TObject*) {
+        Tick->SetEnabled(false);
+        Drag.End();
+    };
+    Drag.Run();
+    ASSERT_FALSE(Drag.Active()) << "Run came back only once the session ended";
+    TDialog Dialog(nullptr);
+    WhenActive(Dialog, [&] { Dialog.Ok->Click(); });
+    EXPECT_EQ(Dialog.ShowModal(), mrOk) << "a Terminate from before does not cancel a new modal form";
 }
 
 TEST(FormTest, ActivationMovesBetweenForms) {

@@ -123,7 +123,8 @@ TEST_F(MouseTest, TheCaptureIsLostWhenTheFocusMoves) {
     Edit->SetFocus();
     ASSERT_TRUE(PumpUntil([&] { return Edit->Focused(); }));
     EXPECT_FALSE(Box->MouseCapture());
-    EXPECT_EQ(Log, (TLog{"Box CancelMode", "Box CaptureChanged"}));
+    // The held press ends as the class library ends it: a release outside the control.
+    EXPECT_EQ(Log, (TLog{"Box CancelMode", "Box CaptureChanged", "Box Up[] -1,-1"}));
     // The press it was tracking is forgotten: the release that follows clicks nothing.
     Log.clear();
     MouseRelease(*Box, 20, 20);

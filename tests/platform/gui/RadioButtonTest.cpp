@@ -77,6 +77,31 @@ TEST_F(RadioButtonTest, AClickChecksAndAClickOnACheckedButtonKeepsIt) {
     EXPECT_EQ(Log, (std::vector<std::string>{"click 1", "click 0"}));
 }
 
+TEST_F(RadioButtonTest, TheArrowKeysMoveTheFocusAndCheckTheButton) {
+    Radios[0]->SetChecked(true);
+    ASSERT_TRUE(ShowAndActivate(*Form));
+    Radios[0]->SetFocus();
+    ASSERT_TRUE(PumpUntil([&] { return Radios[0]->Focused(); }));
+    Log.clear();
+    KeyClick(VK_DOWN);
+    ASSERT_TRUE(PumpUntil([&] { return Radios[1]->Focused(); }));
+    EXPECT_TRUE(Radios[1]->Checked());
+    EXPECT_FALSE(Radios[0]->Checked());
+    KeyClick(VK_RIGHT);
+    ASSERT_TRUE(PumpUntil([&] { return Radios[2]->Focused(); }));
+    EXPECT_TRUE(Radios[2]->Checked());
+    KeyClick(VK_UP);
+    ASSERT_TRUE(PumpUntil([&] { return Radios[1]->Focused(); }));
+    EXPECT_TRUE(Radios[1]->Checked());
+    EXPECT_FALSE(Radios[2]->Checked());
+    EXPECT_EQ(Log, (std::vector<std::string>{"click 1", "click 2", "click 1"}));
+    // A press focuses the button and its release checks it: one click, not two.
+    Log.clear();
+    MouseClick(*Radios[0], 5, 8);
+    ASSERT_TRUE(PumpUntil([&] { return Radios[0]->Checked(); }));
+    EXPECT_EQ(Log, (std::vector<std::string>{"click 0"}));
+}
+
 TEST_F(RadioButtonTest, ADisabledGroupTakesNoInput) {
     Group->SetEnabled(false);
     ASSERT_TRUE(ShowAndActivate(*Form));

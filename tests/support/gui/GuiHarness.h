@@ -29,6 +29,8 @@ inline void PumpEvents() { GuiTesting::ProcessEvents(); }
 inline bool PumpUntil(const std::function<bool()>& Condition, std::chrono::milliseconds Timeout = GuiTimeout) {
     return GuiTesting::PumpUntil(Condition, Timeout);
 }
+// The title the desktop shows for the form (UTF-8).
+inline std::string DesktopTitle(TCustomForm& Form) { return GuiTesting::DesktopTitle(Form); }
 inline bool ShowAndActivate(TCustomForm& Form) { return GuiTesting::ShowAndActivate(Form, GuiTimeout); }
 
 // Client coordinates of the control the event is for.
