@@ -526,11 +526,12 @@ bool TDararix::LeRegistroDoArquivo(int R) {
     if (FArquivo < 0 || FBuffer == nullptr || R < 0 || TamReg <= 0)
         return false;
     THandleStream S(FArquivo);
-    std::vector<std::uint8_t> Lido(static_cast<std::size_t>(TamReg));
+    // Read aside: a record cut short by the file's end leaves the buffer as it was.
+    FLido.resize(static_cast<std::size_t>(TamReg));
     if (S.Seek(HeaderSize + static_cast<std::int64_t>(R) * TamReg, soBeginning) < 0 ||
-        S.Read(Lido.data(), TamReg) != TamReg)
+        S.Read(FLido.data(), TamReg) != TamReg)
         return false;
-    std::memcpy(FBuffer, Lido.data(), Lido.size());
+    std::memcpy(FBuffer, FLido.data(), FLido.size());
     return true;
 }
 

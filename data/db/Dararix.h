@@ -423,6 +423,7 @@ private:
     std::vector<std::uint8_t> FBufferProprio; // TamReg + 5 bytes while this object owns it
     std::uint8_t* FBuffer = nullptr;          // the record buffer (own or associated)
     int FTamBuffer = 0;
+    std::vector<std::uint8_t> FLido; // a record as read, before it replaces the buffer
     int FArquivo = -1; // FileOpen handle of the data file
     bool FPreparado = false;
     bool FSnAberto = false;
