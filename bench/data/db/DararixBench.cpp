@@ -1,0 +1,133 @@
+// Reading all records of a 1,000,000-record data file field by field (TDararix: Le, then
+// every field as text) beside SQLite 3 stepping the same rows of a table in a database file
+// in the same folder, each column taken as text. Both files are made once per run.
+#include "data/db/Dararix.h"
+
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include <unistd.h>
+
+namespace {
+
+constexpr int Registros = 1000000;
+
+// Made before main and removed after it, so that nothing outlives the folder's name.
+struct TPasta {
+    std::filesystem::path Caminho;
+    TPasta() {
+        const char* T = std::getenv("TMPDIR");
+        Caminho = std::filesystem::path(T ? T : "/tmp") / ("dararix-bench-" + std::to_string(::getpid()));
+        std::filesystem::create_directories(Caminho);
+    }
+    ~TPasta() { std::error_code E; std::filesystem::remove_all(Caminho, E); }
+} PastaDoBench;
+
+const std::filesystem::path& Pasta() { return PastaDoBench.Caminho; }
+
+void Declara(TDararix& D) {
+    D.SetNome((Pasta() / "bench.lbx").string());
+    TStringList L;
+    for (const char* Linha : {"COD:LONGINT;", "NOME:STRING;[20]", "VALOR:DOUBLE;", "QTD:SMALLINT;", "SIGLA:STRIG;[4]"})
+        L.Add(Linha);
+    D.SetVariaveis(L);
+    D.FazLista();
+}
+
+std::string Nome(int I) { return "Cliente " + std::to_string(I); }
+
+void FazArquivos() {
+    static bool Feito = false;
+    if (Feito)
+        return;
+    Feito = true;
+    TDararix D(nullptr);
+    Declara(D);
+    D.Abre();
+    for (int I = 0; I < Registros; ++I) {
+        D.Posicao = I;
+        D.gravacampointeiro("COD", I);
+        D.gravacampo("NOME", Nome(I));
+        D.gravacampofloat("VALOR", I * 0.25);
+        D.gravacampointeiro("QTD", I % 1000);
+        D.gravacampo("SIGLA", "SP");
+        D.Grava();
+    }
+    D.Fecha();
+    sqlite3* Db = nullptr;
+    sqlite3_open((Pasta() / "bench.sqlite").c_str(), &Db);
+    sqlite3_exec(Db, "CREATE TABLE t(cod INTEGER, nome TEXT, valor REAL, qtd INTEGER, sigla TEXT); BEGIN", nullptr, nullptr, nullptr);
+    sqlite3_stmt* S = nullptr;
+    sqlite3_prepare_v2(Db, "INSERT INTO t VALUES(?,?,?,?,?)", -1, &S, nullptr);
+    for (int I = 0; I < Registros; ++I) {
+        const std::string N = Nome(I);
+        sqlite3_bind_int(S, 1, I);
+        sqlite3_bind_text(S, 2, N.c_str(), -1, SQLITE_TRANSIENT);
+        sqlite3_bind_double(S, 3, I * 0.25);
+        sqlite3_bind_int(S, 4, I % 1000);
+        sqlite3_bind_text(S, 5, "SP", -1, SQLITE_STATIC);
+        sqlite3_step(S);
+        sqlite3_reset(S);
+    }
+    sqlite3_finalize(S);
+    sqlite3_exec(Db, "COMMIT", nullptr, nullptr, nullptr);
+    sqlite3_close(Db);
+}
+
+void BM_DararixLeTodosCampos(benchmark::State& State) {
+    FazArquivos();
+    TDararix D(nullptr);
+    Declara(D);
+    D.Abre();
+    std::size_t Bytes = 0;
+    for (auto _ : State) {
+        Bytes = 0;
+        for (int I = 0; I < D.Registros; ++I) {
+            D.Posicao = I;
+            D.Le();
+            for (int C = 1; C <= D.NumeroDeCampos(); ++C)
+                Bytes += D.lecampon(C).size();
+        }
+        benchmark::DoNotOptimize(Bytes);
+    }
+    if (D.Registros != Registros)
+        State.SkipWithError("the data file does not hold every record");
+    State.SetItemsProcessed(State.iterations() * D.Registros);
+    D.Fecha();
+}
+
+void BM_SQLiteLeTodasColunas(benchmark::State& State) {
+    FazArquivos();
+    sqlite3* Db = nullptr;
+    sqlite3_open_v2((Pasta() / "bench.sqlite").c_str(), &Db, SQLITE_OPEN_READONLY, nullptr);
+    sqlite3_stmt* S = nullptr;
+    sqlite3_prepare_v2(Db, "SELECT cod, nome, valor, qtd, sigla FROM t", -1, &S, nullptr);
+    std::size_t Linhas = 0;
+    for (auto _ : State) {
+        std::size_t Bytes = 0;
+        Linhas = 0;
+        while (sqlite3_step(S) == SQLITE_ROW) {
+            for (int C = 0; C < 5; ++C) {
+                sqlite3_column_text(S, C);
+                Bytes += static_cast<std::size_t>(sqlite3_column_bytes(S, C));
+            }
+            ++Linhas;
+        }
+        sqlite3_reset(S);
+        benchmark::DoNotOptimize(Bytes);
+    }
+    if (Linhas != Registros)
+        State.SkipWithError("the table does not hold every row");
+    State.SetItemsProcessed(State.iterations() * static_cast<std::int64_t>(Linhas));
+    sqlite3_finalize(S);
+    sqlite3_close(Db);
+}
+
+BENCHMARK(BM_DararixLeTodosCampos)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_SQLiteLeTodasColunas)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+} // namespace

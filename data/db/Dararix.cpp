@@ -1,0 +1,820 @@
+// TDararix: declarations, the data file, one record at a time, errors.
+#include "data/db/Dararix.h"
+
+#include "data/db/DararixLC.h"
+#include "data/db/DararixNomes.h"
+#include "foundation/aleph.h"
+#include "platform/rtl/FileSystem.h"
+#include "platform/rtl/IntConvert.h"
+#include "platform/rtl/PascalStrings.h"
+#include "platform/rtl/Paths.h"
+#include "platform/rtl/SafeSave.h"
+#include "platform/rtl/Streams.h"
+#include "platform/rtl/TextCompare.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+constexpr std::array<std::uint8_t, 8> MagicLB7{'L', 'B', '7', 1, 7, 5, 8, 1};
+constexpr int CabecalhoLB7 = 16;
+// A declaration text longer than this (in a header or an ".LC" file) is taken for damage:
+// 3000 fields of long names and titles stay well below it.
+constexpr std::int64_t MaximoTextoDeclaracoes = 4 << 20;
+
+bool MensagemDeDiscoMostrada = false;
+
+struct TTipoPalavra {
+    const char* Palavra;
+    std::uint16_t Codigo, Tamanho;
+};
+
+constexpr TTipoPalavra TiposPalavras[] = {
+    {"STRING", tcString, 255}, {"LONGINT", tcLongint, 4}, {"SMALLINT", tcSmallint, 2},
+    {"INTEGER", tcInteger, 2}, {"WORD", tcWord, 2},       {"DOUBLE", tcDouble, 8},
+    {"SINGLE", tcSingle, 4},   {"BOOLEAN", tcBoolean, 1}, {"BYTE", tcByte, 1},
+    {"CHAR", tcChar, 1},       {"REAL", tcReal, 6},       {"STRIG", tcStrig, 1},
+    {"STRIG0", tcStrig0, 255}, {"DATADBF", tcDataDBF, 8}, {"EXTENDED", tcExtended, 10},
+};
+
+int Inteiro(std::string_view Texto) { return StrToIntDef(Trim(Texto), 0); }
+
+AnsiString NomeNormalizado(std::string_view Nome) { return UpperCase(Trim(Nome)); }
+
+bool Comentario(const AnsiString& Linha) {
+    const AnsiString T = TrimLeft(Linha);
+    return !T.empty() && (T[0] == '{' || T[0] == '\'');
+}
+
+// The whole file as bytes, refused (false) when it cannot be read or is larger than Limite.
+bool LeArquivoInteiro(const AnsiString& Nome, std::int64_t Limite, AnsiString& Bytes) {
+    const int H = FileOpen(Nome, fmOpenRead | fmShareDenyNone);
+    if (H < 0)
+        return false;
+    THandleStream S(H);
+    const std::int64_t N = S.Size();
+    bool Ok = N >= 0 && N <= Limite;
+    if (Ok) {
+        Bytes.assign(static_cast<std::size_t>(N), '\0');
+        Ok = S.Read(Bytes.data(), static_cast<std::int32_t>(N)) == N;
+    }
+    FileClose(H);
+    return Ok;
+}
+
+} // namespace
+
+void ReiniciaMensagensDeDisco() { MensagemDeDiscoMostrada = false; }
+
+TDararix::TDararix(TComponent* AOwner) : TComponent(AOwner) {
+    FCampos.reserve(MaximoCampos);
+    FIndice.TamRegistro = 4;
+}
+
+TDararix::~TDararix() {
+    FechaArquivo();
+}
+
+void TDararix::Loaded() {
+    TComponent::Loaded();
+    if (FazPrepara && !ComponentState().Contains(csDesigning))
+        Prepara();
+    MontagemTotal = true;
+    CodigosEmMemoria = false;
+}
+
+void TDararix::Passo(int, int, bool&, int) {}
+
+void TDararix::Falha(int Numero) {
+    FErro = Numero;
+    if (OnErro)
+        OnErro(this);
+}
+
+bool TDararix::Processo(int ATipo, int Ps, int Mx) {
+    bool Cancela = false;
+    if (FazProcessoMesmo && OnProcesso)
+        OnProcesso(this, ATipo, Ps, Mx, Cancela);
+    Passo(ATipo, Ps, Cancela, Mx);
+    return Cancela;
+}
+
+void TDararix::MensagemDeDisco(const AnsiString& Texto) {
+    if (MensagemDeDiscoMostrada)
+        return;
+    MensagemDeDiscoMostrada = true;
+    Aviso(Texto);
+}
+
+[[noreturn]] void TDararix::NaoConstruido(const char* Operacao) const {
+    throw EDararixNaoConstruido(AnsiString("TDararix.") + Operacao + " is not built yet");
+}
+
+// ---- Properties.
+
+void TDararix::SetNome(std::string_view Value) {
+    dbf = NomeDBF(Value);
+    AnsiString Novo(Value);
+    if (!Novo.empty() && ExtractFilePath(Novo).empty())
+        Novo = PastaPrograma + Novo;
+    if (ModoINM && !PastaINM.empty() &&
+        Novo.find(PastaINM + "\\") == AnsiString::npos && Novo.find(PastaINM + "/") == AnsiString::npos)
+        Novo = IncludeTrailingPathDelimiter(PastaINM) + ExtractFileName(Novo);
+    if (FechaMudaNome && Aberto() && Novo != FNome)
+        Fecha();
+    FNome = Novo;
+}
+
+void TDararix::SetVariaveis(const TStrings& Value) {
+    if (Value.Count() == 0 && !Trim(FNome).empty()) {
+        if (NomeDBF(FNome)) {
+            dbf = true;
+            ledbf();
+        }
+        return;
+    }
+    FVariaveis.Assign(Value);
+}
+
+void TDararix::Setcampocodigos(const TStrings& Value) {
+    FCampoCodigos.Clear();
+    for (int I = 0; I < Value.Count(); ++I)
+        FCampoCodigos.Add(NomeNormalizado(Value[I]));
+}
+
+// ---- Declarations.
+
+bool TDararix::DeclaraLinha(const AnsiString& Linha) {
+    const std::size_t DoisPontos = Linha.find(':');
+    const AnsiString NomeLinha = NomeNormalizado(Linha.substr(0, DoisPontos == AnsiString::npos ? 0 : DoisPontos));
+    const AnsiString Base = NomeLinha.substr(0, MaximoNomeCampo);
+    const std::size_t InicioTipo = DoisPontos == AnsiString::npos ? 0 : DoisPontos + 1;
+    const std::size_t PontoVirgula = Linha.find(';', InicioTipo);
+    // Dimensions count only before the ";": a title may hold parentheses of its own.
+    std::size_t Parentese = Linha.find('(', InicioTipo);
+    if (Parentese != AnsiString::npos && PontoVirgula != AnsiString::npos && Parentese > PontoVirgula)
+        Parentese = AnsiString::npos;
+    const std::size_t FimTipo = Parentese != AnsiString::npos ? Parentese : PontoVirgula;
+    const AnsiString Palavra =
+        FimTipo == AnsiString::npos ? AnsiString() : NomeNormalizado(Linha.substr(InicioTipo, FimTipo - InicioTipo));
+
+    std::uint16_t Codigo = tcDesconhecido, Tamanho = 1;
+    bool Conhecido = false;
+    for (const auto& T : TiposPalavras)
+        if (Palavra == T.Palavra) {
+            Codigo = T.Codigo;
+            Tamanho = T.Tamanho;
+            Conhecido = true;
+        }
+    const std::size_t Colchete = Linha.find('[');
+    const std::size_t FechaColchete = Colchete == AnsiString::npos ? AnsiString::npos : Linha.find(']', Colchete);
+    if (Conhecido && FechaColchete != AnsiString::npos) {
+        const int Len = std::max(0, Inteiro(Linha.substr(Colchete + 1, FechaColchete - Colchete - 1)));
+        const int Bytes = (Codigo == tcStrig || Codigo == tcStrig0) ? Len : Len + 1;
+        if (Bytes > 65535)
+            return false;
+        Tamanho = static_cast<std::uint16_t>(Bytes);
+    }
+    if (!Conhecido)
+        Falha(ErroTipoDesconhecido);
+
+    int D1 = -1, D2 = -1;
+    if (Parentese != AnsiString::npos) {
+        const std::size_t Fecha = Linha.find(')', Parentese);
+        const AnsiString Dentro = Linha.substr(Parentese + 1, Fecha == AnsiString::npos ? AnsiString::npos : Fecha - Parentese - 1);
+        const std::size_t Virgula = Dentro.find(',');
+        D1 = std::min(255, Inteiro(Dentro.substr(0, Virgula)));
+        if (Virgula != AnsiString::npos)
+            D2 = std::min(255, Inteiro(Dentro.substr(Virgula + 1)));
+    }
+    auto Adiciona = [&](AnsiString Nome) {
+        if (FCampos.size() >= static_cast<std::size_t>(MaximoCampos))
+            return false;
+        FCampos.push_back({Nome.substr(0, MaximoNomeCampo), Codigo, Tamanho, 0});
+        return true;
+    };
+    bool Ok = true;
+    if (D1 < 0)
+        Ok = Adiciona(Base);
+    else if (D2 < 0)
+        for (int I = 1; I <= D1 && Ok; ++I)
+            Ok = Adiciona(Base + "[" + std::to_string(I) + "]");
+    else
+        for (int I = 1; I <= D1 && Ok; ++I)
+            for (int J = 1; J <= D2 && Ok; ++J)
+                Ok = Adiciona(Base + "[" + std::to_string(I) + "," + std::to_string(J) + "]");
+
+    const std::size_t FimTitulo = std::max(PontoVirgula == AnsiString::npos ? 0 : PontoVirgula + 1,
+                                           FechaColchete == AnsiString::npos ? 0 : FechaColchete + 1);
+    AnsiString Titulo = Trim(Linha.substr(std::min(FimTitulo, Linha.size())));
+    if (Titulo.empty())
+        Titulo = NomeLinha;
+    if (FNomes.Count() == 0 || FNomes[FNomes.Count() - 1] != NomeLinha) {
+        FNomes.Add(NomeLinha);
+        FTitulos.Add(Titulo);
+    }
+    return Ok;
+}
+
+void TDararix::FazLista() {
+    dbf = NomeDBF(FNome);
+    FNomes.Clear();
+    FTitulos.Clear();
+    SemCabecalho = false;
+    if (dbf) {
+        ledbf();
+    } else if ((FVariaveis.Count() == 0 || RelerLC) && FileExists(NomeLC(FNome))) {
+        AnsiString Texto;
+        if (LeArquivoInteiro(NomeLC(FNome), MaximoTextoDeclaracoes, Texto))
+            FVariaveis.SetText(Texto);
+    }
+    if (!LeCabecalhoSeTiver() || FVariaveis.Count() == 0)
+        return;
+    for (int I = FVariaveis.Count() - 1; I >= 0; --I)
+        if (Comentario(FVariaveis[I]))
+            FVariaveis.Delete(I);
+
+    // Built aside: declarations beyond what a record can address leave the table as it was.
+    std::vector<TCampoDararix> Anteriores;
+    Anteriores.swap(FCampos);
+    FCampos.reserve(MaximoCampos);
+    bool Ok = true;
+    for (int I = 0; I < FVariaveis.Count() && Ok; ++I)
+        Ok = DeclaraLinha(FVariaveis[I]);
+    std::uint32_t Soma = 0;
+    for (auto& C : FCampos) {
+        C.Deslocamento = static_cast<std::uint16_t>(Soma);
+        Soma += C.Tamanho;
+        if (Soma > 65535)
+            Ok = false;
+    }
+    if (!Ok) {
+        FCampos.swap(Anteriores);
+        Falha(ErroTipoDesconhecido);
+        return;
+    }
+    const int TamAnterior = TamReg;
+    TamReg = static_cast<int>(Soma);
+    if (TamReg > 0 && (FBufferProprio.empty() || TamReg != TamAnterior || FBuffer == nullptr))
+        AlocaBuffer();
+    ultimoregistrolido = -1;
+}
+
+void TDararix::AlocaBuffer() {
+    FBufferProprio.assign(static_cast<std::size_t>(TamReg) + 5, 0);
+    FBuffer = FBufferProprio.data();
+    FTamBuffer = TamReg;
+    DescartaCache();
+}
+
+void TDararix::Prepara() {
+    if (FPreparado)
+        return;
+    FPreparado = true;
+    FazLista();
+}
+
+bool TDararix::LeCabecalhoSeTiver() {
+    if (!NomeComCabecalhoLB7(FNome))
+        return true;
+    if (FileExists(FNome)) {
+        const int H = FileOpen(FNome, fmOpenRead | fmShareDenyNone);
+        if (H >= 0) {
+            THandleStream S(H);
+            std::array<std::uint8_t, CabecalhoLB7> C{};
+            const std::int64_t TamanhoArquivo = S.Size();
+            const std::int32_t Lidos = S.Read(C.data(), CabecalhoLB7);
+            const bool ComMagic = Lidos >= 8 && std::equal(MagicLB7.begin(), MagicLB7.end(), C.begin());
+            if (ComMagic && Lidos < CabecalhoLB7) { // the magic without its lengths
+                FileClose(H);
+                Falha(ErroAbrir);
+                return false;
+            }
+            if (ComMagic) {
+                std::uint32_t L = 0;
+                std::memcpy(&L, C.data() + 12, 4);
+                if (L == 0) {
+                    // The 16 header bytes stay in front of the records all the same.
+                    SemCabecalho = true;
+                    HeaderSize = CabecalhoLB7;
+                    FileClose(H);
+                    return false;
+                }
+                if (L > TamanhoArquivo - CabecalhoLB7 || L > MaximoTextoDeclaracoes) {
+                    FileClose(H);
+                    Falha(ErroAbrir);
+                    return false;
+                }
+                AnsiString Texto(L, '\0');
+                const bool Lido = S.Read(Texto.data(), static_cast<std::int32_t>(L)) == static_cast<std::int32_t>(L);
+                FileClose(H);
+                if (!Lido) {
+                    Falha(ErroAbrir);
+                    return false;
+                }
+                Texto.back() = '\0';
+                Texto.resize(std::strlen(Texto.c_str()));
+                FVariaveis.SetText(Texto);
+                if (FVariaveis.Count() == 0)
+                    return false;
+                HeaderSize = static_cast<int>(L) + CabecalhoLB7;
+                return true;
+            }
+            FileClose(H);
+        }
+    }
+    AnsiString Texto;
+    if (FileExists(NomeLC(FNome)) && LeArquivoInteiro(NomeLC(FNome), MaximoTextoDeclaracoes, Texto))
+        FVariaveis.SetText(desembaralhalc(Texto));
+    return true;
+}
+
+void TDararix::TrocaDArari(std::string_view NovoNome) {
+    Fecha();
+    for (auto& C : Codigos)
+        C.reset();
+    SetNome(NovoNome);
+    DescartaCache();
+    FazLista();
+}
+
+void TDararix::copiadarari(TDararix& Outro) {
+    SetNome(Outro.Nome());
+    Setcampocodigos(Outro.campocodigos());
+    FVariaveis.Assign(Outro.Variaveis());
+    manterindiceporcodigo = Outro.manterindiceporcodigo;
+    FazLista();
+}
+
+void TDararix::DesligaaForca() {
+    Fecha();
+    FBufferProprio.clear();
+    FBuffer = nullptr;
+    FTamBuffer = 0;
+    for (auto& C : Codigos)
+        C.reset();
+}
+
+// ---- The data file.
+
+bool TDararix::EscreveCabecalhoLB7() {
+    const AnsiString Texto = FVariaveis.Text();
+    AnsiString Bytes(MagicLB7.begin(), MagicLB7.end());
+    const auto L = static_cast<std::uint32_t>(Texto.size());
+    for (int Copia = 0; Copia < 2; ++Copia)
+        Bytes.append(reinterpret_cast<const char*>(&L), 4);
+    Bytes += Texto;
+    // A new file gets its whole header in one save: a crash leaves no file or a whole header.
+    if (!TrySaveFileSafely(FNome, Bytes))
+        return false;
+    HeaderSize = static_cast<int>(L) + CabecalhoLB7;
+    return true;
+}
+
+bool TDararix::AbreArquivo() {
+    FArquivo = FileOpen(FNome, fmOpenReadWrite | fmShareDenyNone);
+    if (FArquivo < 0 && FileExists(FNome))
+        FArquivo = FileOpen(FNome, fmOpenRead | fmShareDenyNone);
+    return FArquivo >= 0;
+}
+
+void TDararix::FechaArquivo() {
+    if (FArquivo >= 0)
+        FileClose(FArquivo);
+    FArquivo = -1;
+}
+
+std::int64_t TDararix::TamanhoDoArquivo() {
+    if (FArquivo < 0)
+        return -1;
+    THandleStream S(FArquivo);
+    return S.Size();
+}
+
+void TDararix::Abre() {
+    dbf = NomeDBF(FNome);
+    if (ModoINM) {
+        // Column mode is not built yet: opening reports the open error rather than a set of
+        // files that is not there.
+        Falha(ErroAbrir);
+        return;
+    }
+    FErro = 0;
+    if (TamReg == 0 || Aberto())
+        return;
+    try {
+        if (!FileExists(FNome)) {
+            if (NomeComCabecalhoLB7(FNome)) {
+                if (!EscreveCabecalhoLB7()) {
+                    DeleteFile(FNome);
+                    Falha(ErroAbrir);
+                    return;
+                }
+            } else {
+                const int H = FileCreate(FNome, fmShareDenyNone);
+                if (H < 0) {
+                    Falha(ErroAbrir);
+                    return;
+                }
+                FileClose(H);
+            }
+        }
+        const int RegistrosAntes = Registros;
+        const std::int32_t DataAntes = DataLongint;
+        DataLongint = FileAge(FNome);
+        Data = DataLongint == -1 ? 0 : FileDateToDateTime(DataLongint);
+        if (!AbreArquivo()) {
+            Falha(ErroAbrir);
+            return;
+        }
+        Reconta();
+        if (puxarparamemoria) {
+            letudoparamemoria();
+            emmemoria = true;
+        }
+        if (manterindiceporcodigo) {
+            if (CodigosEmMemoria)
+                montaindiceporcodigosMap();
+            else
+                leindiceporcodigos();
+        }
+        if (AtualizaAbrir && DataAntes != 0 && (DataAntes != DataLongint || RegistrosAntes != Registros) &&
+            OnBancoAutoAtualizou)
+            OnBancoAutoAtualizou(this);
+    } catch (...) {
+        Falha(ErroAbrir);
+    }
+}
+
+void TDararix::Fecha() {
+    DescartaCache();
+    FechaArquivo();
+}
+
+void TDararix::AtualizaArquivo() {
+    if (!Aberto()) {
+        Abre();
+        return;
+    }
+    DescartaCache();
+    FechaArquivo();
+    if (!AbreArquivo())
+        Falha(ErroAbrir);
+}
+
+void TDararix::sn_abre() {
+    FSnPosicao = Posicao;
+    FSnAberto = Aberto();
+    if (!FSnAberto)
+        Abre();
+}
+
+void TDararix::sn_fecha() {
+    if (!FSnAberto) {
+        Fecha();
+        Posicao = FSnPosicao;
+    }
+}
+
+void TDararix::Reconta() {
+    if (TamReg <= 0)
+        return;
+    const bool EstavaAberto = Aberto();
+    FechaArquivo();
+    if (!AbreArquivo()) {
+        Registros = 0;
+        Tamanho = 0;
+        return;
+    }
+    if (HeaderSize == 0) {
+        THandleStream S(FArquivo);
+        std::array<std::uint8_t, CabecalhoLB7> C{};
+        const std::int64_t N = S.Size();
+        const bool Lido = S.Read(C.data(), CabecalhoLB7) == CabecalhoLB7;
+        if (Lido && NomeComCabecalhoLB7(FNome) && std::equal(MagicLB7.begin(), MagicLB7.end(), C.begin())) {
+            std::uint32_t L = 0;
+            std::memcpy(&L, C.data() + 12, 4);
+            if (L <= N - CabecalhoLB7)
+                HeaderSize = static_cast<int>(L) + CabecalhoLB7;
+        } else if (Lido && dbf) {
+            std::uint16_t H = 0;
+            std::memcpy(&H, C.data() + 8, 2);
+            if (H >= 33 && H <= 34912 && H <= N)
+                HeaderSize = H;
+        }
+    }
+    const std::int64_t Dados = TamanhoDoArquivo() - HeaderSize;
+    Registros = Dados > 0 ? static_cast<int>(std::min<std::int64_t>(Dados / TamReg, INT32_MAX)) : 0;
+    Tamanho = static_cast<std::int64_t>(Registros) * TamReg;
+    if (!EstavaAberto)
+        FechaArquivo();
+}
+
+void TDararix::AtualizacaoAutomatica() {
+    if (OnBancoAutoAntesAtualiza)
+        OnBancoAutoAntesAtualiza(this);
+    const int Antes = Registros;
+    Reconta();
+    if (Registros != Antes && OnBancoAutoAtualizou)
+        OnBancoAutoAtualizou(this);
+}
+
+// ---- Records.
+
+bool TDararix::LeRegistroDoArquivo(int R) {
+    if (FArquivo < 0 || FBuffer == nullptr || R < 0 || TamReg <= 0)
+        return false;
+    THandleStream S(FArquivo);
+    // Read aside: a record cut short by the file's end leaves the buffer as it was.
+    FLido.resize(static_cast<std::size_t>(TamReg));
+    if (S.Seek(HeaderSize + static_cast<std::int64_t>(R) * TamReg, soBeginning) < 0 ||
+        S.Read(FLido.data(), TamReg) != TamReg)
+        return false;
+    std::memcpy(FBuffer, FLido.data(), FLido.size());
+    return true;
+}
+
+bool TDararix::EscreveNoArquivo(std::int64_t Onde, const std::uint8_t* Bytes, int N) {
+    if (FArquivo < 0)
+        return false;
+    THandleStream S(FArquivo);
+    return S.Seek(Onde, soBeginning) == Onde && S.Write(Bytes, N) == N;
+}
+
+void TDararix::LeSimples() {
+    if (!LeRegistroDoArquivo(Posicao))
+        FErro = FErro == 0 ? ErroLer : FErro;
+}
+
+void TDararix::GravaSimples() {
+    if (ModoINM || FBuffer == nullptr)
+        return;
+    if (!EscreveNoArquivo(HeaderSize + static_cast<std::int64_t>(Posicao) * TamReg, FBuffer, TamReg)) {
+        MensagemDeDisco("ERRO: Disco cheio ou protegido. Banco danificado.");
+        Falha(ErroGravar);
+        return;
+    }
+    if (Posicao == Registros)
+        ++Registros;
+}
+
+void TDararix::DescartaCache() {
+    FCache.clear();
+    FProximoSlot = 0;
+}
+
+void TDararix::LeComCache() {
+    for (const auto& Slot : FCache) {
+        if (Slot.Registro == Posicao) {
+            std::memcpy(FBuffer, Slot.Bytes.data(), Slot.Bytes.size());
+            return;
+        }
+    }
+    if (!LeRegistroDoArquivo(Posicao)) {
+        FErro = ErroLer;
+        return;
+    }
+    if (FCache.size() < static_cast<std::size_t>(RegistrosNoCache))
+        FCache.emplace_back();
+    auto& Slot = FCache[static_cast<std::size_t>(FProximoSlot)];
+    Slot.Registro = Posicao;
+    Slot.Bytes.assign(FBuffer, FBuffer + TamReg);
+    FProximoSlot = (FProximoSlot + 1) % RegistrosNoCache;
+}
+
+void TDararix::Le() {
+    if (Posicao == -1)
+        return;
+    if (OnAntesLe)
+        OnAntesLe(this, Posicao);
+    FErro = 0;
+    try {
+        if (emmemoria)
+            NaoConstruido("Le (in-memory mode)");
+        if (!Aberto())
+            Abre();
+        if (CamposParciais)
+            NaoConstruido("Le (field-level access)");
+        if (CacheDeLeitura)
+            LeComCache();
+        else
+            LeSimples();
+        if (FErro != 0) {
+            // A record that is not in the file: the buffer keeps what it held.
+            ultimoregistrolido = -1;
+            if (OnDepoisLe)
+                OnDepoisLe(this, Posicao);
+            Falha(ErroLer);
+            return;
+        }
+        ultimoregistrolido = Posicao;
+        if (manterindiceporcodigo && ChecaCodigosNaLeitura && std::any_of(Codigos.begin(), Codigos.end(), [](auto& C) { return C != nullptr; }))
+            NaoConstruido("Le (code-index check)");
+        if (FazForm)
+            banco2form(Owner());
+        if (OnDepoisLe)
+            OnDepoisLe(this, Posicao);
+    } catch (...) {
+        if (OnDepoisLe)
+            OnDepoisLe(this, Posicao);
+        Falha(ErroLer);
+    }
+}
+
+void TDararix::Grava() {
+    try {
+        if (dbf) {
+            if (const int A = IndicedoCampo("A000X"); A > 0)
+                FBuffer[FCampos[static_cast<std::size_t>(A - 1)].Deslocamento] = ' ';
+        }
+        if (OnAntesGrava)
+            OnAntesGrava(this, Posicao);
+        DescartaCache();
+        if (Remoto) {
+            GravaRemoto();
+            return;
+        }
+        if (AutoAtualizaCodigos)
+            atualizaindiceporcodigos();
+        if (emmemoria)
+            NaoConstruido("Grava (in-memory mode)");
+        if (!Aberto())
+            Abre();
+        if (!Aberto() || FBuffer == nullptr || TamReg <= 0) {
+            if (OnDepoisGrava)
+                OnDepoisGrava(this, Posicao);
+            Falha(ErroGravar);
+            return;
+        }
+        if (FazForm)
+            form2banco(Owner());
+        const bool Acrescimo = Posicao >= Registros;
+        std::int64_t Onde = HeaderSize + static_cast<std::int64_t>(Posicao) * TamReg;
+        if (Acrescimo && GravaNoFim) {
+            const std::int64_t TamanhoAtual = TamanhoDoArquivo();
+            if (TamanhoAtual < 0) {
+                MensagemDeDisco("ERRO: Banco danificado. Não foi possível gravar."_a);
+                if (OnDepoisGrava)
+                    OnDepoisGrava(this, Posicao);
+                Falha(ErroGravar);
+                return;
+            }
+            const std::int64_t Dados = std::max<std::int64_t>(0, TamanhoAtual - HeaderSize);
+            std::int64_t Inteiros = Dados / TamReg;
+            const std::int64_t Parcial = Dados % TamReg;
+            // The append lands on a record boundary: a partial record left by a torn write is
+            // completed with zeros (CompletaRegistro) or written over, never shifts what follows.
+            if (Parcial > 0 && CompletaRegistro) {
+                if (!AcrescentaZeros(FArquivo, TamReg - Parcial)) {
+                    MensagemDeDisco("ERRO: Disco cheio ou protegido. Banco danificado. "_a + std::to_string(GetLastError()));
+                    if (OnDepoisGrava)
+                        OnDepoisGrava(this, Posicao);
+                    Falha(ErroGravar);
+                    return;
+                }
+                ++Inteiros;
+            }
+            Registros = static_cast<int>(Inteiros);
+            Posicao = Registros;
+            Onde = HeaderSize + Inteiros * TamReg;
+        }
+        if (ChecaDiscoCheio && DiskFree(FNome) < 2 * static_cast<std::int64_t>(TamReg)) {
+            Falha(ErroDiscoCheio);
+            if (FErro == ErroDiscoCheio && ChecaDiscoCheioMSG)
+                MensagemDeDisco("ERRO: Não foi possível gravar. Disco cheio ou protegido."_a);
+            if (OnDepoisGrava)
+                OnDepoisGrava(this, Posicao);
+            return;
+        }
+        if (CamposParciais)
+            NaoConstruido("Grava (field-level access)");
+        if (!EscreveNoArquivo(Onde, FBuffer, TamReg)) {
+            MensagemDeDisco("ERRO: Disco cheio ou protegido. Banco danificado. " + std::to_string(GetLastError()));
+            if (OnDepoisGrava)
+                OnDepoisGrava(this, Posicao);
+            Falha(ErroGravar);
+            return;
+        }
+        if (Acrescimo) {
+            const std::int64_t Dados = TamanhoDoArquivo() - HeaderSize;
+            Registros = static_cast<int>(Dados / TamReg);
+            Tamanho = static_cast<std::int64_t>(Registros) * TamReg;
+        }
+        DataLongint = FileAge(FNome);
+        if (dbf)
+            AtualizaCabecalhoDBF();
+        if (manterindiceporcodigo && std::any_of(Codigos.begin(), Codigos.end(), [](auto& C) { return C != nullptr; }))
+            NaoConstruido("Grava (code-index entries)");
+        if (OnDepoisGrava)
+            OnDepoisGrava(this, Posicao);
+    } catch (...) {
+        if (OnDepoisGrava)
+            OnDepoisGrava(this, Posicao);
+        Falha(ErroGravar);
+    }
+}
+
+void TDararix::aLe() {
+    const bool EstavaAberto = Aberto();
+    Le();
+    if (!EstavaAberto)
+        Fecha();
+}
+
+void TDararix::aGrava() {
+    const bool EstavaAberto = Aberto();
+    Grava();
+    if (!EstavaAberto)
+        Fecha();
+}
+
+std::uint8_t* TDararix::RegPonteiro() {
+    ultimoregistrolido = -1;
+    return FBuffer;
+}
+
+void TDararix::Associa(void* Endereco) {
+    FBuffer = static_cast<std::uint8_t*>(Endereco);
+    ultimoregistrolido = -1;
+}
+
+void TDararix::copiaregistro(TDararix& Outro) {
+    if (Outro.TamReg == TamReg && FBuffer && Outro.FBuffer)
+        std::memcpy(FBuffer, Outro.FBuffer, static_cast<std::size_t>(TamReg));
+}
+
+// ---- Field table.
+
+int TDararix::IndicedoCampo(std::string_view Nome) {
+    const AnsiString N = NomeNormalizado(Nome);
+    for (std::size_t I = 0; I < FCampos.size(); ++I)
+        if (FCampos[I].Nome == N)
+            return static_cast<int>(I) + 1;
+    Falha(ErroCampoInexistente);
+    return 0;
+}
+
+std::uint8_t* TDararix::Ponteirow(int Numero) {
+    ultimoregistrolido = -1;
+    if (Numero < 1 || Numero > NumeroDeCampos() || FBuffer == nullptr)
+        return nullptr;
+    if (CamposParciais)
+        NaoConstruido("Ponteirow (field-level access)");
+    return FBuffer + FCampos[static_cast<std::size_t>(Numero - 1)].Deslocamento;
+}
+
+std::uint8_t* TDararix::Ponteiro(std::string_view Nome) { return Ponteirow(IndicedoCampo(Nome)); }
+
+int TDararix::CampoPos(std::string_view Nome) {
+    ultimoregistrolido = -1;
+    const int N = IndicedoCampo(Nome);
+    return N > 0 ? FCampos[static_cast<std::size_t>(N - 1)].Deslocamento : 0;
+}
+
+int TDararix::CampoLen(std::string_view Nome) {
+    ultimoregistrolido = -1;
+    if (Trim(Nome).empty())
+        return 0;
+    const int N = IndicedoCampo(Nome);
+    return N > 0 ? FCampos[static_cast<std::size_t>(N - 1)].Tamanho : 0;
+}
+
+int TDararix::CampoTamanho(int Numero) {
+    ultimoregistrolido = -1;
+    return Numero >= 1 && Numero <= NumeroDeCampos() ? FCampos[static_cast<std::size_t>(Numero - 1)].Tamanho : 0;
+}
+
+int TDararix::dimstring(std::string_view Nome) {
+    const int A = FNomes.IndexOf(NomeNormalizado(Nome));
+    if (A < 0 || A >= FVariaveis.Count())
+        return 0;
+    const int N = IndicedoCampo(Nome);
+    if (N == 0)
+        return 0;
+    const auto T = FCampos[static_cast<std::size_t>(N - 1)].Tipo;
+    if (T != tcString && T != tcStrig && T != tcStrig0)
+        return 0;
+    const AnsiString Linha = FVariaveis[A];
+    const std::size_t P = Linha.find(';'), Q = Linha.find(']');
+    if (P == AnsiString::npos || Q == AnsiString::npos || Q <= P + 1)
+        return 0;
+    return Inteiro(Linha.substr(P + 2, Q - P - 2));
+}
+
+int TDararix::dimcampo(std::string_view Nome) {
+    const AnsiString N = NomeNormalizado(Nome);
+    for (int I = 0; I < FVariaveis.Count(); ++I) {
+        const AnsiString Linha = FVariaveis[I];
+        const std::size_t D = Linha.find(':');
+        if (NomeNormalizado(Linha.substr(0, D == AnsiString::npos ? 0 : D)) != N)
+            continue;
+        const std::size_t A = Linha.find('('), F = Linha.find(')');
+        if (A == AnsiString::npos)
+            return 1;
+        if (F == AnsiString::npos || F < A)
+            return 0;
+        return Inteiro(Linha.substr(A + 1, F - A - 1));
+    }
+    return 0;
+}

@@ -1,0 +1,273 @@
+// TDararix: the operations this build does not have yet (indexes, record shifting and the
+// in-memory copy, the hit list, local queries and sorts, form binding). Each raises
+// EDararixNaoConstruido: Le, Grava and Abre turn that into their error number, any other caller
+// gets the exception, and none can take an unbuilt operation for one that succeeded.
+#include "data/db/Dararix.h"
+
+#include <algorithm>
+
+void TDararix::SetPosind(int) { NaoConstruido("SetPosind"); }
+
+void TDararix::montaindiceporcodigo(int) { NaoConstruido("montaindiceporcodigo"); }
+
+void TDararix::montaindiceporcodigos() { NaoConstruido("montaindiceporcodigos"); }
+
+void TDararix::montaindiceporcodigototal() { NaoConstruido("montaindiceporcodigototal"); }
+
+void TDararix::montaindiceporcodigosMap() { NaoConstruido("montaindiceporcodigosMap"); }
+
+void TDararix::INM_montaindiceporcodigototal() { NaoConstruido("INM_montaindiceporcodigototal"); }
+
+void TDararix::leindiceporcodigo(int) { NaoConstruido("leindiceporcodigo"); }
+
+void TDararix::leindiceporcodigos() { NaoConstruido("leindiceporcodigos"); }
+
+void TDararix::atualizaIPCpeloBanco() { NaoConstruido("atualizaIPCpeloBanco"); }
+
+void TDararix::gravaindiceporcodigo(int) { NaoConstruido("gravaindiceporcodigo"); }
+
+void TDararix::gravaindiceporcodigos() { NaoConstruido("gravaindiceporcodigos"); }
+
+bool TDararix::indiceporcodigosmodificado() { NaoConstruido("indiceporcodigosmodificado"); }
+
+bool TDararix::precisalercodigos() { NaoConstruido("precisalercodigos"); }
+
+bool TDararix::EliminaIndices() { NaoConstruido("EliminaIndices"); }
+
+void* TDararix::ponteirodocodigo(int, int) { NaoConstruido("ponteirodocodigo"); }
+
+void* TDararix::ponteirodocodigo2(std::string_view, int) { NaoConstruido("ponteirodocodigo2"); }
+
+void TDararix::leindicestring(int, int, AnsiString&) { NaoConstruido("leindicestring"); }
+
+void TDararix::leindicestringparacampo(int, int) { NaoConstruido("leindicestringparacampo"); }
+
+void TDararix::leindicesparacampo(int) { NaoConstruido("leindicesparacampo"); }
+
+void TDararix::lestringindice(std::string_view, std::string_view, AnsiString&, int) { NaoConstruido("lestringindice"); }
+
+void TDararix::lestringindicew(int, int, AnsiString&, int) { NaoConstruido("lestringindicew"); }
+
+double TDararix::MaiorDouble(std::string_view) { NaoConstruido("MaiorDouble"); }
+
+std::int32_t TDararix::MaiorLongint(std::string_view) { NaoConstruido("MaiorLongint"); }
+
+std::int16_t TDararix::MaiorInteger(std::string_view) { NaoConstruido("MaiorInteger"); }
+
+std::int32_t TDararix::MaiorNumeroTexto(std::string_view) { NaoConstruido("MaiorNumeroTexto"); }
+
+std::int32_t TDararix::proximoindice(int, int, std::int32_t) { NaoConstruido("proximoindice"); }
+
+int TDararix::achacampo(std::string_view, std::string_view, int) { NaoConstruido("achacampo"); }
+
+int TDararix::achacampogenerico(int, std::string_view, int, const void*) { NaoConstruido("achacampogenerico"); }
+
+int TDararix::achaultcampogenerico(int, std::string_view, int, const void*) { NaoConstruido("achaultcampogenerico"); }
+
+int TDararix::achacampogenericoquery(int, std::string_view, int, const void*) { NaoConstruido("achacampogenericoquery"); }
+
+int TDararix::achaim(TIArqMem*, int, std::string_view, std::string_view, int) { NaoConstruido("achaim"); }
+
+int TDararix::achaindice(std::string_view, std::string_view, int) { NaoConstruido("achaindice"); }
+
+int TDararix::achacodigo(const std::vector<const void*>&, int) { NaoConstruido("achacodigo"); }
+
+int TDararix::achanomecodigo(const std::vector<AnsiString>&, const std::vector<const void*>&, int) { NaoConstruido("achanomecodigo"); }
+
+int TDararix::achacodigostr(const std::vector<AnsiString>&, int) { NaoConstruido("achacodigostr"); }
+
+int TDararix::achanomecodigostr(const std::vector<AnsiString>&, const std::vector<AnsiString>&, int) { NaoConstruido("achanomecodigostr"); }
+
+void TDararix::criacodigotemporario(std::string_view, int) { NaoConstruido("criacodigotemporario"); }
+
+void TDararix::abrecodigotemporario(std::string_view) { NaoConstruido("abrecodigotemporario"); }
+
+void TDararix::abrecodigotemporarioGERAL(std::string_view) { NaoConstruido("abrecodigotemporarioGERAL"); }
+
+void TDararix::fechacodigotemporario() { NaoConstruido("fechacodigotemporario"); }
+
+void TDararix::joincampotemporario(std::string_view, std::string_view, TDararix&, std::string_view, std::string_view) { NaoConstruido("joincampotemporario"); }
+
+void TDararix::groupcampotemporario(std::string_view, std::string_view, bool, std::string_view) { NaoConstruido("groupcampotemporario"); }
+
+void TDararix::criaindice(std::string_view) { NaoConstruido("criaindice"); }
+
+void TDararix::abreindice(std::string_view) { NaoConstruido("abreindice"); }
+
+void TDararix::fechaindice() { NaoConstruido("fechaindice"); }
+
+void TDararix::poevalorindice(int, std::int32_t) { NaoConstruido("poevalorindice"); }
+
+std::int32_t TDararix::levalorindice(int) { NaoConstruido("levalorindice"); }
+
+void TDararix::lecampoachado(std::string_view, std::string_view, AnsiString&, std::string_view) { NaoConstruido("lecampoachado"); }
+
+void TDararix::lecampoachado2(std::string_view, std::string_view, AnsiString&, std::string_view) { NaoConstruido("lecampoachado2"); }
+
+void TDararix::lecampoachado3(std::string_view, std::string_view, AnsiString&, std::string_view) { NaoConstruido("lecampoachado3"); }
+
+void TDararix::Insere() { NaoConstruido("Insere"); }
+
+void TDararix::Adiciona() { NaoConstruido("Adiciona"); }
+
+void TDararix::Apaga() { NaoConstruido("Apaga"); }
+
+void TDararix::ApagaMonte2Novo(int, bool) { NaoConstruido("ApagaMonte2Novo"); }
+
+void TDararix::ApagaArquivo() { NaoConstruido("ApagaArquivo"); }
+
+void TDararix::Copia(std::string_view) { NaoConstruido("Copia"); }
+
+void TDararix::CopiaNREG(std::string_view, std::int64_t, bool, int, std::int64_t) { NaoConstruido("CopiaNREG"); }
+
+bool TDararix::GeraArquivodoQuery(std::string_view) { NaoConstruido("GeraArquivodoQuery"); }
+
+void TDararix::m100_apaga(int) { NaoConstruido("m100_apaga"); }
+
+int TDararix::m100_posicao(int) { NaoConstruido("m100_posicao"); }
+
+int TDararix::m100_posicaodouble(int) { NaoConstruido("m100_posicaodouble"); }
+
+int TDararix::m100_posicaostring(int) { NaoConstruido("m100_posicaostring"); }
+
+void TDararix::m100_compacta(int) { NaoConstruido("m100_compacta"); }
+
+void TDararix::m100_compactastring(int) { NaoConstruido("m100_compactastring"); }
+
+int TDararix::Blocos(int) { NaoConstruido("Blocos"); }
+
+int TDararix::AbreBloco(int, int) { NaoConstruido("AbreBloco"); }
+
+int TDararix::AbreBlocoDX(int) { NaoConstruido("AbreBlocoDX"); }
+
+void TDararix::LeBloco(int) { NaoConstruido("LeBloco"); }
+
+void TDararix::FechaBloco() { NaoConstruido("FechaBloco"); }
+
+void TDararix::letudoparamemoria() { NaoConstruido("letudoparamemoria"); }
+
+void TDararix::gravatudodamemoria() { NaoConstruido("gravatudodamemoria"); }
+
+void TDararix::memostore() { NaoConstruido("memostore"); }
+
+void TDararix::memorecall() { NaoConstruido("memorecall"); }
+
+void TDararix::memoclear() { NaoConstruido("memoclear"); }
+
+void TDararix::memostore1() { NaoConstruido("memostore1"); }
+
+void TDararix::memorecall1() { NaoConstruido("memorecall1"); }
+
+void TDararix::memoclear1() { NaoConstruido("memoclear1"); }
+
+bool TDararix::memoigual() { NaoConstruido("memoigual"); }
+
+bool TDararix::leind(int) { NaoConstruido("leind"); }
+
+int TDararix::leposind(int) { NaoConstruido("leposind"); }
+
+int TDararix::posbanco(bool, int) { NaoConstruido("posbanco"); }
+
+int TDararix::indbanco(bool, int) { NaoConstruido("indbanco"); }
+
+bool TDararix::procuraindice(int) { NaoConstruido("procuraindice"); }
+
+bool TDararix::procuraindicememoria(TIArqMem&, int) { NaoConstruido("procuraindicememoria"); }
+
+void TDararix::montaindicegeral() { NaoConstruido("montaindicegeral"); }
+
+void TDararix::inverteindice() { NaoConstruido("inverteindice"); }
+
+void TDararix::LimpaQuery() { NaoConstruido("LimpaQuery"); }
+
+void TDararix::LeIndiceDe(TIArqMem&) { NaoConstruido("LeIndiceDe"); }
+
+void TDararix::CopiaIndicePara(TIArqMem&) { NaoConstruido("CopiaIndicePara"); }
+
+TIArqMem* TDararix::CriaMemdoIndice() { NaoConstruido("CriaMemdoIndice"); }
+
+void TDararix::AcrescentaIndice(TIArqMem&) { NaoConstruido("AcrescentaIndice"); }
+
+void TDararix::bkupindice(bool) { NaoConstruido("bkupindice"); }
+
+bool TDararix::restauraindice() { NaoConstruido("restauraindice"); }
+
+void TDararix::gravaindice(std::string_view) { NaoConstruido("gravaindice"); }
+
+void TDararix::leindice(std::string_view) { NaoConstruido("leindice"); }
+
+void TDararix::query_inicia(int) { NaoConstruido("query_inicia"); }
+
+std::int32_t TDararix::query_le(int) { NaoConstruido("query_le"); }
+
+void TDararix::query_insere(int, std::int32_t) { NaoConstruido("query_insere"); }
+
+void TDararix::query_apaga(int) { NaoConstruido("query_apaga"); }
+
+void TDararix::query_poe(int, std::int32_t) { NaoConstruido("query_poe"); }
+
+void TDararix::query_fim(int) { NaoConstruido("query_fim"); }
+
+void TDararix::Primeiro() { NaoConstruido("Primeiro"); }
+
+void TDararix::Proximo() { NaoConstruido("Proximo"); }
+
+void TDararix::Anterior() { NaoConstruido("Anterior"); }
+
+void TDararix::Ultimo() { NaoConstruido("Ultimo"); }
+
+void TDararix::PrimeiroMemoria(TIArqMem*) { NaoConstruido("PrimeiroMemoria"); }
+
+void TDararix::ProximoMemoria(TIArqMem*) { NaoConstruido("ProximoMemoria"); }
+
+void TDararix::checaqueryviaindice() { NaoConstruido("checaqueryviaindice"); }
+
+void TDararix::fazquerySobreQuery2() { NaoConstruido("fazquerySobreQuery2"); }
+
+void TDararix::FazQuerysobreQuerymemoria(TIArqMem&) { NaoConstruido("FazQuerysobreQuerymemoria"); }
+
+void TDararix::AcrescentaQuery() { NaoConstruido("AcrescentaQuery"); }
+
+bool TDararix::temquery() { NaoConstruido("temquery"); }
+
+void TDararix::ordenaindicedoquery() { NaoConstruido("ordenaindicedoquery"); }
+
+void TDararix::ordenatudo() { NaoConstruido("ordenatudo"); }
+
+void TDararix::ordenaindicedamemoria3(TIArqMem&) { NaoConstruido("ordenaindicedamemoria3"); }
+
+void TDararix::ordenarapido() { NaoConstruido("ordenarapido"); }
+
+void TDararix::forcaordenarapido() { NaoConstruido("forcaordenarapido"); }
+
+void TDararix::ordenatudorapido() { NaoConstruido("ordenatudorapido"); }
+
+void TDararix::linhasdistintas(int) { NaoConstruido("linhasdistintas"); }
+
+void TDararix::linhasdistintasdamemoria(TIArqMem&, int) { NaoConstruido("linhasdistintasdamemoria"); }
+
+void TDararix::linhasdistintasespeciais(int, bool, int) { NaoConstruido("linhasdistintasespeciais"); }
+
+int TDararix::PreencheContagem(TIArqMem&) { NaoConstruido("PreencheContagem"); }
+
+bool TDararix::Pesquisa(void*, int) { NaoConstruido("Pesquisa"); }
+
+bool TDararix::PProximo(int) { NaoConstruido("PProximo"); }
+
+void TDararix::AssociaForm(TComponent*) { NaoConstruido("AssociaForm"); }
+
+void TDararix::form2banco(TComponent*) { NaoConstruido("form2banco"); }
+
+void TDararix::banco2form(TComponent*) { NaoConstruido("banco2form"); }
+
+void TDararix::leform(TComponent*) { NaoConstruido("leform"); }
+
+void TDararix::gravaform(TComponent*) { NaoConstruido("gravaform"); }
+
+
+// With no code-index array there is nothing to refresh; arrays come with the index build.
+void TDararix::atualizaindiceporcodigos() {
+    if (std::none_of(Codigos.begin(), Codigos.end(), [](const auto& C) { return C != nullptr; }))
+        return;
+    NaoConstruido("atualizaindiceporcodigos");
+}
