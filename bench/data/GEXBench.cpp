@@ -3,6 +3,7 @@
 #include "data/grid/GEX.h"
 
 #include "platform/gfx/Bitmap.h"
+#include "platform/gfx/Canvas.h"
 #include "platform/gui/Application.h"
 #include "platform/gui/Form.h"
 #include "platform/gui/testing/GuiTesting.h"
