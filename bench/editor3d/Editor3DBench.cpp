@@ -10,6 +10,7 @@
 #include <GL/gl.h>
 #include <benchmark/benchmark.h>
 
+#include <cmath>
 #include <cstring>
 #include <filesystem>
 
@@ -39,6 +40,12 @@ void BM_GravaObjeto3D(benchmark::State& State) {
     FillScene(Elementos, 10000);
     for (auto _ : State)
         GravaObjeto3D(ScenePath(), Elementos);
+    // Once, after timing: the file holds the scene (read back whole).
+    TIMem32 Lidos;
+    Lidos.TamElemento = TamElemento3D;
+    LeObjeto3D(ScenePath(), Lidos);
+    if (Lidos.Total != 10000 || std::memcmp(Lidos.Dados, Elementos.Dados, 10000u * TamElemento3D) != 0)
+        State.SkipWithError("the scene file did not hold the scene");
     std::filesystem::remove(ScenePath());
 }
 BENCHMARK(BM_GravaObjeto3D)->Unit(benchmark::kMillisecond);
@@ -52,6 +59,10 @@ void BM_LeObjeto3D(benchmark::State& State) {
     for (auto _ : State) {
         LeObjeto3D(ScenePath(), Lidos);
         benchmark::DoNotOptimize(Lidos.Dados);
+        if (Lidos.Total != 10000) {
+            State.SkipWithError("the scene was not read");
+            break;
+        }
     }
     std::filesystem::remove(ScenePath());
 }
@@ -66,6 +77,7 @@ void BM_FrameOfChamferedBoxes(benchmark::State& State) {
         return;
     }
     ViewResize(View, 640, 480);
+    bool Checked = false;
     for (auto _ : State) {
         ViewLookAt(View);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
@@ -77,6 +89,20 @@ void BM_FrameOfChamferedBoxes(benchmark::State& State) {
             glPopMatrix();
         }
         ViewSwapBuffers(View);
+        if (!Checked) {
+            // Once: the boxes reached the window (some pixel is reddish).
+            bool Red = false;
+            for (int Y = 0; Y < 480 && !Red; Y += 2)
+                for (int X = 0; X < 640 && !Red; X += 2) {
+                    const TColor C = Window.Canvas().Pixels(X, Y);
+                    Red = GetRValue(C) > 2 * GetGValue(C) && GetRValue(C) > 40;
+                }
+            if (!Red) {
+                State.SkipWithError("the frame showed no box");
+                break;
+            }
+            Checked = true;
+        }
     }
     ViewDestroy(View);
 }
@@ -92,6 +118,13 @@ void BM_PickGround(benchmark::State& State) {
     }
     ViewResize(View, 640, 480);
     ViewLookAt(View);
+    // Once: the middle of the view looks down onto the ground at a finite point.
+    const TVector3 Ground = ViewPickGround(View, 320, 300);
+    if (!std::isfinite(Ground.X) || !std::isfinite(Ground.Z)) {
+        ViewDestroy(View);
+        State.SkipWithError("the ground was not picked");
+        return;
+    }
     int Column = 0;
     for (auto _ : State) {
         benchmark::DoNotOptimize(ViewPickGround(View, Column, 300));

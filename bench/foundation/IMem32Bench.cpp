@@ -28,6 +28,19 @@ void Load(TIMem32& M, const std::vector<std::int32_t>& Keys) {
     std::memcpy(M.Dados, Keys.data(), Keys.size() * 4);
 }
 
+// Once, before timing: the keys at Offset of Count elements of Size bytes are in order.
+template <class Key>
+bool InOrder(const char* Data, std::size_t Count, std::size_t Size, std::size_t Offset) {
+    for (std::size_t I = 1; I < Count; ++I) {
+        Key A, B;
+        std::memcpy(&A, Data + (I - 1) * Size + Offset, sizeof A);
+        std::memcpy(&B, Data + I * Size + Offset, sizeof B);
+        if (B < A)
+            return false;
+    }
+    return Count > 0;
+}
+
 // One element at a time, as callers append. They set a large growth step for long arrays
 // (the script globals use 2560); the vector doubles.
 void BM_AppendIMem32(benchmark::State& State) {
@@ -39,6 +52,13 @@ void BM_AppendIMem32(benchmark::State& State) {
             std::memcpy(M.PonteiroDe(M.Total - 1), &I, 4);
         }
         benchmark::DoNotOptimize(M.Dados);
+        std::int32_t Last = -1;
+        if (M.Total == Elementos)
+            std::memcpy(&Last, M.PonteiroDe(Elementos - 1), 4);
+        if (Last != Elementos - 1) {
+            State.SkipWithError("the elements were not appended");
+            return;
+        }
     }
 }
 
@@ -48,6 +68,10 @@ void BM_AppendVector(benchmark::State& State) {
         for (std::int32_t I = 0; I < Elementos; ++I)
             V.push_back(I);
         benchmark::DoNotOptimize(V.data());
+        if (V.size() != Elementos || V.back() != Elementos - 1) {
+            State.SkipWithError("the elements were not appended");
+            return;
+        }
     }
 }
 
@@ -55,7 +79,9 @@ void BM_AppendVector(benchmark::State& State) {
 void BM_InsertDeleteIMem32(benchmark::State& State) {
     TIMem32 M;
     M.Crescimento = static_cast<int>(State.range(0));
-    Load(M, RandomKeys(Elementos));
+    const auto Keys = RandomKeys(Elementos);
+    Load(M, Keys);
+    bool Checked = false;
     for (auto _ : State) {
         for (int I = 0; I < Gaps; ++I) {
             M.AbreEspaco(I, 1, true);
@@ -66,17 +92,30 @@ void BM_InsertDeleteIMem32(benchmark::State& State) {
             M.ApagaAtual();
         }
         benchmark::DoNotOptimize(M.Dados);
+        // Once: the gaps were opened (the array grew) and closed again over the same keys.
+        if (!Checked && (M.Total != Elementos || std::memcmp(M.Dados, Keys.data(), Keys.size() * 4) != 0)) {
+            State.SkipWithError("the gaps did not open and close");
+            return;
+        }
+        Checked = true;
     }
 }
 
 void BM_InsertDeleteVector(benchmark::State& State) {
-    auto V = RandomKeys(Elementos);
+    const auto Keys = RandomKeys(Elementos);
+    auto V = Keys;
+    bool Checked = false;
     for (auto _ : State) {
         for (int I = 0; I < Gaps; ++I)
             V.insert(V.begin() + I, I);
         for (int I = 0; I < Gaps; ++I)
             V.erase(V.begin() + (Gaps - 1 - I));
         benchmark::DoNotOptimize(V.data());
+        if (!Checked && V != Keys) {
+            State.SkipWithError("the gaps did not open and close");
+            return;
+        }
+        Checked = true;
     }
 }
 
@@ -84,24 +123,36 @@ void BM_SortIMem32(benchmark::State& State) {
     const auto Keys = RandomKeys(Elementos);
     TIMem32 M;
     Load(M, Keys);
+    bool Checked = false;
     for (auto _ : State) {
         State.PauseTiming();
         std::memcpy(M.Dados, Keys.data(), Keys.size() * 4);
         State.ResumeTiming();
         M.Ordena(0, ordInteiroCrescente);
         benchmark::DoNotOptimize(M.Dados);
+        if (!Checked && !InOrder<std::int32_t>(reinterpret_cast<const char*>(M.Dados), Keys.size(), 4, 0)) {
+            State.SkipWithError("the keys were not sorted");
+            return;
+        }
+        Checked = true;
     }
 }
 
 void BM_SortVector(benchmark::State& State) {
     const auto Keys = RandomKeys(Elementos);
     std::vector<std::int32_t> V;
+    bool Checked = false;
     for (auto _ : State) {
         State.PauseTiming();
         V = Keys;
         State.ResumeTiming();
         std::sort(V.begin(), V.end());
         benchmark::DoNotOptimize(V.data());
+        if (!Checked && !std::is_sorted(V.begin(), V.end())) {
+            State.SkipWithError("the keys were not sorted");
+            return;
+        }
+        Checked = true;
     }
 }
 
@@ -131,24 +182,37 @@ void BM_SortRecordsIMem32(benchmark::State& State) {
     TIMem32 M;
     M.TamElemento = sizeof(Shape);
     M.DefineTotal(static_cast<int>(Shapes.size()));
+    bool Checked = false;
     for (auto _ : State) {
         State.PauseTiming();
         std::memcpy(M.Dados, Shapes.data(), Shapes.size() * sizeof(Shape));
         State.ResumeTiming();
         M.Ordena(17, ordInteiroCrescente);
         benchmark::DoNotOptimize(M.Dados);
+        if (!Checked &&
+            !InOrder<std::int32_t>(reinterpret_cast<const char*>(M.Dados), Shapes.size(), sizeof(Shape), 17)) {
+            State.SkipWithError("the records were not sorted");
+            return;
+        }
+        Checked = true;
     }
 }
 
 void BM_SortRecordsVector(benchmark::State& State) {
     const auto Shapes = RandomShapes(static_cast<int>(State.range(0)));
     std::vector<Shape> V;
+    bool Checked = false;
     for (auto _ : State) {
         State.PauseTiming();
         V = Shapes;
         State.ResumeTiming();
         std::sort(V.begin(), V.end(), [](const Shape& A, const Shape& B) { return ShapeKey(A) < ShapeKey(B); });
         benchmark::DoNotOptimize(V.data());
+        if (!Checked && !InOrder<std::int32_t>(V.front().Bytes, V.size(), sizeof(Shape), 17)) {
+            State.SkipWithError("the records were not sorted");
+            return;
+        }
+        Checked = true;
     }
 }
 

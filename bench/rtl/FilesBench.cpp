@@ -39,6 +39,10 @@ const fs::path& Folder(int) {
 
 void BM_HostPathExact(benchmark::State& State) {
     const std::string Name = (Folder(500) / "Objs" / "Arquivo250.DAT").string();
+    if (HostPath(Name) != Name) {
+        State.SkipWithError("the exact name was not found");
+        return;
+    }
     for (auto _ : State)
         benchmark::DoNotOptimize(HostPath(Name));
 }
@@ -46,6 +50,10 @@ BENCHMARK(BM_HostPathExact);
 
 void BM_HostPathOtherCase(benchmark::State& State) {
     const std::string Name = (Folder(500) / "OBJS" / "arquivo250.dat").string();
+    if (HostPath(Name) != (Folder(500) / "Objs" / "Arquivo250.DAT").string()) {
+        State.SkipWithError("the name in another case was not found");
+        return;
+    }
     for (auto _ : State)
         benchmark::DoNotOptimize(HostPath(Name));
 }
@@ -60,6 +68,10 @@ void BM_FindFirstAll(benchmark::State& State) {
             ++Count;
         FindClose(F);
         benchmark::DoNotOptimize(Count);
+        if (Count != 500) {
+            State.SkipWithError("the listing did not find the 500 files");
+            return;
+        }
     }
 }
 BENCHMARK(BM_FindFirstAll);
@@ -75,6 +87,10 @@ void BM_IniReadString(benchmark::State& State) {
         }
     }
     const TIniFile Ini(File.string());
+    if (Ini.ReadString("SECAO9", "chave29", "") != "valor 29") {
+        State.SkipWithError("the key was not read");
+        return;
+    }
     for (auto _ : State)
         benchmark::DoNotOptimize(Ini.ReadString("SECAO9", "chave29", ""));
 }
@@ -91,6 +107,11 @@ void BM_SortedAdd(benchmark::State& State) {
         for (const auto& W : Words)
             List.Add(W);
         benchmark::DoNotOptimize(List.Count());
+        // Once: the sorted list finds the first and the last word by its binary search.
+        if (List.IndexOf(Words.front()) < 0 || List.IndexOf(Words.back()) < 0) {
+            State.SkipWithError("the words were not added in order");
+            return;
+        }
     }
     State.SetItemsProcessed(State.iterations() * State.range(0));
 }
@@ -104,6 +125,10 @@ void BM_CommaTextRoundTrip(benchmark::State& State) {
         TStringList Back;
         Back.SetCommaText(List.CommaText());
         benchmark::DoNotOptimize(Back.Count());
+        if (!Back.Equals(List)) {
+            State.SkipWithError("the comma text did not come back as the list");
+            return;
+        }
     }
 }
 BENCHMARK(BM_CommaTextRoundTrip);
@@ -113,6 +138,10 @@ void BM_BlockResolve(benchmark::State& State) {
     std::vector<TBlockHandle> Handles;
     for (int I = 0; I < 4096; ++I)
         Handles.push_back(Table.Allocate(16));
+    if (Table.Resolve(Handles.front()) == nullptr || Table.Resolve(Handles.front()) == Table.Resolve(Handles.back())) {
+        State.SkipWithError("the blocks were not resolved");
+        return;
+    }
     std::size_t I = 0;
     for (auto _ : State)
         benchmark::DoNotOptimize(Table.Resolve(Handles[I++ & 4095]));

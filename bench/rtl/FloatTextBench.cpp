@@ -5,6 +5,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cmath>
 #include <vector>
 
 namespace {
@@ -16,7 +17,21 @@ const std::vector<double>& SampleValues() {
     return Values;
 }
 
+// Once, before timing: every text reads back as its value (to the 15 digits FloatToStr gives).
+bool RoundTrips(benchmark::State& State) {
+    for (double Value : SampleValues()) {
+        const double Back = StrToFloat(FloatToStr(Value));
+        if (!(std::fabs(Back - Value) <= 1e-14 * std::fabs(Value))) {
+            State.SkipWithError("a number text did not read back as its value");
+            return false;
+        }
+    }
+    return true;
+}
+
 void BM_FloatToStr(benchmark::State& State) {
+    if (!RoundTrips(State))
+        return;
     for (auto _ : State)
         for (double Value : SampleValues())
             benchmark::DoNotOptimize(FloatToStr(Value));
@@ -25,6 +40,10 @@ void BM_FloatToStr(benchmark::State& State) {
 BENCHMARK(BM_FloatToStr)->Name("FloatToStr");
 
 void BM_FormatFloat(benchmark::State& State) {
+    if (FormatFloat("#,##0.########", 1234567.891).size() != 13) { // 1.234.567,891
+        State.SkipWithError("the mask did not format the number");
+        return;
+    }
     for (auto _ : State)
         for (double Value : SampleValues())
             benchmark::DoNotOptimize(FormatFloat("#,##0.########", Value));
@@ -36,6 +55,8 @@ void BM_StrToFloat(benchmark::State& State) {
     std::vector<AnsiString> Texts;
     for (double Value : SampleValues())
         Texts.push_back(FloatToStr(Value));
+    if (!RoundTrips(State))
+        return;
     for (auto _ : State)
         for (const AnsiString& Text : Texts)
             benchmark::DoNotOptimize(StrToFloat(Text));

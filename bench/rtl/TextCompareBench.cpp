@@ -17,6 +17,19 @@ std::vector<AnsiString> SampleWords() {
 template <int (*Compare)(std::string_view, std::string_view)>
 void BM_Compare(benchmark::State& State) {
     const auto Words = SampleWords();
+    // Once: each word equals itself and some pair differs, so the comparisons ran on the texts.
+    bool Differs = false;
+    for (const auto& A : Words) {
+        Differs |= Compare(A, Words.front()) != 0;
+        if (Compare(A, A) != 0) {
+            State.SkipWithError("a word did not equal itself");
+            return;
+        }
+    }
+    if (!Differs) {
+        State.SkipWithError("no two words differed");
+        return;
+    }
     for (auto _ : State)
         for (const auto& A : Words)
             for (const auto& B : Words)

@@ -29,10 +29,9 @@ void Cheio(TPixelAccess& Canvas, int X, int Y) { Canvas.Set(X, Y, Unidade().Linh
 
 // Intensity W (0..255) of the background: 0 is the full line colour over the canvas pixel.
 void Mistura(TPixelAccess& Canvas, int X, int Y, unsigned W) {
-    const TColor Fundo = Canvas.Get(X, Y);
-    if (Fundo == CLR_INVALID) // off the surface or outside the clip: nothing to blend with
-        return;
-    Canvas.Set(X, Y, CorEntre(0, 255, static_cast<int>(W), Unidade().Linha, Fundo));
+    // Off the surface or outside the clip there is nothing to blend with.
+    const TColor Linha = Unidade().Linha;
+    Canvas.Replace(X, Y, [&](TColor Fundo) { return CorEntre(0, 255, static_cast<int>(W), Linha, Fundo); });
 }
 
 // The error accumulator of Wu's lines: 16 bits, a wrap-around steps the minor axis.
@@ -290,14 +289,4 @@ void AntialiasPolygon(TCanvas& Canvas, bool Closed, std::span<const TPoint> Poin
         AntialiasPrivate::Contorno(Canvas, Points, Closed, Estilo);
     }
     Canvas.Pen().SetStyle(Estilo);
-}
-
-TColor CorEntre(int Lo, int Hi, int X, TColor ColorA, TColor ColorB) {
-    if (Lo == Hi || Lo < 0 || Hi < 0)
-        return 0;
-    const auto Canal = [&](int A, int B) {
-        return static_cast<std::uint8_t>(A + (B - A) * (X - Lo) / (Hi - Lo));
-    };
-    return RGB(Canal(GetRValue(ColorA), GetRValue(ColorB)), Canal(GetGValue(ColorA), GetGValue(ColorB)),
-               Canal(GetBValue(ColorA), GetBValue(ColorB)));
 }

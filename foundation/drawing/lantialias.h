@@ -65,7 +65,14 @@ void PercentFromPoint(int X1, int Y1, int X2, int Y2, int& Percent, int PX, int 
 void PointFromPercent(int X1, int Y1, int X2, int Y2, int Percent, int& X, int& Y);
 
 // Per channel A + (B - A) x (X - Lo) / (Hi - Lo), truncated; 0 when Lo = Hi or either is negative.
-TColor CorEntre(int Lo, int Hi, int X, TColor ColorA, TColor ColorB);
+// Inline: the lines blend every pixel through it with constant bounds.
+inline TColor CorEntre(int Lo, int Hi, int X, TColor ColorA, TColor ColorB) {
+    if (Lo == Hi || Lo < 0 || Hi < 0)
+        return 0;
+    const auto Canal = [&](int A, int B) { return static_cast<std::uint8_t>(A + (B - A) * (X - Lo) / (Hi - Lo)); };
+    return RGB(Canal(GetRValue(ColorA), GetRValue(ColorB)), Canal(GetGValue(ColorA), GetGValue(ColorB)),
+               Canal(GetBValue(ColorA), GetBValue(ColorB)));
+}
 
 // Each pixel of Target becomes the average of the 3 x 3 block of Source at three times its
 // coordinates; a block that runs past Source's edge repeats its last row and column.

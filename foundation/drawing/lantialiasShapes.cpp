@@ -30,10 +30,7 @@ Caixa Normaliza(int X1, int Y1, int X2, int Y2) {
 
 // Percent of the outline colour over the canvas pixel; pixels off the surface stay as they are.
 void Funde(TPixelAccess& Canvas, int X, int Y, TColor Contorno, int Percentual) {
-    const TColor Pixel = Canvas.Get(X, Y);
-    if (Pixel == CLR_INVALID)
-        return;
-    Canvas.Set(X, Y, MisturaCor(Contorno, Pixel, 100 - Percentual));
+    Canvas.Replace(X, Y, [&](TColor Pixel) { return MisturaCor(Contorno, Pixel, 100 - Percentual); });
 }
 
 // One ring of the outline: about 1.7 samples per pixel of the perimeter estimate. Each sample

@@ -173,6 +173,7 @@ const QFont& TCanvas::Impl::RealisedFont() {
             const TRealisedFont Entry = Realise(Key, Font);
             QtFont = Entry.Font;
             Metrics.emplace(Entry.Metrics);
+            CharAdvances.fill(0);
             FontName = std::move(Key.Name);
             FontHeight = Key.Height;
             FontWidth = Key.Width;
@@ -186,6 +187,16 @@ const QFont& TCanvas::Impl::RealisedFont() {
 const QFontMetrics& TCanvas::Impl::FontMetrics() {
     RealisedFont();
     return *Metrics;
+}
+
+int TCanvas::Impl::Advance(const AnsiString& Text, const QString& S) {
+    const QFontMetrics& M = FontMetrics();
+    if (Text.size() != 1)
+        return M.horizontalAdvance(S);
+    int& Known = CharAdvances[static_cast<unsigned char>(Text[0])];
+    if (Known == 0)
+        Known = M.horizontalAdvance(S) + 1;
+    return Known - 1;
 }
 
 namespace {
@@ -207,7 +218,7 @@ void RestoreTransform(QPainter& P, QPoint Origin) {
 
 TSize TCanvas::TextExtent(const AnsiString& Text) const {
     const QFontMetrics& M = FImpl->FontMetrics();
-    return {M.horizontalAdvance(CanvasPrivate::ToQString(Text)), CellHeight(M)};
+    return {FImpl->Advance(Text, CanvasPrivate::ToQString(Text)), CellHeight(M)};
 }
 
 int TCanvas::TextWidth(const AnsiString& Text) const { return TextExtent(Text).cx; }
@@ -223,7 +234,7 @@ void TCanvas::TextOut(int X, int Y, const AnsiString& Text) {
     }
     const QFontMetrics& M = D.FontMetrics();
     const QString S = CanvasPrivate::ToQString(Text);
-    const int W = M.horizontalAdvance(S), H = CellHeight(M);
+    const int W = D.Advance(Text, S), H = CellHeight(M);
     // The class library's TextOut leaves the pen after the text.
     D.PenPos = {X + W, Y};
     QPainter* P = D.Begin();

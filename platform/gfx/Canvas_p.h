@@ -6,6 +6,8 @@
 
 #include <QFont>
 #include <QFontMetrics>
+
+#include <array>
 #include <QImage>
 #include <QPainter>
 #include <QRegion>
@@ -53,6 +55,9 @@ struct TCanvas::Impl {
     std::uint8_t FontStyle = 0;
     QFont QtFont;
     std::optional<QFontMetrics> Metrics;
+    // The advance of each single byte in the realised font, plus one (0: not measured yet):
+    // editors draw their text one character at a time, and measuring shapes the text anew.
+    std::array<int, 256> CharAdvances{};
     // EffectiveClip for the painted image, kept while the clip does not change.
     QRegion ClipCache;
     QSize ClipCacheSize;
@@ -76,6 +81,8 @@ struct TCanvas::Impl {
     const QRegion& CachedClip(const QImage& Target);
     const QFont& RealisedFont();
     const QFontMetrics& FontMetrics();
+    // FontMetrics().horizontalAdvance of Text (S is Text as Qt's string).
+    int Advance(const AnsiString& Text, const QString& S);
 };
 
 namespace CanvasPrivate {

@@ -30,16 +30,9 @@ TPixelAccess::~TPixelAccess() {
         FCanvas.Data().NotifyChanged();
 }
 
-void TPixelAccess::Set(int X, int Y, TColor Color) {
-    std::uint32_t* P = At(X, Y);
-    if (!P)
-        return;
-    if (!FWritten) {
-        FCanvas.Data().NotifyChanging();
-        FWritten = true;
-    }
-    const TColor RGB = ColorToDisplayRGB(Color);
-    *P = 0xFF000000u | (RGB & 0xFF) << 16 | (RGB & 0xFF00) | (RGB >> 16 & 0xFF);
+void TPixelAccess::FirstWrite() {
+    FCanvas.Data().NotifyChanging();
+    FWritten = true;
 }
 
 bool TPixelAccess::InRegion(int X, int Y) const {

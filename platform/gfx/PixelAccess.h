@@ -23,16 +23,35 @@ public:
     // CLR_INVALID off the surface or outside the clip region, as Pixels.
     TColor Get(int X, int Y) const {
         const std::uint32_t* P = At(X, Y);
-        if (!P)
-            return CLR_INVALID;
-        return (*P >> 16 & 0xFF) | (*P & 0xFF00) | (*P & 0xFF) << 16;
+        return P ? ToColor(*P) : CLR_INVALID;
     }
     // Nothing off the surface or outside the clip region, as SetPixels.
-    void Set(int X, int Y, TColor Color);
+    void Set(int X, int Y, TColor Color) {
+        if (std::uint32_t* P = At(X, Y))
+            Write(P, Color);
+    }
+    // The pixel's colour replaced by With(its colour), as a Get and a Set would; nothing off
+    // the surface or outside the clip region. One look-up for the blends' read and write.
+    template <class F>
+    void Replace(int X, int Y, F&& With) {
+        if (std::uint32_t* P = At(X, Y))
+            Write(P, With(ToColor(*P)));
+    }
     // The clip region's box in canvas coordinates (TCanvas::ClipRect); empty without a surface.
     const TRect& ClipBox() const { return FClipBox; }
 
 private:
+    static TColor ToColor(std::uint32_t Pixel) {
+        return static_cast<TColor>((Pixel >> 16 & 0xFF) | (Pixel & 0xFF00) | (Pixel & 0xFF) << 16);
+    }
+    void Write(std::uint32_t* P, TColor Color) {
+        if (!FWritten)
+            FirstWrite();
+        // A system colour is looked up as SetPixels does; any other keeps its low three bytes.
+        const auto RGB = static_cast<std::uint32_t>(Color < 0 ? ColorToDisplayRGB(Color) : Color);
+        *P = 0xFF000000u | (RGB & 0xFF) << 16 | (RGB & 0xFF00) | (RGB >> 16 & 0xFF);
+    }
+    void FirstWrite();
     std::uint32_t* At(int X, int Y) const {
         const long long DX = static_cast<long long>(X) + FOriginX;
         const long long DY = static_cast<long long>(Y) + FOriginY;

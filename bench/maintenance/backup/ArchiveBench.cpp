@@ -1,6 +1,7 @@
 // The anchor's 200 MB corpus of text and binary files packed at level 9 by the writer and by
 // Info-ZIP's `zip -r -9` one after the other; the run reports both times, their ratio and the
-// archives' sizes. The folder is made in the temporary folder and removed after.
+// archives' sizes. The corpus is kept under the build folder; the archives go to the temporary
+// folder and are removed after.
 #include "maintenance/backup/KVZip.h"
 #include "platform/rtl/Cp1252.h"
 
@@ -23,21 +24,22 @@ namespace fs = std::filesystem;
 constexpr std::size_t FolderBytes = 200000000; // the anchor's size
 
 // The anchor's corpus (anchors/zip/make-corpus.sh, kept beside this file): headers and shared
-// libraries of this machine, the same on every Debian machine of its kind.
+// libraries of this machine, the same on every Debian machine of its kind. Made once under the
+// build folder and kept there: the script copies file by file and takes many minutes on a
+// loaded machine. It is made in a side folder and renamed when whole, so an interrupted run
+// leaves nothing that a later one could take for the corpus.
 struct TBenchFolder {
-    fs::path Root;
-    fs::path Sources;
+    fs::path Root;    // this run's archives, removed after
+    fs::path Sources; // the kept corpus
     std::vector<AnsiString> Files;
     std::uintmax_t Bytes = 0;
 
     TBenchFolder() {
         std::random_device Seed;
         Root = fs::temp_directory_path() / ("zent-bench-" + std::to_string(Seed()));
-        Sources = Root / "corpus";
-        const fs::path Script = fs::path(ZENT_BENCH_SOURCE_DIR) / "make-corpus.sh";
-        const std::string Command = "bash '" + Script.string() + "' '" + Sources.string() + "' " +
-                                    std::to_string(FolderBytes) + " >/dev/null";
-        if (std::system(Command.c_str()) != 0)
+        fs::create_directories(Root);
+        Sources = fs::path(ZENT_BENCH_CACHE_DIR) / "zip";
+        if (!fs::is_directory(Sources) && !MakeCorpus())
             return;
         std::vector<fs::path> Paths;
         for (const auto& Entry : fs::recursive_directory_iterator(Sources))
@@ -52,6 +54,19 @@ struct TBenchFolder {
     ~TBenchFolder() {
         std::error_code Ignored;
         fs::remove_all(Root, Ignored);
+    }
+
+    bool MakeCorpus() const {
+        const fs::path Partial = Sources.string() + ".tmp";
+        std::error_code Error;
+        fs::remove_all(Partial, Error);
+        const fs::path Script = fs::path(ZENT_BENCH_SOURCE_DIR) / "make-corpus.sh";
+        const std::string Command = "bash '" + Script.string() + "' '" + Partial.string() + "' " +
+                                    std::to_string(FolderBytes) + " >/dev/null";
+        if (std::system(Command.c_str()) != 0)
+            return false;
+        fs::rename(Partial, Sources, Error);
+        return !Error;
     }
 };
 
