@@ -2,6 +2,7 @@
 #include "editor3d/menu/ALMenu.h"
 
 #include "foundation/drawing/AMGB.h"
+#include "foundation/FigurasSlots.h"
 #include "platform/gfx/Bitmap.h"
 #include "platform/gfx/Canvas.h"
 #include "platform/gui/Screen.h"
@@ -86,28 +87,13 @@ bool TLMenu::TemFigura(int Slot) const {
 }
 
 void TLMenu::SetFiguraInsere(bool Value) {
-    if (!Value || ShowMessageBox("Deseja inserir?", "MULFIG", MB_YESNO) != IDYES)
-        return;
-    // Slot Count is the one past the last item: its figure drops out as the others move up.
-    const int Topo = std::min(FLista->Count(), FiguraSlots - 1);
-    if (FFiguraNum > Topo) {
-        FFiguras[static_cast<std::size_t>(FFiguraNum)].reset();
-        return;
-    }
-    for (int S = Topo; S > FFiguraNum; --S)
-        FFiguras[static_cast<std::size_t>(S)] = std::move(FFiguras[static_cast<std::size_t>(S - 1)]);
-    FFiguras[static_cast<std::size_t>(FFiguraNum)].reset();
+    if (Value)
+        Figuras::Insere(FFiguras, FFiguraNum, FLista->Count());
 }
 
 void TLMenu::SetFiguraApaga(bool Value) {
-    if (!Value || ShowMessageBox("Deseja apagar?", "MULFIG", MB_YESNO) != IDYES)
-        return;
-    const int Topo = std::min(FLista->Count(), FiguraSlots - 1);
-    FFiguras[static_cast<std::size_t>(FFiguraNum)].reset();
-    for (int S = FFiguraNum; S < Topo; ++S)
-        FFiguras[static_cast<std::size_t>(S)] = std::move(FFiguras[static_cast<std::size_t>(S + 1)]);
-    if (FFiguraNum < Topo)
-        FFiguras[static_cast<std::size_t>(Topo)].reset();
+    if (Value)
+        Figuras::Apaga(FFiguras, FFiguraNum, FLista->Count());
 }
 
 void TLMenu::RegistraReferencia(const AnsiString& Ref, TNotifyEvent Handler) { FReferencias[Ref] = std::move(Handler); }

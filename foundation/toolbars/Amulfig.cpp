@@ -3,6 +3,7 @@
 
 #include "editor3d/menu/ALMenu.h"
 #include "foundation/controls/Alhint.h"
+#include "foundation/FigurasSlots.h"
 #include "platform/gfx/Bitmap.h"
 #include "platform/gfx/Canvas.h"
 #include "platform/gui/CursorPos.h"
@@ -82,28 +83,13 @@ const TBitmap* TMulfig::FiguraDe(int Index) const {
 }
 
 void TMulfig::SetFiguraInsere(bool Value) {
-    if (!Value || ShowMessageBox("Deseja inserir?", "MULFIG", MB_YESNO) != IDYES)
-        return;
-    // Slot Count is the one past the last entry: its figure drops out as the others move up.
-    const int Topo = std::min(FLista->Count(), FiguraSlots - 1);
-    if (FFiguraNum > Topo) {
-        FFiguras[static_cast<std::size_t>(FFiguraNum)].reset();
-        return;
-    }
-    for (int S = Topo; S > FFiguraNum; --S)
-        FFiguras[static_cast<std::size_t>(S)] = std::move(FFiguras[static_cast<std::size_t>(S - 1)]);
-    FFiguras[static_cast<std::size_t>(FFiguraNum)].reset();
+    if (Value)
+        Figuras::Insere(FFiguras, FFiguraNum, FLista->Count());
 }
 
 void TMulfig::SetFiguraApaga(bool Value) {
-    if (!Value || ShowMessageBox("Deseja apagar?", "MULFIG", MB_YESNO) != IDYES)
-        return;
-    const int Topo = std::min(FLista->Count(), FiguraSlots - 1);
-    FFiguras[static_cast<std::size_t>(FFiguraNum)].reset();
-    for (int S = FFiguraNum; S < Topo; ++S)
-        FFiguras[static_cast<std::size_t>(S)] = std::move(FFiguras[static_cast<std::size_t>(S + 1)]);
-    if (FFiguraNum < Topo)
-        FFiguras[static_cast<std::size_t>(Topo)].reset();
+    if (Value)
+        Figuras::Apaga(FFiguras, FFiguraNum, FLista->Count());
 }
 
 void TMulfig::Loaded() {
