@@ -18,6 +18,7 @@ class TListBox;
 class TMainMenu;
 class TMenuItem;
 class TMPanel;
+class TMulfig;
 class TObjPropy;
 class TOpenDialog;
 class TPanel;
@@ -42,7 +43,7 @@ public:
     AnsiString BytesDoIcone();
 
     // The palette's tool (its Valor): 0 pointer, 1 Linha3D, 2 polygon, 3 ellipse,
-    // 4 Retângulo3D, 5 rectangle, 6 scale, 7 text, 8 lines.
+    // 4 Retângulo3D, 5 rectangle, 6 scale, 7 text, 8 lines. The palette shows the tool chosen.
     void Mulfig1DepoisSeleciona(int Valor);
     int Ferramenta() const { return FFerramenta; }
 
@@ -62,7 +63,7 @@ public:
     // Components (the names of the original form).
     TDockFloat* DockFloat1 = nullptr;
     TToolbarFloat* ToolbarFloat2 = nullptr; // "Ferramentas", holding the palette
-    TPanel* Mulfig1 = nullptr;              // the palette's place until the figure bar lands
+    TMulfig* Mulfig1 = nullptr;             // the palette of tools
     TVSplit *VSplit1 = nullptr, *VSplit2 = nullptr, *VSplit3 = nullptr, *VSplit4 = nullptr;
     TMPanel* MPanel1 = nullptr;
     TObjPropy* objs = nullptr;
