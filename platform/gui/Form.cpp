@@ -57,6 +57,9 @@ bool FormWindowFilter::eventFilter(QObject* Watched, QEvent* Event) {
         const QWidget* Now = QApplication::activeWindow();
         if (Now && Now != Watched && (Now->windowFlags() & Qt::WindowDoesNotAcceptFocus))
             return false;
+        // Nor does a pop-up menu take it (Windows' menus are no active windows).
+        if (Now && Now != Watched && Now->windowType() == Qt::Popup)
+            return false;
         Guard([this] { Form->Perform(CM_DEACTIVATE); });
         return false;
     }
