@@ -170,6 +170,50 @@ TEST_F(CanvasCancelTest, AShapeDragCutShortStaysWhereTheLastMoveLeftIt) {
     }
 }
 
+TEST_F(CanvasCancelTest, AResizeAndASelectionDragCutShortStayAsTheLastMoveLeftThem) {
+    // A corner handle: the press on the bottom right corner resizes.
+    MouseMove(*C, 40, 40);
+    MousePress(*C, 40, 40);
+    MouseMove(*C, 44, 43);
+    MouseMove(*C, 48, 46);
+    PumpEvents();
+    const TPontoVetorial Canto = LePonto(*C->PegaObjeto(0), 1);
+    ASSERT_EQ(Canto.x, 48);
+    ASSERT_EQ(Canto.y, 46);
+    EXPECT_EQ(LePonto(*C->PegaObjeto(0), 0).x, 20) << "the other corner stays";
+    KeyClick(VK_ESCAPE);
+    NadaSobrou();
+    MouseMove(*C, 70, 80);
+    MouseRelease(*C, 70, 80);
+    EXPECT_EQ(LePonto(*C->PegaObjeto(0), 1).x, 48);
+    EXPECT_EQ(LePonto(*C->PegaObjeto(0), 1).y, 46);
+    NadaSobrou();
+
+    // Both shapes selected, dragged by the second one, the focus taken away meanwhile.
+    C->LimpaSelecao();
+    C->Seleciona(0);
+    C->Seleciona(1);
+    C->Invalidate();
+    PumpEvents();
+    MouseMove(*C, 50, 50);
+    MousePress(*C, 50, 50, mbLeft, {ssShift});
+    MouseMove(*C, 53, 52, {ssShift});
+    MouseMove(*C, 56, 54, {ssShift});
+    PumpEvents();
+    const double X0 = LePonto(*C->PegaObjeto(0), 0).x, X1 = LePonto(*C->PegaObjeto(1), 0).x;
+    ASSERT_EQ(X0, 26);
+    ASSERT_EQ(X1, 51);
+    Edit->SetFocus();
+    NadaSobrou();
+    MouseMove(*C, 90, 90);
+    MouseRelease(*C, 90, 90);
+    EXPECT_EQ(LePonto(*C->PegaObjeto(0), 0).x, X0);
+    EXPECT_EQ(LePonto(*C->PegaObjeto(1), 0).x, X1);
+    EXPECT_TRUE(C->EstaSelecionado(0));
+    EXPECT_TRUE(C->EstaSelecionado(1));
+    NadaSobrou();
+}
+
 TEST_F(CanvasCancelTest, AReleaseEndsADragAndABandAsBefore) {
     // A band released selects what it holds.
     MouseMove(*C, 5, 5);
