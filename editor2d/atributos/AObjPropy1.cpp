@@ -254,6 +254,9 @@ void TF_ObjvAtributosPropy1::CriaDimensoes() {
         GEX1->SetColWidths(C, Larguras[C]);
     for (int C = 3; C <= 6; ++C)
         GEX1->SetColWidths(C, -1);
+    const char* Titulos[8] = {"Dim.", "Valor atual", "Propriedade", "e.x1", "e.y1", "e.x2", "e.y2", "Escala"};
+    for (int C = 0; C < 8; ++C)
+        GEX1->SetCells(C, 0, Titulos[C]);
     for (int D = 0; D < NumDimensoes; ++D)
         GEX1->SetCells(0, D + 1, TitulosDimensoes[static_cast<std::size_t>(D)]);
     GEX1->OnTCombo = [this](TObject*, bool& Tem, int& Linhas) { GEX1TCombo(Tem, Linhas); };
@@ -388,7 +391,7 @@ void TF_ObjvAtributosPropy1::CriaFrame3D(TPanel* P) {
     ENome3D = Edit(P, "Nome:", 8, 6, 64, 200);
     PEspessura3D = new TPanel(this);
     PEspessura3D->SetBevelOuter(bvNone);
-    PEspessura3D->SetBounds(4, 32, 290, 120);
+    PEspessura3D->SetBounds(4, 32, 290, 74);
     PEspessura3D->SetParent(P);
     CEspessura3D1 = ComboDesenhado(PEspessura3D, "Espessura:  ", 4, 4, 64, {"0", "1", "2", "3", "4", "5", "6", "7"});
     for (int I = 0; I < 5; ++I) {
@@ -400,19 +403,19 @@ void TF_ObjvAtributosPropy1::CriaFrame3D(TPanel* P) {
         Amostra->SetBounds(22 + I * 56, 32, 30, 30);
         Amostra->SetParent(PEspessura3D);
         // The five samples of the frame kinds: raised, sunk, and their doubles and a flat one.
-        const TPanelBevel Fora[5] = {bvRaised, bvLowered, bvRaised, bvLowered, bvNone};
-        const TPanelBevel Dentro[5] = {bvNone, bvNone, bvLowered, bvRaised, bvNone};
+        const TPanelBevel Fora[5] = {bvRaised, bvLowered, bvRaised, bvLowered, bvSpace};
+        const TPanelBevel Dentro[5] = {bvNone, bvNone, bvLowered, bvRaised, bvLowered};
         Amostra->SetBevelOuter(Fora[I]);
         Amostra->SetBevelInner(Dentro[I]);
         Amostra->SetBevelWidth(2);
         Amostra->OnClick = [R](TObject*) { R->SetChecked(true); };
         Amostras3D[static_cast<std::size_t>(I)] = Amostra;
     }
-    Rotulo(P, "Cor:", 8, 160);
-    PCorDeBotao1 = PainelDeCor(P, 72, 158, 40);
+    Rotulo(P, "Cor:", 8, 116);
+    PCorDeBotao1 = PainelDeCor(P, 72, 114, 40);
     PCorDeBotao1->OnClick = [this](TObject*) { EscolheCor(PCorDeBotao1); };
-    CPreenchimento3D = Check(P, "Preenchimento", 130, 160, 110);
-    GCorPreenchimento3D = Grupo(P, " Propriedade cor do preenchimento ", 8, 190, 286, 56);
+    CPreenchimento3D = Check(P, "Preenchimento", 130, 116, 110);
+    GCorPreenchimento3D = Grupo(P, " Propriedade cor do preenchimento ", 8, 146, 286, 56);
     PDimensoes3D = new TPanel(this);
     PDimensoes3D->SetBevelOuter(bvNone);
     PDimensoes3D->SetBounds(298, 0, 298, 288);
