@@ -147,7 +147,13 @@ TReferencia ReferenciaDaSelecao(const TSelecaoBrowser& S, const AnsiString& Marc
                 P = TiraAcentosEspacos(P);
             P = LimpaLinha(P);
             if (!Tag) {
-                R = L + "." + P;
+                // Before the item's comment: appended after it, the clean-up that cuts the
+                // comment took the chosen property away with it.
+                R = L;
+                if (const auto Barra = R.find('|'); Barra != AnsiString::npos)
+                    R.insert(Barra, "." + P);
+                else
+                    R += "." + P;
             } else {
                 R = L;
                 R.erase(1, 4); // "#tag=" keeps its "#"

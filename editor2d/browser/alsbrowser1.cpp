@@ -87,6 +87,8 @@ TF_Browser::TF_Browser(TComponent* AOwner, TLSBrowser& Browser) : TForm(AOwner),
     BProcura->OnClick = [this](TObject*) { ProcuraComando('\0'); };
     LComando = new TLabel(this);
     LComando->SetName("LComando");
+    LComando->SetShowAccelChar(false); // references hold "&"
+
     LComando->SetBounds(228, 9, 520, 16);
     LComando->SetParent(Panel4);
 
@@ -97,6 +99,7 @@ TF_Browser::TF_Browser(TComponent* AOwner, TLSBrowser& Browser) : TForm(AOwner),
     PBaixo->SetParent(this);
     LComentario = new TLabel(this);
     LComentario->SetName("LComentario");
+    LComentario->SetShowAccelChar(false);
     LComentario->SetAutoSize(false);
     LComentario->SetWordWrap(true);
     LComentario->SetAlignment(taCenter);
@@ -163,7 +166,8 @@ TGEX* TF_Browser::CriaLista(const char* Nome, int Indice) {
     G->SetRowCount(1);
     G->SetFixedCols(0);
     G->SetFixedRows(0);
-    G->SetDefaultColWidth(1000);
+    // One column as wide as the list, whatever the splitters make of it.
+    G->OnResize = [G](TObject*) { G->SetColWidths(0, std::max(G->ClientWidth(), 1)); };
     G->SetDefaultRowHeight(20);
     G->SetScrollBars(ssVertical);
     TGridOptions O = G->Options();

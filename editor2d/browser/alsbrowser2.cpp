@@ -128,6 +128,11 @@ TF_ListaBrowser::TF_ListaBrowser(TComponent* AOwner) : TForm(AOwner) {
         Monta();
     };
     SetActiveControl(ENome);
+    // The letter that opened the search stays typed: the next key goes after it.
+    ENome->OnEnter = [this](TObject*) {
+        ENome->SetSelStart(static_cast<int>(ENome->Text().size()));
+        ENome->SetSelLength(0);
+    };
 }
 
 TF_ListaBrowser::~TF_ListaBrowser() {
