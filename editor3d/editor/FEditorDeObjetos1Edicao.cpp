@@ -15,6 +15,7 @@ void TFEditorDeObjetos1::TelaDesce(TMouseButton Button, TShiftState Shift, int X
         Doc.GuardaDesfazer();
         const int Novo = Doc.NomeAutomatico(Doc.Modelo());
         FFerramenta = 0;
+        MostraNasBarras();
         DesmarcaTudo();
         AtualizaListaElementos();
         SelecionaElemento(Novo);
@@ -104,6 +105,12 @@ void TFEditorDeObjetos1::ArrastaEsquerdo(int X, int Y) {
 void TFEditorDeObjetos1::TelaSobe(TMouseButton, TShiftState, int, int) {
     if (FArrastoDireito)
         FPonteiroDevolvido = SetCursorPos(Tela1->ClientToScreen(FPressao));
+    CancelaArrastos();
+}
+
+// A drag cut short keeps what it did so far (one undo step, as a release would) and changes
+// nothing more; the pointer is not put back after an orbit, as it may be over another window.
+void TFEditorDeObjetos1::CancelaArrastos() {
     FArrastoDireito = false;
     FArrastoEsquerdo = false;
     Doc.TerminaGesto();
@@ -139,6 +146,7 @@ void TFEditorDeObjetos1::Tecla(std::uint16_t& Key, TShiftState Shift) {
             Doc.GuardaDesfazer();
             const int Novo = Doc.NomeAutomatico(Doc.Modelo());
             FFerramenta = 0;
+            MostraNasBarras();
             DesmarcaTudo();
             AtualizaListaElementos();
             SelecionaElemento(Novo);

@@ -49,18 +49,25 @@ QMessageBox::Icon IconOf(std::uint32_t Flags) {
 }
 
 // A dialog is a modal window: whatever held the mouse lets it go first, as Win32 sends
-// WM_CANCELMODE. Gives the window the dialog is owned by.
-QWidget* PrepareModal(TCustomForm* Owner = nullptr) {
+// WM_CANCELMODE. A scripted answer stands for the dialog, so it does the same.
+void DropCapture() {
     if (TControl* Holder = GuiPrivate::CaptureControl())
         Holder->Perform(WM_CANCELMODE);
+}
+
+// Gives the window the dialog is owned by.
+QWidget* PrepareModal(TCustomForm* Owner = nullptr) {
+    DropCapture();
     if (!Owner && Screen)
         Owner = Screen->ActiveForm();
     return Owner ? Owner->Widget() : nullptr;
 }
 
 int ShowBox(const TMessageBoxRequest& Request) {
-    if (const auto& S = Script())
+    if (const auto& S = Script()) {
+        DropCapture();
         return S(Request);
+    }
     QWidget* Owner = PrepareModal();
     QMessageBox Box(IconOf(Request.Flags), GuiPrivate::ToQString(MessageBoxCaption(Request)),
                     GuiPrivate::ToQString(Request.Text), QMessageBox::NoButton, Owner);
@@ -246,20 +253,26 @@ TFolderDialogScript SetFolderDialogScript(TFolderDialogScript Value) {
 }
 
 TFileDialogAnswer ShowFileDialog(const TFileDialogRequest& Request) {
-    if (const auto& S = FileScript())
+    if (const auto& S = FileScript()) {
+        DropCapture();
         return S(Request);
+    }
     return RunFileDialog(Request);
 }
 
 TColorDialogAnswer ShowColorDialog(const TColorDialogRequest& Request) {
-    if (const auto& S = ColorScript())
+    if (const auto& S = ColorScript()) {
+        DropCapture();
         return S(Request);
+    }
     return RunColorDialog(Request);
 }
 
 TFontDialogAnswer ShowFontDialog(const TFontDialogRequest& Request) {
-    if (const auto& S = FontScript())
+    if (const auto& S = FontScript()) {
+        DropCapture();
         return S(Request);
+    }
     return RunFontDialog(Request);
 }
 
@@ -276,6 +289,8 @@ AnsiString ShellFolderPath(const AnsiString& Folder) {
 
 TFolderDialogAnswer ShowFolderDialog(const TFolderDialogRequest& Request) {
     const auto& S = FolderScript();
+    if (S)
+        DropCapture();
     TFolderDialogAnswer Answer = S ? S(Request) : RunFolderDialog(Request);
     if (!Answer.Accepted)
         return Answer;
