@@ -548,6 +548,18 @@ TEST_F(Editor3D, AnOrbitEndsWhenTheFormGoesAway) {
     EXPECT_FALSE(F->PonteiroDevolvido());
 }
 
+TEST_F(Editor3D, TheSampleSceneOpensWithEveryElementListed) {
+    F->AbreArquivo(std::string(ZENT_SAMPLES_DIR) + "/Plan3D/amostra.lobj3d");
+    PumpEvents();
+    EXPECT_EQ(F->Caption(), "Objetos 3D - amostra.lobj3d");
+    ASSERT_GT(F->Doc.Total(), 0);
+    ASSERT_EQ(F->Lista1->Items().Count(), F->Doc.Total());
+    for (int I = 0; I < F->Doc.Total(); ++I)
+        EXPECT_EQ(F->Lista1->Items().Strings(I), F->Doc.Elemento(I).Nome.Str()) << I;
+    const TPicture Tela = GrabScreen(*F);
+    EXPECT_TRUE(Tela.SavePng(ArtifactPath("panorel3D-sample.png").string()));
+}
+
 TEST(Editor3DLista, ListTextsOfNames) {
     EXPECT_EQ(TextoNaLista("cubo1"), "cubo1");
     EXPECT_EQ(TextoNaLista("!bomba|cor=TAG1|0"), "bomba    (TAG1)");
