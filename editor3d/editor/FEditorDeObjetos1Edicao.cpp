@@ -99,7 +99,15 @@ void TFEditorDeObjetos1::ArrastaEsquerdo(int X, int Y) {
         MostraAngulos(I);
     }
     Doc.GestoMudou();
-    ReconstroiCena();
+    // The rest of the scene stays as it is while the drag lasts: compiled once, apart from
+    // the selection, each step compiles only the elements it moves.
+    Doc.Cena.AlturaTela = Tela1->Height();
+    if (!Doc.Cena.SelecaoSeparada) {
+        Doc.Cena.SelecaoSeparada = true;
+        ::ReconstroiCena(Doc.Cena);
+    } else {
+        ::ReconstroiSelecao(Doc.Cena);
+    }
 }
 
 void TFEditorDeObjetos1::TelaSobe(TMouseButton, TShiftState, int, int) {
@@ -114,6 +122,10 @@ void TFEditorDeObjetos1::CancelaArrastos() {
     FArrastoDireito = false;
     FArrastoEsquerdo = false;
     Doc.TerminaGesto();
+    if (Doc.Cena.SelecaoSeparada) {
+        Doc.Cena.SelecaoSeparada = false; // one list again, in the elements' order
+        ReconstroiCena();
+    }
 }
 
 void TFEditorDeObjetos1::Tecla(std::uint16_t& Key, TShiftState Shift) {

@@ -487,6 +487,7 @@ TEST_F(Editor3D, DragsEndCleanlyWhenTheyAreCancelled) {
             MouseMove(*F->Tela1, De.X + (Ate.X - De.X) * K / 4, De.Y + (Ate.Y - De.Y) * K / 4, {ssLeft});
         PumpEvents();
         ASSERT_NE(+E.X, X0);
+        EXPECT_TRUE(F->Doc.Cena.SelecaoSeparada); // the drag compiles only what it moves
         const double XCortado = E.X, ZCortado = E.Z;
         C.Faz();
         PumpEvents();
@@ -500,6 +501,8 @@ TEST_F(Editor3D, DragsEndCleanlyWhenTheyAreCancelled) {
         EXPECT_DOUBLE_EQ(+E.X, XCortado);
         EXPECT_DOUBLE_EQ(+E.Z, ZCortado);
         EXPECT_EQ(F->Doc.Instantaneos(), Passos + 1); // the steps made are one undo step
+        EXPECT_FALSE(F->Doc.Cena.SelecaoSeparada);      // the scene is one list again
+        EXPECT_EQ(F->Doc.Cena.ListaMovel, 0u);
         F->Desfazer();
         EXPECT_DOUBLE_EQ(+F->Doc.Elemento(0).X, X0);
 
