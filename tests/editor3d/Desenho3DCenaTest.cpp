@@ -249,6 +249,52 @@ TEST_F(Desenho3DCena, ListIsReusedWhileTheCameraMovesAndRebuiltOnChange) {
     EXPECT_EQ(Cena.Lista, 0u);
 }
 
+// A drag compiles the selection apart: the picture is the scene's, a step compiles only the
+// selection's list, and the rest is replayed as it was compiled.
+TEST_F(Desenho3DCena, ASelectionCompiledApartDrawsTheSameSceneAndMovesAlone) {
+    Adiciona(Elemento(tipoPainel, -5, 2, 0, 2, 2, 2, clBlue));
+    Adiciona(Elemento(tipoCubo, 0, 2, 0, 2, 2, 2, clRed));
+    Adiciona(Elemento(tipoEsfera, 5, 2, 0, 2, 2, 2, clLime));
+    Seleciona(1);
+    Desenha();
+    const std::vector<TColor> Inteira = Quadro();
+    EXPECT_EQ(Cena.ListaMovel, 0u);
+
+    Cena.SelecaoSeparada = true;
+    ReconstroiCena(Cena);
+    ASSERT_NE(Cena.ListaMovel, 0u);
+    EXPECT_EQ(Quadro(), Inteira);
+    EXPECT_TRUE(Perto(0, 3, -1, 1, Magenta)) << "the box goes with its element";
+
+    const std::uint32_t Fixa = Cena.Lista;
+    Elemento3D(Cena.Elementos, 1).Y = 7;
+    Elemento3D(Cena.Elementos, 0).Cor = clYellow; // not the selection's: nobody told the scene
+    ReconstroiSelecao(Cena);
+    EXPECT_EQ(Cena.Lista, Fixa);
+    EXPECT_TRUE(Parece(Pixel(0, 7, -1), clRed)) << Descreve(Pixel(0, 7, -1));
+    EXPECT_FALSE(Parece(Pixel(0, 2, -1), clRed)) << "moved away: " << Descreve(Pixel(0, 2, -1));
+    EXPECT_TRUE(Parece(Pixel(-5, 2, -1), clBlue)) << "replayed as compiled";
+    EXPECT_TRUE(Perto(0, 8, -1, 1, Magenta)) << "the box moved too";
+
+    // One list again: the elements' order, and every change shows.
+    Cena.SelecaoSeparada = false;
+    ReconstroiCena(Cena);
+    EXPECT_EQ(Cena.ListaMovel, 0u);
+    EXPECT_TRUE(Parece(Pixel(-5, 2, -1), clYellow));
+    const std::vector<TColor> Junta = Quadro();
+    Cena.SelecaoSeparada = true;
+    ReconstroiCena(Cena);
+    EXPECT_EQ(Quadro(), Junta);
+
+    // Without the rest compiled there is nothing to keep: the whole scene is compiled.
+    ApagaLista(Cena);
+    EXPECT_EQ(Cena.Lista, 0u);
+    EXPECT_EQ(Cena.ListaMovel, 0u);
+    ReconstroiSelecao(Cena);
+    EXPECT_NE(Cena.Lista, 0u);
+    EXPECT_EQ(Quadro(), Junta);
+}
+
 TEST_F(Desenho3DCena, FailureWhileCompilingStillClosesAndCallsTheList) {
     // The template is drawn outside the per-element guard: a damaged sub-object file there
     // raises out of the compilation itself.
