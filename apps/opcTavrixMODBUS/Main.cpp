@@ -241,11 +241,17 @@ void TF_OPC_Tavrix::CriaMenus() {
     Salvar1 = Item(Arquivo, "Salvar", ShortCut('S', {ssCtrl}), [this](TObject* S) { Salvar1Click(S); });
     Salvarcomo1 = Item(Arquivo, "Salvar como...", 0, [this](TObject* S) { Salvarcomo1Click(S); });
     Item(Arquivo, "-", 0, nullptr);
-    // Registration of the COM server comes with the server objects; until then the commands
-    // are there but cannot be chosen.
-    Registrar1 = Item(Arquivo, "&Registrar Servidor OPC", 0, nullptr);
+    // Registration of the COM server comes with the server objects (LigaRegistro); until then
+    // the commands are there but cannot be chosen.
+    Registrar1 = Item(Arquivo, "&Registrar Servidor OPC", 0, [this](TObject*) {
+        if (FRegistra)
+            FRegistra(EServidor->Text());
+    });
     Registrar1->SetEnabled(false);
-    Desregistrar1 = Item(Arquivo, "&Desregistrar Servidor OPC", 0, nullptr);
+    Desregistrar1 = Item(Arquivo, "&Desregistrar Servidor OPC", 0, [this](TObject*) {
+        if (FDesregistra)
+            FDesregistra(EServidor->Text());
+    });
     Desregistrar1->SetEnabled(false);
     Item(Arquivo, "-", 0, nullptr);
     Sair1 = Item(Arquivo, "&Sair...", 0, [this](TObject*) { Close(); });
@@ -551,6 +557,13 @@ void TF_OPC_Tavrix::LendoClick(TObject*) {
     }
     if (IniciaLeitura)
         IniciaLeitura();
+}
+
+void TF_OPC_Tavrix::LigaRegistro(TRegistro Registra, TRegistro Desregistra) {
+    FRegistra = std::move(Registra);
+    FDesregistra = std::move(Desregistra);
+    Registrar1->SetEnabled(static_cast<bool>(FRegistra));
+    Desregistrar1->SetEnabled(static_cast<bool>(FDesregistra));
 }
 
 // Window and tray --------------------------------------------------------------------------

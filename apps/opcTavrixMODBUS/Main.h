@@ -140,6 +140,12 @@ public:
     std::function<TPedidoShutdown(int Slot)> PedeShutdown;
     void SDButtonClick(TObject* Sender);
 
+    // Registration of the COM server, given by the server objects: "&Registrar Servidor OPC"
+    // and "&Desregistrar Servidor OPC" call them with the ProgID of EServidor, and can be
+    // chosen once they are given.
+    using TRegistro = std::function<void(const AnsiString& ProgID)>;
+    void LigaRegistro(TRegistro Registra, TRegistro Desregistra);
+
     // Window and tray ------------------------------------------------------------------------
     void MostraForm();
     void Button2Click(TObject* Sender);
@@ -265,6 +271,7 @@ private:
     int FPortaModbus = 1;
     std::vector<AnsiString> FFalhas;
     bool FLedAceso = false;
+    TRegistro FRegistra, FDesregistra;
     int FClientes = 0;
     TOpcoes FOpcoes;
     bool FArrastando = false;

@@ -11,6 +11,7 @@
 #include "opcserver/acquisition/MODBUS1.h"
 #include "opcserver/acquisition/ocomnt.h"
 #include "platform/gui/Button.h"
+#include "platform/gui/Menus.h"
 #include "platform/gui/CheckBox.h"
 #include "platform/gui/Panel.h"
 #include "platform/gui/RadioButton.h"
@@ -374,6 +375,26 @@ TEST_F(ShutdownTest, TheDialogOffersTheSlotsThatHoldAServer) {
     QuandoAberto([&](TShutDownDlg& D) { MouseClick(*D.CancelBtn, 10, 10); });
     Form->SDButton->Click();
     EXPECT_EQ(Pedidos.size(), 2u) << "cancelled: nobody asked";
+}
+
+} // namespace
+
+namespace {
+
+// Registration comes from the server objects: until given, the commands cannot be chosen.
+TEST_F(ShutdownTest, TheRegistrationCommandsCallWhatTheServersGive) {
+    Cria();
+    EXPECT_FALSE(Form->Registrar1->Enabled());
+    EXPECT_FALSE(Form->Desregistrar1->Enabled());
+    Form->Registrar1->Click();
+    std::vector<std::string> Chamadas;
+    Form->LigaRegistro([&](const AnsiString& P) { Chamadas.push_back("+" + P); },
+                       [&](const AnsiString& P) { Chamadas.push_back("-" + P); });
+    EXPECT_TRUE(Form->Registrar1->Enabled());
+    EXPECT_TRUE(Form->Desregistrar1->Enabled());
+    Form->Registrar1->Click();
+    Form->Desregistrar1->Click();
+    EXPECT_EQ(Chamadas, (std::vector<std::string>{"+ZENT.Tavrix.3", "-ZENT.Tavrix.3"}));
 }
 
 } // namespace
