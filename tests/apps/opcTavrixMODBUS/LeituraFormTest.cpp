@@ -251,6 +251,8 @@ TEST_F(ModbusFormTest, ADevicesValuesReachTheTableAndItsLossShowsAsAnError) {
     Form->CErroLogo1->SetChecked(true);
     Item(1, "5 - Double", "5", "2", "MB", "1:19200,E,8,1");
     Item(2, "2 - Integer", "6", "2", "MB", "1:19200,E,8,1");
+    // A folder last: no driver reads it, so it must not hide the others' failure.
+    Item(3, "8 - String", "", "", "VAR", "1:19200,E,8,1");
     Form->CalculaN();
     ClicaLeitura(); // off
     ClicaLeitura(); // on
@@ -265,9 +267,14 @@ TEST_F(ModbusFormTest, ADevicesValuesReachTheTableAndItsLossShowsAsAnError) {
     EXPECT_EQ(Cel(colValor, 2), "16646");
 
     Termina(Slave); // the device goes away
-    ASSERT_TRUE(PumpUntil([&] { return Form->ErroLeitura && Cel(colValor, 2) == "-32768"; }, 60s))
-        << Cel(colValor, 2);
-    EXPECT_EQ(Form->PLed->Color(), Vermelho);
+    ASSERT_TRUE(PumpUntil([&] { return Cel(colValor, 2) == "-32768"; }, 60s)) << Cel(colValor, 2);
+    // Every publication from now on shows the failure.
+    for (int I = 0; I < 5; ++I) {
+        Form->ValoresLidos[1] = 0;
+        ASSERT_TRUE(PumpUntil([&] { return Form->ValoresLidos[1] != 0; }, 60s));
+        EXPECT_TRUE(Form->ErroLeitura);
+        EXPECT_EQ(Form->PLed->Color(), Vermelho);
+    }
     EXPECT_EQ(Cel(colValor, 1), Marcador) << "no answer: no value";
     TF_OPC_Tavrix::TValorDoItem V;
     Form->ValorDoItem(1, V);
@@ -279,8 +286,8 @@ TEST_F(ModbusFormTest, ADevicesValuesReachTheTableAndItsLossShowsAsAnError) {
     EXPECT_TRUE(Form->PulseTimer->Enabled());
     Form->ValoresLidos[1] = 0;
     ASSERT_TRUE(PumpUntil([&] { return Form->ValoresLidos[1] == MarcadorSemValor; }, 60s)) << "still publishing";
-    Grade().SetCells(colNome, 3, "NOVO");
-    EXPECT_EQ(Cel(colNome, 3), "NOVO");
+    Grade().SetCells(colNome, 5, "NOVO");
+    EXPECT_EQ(Cel(colNome, 5), "NOVO");
     ClicaLeitura(); // off
     EXPECT_EQ(Form->Leitura().Threads(), 0) << "stopping ends the threads";
     EXPECT_FALSE(Form->Lendo->Checked());
