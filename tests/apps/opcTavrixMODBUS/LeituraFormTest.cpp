@@ -6,6 +6,7 @@
 // read, and the shutdown request's dialog.
 #include "tests/apps/opcTavrixMODBUS/FormFixture.h"
 
+#include "apps/opcTavrixMODBUS/ItensDaGrade.h"
 #include "apps/opcTavrixMODBUS/ShutDown.h"
 #include "opcserver/acquisition/LerSempreTodos.h"
 #include "opcserver/acquisition/MODBUS1.h"
@@ -147,6 +148,20 @@ TEST_F(LeituraFormTest, TheSettingsTableIsReadFromStartUp) {
     EXPECT_EQ(std::get<std::int32_t>(V), 2042);
     Form.reset(); // closing ends the threads before the table goes
     EXPECT_EQ(LeBytes(Log).find("OVERLAP"), std::string::npos);
+}
+
+// A thread stopped by a failure is told once the message loop runs, not inside the thread's
+// synchronised call, which would hold the thread while the box is open.
+TEST_F(LeituraFormTest, AThreadsFailureIsToldByTheMessageLoop) {
+    Cria();
+    ScriptedDialogs Dialogos;
+    Dialogos.Answer(IDOK);
+    TItensDaGrade Itens(*Form);
+    Itens.FalhaNaLeitura("1:A", "tabela fora");
+    EXPECT_TRUE(Dialogos.Requests().empty()) << "not from inside the call";
+    ASSERT_TRUE(PumpUntil([&] { return !Dialogos.Requests().empty(); }));
+    EXPECT_EQ(Dialogos.Requests()[0].Request.Caption, "AVISO");
+    EXPECT_EQ(Dialogos.Requests()[0].Request.Text, "Leitura do canal 1:A parada: tabela fora");
 }
 
 // ValorDoItem over a table of types, published values and the error flag.
@@ -362,6 +377,7 @@ TEST_F(ShutdownTest, TheDialogOffersTheSlotsThatHoldAServer) {
         for (TRadioButton* R : D.Item)
             Habilitados.push_back(R->Enabled());
         EXPECT_TRUE(D.Item[3]->Checked()) << "the last enabled item";
+        EXPECT_TRUE(Grab(D).SavePng(ArtifactPath("opcTavrixMODBUS-shutdown.png").string()));
         MouseClick(*D.Item[0], 6, 8);
         PumpEvents();
         MouseClick(*D.OKBtn, 10, 10);
