@@ -74,6 +74,7 @@ TDararix::TDararix(TComponent* AOwner) : TComponent(AOwner) {
 
 TDararix::~TDararix() {
     FechaArquivo();
+    FechaColunas();
 }
 
 void TDararix::Loaded() {
@@ -259,6 +260,7 @@ void TDararix::FazLista() {
     if (TamReg > 0 && (FBufferProprio.empty() || TamReg != TamAnterior || FBuffer == nullptr))
         AlocaBuffer();
     ultimoregistrolido = -1;
+    MontaVariaveisColuna();
 }
 
 void TDararix::AlocaBuffer() {
@@ -352,6 +354,8 @@ void TDararix::DesligaaForca() {
     FBufferProprio.clear();
     FBuffer = nullptr;
     FTamBuffer = 0;
+    FMemo1.clear();
+    FMemo2.clear();
     for (auto& C : Codigos)
         C.reset();
 }
@@ -395,9 +399,8 @@ std::int64_t TDararix::TamanhoDoArquivo() {
 void TDararix::Abre() {
     dbf = NomeDBF(FNome);
     if (ModoINM) {
-        // Column mode is not built yet: opening reports the open error rather than a set of
-        // files that is not there.
-        Falha(ErroAbrir);
+        FErro = 0;
+        AbreColunas();
         return;
     }
     FErro = 0;
@@ -450,6 +453,7 @@ void TDararix::Abre() {
 void TDararix::Fecha() {
     DescartaCache();
     FechaArquivo();
+    FechaColunas();
 }
 
 void TDararix::AtualizaArquivo() {
@@ -458,6 +462,11 @@ void TDararix::AtualizaArquivo() {
         return;
     }
     DescartaCache();
+    if (ModoINM) { // the variable files open again as their fields are used
+        FechaColunas();
+        FColunasAbertas = true;
+        return;
+    }
     FechaArquivo();
     if (!AbreArquivo())
         Falha(ErroAbrir);
@@ -480,6 +489,10 @@ void TDararix::sn_fecha() {
 void TDararix::Reconta() {
     if (TamReg <= 0)
         return;
+    if (ModoINM) {
+        RecontaColunas();
+        return;
+    }
     const bool EstavaAberto = Aberto();
     FechaArquivo();
     if (!AbreArquivo()) {
@@ -543,6 +556,10 @@ bool TDararix::EscreveNoArquivo(std::int64_t Onde, const std::uint8_t* Bytes, in
 }
 
 void TDararix::LeSimples() {
+    if (ModoINM) {
+        EsqueceCamposLidos();
+        return;
+    }
     if (!LeRegistroDoArquivo(Posicao))
         FErro = FErro == 0 ? ErroLer : FErro;
 }
@@ -590,13 +607,15 @@ void TDararix::Le() {
         OnAntesLe(this, Posicao);
     FErro = 0;
     try {
-        if (emmemoria)
-            NaoConstruido("Le (in-memory mode)");
+        if (emmemoria) {
+            LeDaMemoria();
+            return;
+        }
         if (!Aberto())
             Abre();
-        if (CamposParciais)
-            NaoConstruido("Le (field-level access)");
-        if (CacheDeLeitura)
+        if (AcessoPorCampo())
+            EsqueceCamposLidos(); // the fields come from the file as they are used
+        else if (CacheDeLeitura)
             LeComCache();
         else
             LeSimples();
@@ -609,7 +628,7 @@ void TDararix::Le() {
             return;
         }
         ultimoregistrolido = Posicao;
-        if (manterindiceporcodigo && ChecaCodigosNaLeitura && std::any_of(Codigos.begin(), Codigos.end(), [](auto& C) { return C != nullptr; }))
+        if (manterindiceporcodigo && !ModoINM && ChecaCodigosNaLeitura && std::any_of(Codigos.begin(), Codigos.end(), [](auto& C) { return C != nullptr; }))
             NaoConstruido("Le (code-index check)");
         if (FazForm)
             banco2form(Owner());
@@ -637,8 +656,8 @@ void TDararix::Grava() {
         }
         if (AutoAtualizaCodigos)
             atualizaindiceporcodigos();
-        if (emmemoria)
-            NaoConstruido("Grava (in-memory mode)");
+        if (emmemoria && GravaNaMemoria())
+            return;
         if (!Aberto())
             Abre();
         if (!Aberto() || FBuffer == nullptr || TamReg <= 0) {
@@ -651,7 +670,7 @@ void TDararix::Grava() {
             form2banco(Owner());
         const bool Acrescimo = Posicao >= Registros;
         std::int64_t Onde = HeaderSize + static_cast<std::int64_t>(Posicao) * TamReg;
-        if (Acrescimo && GravaNoFim) {
+        if (Acrescimo && GravaNoFim && !ModoINM) {
             const std::int64_t TamanhoAtual = TamanhoDoArquivo();
             if (TamanhoAtual < 0) {
                 MensagemDeDisco("ERRO: Banco danificado. Não foi possível gravar."_a);
@@ -687,9 +706,18 @@ void TDararix::Grava() {
                 OnDepoisGrava(this, Posicao);
             return;
         }
-        if (CamposParciais)
-            NaoConstruido("Grava (field-level access)");
-        if (!EscreveNoArquivo(Onde, FBuffer, TamReg)) {
+        if (ModoINM) {
+            const bool Ok = GravaColunas(Acrescimo);
+            if (OnDepoisGrava)
+                OnDepoisGrava(this, Posicao);
+            if (!Ok)
+                Falha(ErroGravar);
+            return;
+        }
+        // Field-level access writes back only the fields used; an append writes the record.
+        const bool Escrito = CamposParciais && !Acrescimo ? GravaCamposUsados(HeaderSize + static_cast<std::int64_t>(Posicao) * TamReg)
+                                                          : EscreveNoArquivo(Onde, FBuffer, TamReg);
+        if (!Escrito) {
             MensagemDeDisco("ERRO: Disco cheio ou protegido. Banco danificado. " + std::to_string(GetLastError()));
             if (OnDepoisGrava)
                 OnDepoisGrava(this, Posicao);
@@ -759,8 +787,8 @@ std::uint8_t* TDararix::Ponteirow(int Numero) {
     ultimoregistrolido = -1;
     if (Numero < 1 || Numero > NumeroDeCampos() || FBuffer == nullptr)
         return nullptr;
-    if (CamposParciais)
-        NaoConstruido("Ponteirow (field-level access)");
+    if (AcessoPorCampo() && !CampoJaUsado(Numero) && !LeCampoDoArquivo(Numero))
+        Falha(ErroLer);
     return FBuffer + FCampos[static_cast<std::size_t>(Numero - 1)].Deslocamento;
 }
 

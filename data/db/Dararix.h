@@ -4,7 +4,7 @@
 // mode that hands every change to the suite's database server.
 //
 // The whole component is declared here. Operations whose bodies are not built yet (indexes,
-// record shifting, hit list and queries, form binding, column mode and field-level access)
+// record shifting, hit list and queries, form binding)
 // live in DararixPendente.cpp: each raises EDararixNaoConstruido and sets no success state,
 // so a caller can never take an unbuilt operation for a done one.
 #pragma once
@@ -180,7 +180,7 @@ public:
     // ---- Files and records.
     void Abre();
     void Fecha();
-    bool Aberto() const { return FArquivo >= 0; }
+    bool Aberto() const { return FArquivo >= 0 || FColunasAbertas; }
     void AtualizaArquivo();
     void sn_abre();
     void sn_fecha();
@@ -415,6 +415,36 @@ private:
     void GravaRemoto();
     [[noreturn]] void NaoConstruido(const char* Operacao) const;
 
+    // Field-level access and column mode (DararixColunas.cpp). Column mode always goes field
+    // by field: its record is spread over one file per variable.
+    struct TVariavelColuna {
+        AnsiString Nome;       // the variable's name (a whole array is one variable)
+        int Primeiro = 0;      // its first field, 1-based
+        int Quantos = 0;       // fields (array elements) it has
+        int Deslocamento = 0;  // its offset in the record buffer
+        int Tamanho = 0;       // bytes of one entry of its file
+        int Arquivo = -1;      // FileOpen handle of its file, -1 while closed
+    };
+    bool AcessoPorCampo() const { return CamposParciais || ModoINM; }
+    void MontaVariaveisColuna();
+    int VariavelDoCampo(int Numero) const;
+    void EsqueceCamposLidos();
+    void UsaCampo(int Numero);
+    bool CampoJaUsado(int Numero) const {
+        return static_cast<std::size_t>(Numero) <= FCampoUsado.size() && FCampoUsado[static_cast<std::size_t>(Numero - 1)] != 0;
+    }
+    bool LeCampoDoArquivo(int Numero);
+    bool GravaCamposUsados(std::int64_t Onde);
+    bool GravaColunas(bool Acrescimo);
+    int AbreColuna(TVariavelColuna& V, bool Criar);
+    void AbreColunas();
+    void FechaColunas();
+    void RecontaColunas();
+    void RegistraFalha(const AnsiString& Mensagem);
+    // The in-memory copy (DararixMemoria.cpp).
+    void LeDaMemoria();
+    bool GravaNaMemoria();
+
     AnsiString FNome;
     TStringList FVariaveis, FSQL, FCamposVirtuais, FTitulos, FNomes, FCampoCodigos, FOrdenacao;
     int FErro = 0;
@@ -432,6 +462,11 @@ private:
     struct TCacheSlot { std::int32_t Registro = -1; std::vector<std::uint8_t> Bytes; };
     std::vector<TCacheSlot> FCache;
     int FProximoSlot = 0;
+    std::vector<TVariavelColuna> FColunas;
+    std::vector<std::uint8_t> FCampoUsado; // per field: read or written since the last Le
+    bool FColunasAbertas = false;
+    TIArqMem FMemoria;                     // the whole file's records, for emmemoria
+    std::vector<std::uint8_t> FMemo1, FMemo2;
 };
 
 // The disk messages of Grava and GravaSimples are shown once per run; tests start afresh.

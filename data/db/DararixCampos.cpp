@@ -92,8 +92,10 @@ AnsiString TDararix::lecampon(int Numero) {
     ultimoregistrolido = -1;
     if (Numero < 1 || Numero > NumeroDeCampos() || FBuffer == nullptr)
         return {};
-    if (CamposParciais)
-        NaoConstruido("lecampon (field-level access)");
+    if (AcessoPorCampo() && !CampoJaUsado(Numero) && !LeCampoDoArquivo(Numero)) {
+        Falha(ErroLer);
+        return {};
+    }
     const TCampoDararix& C = FCampos[static_cast<std::size_t>(Numero - 1)];
     const std::uint8_t* P = FBuffer + C.Deslocamento;
     try {
@@ -144,8 +146,8 @@ void TDararix::gravacampon(int Numero, std::string_view Texto) {
     ultimoregistrolido = -1;
     if (Numero < 1 || Numero > NumeroDeCampos() || FBuffer == nullptr)
         return;
-    if (CamposParciais)
-        NaoConstruido("gravacampon (field-level access)");
+    if (AcessoPorCampo())
+        UsaCampo(Numero);
     const TCampoDararix& C = FCampos[static_cast<std::size_t>(Numero - 1)];
     std::uint8_t* P = FBuffer + C.Deslocamento;
     const bool Branco = Trim(Texto).empty();

@@ -144,24 +144,6 @@ void TDararix::LeBloco(int) { NaoConstruido("LeBloco"); }
 
 void TDararix::FechaBloco() { NaoConstruido("FechaBloco"); }
 
-void TDararix::letudoparamemoria() { NaoConstruido("letudoparamemoria"); }
-
-void TDararix::gravatudodamemoria() { NaoConstruido("gravatudodamemoria"); }
-
-void TDararix::memostore() { NaoConstruido("memostore"); }
-
-void TDararix::memorecall() { NaoConstruido("memorecall"); }
-
-void TDararix::memoclear() { NaoConstruido("memoclear"); }
-
-void TDararix::memostore1() { NaoConstruido("memostore1"); }
-
-void TDararix::memorecall1() { NaoConstruido("memorecall1"); }
-
-void TDararix::memoclear1() { NaoConstruido("memoclear1"); }
-
-bool TDararix::memoigual() { NaoConstruido("memoigual"); }
-
 bool TDararix::leind(int) { NaoConstruido("leind"); }
 
 int TDararix::leposind(int) { NaoConstruido("leposind"); }

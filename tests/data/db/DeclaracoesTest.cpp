@@ -139,8 +139,10 @@ TEST_F(DeclaracoesTest, UnbuiltOperationsRaise) {
     EXPECT_THROW(D.fazquery(), EDararixNaoConstruido); // local queries need the engine
     EXPECT_THROW(D.gravaform(nullptr), EDararixNaoConstruido);
     // Inside Le, Grava and Abre an unbuilt step becomes their error number.
-    D.emmemoria = true;
     D.Posicao = 0;
+    D.Grava();
+    ASSERT_EQ(D.Erro(), 0);
+    D.FazForm = true; // form binding comes later
     D.Le();
     EXPECT_EQ(D.Erro(), ErroLer);
     D.Grava();
