@@ -13,7 +13,10 @@
 #include "platform/rtl/TextCompare.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
+
+#include <unistd.h>
 
 namespace {
 
@@ -62,6 +65,29 @@ bool LeArquivoInteiro(const AnsiString& Nome, std::int64_t Limite, AnsiString& B
     FileClose(H);
     return Ok;
 }
+
+// Bytes read at Onde, at most N, stopping at the file's end; 0 on a failed read.
+int LeAte(int Arquivo, std::int64_t Onde, void* Destino, int N) {
+    auto* P = static_cast<char*>(Destino);
+    int Feito = 0;
+    while (Feito < N) {
+        const ssize_t Lidos = ::pread(Arquivo, P + Feito, static_cast<std::size_t>(N - Feito), static_cast<off_t>(Onde + Feito));
+        if (Lidos < 0 && errno == EINTR)
+            continue;
+        if (Lidos < 0)
+            return 0;
+        if (Lidos == 0)
+            break;
+        Feito += static_cast<int>(Lidos);
+    }
+    return Feito;
+}
+
+constexpr int BytesLidosAdiante = 64 << 10;
+
+// One positioned read (a single system call in the usual case: a scan reads a record per
+// call, and the stream's separate seek would double its cost). True when all N came.
+bool LeNaPosicao(int Arquivo, std::int64_t Onde, void* Destino, int N) { return LeAte(Arquivo, Onde, Destino, N) == N; }
 
 } // namespace
 
@@ -538,11 +564,9 @@ void TDararix::AtualizacaoAutomatica() {
 bool TDararix::LeRegistroDoArquivo(int R) {
     if (FArquivo < 0 || FBuffer == nullptr || R < 0 || TamReg <= 0)
         return false;
-    THandleStream S(FArquivo);
     // Read aside: a record cut short by the file's end leaves the buffer as it was.
     FLido.resize(static_cast<std::size_t>(TamReg));
-    if (S.Seek(HeaderSize + static_cast<std::int64_t>(R) * TamReg, soBeginning) < 0 ||
-        S.Read(FLido.data(), TamReg) != TamReg)
+    if (!LeNaPosicao(FArquivo, HeaderSize + static_cast<std::int64_t>(R) * TamReg, FLido.data(), TamReg))
         return false;
     std::memcpy(FBuffer, FLido.data(), FLido.size());
     return true;
@@ -581,23 +605,45 @@ void TDararix::DescartaCache() {
     FProximoSlot = 0;
 }
 
+// A miss fills the ring with the records from Posicao on (up to 64 KiB of them) in one
+// read: a scan then costs one system call per block instead of one per record. The cache
+// serves what it holds until the next write or close, as it always did; the records read
+// ahead are as fresh as the one asked for.
 void TDararix::LeComCache() {
-    for (const auto& Slot : FCache) {
-        if (Slot.Registro == Posicao) {
-            std::memcpy(FBuffer, Slot.Bytes.data(), Slot.Bytes.size());
-            return;
-        }
+    if (const TCacheSlot* Slot = SlotDoCache(Posicao)) {
+        std::memcpy(FBuffer, Slot->Bytes.data(), Slot->Bytes.size());
+        return;
     }
-    if (!LeRegistroDoArquivo(Posicao)) {
+    const int Bloco = std::clamp(BytesLidosAdiante / std::max(TamReg, 1), 1, RegistrosNoCache);
+    FLido.resize(static_cast<std::size_t>(Bloco) * static_cast<std::size_t>(TamReg));
+    const int Lidos = FArquivo < 0 || FBuffer == nullptr || Posicao < 0
+                          ? 0
+                          : LeAte(FArquivo, HeaderSize + static_cast<std::int64_t>(Posicao) * TamReg, FLido.data(),
+                                  static_cast<int>(FLido.size())) / TamReg;
+    if (Lidos <= 0) {
         FErro = ErroLer;
         return;
     }
-    if (FCache.size() < static_cast<std::size_t>(RegistrosNoCache))
-        FCache.emplace_back();
-    auto& Slot = FCache[static_cast<std::size_t>(FProximoSlot)];
-    Slot.Registro = Posicao;
-    Slot.Bytes.assign(FBuffer, FBuffer + TamReg);
-    FProximoSlot = (FProximoSlot + 1) % RegistrosNoCache;
+    std::memcpy(FBuffer, FLido.data(), static_cast<std::size_t>(TamReg));
+    for (int I = 0; I < Lidos; ++I) {
+        const std::uint8_t* Registro = FLido.data() + static_cast<std::size_t>(I) * TamReg;
+        TCacheSlot* Slot = SlotDoCache(Posicao + I); // never two slots for one record
+        if (Slot == nullptr) {
+            if (FCache.size() < static_cast<std::size_t>(RegistrosNoCache))
+                FCache.emplace_back();
+            Slot = &FCache[static_cast<std::size_t>(FProximoSlot)];
+            FProximoSlot = (FProximoSlot + 1) % RegistrosNoCache;
+        }
+        Slot->Registro = Posicao + I;
+        Slot->Bytes.assign(Registro, Registro + TamReg);
+    }
+}
+
+TDararix::TCacheSlot* TDararix::SlotDoCache(int R) {
+    for (auto& Slot : FCache)
+        if (Slot.Registro == R)
+            return &Slot;
+    return nullptr;
 }
 
 void TDararix::Le() {

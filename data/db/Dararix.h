@@ -460,6 +460,7 @@ private:
     int FSnPosicao = 0;
     TIArqMem FIndice; // the hit list
     struct TCacheSlot { std::int32_t Registro = -1; std::vector<std::uint8_t> Bytes; };
+    TCacheSlot* SlotDoCache(int R);
     std::vector<TCacheSlot> FCache;
     int FProximoSlot = 0;
     std::vector<TVariavelColuna> FColunas;
