@@ -1,6 +1,7 @@
 // TDararix: declarations, the data file, one record at a time, errors.
 #include "data/db/Dararix.h"
 
+#include "data/db/DararixES.h"
 #include "data/db/DararixLC.h"
 #include "data/db/DararixNomes.h"
 #include "foundation/aleph.h"
@@ -13,10 +14,7 @@
 #include "platform/rtl/TextCompare.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <cstring>
-
-#include <unistd.h>
 
 namespace {
 
@@ -66,28 +64,8 @@ bool LeArquivoInteiro(const AnsiString& Nome, std::int64_t Limite, AnsiString& B
     return Ok;
 }
 
-// Bytes read at Onde, at most N, stopping at the file's end; 0 on a failed read.
-int LeAte(int Arquivo, std::int64_t Onde, void* Destino, int N) {
-    auto* P = static_cast<char*>(Destino);
-    int Feito = 0;
-    while (Feito < N) {
-        const ssize_t Lidos = ::pread(Arquivo, P + Feito, static_cast<std::size_t>(N - Feito), static_cast<off_t>(Onde + Feito));
-        if (Lidos < 0 && errno == EINTR)
-            continue;
-        if (Lidos < 0)
-            return 0;
-        if (Lidos == 0)
-            break;
-        Feito += static_cast<int>(Lidos);
-    }
-    return Feito;
-}
-
 constexpr int BytesLidosAdiante = 64 << 10;
 
-// One positioned read (a single system call in the usual case: a scan reads a record per
-// call, and the stream's separate seek would double its cost). True when all N came.
-bool LeNaPosicao(int Arquivo, std::int64_t Onde, void* Destino, int N) { return LeAte(Arquivo, Onde, Destino, N) == N; }
 
 } // namespace
 
@@ -674,8 +652,8 @@ void TDararix::Le() {
             return;
         }
         ultimoregistrolido = Posicao;
-        if (manterindiceporcodigo && !ModoINM && ChecaCodigosNaLeitura && std::any_of(Codigos.begin(), Codigos.end(), [](auto& C) { return C != nullptr; }))
-            NaoConstruido("Le (code-index check)");
+        if (manterindiceporcodigo && !ModoINM && ChecaCodigosNaLeitura)
+            ConfereCodigosNaLeitura();
         if (FazForm)
             banco2form(Owner());
         if (OnDepoisLe)
@@ -754,6 +732,8 @@ void TDararix::Grava() {
         }
         if (ModoINM) {
             const bool Ok = GravaColunas(Acrescimo);
+            if (Ok && manterindiceporcodigo)
+                GravaCodigosDoRegistro();
             if (OnDepoisGrava)
                 OnDepoisGrava(this, Posicao);
             if (!Ok)
@@ -778,8 +758,8 @@ void TDararix::Grava() {
         DataLongint = FileAge(FNome);
         if (dbf)
             AtualizaCabecalhoDBF();
-        if (manterindiceporcodigo && std::any_of(Codigos.begin(), Codigos.end(), [](auto& C) { return C != nullptr; }))
-            NaoConstruido("Grava (code-index entries)");
+        if (manterindiceporcodigo)
+            GravaCodigosDoRegistro();
         if (OnDepoisGrava)
             OnDepoisGrava(this, Posicao);
     } catch (...) {

@@ -246,7 +246,7 @@ public:
     void criadbf();
     void AtualizaCabecalhoDBF();
 
-    // ---- Code index (not built yet).
+    // ---- Code index (DararixIndices.cpp).
     void montaindiceporcodigo(int N);
     void montaindiceporcodigos();
     void montaindiceporcodigototal();
@@ -291,11 +291,11 @@ public:
                              std::string_view CampoResultado, std::string_view CampoChave);
     void groupcampotemporario(std::string_view Temporario, std::string_view CampoGrupo, bool Contando,
                               std::string_view CampoSoma);
-    void criaindice(std::string_view Nome);
-    void abreindice(std::string_view Nome);
-    void fechaindice();
-    void poevalorindice(int R, std::int32_t Valor);
-    std::int32_t levalorindice(int R);
+    void criaindice(std::string_view Nome, TIArqMem& Matriz, int N);
+    bool abreindice(std::string_view Nome, TIArqMem& Matriz);
+    void fechaindice(TIArqMem& Matriz);
+    void poevalorindice(TIArqMem& Matriz, int I, std::int32_t Valor);
+    std::int32_t levalorindice(TIArqMem& Matriz, int I);
 
     // ---- Inserting, deleting and copying records (not built yet).
     void Insere();
@@ -441,6 +441,18 @@ private:
     void FechaColunas();
     void RecontaColunas();
     void RegistraFalha(const AnsiString& Mensagem);
+    // The code index (DararixIndices.cpp).
+    int NumeroDeCodigos() const { return std::min(FCampoCodigos.Count(), MaximoIndicesPorCodigo); }
+    int PosicaoDoCodigo(std::string_view Campo) const;
+    TIArqMem& MatrizDoCodigo(int N);
+    AnsiString NomeArquivoDoCodigo(int N) const;
+    bool ConstroiCodigos(const std::vector<int>& Ns, bool ApagaArquivos);
+    bool IndiceNoDiscoConfere(int N);
+    void ConfereCodigosNaLeitura();
+    int CampoSemErro(std::string_view Nome) const; // IndicedoCampo without error 29
+    bool PedeIndicesAoServidor();  // LEINDICEPORCODIGOS, once per object
+    void MontaIndicesNoServidor(); // MONTAINDICEPORCODIGOSTOTAL
+    void GravaCodigosDoRegistro();
     // The in-memory copy (DararixMemoria.cpp).
     void LeDaMemoria();
     bool GravaNaMemoria();
@@ -466,6 +478,7 @@ private:
     std::vector<TVariavelColuna> FColunas;
     std::vector<std::uint8_t> FCampoUsado; // per field: read or written since the last Le
     bool FColunasAbertas = false;
+    bool FIndicesPedidosAoServidor = false;
     TIArqMem FMemoria;                     // the whole file's records, for emmemoria
     std::vector<std::uint8_t> FMemo1, FMemo2;
 };

@@ -485,9 +485,22 @@ void TDararix::lecampostring(std::string_view Campo, int R, AnsiString& Texto) {
     Texto.clear();
     if (R > Registros - 1 || R < 0)
         return;
-    const int CodigoN = FCampoCodigos.IndexOf(UpperCase(Campo));
-    if (CodigoN >= 0 && CodigoN < MaximoIndicesPorCodigo && Codigos[static_cast<std::size_t>(CodigoN)])
-        NaoConstruido("lecampostring (from the code index)");
+    const int CodigoN = PosicaoDoCodigo(Campo);
+    const int Numero = CodigoN >= 0 && Codigos[static_cast<std::size_t>(CodigoN)] ? CampoSemErro(Campo) : 0;
+    if (Numero > 0 && FBuffer != nullptr && R < Codigos[static_cast<std::size_t>(CodigoN)]->Total) {
+        // From the entry, through the field's place in the buffer, which then gets its own
+        // bytes back: the current record must not take record R's value into a later Grava.
+        const TCampoDararix& C = FCampos[static_cast<std::size_t>(Numero - 1)];
+        const std::vector<std::uint8_t> Guardado(FBuffer + C.Deslocamento, FBuffer + C.Deslocamento + C.Tamanho);
+        const bool Usado = CampoJaUsado(Numero);
+        const int Lido = ultimoregistrolido;
+        lestringindicew(CodigoN, Numero, Texto, R);
+        std::memcpy(FBuffer + C.Deslocamento, Guardado.data(), Guardado.size());
+        if (!Usado && Numero <= static_cast<int>(FCampoUsado.size()))
+            FCampoUsado[static_cast<std::size_t>(Numero - 1)] = 0;
+        ultimoregistrolido = Lido;
+        return;
+    }
     const int PosicaoAntes = Posicao;
     const bool EstavaAberto = Aberto();
     if (!EstavaAberto)

@@ -8,56 +8,6 @@
 
 void TDararix::SetPosind(int) { NaoConstruido("SetPosind"); }
 
-void TDararix::montaindiceporcodigo(int) { NaoConstruido("montaindiceporcodigo"); }
-
-void TDararix::montaindiceporcodigos() { NaoConstruido("montaindiceporcodigos"); }
-
-void TDararix::montaindiceporcodigototal() { NaoConstruido("montaindiceporcodigototal"); }
-
-void TDararix::montaindiceporcodigosMap() { NaoConstruido("montaindiceporcodigosMap"); }
-
-void TDararix::INM_montaindiceporcodigototal() { NaoConstruido("INM_montaindiceporcodigototal"); }
-
-void TDararix::leindiceporcodigo(int) { NaoConstruido("leindiceporcodigo"); }
-
-void TDararix::leindiceporcodigos() { NaoConstruido("leindiceporcodigos"); }
-
-void TDararix::atualizaIPCpeloBanco() { NaoConstruido("atualizaIPCpeloBanco"); }
-
-void TDararix::gravaindiceporcodigo(int) { NaoConstruido("gravaindiceporcodigo"); }
-
-void TDararix::gravaindiceporcodigos() { NaoConstruido("gravaindiceporcodigos"); }
-
-bool TDararix::indiceporcodigosmodificado() { NaoConstruido("indiceporcodigosmodificado"); }
-
-bool TDararix::precisalercodigos() { NaoConstruido("precisalercodigos"); }
-
-bool TDararix::EliminaIndices() { NaoConstruido("EliminaIndices"); }
-
-void* TDararix::ponteirodocodigo(int, int) { NaoConstruido("ponteirodocodigo"); }
-
-void* TDararix::ponteirodocodigo2(std::string_view, int) { NaoConstruido("ponteirodocodigo2"); }
-
-void TDararix::leindicestring(int, int, AnsiString&) { NaoConstruido("leindicestring"); }
-
-void TDararix::leindicestringparacampo(int, int) { NaoConstruido("leindicestringparacampo"); }
-
-void TDararix::leindicesparacampo(int) { NaoConstruido("leindicesparacampo"); }
-
-void TDararix::lestringindice(std::string_view, std::string_view, AnsiString&, int) { NaoConstruido("lestringindice"); }
-
-void TDararix::lestringindicew(int, int, AnsiString&, int) { NaoConstruido("lestringindicew"); }
-
-double TDararix::MaiorDouble(std::string_view) { NaoConstruido("MaiorDouble"); }
-
-std::int32_t TDararix::MaiorLongint(std::string_view) { NaoConstruido("MaiorLongint"); }
-
-std::int16_t TDararix::MaiorInteger(std::string_view) { NaoConstruido("MaiorInteger"); }
-
-std::int32_t TDararix::MaiorNumeroTexto(std::string_view) { NaoConstruido("MaiorNumeroTexto"); }
-
-std::int32_t TDararix::proximoindice(int, int, std::int32_t) { NaoConstruido("proximoindice"); }
-
 int TDararix::achacampo(std::string_view, std::string_view, int) { NaoConstruido("achacampo"); }
 
 int TDararix::achacampogenerico(int, std::string_view, int, const void*) { NaoConstruido("achacampogenerico"); }
@@ -89,16 +39,6 @@ void TDararix::fechacodigotemporario() { NaoConstruido("fechacodigotemporario");
 void TDararix::joincampotemporario(std::string_view, std::string_view, TDararix&, std::string_view, std::string_view) { NaoConstruido("joincampotemporario"); }
 
 void TDararix::groupcampotemporario(std::string_view, std::string_view, bool, std::string_view) { NaoConstruido("groupcampotemporario"); }
-
-void TDararix::criaindice(std::string_view) { NaoConstruido("criaindice"); }
-
-void TDararix::abreindice(std::string_view) { NaoConstruido("abreindice"); }
-
-void TDararix::fechaindice() { NaoConstruido("fechaindice"); }
-
-void TDararix::poevalorindice(int, std::int32_t) { NaoConstruido("poevalorindice"); }
-
-std::int32_t TDararix::levalorindice(int) { NaoConstruido("levalorindice"); }
 
 void TDararix::lecampoachado(std::string_view, std::string_view, AnsiString&, std::string_view) { NaoConstruido("lecampoachado"); }
 
@@ -245,11 +185,3 @@ void TDararix::banco2form(TComponent*) { NaoConstruido("banco2form"); }
 void TDararix::leform(TComponent*) { NaoConstruido("leform"); }
 
 void TDararix::gravaform(TComponent*) { NaoConstruido("gravaform"); }
-
-
-// With no code-index array there is nothing to refresh; arrays come with the index build.
-void TDararix::atualizaindiceporcodigos() {
-    if (std::none_of(Codigos.begin(), Codigos.end(), [](const auto& C) { return C != nullptr; }))
-        return;
-    NaoConstruido("atualizaindiceporcodigos");
-}

@@ -95,3 +95,19 @@ void TDararix::FazQuerysobreQuery() {
                                                        FSQL.Text(), ListaDeAchados(FIndice, FIndice.Total)),
                             false);
 }
+
+bool TDararix::PedeIndicesAoServidor() {
+    if (FIndicesPedidosAoServidor)
+        return true;
+    if (ServidorLeIndicePorCodigos(Destino(*this), FNome, FVariaveis.Text(), FCampoCodigos.Text()) != "OK") {
+        Aviso("SERVIDOR: Não foi possível fazer os índices!"_a);
+        return false;
+    }
+    FIndicesPedidosAoServidor = true;
+    return true;
+}
+
+void TDararix::MontaIndicesNoServidor() {
+    if (ServidorMontaIndicePorCodigosTotal(Destino(*this), FNome, FVariaveis.Text(), FCampoCodigos.Text()) != "OK")
+        Aviso("SERVIDOR: Não foi possível montar os índices!"_a);
+}
