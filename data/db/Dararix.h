@@ -362,6 +362,8 @@ public:
     void checaqueryviaindice();
     void fazquery();
     void fazquery2();
+    // The fast form over all records, or over the current hits in their order.
+    void filtra(bool SobreAchados);
     void fazquerySobreQuery2();
     void FazQuerysobreQuery();
     void FazQuerysobreQuerymemoria(TIArqMem& Lista);
@@ -450,6 +452,15 @@ private:
     bool IndiceNoDiscoConfere(int N);
     void ConfereCodigosNaLeitura();
     int CampoSemErro(std::string_view Nome) const; // IndicedoCampo without error 29
+    // Searches (DararixBusca.cpp).
+    AnsiString TextoDoCodigo(int K, int Numero, int R);
+    TIArqMem* MatrizSeHouver(std::string_view Campo);
+    int VarreRegistros(int Inicio, int Passo, const std::function<bool()>& Teste, bool RestauraNoAchado);
+    int BuscaGenerica(int Inicio, int Passo, std::string_view Campo, int Tipo, const void* Chave);
+    std::vector<std::uint8_t> ChaveDoTexto(int Numero, std::string_view Texto);
+    int AchaPorChaves(const std::vector<AnsiString>& Campos, const std::vector<std::vector<std::uint8_t>>& Chaves);
+    // The fast query form (DararixFiltro.cpp); Saida is the line's prepared condition.
+    bool PreparaCondicao(const AnsiString& Linha, void* Saida);
     bool PedeIndicesAoServidor();  // LEINDICEPORCODIGOS, once per object
     void MontaIndicesNoServidor(); // MONTAINDICEPORCODIGOSTOTAL
     void GravaCodigosDoRegistro();

@@ -6,28 +6,6 @@
 
 #include <algorithm>
 
-void TDararix::SetPosind(int) { NaoConstruido("SetPosind"); }
-
-int TDararix::achacampo(std::string_view, std::string_view, int) { NaoConstruido("achacampo"); }
-
-int TDararix::achacampogenerico(int, std::string_view, int, const void*) { NaoConstruido("achacampogenerico"); }
-
-int TDararix::achaultcampogenerico(int, std::string_view, int, const void*) { NaoConstruido("achaultcampogenerico"); }
-
-int TDararix::achacampogenericoquery(int, std::string_view, int, const void*) { NaoConstruido("achacampogenericoquery"); }
-
-int TDararix::achaim(TIArqMem*, int, std::string_view, std::string_view, int) { NaoConstruido("achaim"); }
-
-int TDararix::achaindice(std::string_view, std::string_view, int) { NaoConstruido("achaindice"); }
-
-int TDararix::achacodigo(const std::vector<const void*>&, int) { NaoConstruido("achacodigo"); }
-
-int TDararix::achanomecodigo(const std::vector<AnsiString>&, const std::vector<const void*>&, int) { NaoConstruido("achanomecodigo"); }
-
-int TDararix::achacodigostr(const std::vector<AnsiString>&, int) { NaoConstruido("achacodigostr"); }
-
-int TDararix::achanomecodigostr(const std::vector<AnsiString>&, const std::vector<AnsiString>&, int) { NaoConstruido("achanomecodigostr"); }
-
 void TDararix::criacodigotemporario(std::string_view, int) { NaoConstruido("criacodigotemporario"); }
 
 void TDararix::abrecodigotemporario(std::string_view) { NaoConstruido("abrecodigotemporario"); }
@@ -118,18 +96,6 @@ void TDararix::gravaindice(std::string_view) { NaoConstruido("gravaindice"); }
 
 void TDararix::leindice(std::string_view) { NaoConstruido("leindice"); }
 
-void TDararix::query_inicia(int) { NaoConstruido("query_inicia"); }
-
-std::int32_t TDararix::query_le(int) { NaoConstruido("query_le"); }
-
-void TDararix::query_insere(int, std::int32_t) { NaoConstruido("query_insere"); }
-
-void TDararix::query_apaga(int) { NaoConstruido("query_apaga"); }
-
-void TDararix::query_poe(int, std::int32_t) { NaoConstruido("query_poe"); }
-
-void TDararix::query_fim(int) { NaoConstruido("query_fim"); }
-
 void TDararix::Primeiro() { NaoConstruido("Primeiro"); }
 
 void TDararix::Proximo() { NaoConstruido("Proximo"); }
@@ -143,8 +109,6 @@ void TDararix::PrimeiroMemoria(TIArqMem*) { NaoConstruido("PrimeiroMemoria"); }
 void TDararix::ProximoMemoria(TIArqMem*) { NaoConstruido("ProximoMemoria"); }
 
 void TDararix::checaqueryviaindice() { NaoConstruido("checaqueryviaindice"); }
-
-void TDararix::fazquerySobreQuery2() { NaoConstruido("fazquerySobreQuery2"); }
 
 void TDararix::FazQuerysobreQuerymemoria(TIArqMem&) { NaoConstruido("FazQuerysobreQuerymemoria"); }
 

@@ -82,8 +82,10 @@ void TDararix::fazquery() {
 }
 
 void TDararix::fazquery2() {
-    if (!Remoto)
-        NaoConstruido("fazquery2 (local)");
+    if (!Remoto) {
+        filtra(false);
+        return;
+    }
     AceitaAchadosDoServidor(
         ServidorFazQuery(Destino(*this), FNome, FVariaveis.Text(), FCampoCodigos.Text(), "{FAST}" + FSQL.Text()), false);
 }
