@@ -378,6 +378,10 @@ public:
     void linhasdistintas(int N);
     void linhasdistintasdamemoria(TIArqMem& Lista, int N);
     void linhasdistintasespeciais(int N, bool Inverte, int Opcao);
+    // The sort and distinct-row algorithms over a list of N record numbers.
+    void ordenaregistros(TIArqMem& Lista, int N);
+    void ordenarapidoregistros(TIArqMem& Lista, int N);
+    void filtralinhasdistintas(TIArqMem& Lista, bool MantemCaixa, bool Inverte, bool TodasChaves);
     int PreencheContagem(TIArqMem& Contagens);
     bool Pesquisa(void* P, int Tipo);
     bool PProximo(int Tipo);
@@ -461,6 +465,11 @@ private:
     int AchaPorChaves(const std::vector<AnsiString>& Campos, const std::vector<std::vector<std::uint8_t>>& Chaves);
     // The fast query form (DararixFiltro.cpp); Saida is the line's prepared condition.
     bool PreparaCondicao(const AnsiString& Linha, void* Saida);
+    // Sorting and distinct rows (DararixOrdena.cpp).
+    AnsiString TextoDaChave(const AnsiString& Chave, int R);
+    bool RegistroMaior(int A, int B);
+    bool OrdenacaoRapidaServe();
+    void OrdenaNoServidor(); // ORDENARAPIDO
     bool PedeIndicesAoServidor();  // LEINDICEPORCODIGOS, once per object
     void MontaIndicesNoServidor(); // MONTAINDICEPORCODIGOSTOTAL
     void GravaCodigosDoRegistro();

@@ -74,10 +74,6 @@ bool TDararix::procuraindice(int) { NaoConstruido("procuraindice"); }
 
 bool TDararix::procuraindicememoria(TIArqMem&, int) { NaoConstruido("procuraindicememoria"); }
 
-void TDararix::montaindicegeral() { NaoConstruido("montaindicegeral"); }
-
-void TDararix::inverteindice() { NaoConstruido("inverteindice"); }
-
 void TDararix::LimpaQuery() { NaoConstruido("LimpaQuery"); }
 
 void TDararix::LeIndiceDe(TIArqMem&) { NaoConstruido("LeIndiceDe"); }
@@ -115,24 +111,6 @@ void TDararix::FazQuerysobreQuerymemoria(TIArqMem&) { NaoConstruido("FazQuerysob
 void TDararix::AcrescentaQuery() { NaoConstruido("AcrescentaQuery"); }
 
 bool TDararix::temquery() { NaoConstruido("temquery"); }
-
-void TDararix::ordenaindicedoquery() { NaoConstruido("ordenaindicedoquery"); }
-
-void TDararix::ordenatudo() { NaoConstruido("ordenatudo"); }
-
-void TDararix::ordenaindicedamemoria3(TIArqMem&) { NaoConstruido("ordenaindicedamemoria3"); }
-
-void TDararix::ordenarapido() { NaoConstruido("ordenarapido"); }
-
-void TDararix::forcaordenarapido() { NaoConstruido("forcaordenarapido"); }
-
-void TDararix::ordenatudorapido() { NaoConstruido("ordenatudorapido"); }
-
-void TDararix::linhasdistintas(int) { NaoConstruido("linhasdistintas"); }
-
-void TDararix::linhasdistintasdamemoria(TIArqMem&, int) { NaoConstruido("linhasdistintasdamemoria"); }
-
-void TDararix::linhasdistintasespeciais(int, bool, int) { NaoConstruido("linhasdistintasespeciais"); }
 
 int TDararix::PreencheContagem(TIArqMem&) { NaoConstruido("PreencheContagem"); }
 

@@ -113,3 +113,9 @@ void TDararix::MontaIndicesNoServidor() {
     if (ServidorMontaIndicePorCodigosTotal(Destino(*this), FNome, FVariaveis.Text(), FCampoCodigos.Text()) != "OK")
         Aviso("SERVIDOR: Não foi possível montar os índices!"_a);
 }
+
+void TDararix::OrdenaNoServidor() {
+    AceitaAchadosDoServidor(ServidorOrdenaRapido(Destino(*this), FNome, FVariaveis.Text(), FCampoCodigos.Text(),
+                                                 FOrdenacao.Text(), ListaDeAchados(FIndice, Achados)),
+                            true);
+}

@@ -133,7 +133,6 @@ TEST_F(DeclaracoesTest, FieldTableLookups) {
 TEST_F(DeclaracoesTest, UnbuiltOperationsRaise) {
     TDararix D(nullptr);
     Declara(D, Path("x.dat"), {"A:LONGINT;"});
-    EXPECT_THROW(D.ordenatudo(), EDararixNaoConstruido);
     EXPECT_THROW(D.Apaga(), EDararixNaoConstruido);
     EXPECT_THROW(D.Primeiro(), EDararixNaoConstruido);
     EXPECT_THROW(D.fazquery(), EDararixNaoConstruido); // local queries need the engine
