@@ -470,6 +470,9 @@ private:
     bool RegistroMaior(int A, int B);
     bool OrdenacaoRapidaServe();
     void OrdenaNoServidor(); // ORDENARAPIDO
+    // Temporary code fields (DararixTemporarios.cpp).
+    int NovoCodigoTemporario(std::string_view Nome);
+    void PreencheCodigoTemporario(std::string_view Nome, bool Hits);
     bool PedeIndicesAoServidor();  // LEINDICEPORCODIGOS, once per object
     void MontaIndicesNoServidor(); // MONTAINDICEPORCODIGOSTOTAL
     void GravaCodigosDoRegistro();

@@ -6,18 +6,6 @@
 
 #include <algorithm>
 
-void TDararix::criacodigotemporario(std::string_view, int) { NaoConstruido("criacodigotemporario"); }
-
-void TDararix::abrecodigotemporario(std::string_view) { NaoConstruido("abrecodigotemporario"); }
-
-void TDararix::abrecodigotemporarioGERAL(std::string_view) { NaoConstruido("abrecodigotemporarioGERAL"); }
-
-void TDararix::fechacodigotemporario() { NaoConstruido("fechacodigotemporario"); }
-
-void TDararix::joincampotemporario(std::string_view, std::string_view, TDararix&, std::string_view, std::string_view) { NaoConstruido("joincampotemporario"); }
-
-void TDararix::groupcampotemporario(std::string_view, std::string_view, bool, std::string_view) { NaoConstruido("groupcampotemporario"); }
-
 void TDararix::lecampoachado(std::string_view, std::string_view, AnsiString&, std::string_view) { NaoConstruido("lecampoachado"); }
 
 void TDararix::lecampoachado2(std::string_view, std::string_view, AnsiString&, std::string_view) { NaoConstruido("lecampoachado2"); }
