@@ -313,7 +313,7 @@ private:
     int LastKeyedRow(int Col) const;
     // Sheets (GEXArquivo.cpp, GEXPlanilha.cpp).
     AnsiString SheetFileText(int Col1, int Lin1, int Col2, int Lin2, int ColChave, bool Exibido);
-    void WriteSheetFile(const AnsiString& Arquivo, const AnsiString& Text, bool Acrescenta);
+    void WriteSheetFile(const AnsiString& Arquivo, AnsiString Text, bool Acrescenta);
     void StringSheet(std::string_view Texto, int Col1, int Lin1, int Col2, int Lin2, bool ByLevel);
 
     TStringList FVarcol, FIndcol, FCampos, FCampostitulo;
