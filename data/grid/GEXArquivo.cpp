@@ -88,10 +88,14 @@ AnsiString TGEX::SheetFileText(int Col1, int Lin1, int Col2, int Lin2, int ColCh
         const std::size_t RowStart = Text.size();
         bool Stop = false;
         const bool RowInside = Lin >= 0 && Lin < RowCount();
+        // Display texts raise OnTexto, which may write cells: then every text is read afresh.
+        const std::span<const AnsiString> Near =
+            RowInside && !Exibido ? RowStrings(Lin) : std::span<const AnsiString>();
         for (int Col = Col1; Col <= Col2; ++Col) {
             std::string_view Cell;
             if (RowInside && Col >= 0 && Col < ColCount())
-                Cell = CellString(Col, Lin);
+                Cell = static_cast<std::size_t>(Col) < Near.size() ? std::string_view(Near[static_cast<std::size_t>(Col)])
+                                                                   : std::string_view(CellString(Col, Lin));
             if (Exibido) {
                 Shown = DisplayText(Col, Lin, AnsiString(Cell));
                 Cell = Shown;

@@ -22,6 +22,14 @@ public:
         const auto It = FFar.find(Key(Col, Row));
         return It == FFar.end() ? Empty() : It->second;
     }
+    // The texts of a row from column 0, as far as the row holds any near the origin (the far
+    // columns read through Get); empty for a far or negative row.
+    std::span<const AnsiString> Row(int Row) const {
+        const auto R = static_cast<std::size_t>(Row);
+        if (Row >= NearRows || R >= FRows.size())
+            return {};
+        return FRows[R];
+    }
     // True when the text changed.
     bool Set(int Col, int Row, const AnsiString& Value);
     // Rows First, First + 1, ... take the texts of columns 0..Cols-1 of the rows Order names,

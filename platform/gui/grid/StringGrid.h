@@ -49,6 +49,9 @@ public:
     const AnsiString& CellString(int ACol, int ARow) const {
         return FCells.Get(ACol, ARow); // negative coordinates read empty
     }
+    // A row's texts from column 0 as the store holds them (shorter than the grid when its
+    // last cells are empty; columns past 1,023 read through CellString only).
+    std::span<const AnsiString> RowStrings(int ARow) const { return FCells.Row(ARow); }
     void SetCells(int ACol, int ARow, const AnsiString& Value);
     TObject* Objects(int ACol, int ARow) const;
     void SetObjects(int ACol, int ARow, TObject* Value);
