@@ -20,7 +20,12 @@ bool TCellStore::Set(int Col, int Row, const AnsiString& Value) {
             return false;
         if (R >= FRows.size())
             FRows.resize(R + 1);
-        FRows[R].resize(C + 1);
+        // A row is mostly filled from its first cell on: room for a few at once spares the
+        // growing steps of every row of a sheet being read.
+        auto& Line = FRows[R];
+        if (Line.capacity() < C + 1)
+            Line.reserve(std::max<std::size_t>({C + 1, 2 * Line.capacity(), 8}));
+        Line.resize(C + 1);
     }
     AnsiString& Text = FRows[R][C];
     if (Text == Value)
