@@ -298,6 +298,9 @@ std::uint32_t TexturaVazia(const TView3D& View) {
 
 void DesenhaSelecao(const TElemento3D& E) {
     glColor4d(0.7, 0, 0.7, 1);
+    // Lines carry the current normal: left to the element drawn before, the box was lit by
+    // whatever face happened to come last. Up, as the ground grid's lines.
+    glNormal3d(0, 1, 0);
     glPushMatrix();
     glTranslated(E.X, E.Y, E.Z);
     Gira(E.Axy, E.Axz, E.Ayz);

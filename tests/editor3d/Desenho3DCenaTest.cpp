@@ -263,7 +263,7 @@ TEST_F(Desenho3DCena, ASelectionCompiledApartDrawsTheSameSceneAndMovesAlone) {
     Cena.SelecaoSeparada = true;
     ReconstroiCena(Cena);
     ASSERT_NE(Cena.ListaMovel, 0u);
-    EXPECT_EQ(Quadro(), Inteira);
+    EXPECT_TRUE(Quadro() == Inteira);
     EXPECT_TRUE(Perto(0, 3, -1, 1, Magenta)) << "the box goes with its element";
 
     const std::uint32_t Fixa = Cena.Lista;
@@ -284,7 +284,7 @@ TEST_F(Desenho3DCena, ASelectionCompiledApartDrawsTheSameSceneAndMovesAlone) {
     const std::vector<TColor> Junta = Quadro();
     Cena.SelecaoSeparada = true;
     ReconstroiCena(Cena);
-    EXPECT_EQ(Quadro(), Junta);
+    EXPECT_TRUE(Quadro() == Junta);
 
     // Without the rest compiled there is nothing to keep: the whole scene is compiled.
     ApagaLista(Cena);
@@ -292,7 +292,30 @@ TEST_F(Desenho3DCena, ASelectionCompiledApartDrawsTheSameSceneAndMovesAlone) {
     EXPECT_EQ(Cena.ListaMovel, 0u);
     ReconstroiSelecao(Cena);
     EXPECT_NE(Cena.Lista, 0u);
-    EXPECT_EQ(Quadro(), Junta);
+    EXPECT_TRUE(Quadro() == Junta);
+}
+
+// The box is lit the same whatever was drawn before it: the last normal of the element before
+// (the foot of a sphere, the last face of a box, a text panel) is not the box's.
+TEST_F(Desenho3DCena, ASelectionBoxLooksTheSameWhateverCameBeforeIt) {
+    struct Row {
+        std::int32_t Tipo;
+        const char* Nome;
+    } Rows[] = {{tipoEsfera, "a sphere"}, {tipoCilindro, "a cylinder"}, {tipoPainel, "@a text panel"}};
+    for (const Row& R : Rows) {
+        SCOPED_TRACE(R.Nome);
+        Cena.Elementos.DefineTotal(0);
+        Cena.Selecao.DefineTotal(0);
+        Cena.SelecaoSeparada = false;
+        Adiciona(Elemento(tipoCubo, -3, 2, 0, 2, 2, 2, clRed));
+        Adiciona(Elemento(R.Tipo, 4, 2, 0, 2, 2, 2, clLime, R.Nome));
+        Seleciona(0);
+        Desenha();
+        const std::vector<TColor> Depois = Quadro();
+        Cena.SelecaoSeparada = true; // the box now follows its own box element
+        ReconstroiCena(Cena);
+        EXPECT_TRUE(Quadro() == Depois);
+    }
 }
 
 TEST_F(Desenho3DCena, FailureWhileCompilingStillClosesAndCallsTheList) {
