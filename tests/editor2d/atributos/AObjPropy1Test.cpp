@@ -515,6 +515,23 @@ TEST_F(AObjPropy1Test, TheThreeDBlocksFileListWalksTheFolders) {
     EXPECT_EQ(DeVolta, Primeira) << "the up button lists the parent";
 }
 
+// The name edit limits typing to 31 characters; a longer text already in the shape is kept.
+TEST_F(AObjPropy1Test, ATextLongerThanTheTypingLimitComesBackWhole) {
+    const std::string Longo = "p1|" + std::string(60, 'x');
+    const int I = Adiciona(tvPoligono, Longo);
+    QuandoAberto(*Dono, [&](TF_ObjvAtributosPropy1&) { KeyClick(VK_RETURN); });
+    ASSERT_TRUE(Edita(I));
+    EXPECT_EQ(TextoDoObjeto(Forma(I)), Longo);
+    const int J = Adiciona(tvPoligono, "p2");
+    QuandoAberto(*Dono, [&](TF_ObjvAtributosPropy1& F) {
+        F.ENome->SelectAll();
+        TypeText(AnsiString(40, 'y'));
+        KeyClick(VK_RETURN);
+    });
+    ASSERT_TRUE(Edita(J));
+    EXPECT_EQ(TextoDoObjeto(Forma(J)), std::string(31, 'y')) << "typing stops at 31";
+}
+
 // A picture of every page, kept under test-artifacts/ to look at.
 TEST_F(AObjPropy1Test, PicturesOfEveryPage) {
     Adiciona(tvEscala, "escala1");
