@@ -275,10 +275,7 @@ void TF_ObjvAtributosPropy1::CriaBloco3D(TPanel* P) {
     ERotacao = Edit(P, "Rota\xE7\xE3o\xB0: ", 8, 36, 150, 60);
     CCorBase1 = Check(P, "Cor base:", 8, 66, 100);
     PCorBase = PainelDeCor(P, 158, 64, 40);
-    PCorBase->OnClick = [this](TObject*) {
-        if (EscolheCor(PCorBase))
-            CCorBase1->SetChecked(true);
-    };
+    PCorBase->OnClick = [this](TObject*) { EscolheCor(PCorBase); };
     ETag3D = Edit(P, "Prop. (opcional): ", 8, 92, 150, 120);
     Reticencias(P, ETag3D, 280, 92);
     EPaginaTag = Edit(P, "P\xE1gina para edi\xE7\xE3o do tag: ", 8, 120, 150, 60);
@@ -612,6 +609,9 @@ void TF_ObjvAtributosPropy1::MostraDimensoes(double x1, double y1, double x2, do
 void TF_ObjvAtributosPropy1::MostraCampos(const TCamposAtributos& C, const TLigacoes& L) {
     FLidos = C;
     const int Pagina = PaginaDoTipo(C.Tipo);
+    // The limit is for typing: the edit would cut a longer text the shape already holds, and
+    // OK would store the cut text.
+    ENome->SetMaxLength(static_cast<int>(C.Nome.size()) <= 31 ? 31 : 0);
     ENome->SetText(C.Nome);
     PCorLinha->SetColor(C.CorLinha);
     PCorFundo->SetColor(C.CorFundo);
@@ -712,8 +712,9 @@ void TF_ObjvAtributosPropy1::MostraCampos(const TCamposAtributos& C, const TLiga
     }
     MostraPagina(Pagina);
     FixaBotoes();
+    // The 3D block's file list takes the focus when it lists something.
     SetActiveControl(Pagina == paPrincipal ? ENome
-                     : Pagina == paBloco3D ? EArquivo
+                     : Pagina == paBloco3D ? (FileList1->ItemCount() > 0 ? static_cast<TWinControl*>(FileList1) : EArquivo)
                      : Pagina == paTela    ? EPagina1
                      : Pagina == paEscala  ? ENomeEscala
                      : Pagina == paTexto   ? ENomeTexto

@@ -5,6 +5,9 @@
 #include "data/grid/GEX.h"
 #include "editor2d/ShapeGeometry.h"
 #include "editor2d/canvas/AObjPropy.h"
+#include "foundation/controls/ACorSeleciona1.h"
+#include "foundation/controls/ASBM.h"
+#include "foundation/controls/FileList.h"
 #include "foundation/controls/Janif.h"
 #include "platform/gui/Button.h"
 #include "platform/gui/CheckBox.h"
@@ -17,11 +20,15 @@
 #include "platform/gui/RadioButton.h"
 #include "platform/gui/Timer.h"
 #include "platform/rtl/StringList.h"
+#include "tests/support/TestHome.h"
 #include "tests/support/gui/GuiHarness.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
@@ -392,6 +399,137 @@ TEST_F(AObjPropy1Test, AnEllipseStoresDirectionFour) {
     });
     ASSERT_TRUE(Edita(I));
     EXPECT_EQ(Forma(I).DirecaoGradiente, 4);
+}
+
+TEST_F(AObjPropy1Test, TheScaleColumnTakesTheFirstScaleAndListsTheScales) {
+    Adiciona(tvEscala, "nivel1|100|0");
+    Adiciona(tvEscala, "vazao1|50|0");
+    const int I = Adiciona(tvPoligono, "p1");
+    AnsiString Escolhida, Segunda;
+    QuandoAberto(*Dono, [&](TF_ObjvAtributosPropy1& F) {
+        TGEX& G = *F.GEX1;
+        TRect Cell = G.CellRect(2, 1);
+        MouseClick(G, Cell.Right - 3, (Cell.Top + Cell.Bottom) / 2);
+        ASSERT_TRUE(PumpUntil([&] { return G.Janif()->Visible(); }));
+        KeyClick(VK_DOWN);
+        KeyClick(VK_RETURN); // line 2: the first property, "Valor"
+        ASSERT_TRUE(PumpUntil([&] { return !G.Janif()->Visible(); }));
+        Escolhida = G.Cells(7, 1);
+        Cell = G.CellRect(7, 1);
+        MouseClick(G, Cell.Right - 3, (Cell.Top + Cell.Bottom) / 2);
+        ASSERT_TRUE(PumpUntil([&] { return G.Janif()->Visible(); }));
+        KeyClick(VK_DOWN);
+        KeyClick(VK_RETURN);
+        ASSERT_TRUE(PumpUntil([&] { return !G.Janif()->Visible(); }));
+        Segunda = G.Cells(7, 1);
+        MouseClick(*F.Button2, 10, 10);
+    });
+    ASSERT_TRUE(Edita(I));
+    EXPECT_EQ(Escolhida, "nivel1") << "the first scale of the canvas, by name";
+    EXPECT_EQ(Segunda, "vazao1");
+    EXPECT_EQ(Associacoes->Cells(0, 1), "p1.X1");
+    EXPECT_EQ(Associacoes->Cells(2, 1), "Valor");
+    EXPECT_EQ(Associacoes->Cells(3, 1), "vazao1");
+}
+
+TEST_F(AObjPropy1Test, AColourPanelOpensTheChooserAndTakesItsColour) {
+    const int I = Adiciona(tvPoligono, "p1");
+    Forma(I).CorLinha = clRed;
+    TColor Inicial = 0;
+    QuandoAberto(*Dono, [&](TF_ObjvAtributosPropy1& F) {
+        auto* Tick = new TTimer(&F);
+        Tick->SetInterval(5);
+        Tick->OnTimer = [&, Tick](TObject*) {
+            if (!F_CorSeleciona || !F_CorSeleciona->Active())
+                return;
+            Tick->SetEnabled(false);
+            Inicial = F_CorSeleciona->PCor->Color();
+            MouseClick(*F_CorSeleciona->Sistema[4], 5, 8);
+            MouseClick(*F_CorSeleciona->Button1, 10, 10);
+        };
+        MouseClick(*F.PCorLinha, 10, 10);
+        EXPECT_EQ(F.PCorLinha->Color(), clWindowText);
+        MouseClick(*F.Button2, 10, 10);
+    });
+    ASSERT_TRUE(Edita(I));
+    EXPECT_EQ(Inicial, clRed) << "the chooser starts on the panel's colour";
+    EXPECT_EQ(int{Forma(I).CorLinha}, clWindowText);
+}
+
+TEST_F(AObjPropy1Test, AGroupedShapesBoxAndVisibilityAreTheSelections) {
+    const int A = Adiciona(tvPoligono, "g1", 10, 10, 20, 20);
+    const int B = Adiciona(tvPoligono, "g2", 50, 40, 70, 90);
+    Forma(A).Bloco = 1;
+    Forma(B).Bloco = 1;
+    Canvas->SelecionaGrupo(1);
+    AnsiString Largura;
+    QuandoAberto(*Dono, [&](TF_ObjvAtributosPropy1& F) {
+        Largura = F.GEX1->Cells(1, 3);
+        F.CVisibilidade->SetChecked(false); // the box is hidden; nothing but code sets it
+        KeyClick(VK_RETURN);
+    });
+    ASSERT_TRUE(Edita(A));
+    EXPECT_EQ(Largura, "60") << "the union of the selected shapes' boxes";
+    EXPECT_EQ(Forma(A).Visivel.Str(), "0");
+    EXPECT_EQ(Forma(B).Visivel.Str(), "0") << "every selected shape of the group";
+}
+
+TEST_F(AObjPropy1Test, TheThreeDBlocksFileListWalksTheFolders) {
+    namespace fs = std::filesystem;
+    const fs::path Pasta = TestHome() / "blocos";
+    fs::create_directories(Pasta / "sub");
+    for (const char* Nome : {"a.x3d", "Bomba.objeto3d", "c.txt"})
+        std::ofstream(Pasta / Nome) << "x";
+    std::ofstream(Pasta / "sub" / "d.x3d") << "x";
+    const int I = Adiciona(tvBloco3D, (Pasta / "bomba.OBJETO3D").string() + "|0||||1|0");
+    std::vector<std::string> Primeira, Dentro, DeVolta;
+    std::string Selecionado;
+    auto Nomes = [](const TFileList& L) {
+        std::vector<std::string> R;
+        for (int K = 0; K < L.ItemCount(); ++K)
+            R.push_back(L.Item(K)->Caption);
+        std::sort(R.begin(), R.end());
+        return R;
+    };
+    QuandoAberto(*Dono, [&](TF_ObjvAtributosPropy1& F) {
+        TFileList& L = *F.FileList1;
+        Primeira = Nomes(L);
+        if (const TListItem* S = L.Selected())
+            Selecionado = S->Caption;
+        for (int K = 0; K < L.ItemCount(); ++K)
+            if (L.Item(K)->Caption == "sub") {
+                const TRect R = L.ItemRect(L.Item(K));
+                MouseDoubleClick(L, (R.Left + R.Right) / 2, (R.Top + R.Bottom) / 2);
+            }
+        PumpEvents();
+        Dentro = Nomes(L);
+        MouseClick(*F.SBM1, 5, 5);
+        PumpEvents();
+        DeVolta = Nomes(L);
+        MouseClick(*F.Button1, 10, 10);
+    });
+    Edita(I);
+    EXPECT_EQ(Primeira, (std::vector<std::string>{"Bomba.objeto3d", "a.x3d", "sub"}));
+    EXPECT_EQ(Selecionado, "Bomba.objeto3d") << "the file of the text, whatever its case";
+    EXPECT_EQ(Dentro, (std::vector<std::string>{"d.x3d"}));
+    EXPECT_EQ(DeVolta, Primeira) << "the up button lists the parent";
+}
+
+// The name edit limits typing to 31 characters; a longer text already in the shape is kept.
+TEST_F(AObjPropy1Test, ATextLongerThanTheTypingLimitComesBackWhole) {
+    const std::string Longo = "p1|" + std::string(60, 'x');
+    const int I = Adiciona(tvPoligono, Longo);
+    QuandoAberto(*Dono, [&](TF_ObjvAtributosPropy1&) { KeyClick(VK_RETURN); });
+    ASSERT_TRUE(Edita(I));
+    EXPECT_EQ(TextoDoObjeto(Forma(I)), Longo);
+    const int J = Adiciona(tvPoligono, "p2");
+    QuandoAberto(*Dono, [&](TF_ObjvAtributosPropy1& F) {
+        F.ENome->SelectAll();
+        TypeText(AnsiString(40, 'y'));
+        KeyClick(VK_RETURN);
+    });
+    ASSERT_TRUE(Edita(J));
+    EXPECT_EQ(TextoDoObjeto(Forma(J)), std::string(31, 'y')) << "typing stops at 31";
 }
 
 // A picture of every page, kept under test-artifacts/ to look at.
