@@ -617,10 +617,21 @@ void TDararix::LeComCache() {
     }
 }
 
+// A scan asks for the record after the last one found, which the block put in the next slot:
+// that slot is looked at first.
 TDararix::TCacheSlot* TDararix::SlotDoCache(int R) {
-    for (auto& Slot : FCache)
-        if (Slot.Registro == R)
-            return &Slot;
+    if (!FCache.empty()) {
+        const std::size_t Proximo = (FUltimoSlot + 1) % FCache.size();
+        if (FCache[Proximo].Registro == R) {
+            FUltimoSlot = Proximo;
+            return &FCache[Proximo];
+        }
+    }
+    for (std::size_t I = 0; I < FCache.size(); ++I)
+        if (FCache[I].Registro == R) {
+            FUltimoSlot = I;
+            return &FCache[I];
+        }
     return nullptr;
 }
 
@@ -652,7 +663,9 @@ void TDararix::Le() {
             return;
         }
         ultimoregistrolido = Posicao;
-        if (manterindiceporcodigo && !ModoINM && ChecaCodigosNaLeitura)
+        // With field-level access the buffer does not hold the record after Le: nothing to
+        // compare the entries with.
+        if (manterindiceporcodigo && !AcessoPorCampo() && ChecaCodigosNaLeitura)
             ConfereCodigosNaLeitura();
         if (FazForm)
             banco2form(Owner());

@@ -498,6 +498,7 @@ private:
     TCacheSlot* SlotDoCache(int R);
     std::vector<TCacheSlot> FCache;
     int FProximoSlot = 0;
+    std::size_t FUltimoSlot = 0;
     std::vector<TVariavelColuna> FColunas;
     std::vector<std::uint8_t> FCampoUsado; // per field: read or written since the last Le
     bool FColunasAbertas = false;

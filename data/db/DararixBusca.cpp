@@ -21,6 +21,20 @@ std::vector<std::uint8_t> CopiaChave(const TCampoDararix& C, const void* Chave) 
     return K;
 }
 
+// The first entry from Inicio equal to the key, in an array of entries of sizeof(T) bytes.
+template <typename T>
+int AchaIgual(const std::uint8_t* Entradas, const std::uint8_t* Chave, int Inicio, int Total) {
+    T K;
+    std::memcpy(&K, Chave, sizeof K);
+    for (int R = std::max(Inicio, 0); R < Total; ++R) {
+        T V;
+        std::memcpy(&V, Entradas + static_cast<std::size_t>(R) * sizeof V, sizeof V);
+        if (V == K)
+            return R;
+    }
+    return -1;
+}
+
 void NormalizaChaveTexto(std::vector<std::uint8_t>& K) {
     const AnsiString T = MaiusculoAparado(TextoPrefixado(K.data(), 256));
     K[0] = static_cast<std::uint8_t>(T.size());
@@ -110,8 +124,17 @@ int TDararix::BuscaGenerica(int Inicio, int Passo, std::string_view Campo, int A
         const int Total = std::min(A->Total, std::max(Registros, 0));
         if (Passo < 0 && (Inicio < 0 || Inicio >= Total))
             Inicio = Total - 1;
+        const auto* E = static_cast<const std::uint8_t*>(A->Memoria());
+        const std::size_t T = C.Tamanho;
+        // Equality of whole numbers is equality of their bytes: a tight scan of the array.
+        const bool Inteiro = C.Tipo == tcLongint || C.Tipo == tcInteger || C.Tipo == tcSmallint || C.Tipo == tcWord ||
+                             C.Tipo == tcByte || C.Tipo == tcChar;
+        if (Inteiro && (ATipo == 0 || ATipo == 1) && Passo > 0)
+            return T == 4   ? AchaIgual<std::uint32_t>(E, K.data(), Inicio, Total)
+                   : T == 2 ? AchaIgual<std::uint16_t>(E, K.data(), Inicio, Total)
+                            : AchaIgual<std::uint8_t>(E, K.data(), Inicio, Total);
         for (int R = Inicio; R >= 0 && R < Total; R += Passo)
-            if (comparachave(C.Tipo, C.Tamanho, K.data(), ATipo, A->PonteiroDe(R)))
+            if (comparachave(C.Tipo, C.Tamanho, K.data(), ATipo, E + static_cast<std::size_t>(R) * T))
                 return R;
         return -1;
     }
