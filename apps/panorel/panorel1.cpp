@@ -83,6 +83,7 @@ TFEditorDeObjetos1::TFEditorDeObjetos1(TComponent* AOwner) : TForm(AOwner) {
     CriaPaineis();
     CriaGrades();
     LigaEventos();
+    CriaNavegador();
 
     // FormCreate.
     objs->SetEditing(true);

@@ -88,7 +88,6 @@ TF_Browser::TF_Browser(TComponent* AOwner, TLSBrowser& Browser) : TForm(AOwner),
     LComando = new TLabel(this);
     LComando->SetName("LComando");
     LComando->SetShowAccelChar(false); // references hold "&"
-
     LComando->SetBounds(228, 9, 520, 16);
     LComando->SetParent(Panel4);
 
@@ -368,6 +367,10 @@ void TF_Browser::DoShow() {
     if (FBrowser.OcultaCabecalho) {
         Panel4->Hide();
         LComentario->Hide();
+        // The buttons take the comment's room.
+        PBaixo->SetHeight(40);
+        BOK->SetTop(6);
+        BCancelar->SetTop(6);
     }
     OK = false;
     SetActiveControl(LGeral);
