@@ -10,6 +10,8 @@
 #include "editor2d/canvas/AObjPropy.h"
 #include "platform/rtl/StringList.h"
 
+#include <algorithm>
+
 namespace {
 
 constexpr const char* Atributos[] = {"Texto", "CorPreenchimento", "CorPreenchimento2", "Altura", "Largura", "X1", "Y1",
