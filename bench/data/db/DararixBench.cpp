@@ -1,5 +1,5 @@
 // Reading all records of a 1,000,000-record data file field by field (TDararix: Le, then
-// every field as text) beside SQLite 3 stepping the same rows of a table in a database file
+// every field as text; one record per read, and with the read cache) beside SQLite 3 stepping the same rows of a table in a database file
 // in the same folder, each column taken as text. Both files are made once per run.
 #include "data/db/Dararix.h"
 
@@ -78,10 +78,12 @@ void FazArquivos() {
     sqlite3_close(Db);
 }
 
+// Argument 1: with the read cache, whose misses read a block of records at a time.
 void BM_DararixLeTodosCampos(benchmark::State& State) {
     FazArquivos();
     TDararix D(nullptr);
     Declara(D);
+    D.CacheDeLeitura = State.range(0) != 0;
     D.Abre();
     std::size_t Bytes = 0;
     for (auto _ : State) {
@@ -127,7 +129,7 @@ void BM_SQLiteLeTodasColunas(benchmark::State& State) {
     sqlite3_close(Db);
 }
 
-BENCHMARK(BM_DararixLeTodosCampos)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_DararixLeTodosCampos)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_SQLiteLeTodasColunas)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace
