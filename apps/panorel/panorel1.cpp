@@ -86,6 +86,7 @@ TFEditorDeObjetos1::TFEditorDeObjetos1(TComponent* AOwner) : TForm(AOwner) {
     CriaPaineis();
     CriaGrades();
     LigaEventos();
+    CriaNavegador();
 
     // FormCreate.
     objs->SetEditing(true);

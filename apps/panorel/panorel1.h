@@ -15,6 +15,7 @@ class TDockFloat;
 class TToolbarFloat;
 class TGEX;
 class TListBox;
+class TLSBrowser;
 class TMainMenu;
 class TMenuItem;
 class TMPanel;
@@ -58,6 +59,11 @@ public:
     // Set by an edit in the attribute dialog, cleared when the document is opened, saved or new.
     bool Modificado() const { return FModificado; }
 
+    // Opens the command and object browser as the association grid's "..." button of column
+    // Coluna does (0: the shapes and their attributes; 2: the properties and the command
+    // lists) and gives the reference chosen, less a leading "Objetos.&"; false when cancelled.
+    bool EscolheNoNavegador(int Coluna, AnsiString& Texto);
+
     // Menu keys go to the focused control first while a grid's cell is being typed in: there
     // Delete, Ctrl+C, Ctrl+V and Ctrl+Z edit the cell's text.
     bool IsShortCut(std::uint16_t Key, TShiftState Shift) override;
@@ -78,6 +84,7 @@ public:
     TOpenDialog* OpenDialog1 = nullptr;
     TSaveDialog* SaveDialog1 = nullptr;
     TCorSeleciona* cd = nullptr;
+    TLSBrowser* lsb = nullptr;
     TMainMenu* MainMenu1 = nullptr;
     TMenuItem *Novo1 = nullptr, *Abrir1 = nullptr, *Savar1 = nullptr, *Salvarcomo1 = nullptr, *Sair1 = nullptr;
     TMenuItem *Desfazer1 = nullptr, *Copiar1 = nullptr, *Colar1 = nullptr, *Apagar1 = nullptr;
@@ -98,6 +105,11 @@ private:
     void CriaPaineis();
     void CriaGrades();
     void LigaEventos();
+
+    // The browser (panorel1Navegador.cpp).
+    void CriaNavegador();
+    void gassociacoes1MouseUp(int X, int Y);
+    void lsbCarrega(int Tipo, const AnsiString& ItemGeral);
 
     // Canvas.
     void objsAntesDesenha();

@@ -20,6 +20,9 @@
 #include "platform/rtl/StringList.h"
 #include "platform/rtl/TextCompare.h"
 
+#include <algorithm>
+#include <string_view>
+
 TF_Browser* F_Browser = nullptr;
 
 namespace {
@@ -88,7 +91,6 @@ TF_Browser::TF_Browser(TComponent* AOwner, TLSBrowser& Browser) : TForm(AOwner),
     LComando = new TLabel(this);
     LComando->SetName("LComando");
     LComando->SetShowAccelChar(false); // references hold "&"
-
     LComando->SetBounds(228, 9, 520, 16);
     LComando->SetParent(Panel4);
 
@@ -282,13 +284,19 @@ void TF_Browser::CarregaAbaixo(int Nivel) {
         if (N > 1 && FQuantas[Acima] == 0) {
             // Nothing above to ask for: the lower lists empty.
             for (int K = N - 1; K < 3; ++K)
-                FQuantas[static_cast<std::size_t>(K)] = 0, FLinha[static_cast<std::size_t>(K)] = 0,
-                Grade(K)->SetRowCount(1), Grade(K)->SetCells(0, 0, "");
+                Esvazia(K);
             MostraProps(false);
             return;
         }
         Carrega(N);
     }
+}
+
+void TF_Browser::Esvazia(int Lista) {
+    FQuantas[static_cast<std::size_t>(Lista)] = 0;
+    FLinha[static_cast<std::size_t>(Lista)] = 0;
+    Grade(Lista)->SetRowCount(1);
+    Grade(Lista)->SetCells(0, 0, "");
 }
 
 void TF_Browser::MostraProps(bool Mostra) {
@@ -368,6 +376,10 @@ void TF_Browser::DoShow() {
     if (FBrowser.OcultaCabecalho) {
         Panel4->Hide();
         LComentario->Hide();
+        // The buttons take the comment's room.
+        PBaixo->SetHeight(40);
+        BOK->SetTop(6);
+        BCancelar->SetTop(6);
     }
     OK = false;
     SetActiveControl(LGeral);
@@ -540,7 +552,7 @@ void TF_Browser::DesenhaCelula(int Lista, int Indice, TRect R) {
         Desenho = Figura("Image1");
     } else if (Primeiro == '>') {
         Desenho = Figura("Image5");
-    } else if (AnsiString("!$%*").find(Primeiro) == AnsiString::npos || Primeiro == '\0') {
+    } else if (std::string_view("!$%*").find(Primeiro) == std::string_view::npos) {
         const TBitmap* DaCategoria = Figura(NomeDaFigura(Lista == 0 ? L : Linha(0, FLinha[0])));
         Desenho = DaCategoria ? DaCategoria : Figura(Primeiro == '#' ? "Image4" : "Image3");
         if (DaCategoria && Primeiro == '#')

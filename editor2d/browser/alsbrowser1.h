@@ -76,6 +76,7 @@ private:
     void CriaFiguras();
     bool Carrega(int Nivel);
     void CarregaAbaixo(int Nivel);
+    void Esvazia(int Lista);
     void MostraProps(bool Mostra);
     void Seleciona(int Lista, int Linha);
     void DesenhaCelula(int Lista, int Linha, TRect R);

@@ -272,4 +272,65 @@ TEST_F(BrowserFormTest, TheSearchRowsAreShadedAlternately) {
     EXPECT_EQ(Foto.Pixel(Par.Right - 3, Par.Bottom - 3), Janela);
 }
 
+// A host of a runtime's script editor: tags, the panel's objects and the globals.
+void LigaHostDeScripts(TLSBrowser& B) {
+    B.OnCarrega = [&B](TObject*, int Tipo, const AnsiString& Item, bool&) {
+        if (Tipo == 1) {
+            B.Geral().Clear();
+            if (Item == "Objetos")
+                for (const char* G : {"Tags", "Painel.", "Global."})
+                    B.Geral().Add(G);
+        } else if (Tipo == 2) {
+            B.Lista().Clear();
+            if (Item == "Tags")
+                for (const char* L : {"Caldeira", "Bomba", "Motor", "Valvula", "Tag", "Tag$", "Tag&&&", "Tag$&&&", "Fim1", "Fim2"})
+                    B.Lista().Add(L);
+            else if (Item == "Painel.")
+                for (const char* L : {"!&botao1|Bot\xE3o", "EsteObjeto", "!&texto1"})
+                    B.Lista().Add(L);
+            else if (Item == "Global.")
+                B.Lista().Add("Nome"), B.Lista().Add("Reset");
+        } else {
+            B.Props().Clear();
+            if (Item.starts_with("Tag") || Item == "EsteObjeto" || Item == "Nome")
+                B.Props().Add("Valor"), B.Props().Add("Alarme");
+        }
+    };
+}
+
+TEST(BrowserPositionTest, TheInitialTextSelectsItsEntry) {
+    struct {
+        const char* Texto;
+        int Geral, Item, Prop;
+    } const Casos[] = {
+        {"Tag.Alarme", 0, 4, 1},        // "TAG": the sixth item from the end
+        {"tag$.valor", 0, 5, 0},
+        {"Tag&&&.Alarme", 0, 6, 1},
+        {"TAG$&&&.Valor", 0, 7, 0},
+        {"Painel.EsteObjeto", 1, 1, 0}, // QtdPainel 2: its last object
+        {"Global.Contador.Alarme", 2, 0, 1}, // any global is the entry "Nome"
+        {"Global.Reset", 2, 1, 0},
+    };
+    for (const auto& C : Casos) {
+        TLSBrowser::EsqueceCache();
+        TLSBrowser B(nullptr);
+        LigaHostDeScripts(B);
+        B.QtdPainel = 2;
+        B.TextoInicial = C.Texto;
+        TQuando Quando;
+        int Geral = -1, Item = -1, Prop = -1;
+        Quando(Aberto, [&] {
+            Geral = F_Browser->LinhaSelecionada(0);
+            Item = F_Browser->LinhaSelecionada(1);
+            Prop = F_Browser->LinhaSelecionada(2);
+            F_Browser->BCancelar->Click();
+        });
+        B.Executa();
+        EXPECT_EQ(Geral, C.Geral) << C.Texto;
+        EXPECT_EQ(Item, C.Item) << C.Texto;
+        EXPECT_EQ(Prop, C.Prop) << C.Texto;
+    }
+    TLSBrowser::EsqueceCache();
+}
+
 } // namespace
