@@ -232,8 +232,7 @@ void TF_OPC_Tavrix::CriaMenus() {
     Salvar1 = Item(Arquivo, "Salvar", ShortCut('S', {ssCtrl}), [this](TObject* S) { Salvar1Click(S); });
     Salvarcomo1 = Item(Arquivo, "Salvar como...", 0, [this](TObject* S) { Salvarcomo1Click(S); });
     Item(Arquivo, "-", 0, nullptr);
-    // Registration of the COM server comes with the server objects; until then the commands
-    // are there but cannot be chosen.
+    // The server objects make these work (LigaServidorOPC, ServidorOPC.cpp).
     Registrar1 = Item(Arquivo, "&Registrar Servidor OPC", 0, nullptr);
     Registrar1->SetEnabled(false);
     Desregistrar1 = Item(Arquivo, "&Desregistrar Servidor OPC", 0, nullptr);
