@@ -57,6 +57,7 @@ public:
 
     T* Get() const { return FP; }
     T* operator->() const { return FP; }
+    T& operator*() const { return *FP; }
     explicit operator bool() const { return FP != nullptr; }
     // For out parameters: releases what it held.
     T** Put() {

@@ -11,6 +11,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <ctime>
+
 namespace {
 
 class TAmbienteLocal : public TAmbienteOPC {
@@ -74,6 +77,34 @@ TEST(ServidorOPC, CountersFollowServersAndGroups) {
     Servidor.Reset();
     S.Reset();
     EXPECT_EQ(A.FTabela.Clientes, 0);
+}
+
+TEST(ServidorOPC, AGroupWithoutABiasTakesTheZonesAndKeepsItsDeadband) {
+    const char* Velho = std::getenv("TZ");
+    const std::string Guardado = Velho ? Velho : "";
+    setenv("TZ", "America/Sao_Paulo", 1);
+    {
+        TAmbienteLocal A;
+        TComPtr<IUnknown> S;
+        ASSERT_EQ(A.CriaServidor(S.Put()), S_OK);
+        OPCHANDLE H;
+        DWORD R;
+        const float Banda = 12.5f;
+        TComPtr<IOPCGroupStateMgt> G;
+        ASSERT_EQ(S.As<IOPCServer>()->AddGroup(u"g", TRUE, 1000, 0, nullptr, &Banda, 0, &H, &R,
+                                               IOPCGroupStateMgt::IID_, reinterpret_cast<IUnknown**>(G.Put())),
+                  S_OK);
+        std::int32_t Bias = 0;
+        float Lida = 0;
+        ASSERT_EQ(G->GetState(nullptr, nullptr, nullptr, &Bias, &Lida, nullptr, nullptr, nullptr), S_OK);
+        EXPECT_EQ(Bias, 180);
+        EXPECT_EQ(Lida, 12.5f) << "kept, never applied";
+    }
+    if (Velho)
+        setenv("TZ", Guardado.c_str(), 1);
+    else
+        unsetenv("TZ");
+    tzset();
 }
 
 TEST(ServidorOPC, ItemLookupAndCanonicalTypes) {
