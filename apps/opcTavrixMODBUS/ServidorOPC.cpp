@@ -1,0 +1,154 @@
+#include "apps/opcTavrixMODBUS/ServidorOPC.h"
+
+#include "apps/opcTavrixMODBUS/Main.h"
+#include "data/grid/GEX.h"
+#include "foundation/aleph.h"
+#include "opcserver/server/DA2.h"
+#include "opcserver/server/RegistroOPC.h"
+#include "platform/gui/Edit.h"
+#include "platform/gui/Menus.h"
+#include "platform/rtl/Exceptions.h"
+#include "platform/rtl/Folders.h"
+#include "platform/rtl/TextCompare.h"
+
+#include <memory>
+#include <variant>
+
+int TTabelaDoForm::N() const { return FForm.N(); }
+
+AnsiString TTabelaDoForm::Nome(int Linha) const { return FForm.CItem->Cells(colNome, Linha); }
+
+AnsiString TTabelaDoForm::Tipo(int Linha) const { return FForm.CItem->Cells(colTipo, Linha); }
+
+// The form's own value of the row, as a variant: the servers and the form give one answer.
+TOleVariant TTabelaDoForm::ValorDoItem(int Indice) {
+    try {
+        TF_OPC_Tavrix::TValorDoItem Valor;
+        FForm.ValorDoItem(Indice, Valor);
+        return std::visit([](const auto& V) { return TOleVariant(V); }, Valor);
+    } catch (...) {
+        return std::int32_t(0);
+    }
+}
+
+// A client's value goes to the device as the text the form's write takes.
+bool TTabelaDoForm::EscreveItem(int Indice, const TOleVariant& Valor) {
+    try {
+        return FForm.EscreveItem(Indice, Valor.AsString());
+    } catch (...) {
+        return false;
+    }
+}
+
+TOleVariant TTabelaDoForm::LeituraSincrona(int Indice) { return FForm.LeituraSincrona(Indice); }
+
+bool TTabelaDoForm::Assincrono() const { return FForm.Opcoes().Assincrono; }
+
+bool TTabelaDoForm::TempoUpdate() const { return FForm.Opcoes().TempoUpdate; }
+
+bool TTabelaDoForm::PropriedadesDesligadas() const { return FForm.Opcoes().Propriedades; }
+
+void TTabelaDoForm::AtualizaContadores(int Clientes, int Grupos) { FForm.AtualizaContadores(Clientes, Grupos); }
+
+namespace {
+
+// Registry failures are reported as the class library reports them: a message box.
+bool Tenta(const std::function<void()>& Faz) {
+    try {
+        Faz();
+        return true;
+    } catch (const Exception& E) {
+        Aviso(E.Message());
+    } catch (const std::exception& E) {
+        Aviso(E.what());
+    }
+    return false;
+}
+
+bool Registra(const AnsiString& ProgID) {
+    return Tenta([&] { RegistraServidorOPC(ProgID, HostProgramFile()); });
+}
+
+bool Desregistra(const AnsiString& ProgID) {
+    return Tenta([&] { DesregistraServidorOPC(ProgID); });
+}
+
+// The sink a client advised on its server's shutdown connection point, found as any client
+// of the server would find it; empty when none is advised.
+TComPtr<IUnknown> SinkDeShutdown(TDA2& Servidor) {
+    TComPtr<IUnknown> Sink;
+    TComPtr<IConnectionPoint> Ponto;
+    TComPtr<IEnumConnections> Conexoes;
+    const auto Container = ComQuery<IConnectionPointContainer>(Servidor.Unknown());
+    if (!Container || FAILED(Container->FindConnectionPoint(IOPCShutdown::IID_, Ponto.Put())) ||
+        FAILED(Ponto->EnumConnections(Conexoes.Put())))
+        return Sink;
+    CONNECTDATA C{};
+    std::uint32_t Lidos = 0;
+    if (Conexoes->Next(1, &C, &Lidos) == S_OK && Lidos == 1 && C.pUnk) {
+        Sink = TComPtr<IUnknown>(C.pUnk);
+        C.pUnk->Release();
+    }
+    return Sink;
+}
+
+TF_OPC_Tavrix::TPedidoShutdown PedeShutdown(int Slot) {
+    using TPedido = TF_OPC_Tavrix::TPedidoShutdown;
+    TDA2* Servidor = Slot >= 0 && Slot < MaxServidores ? TabelaServidores()[static_cast<std::size_t>(Slot)] : nullptr;
+    if (!Servidor)
+        return TPedido::SemCallback;
+    // The client may let go of its server inside its answer.
+    const TComPtr<IUnknown> Segura(Servidor->Unknown());
+    const TComPtr<IUnknown> Sink = SinkDeShutdown(*Servidor);
+    if (!Sink)
+        return TPedido::SemCallback;
+    const auto Shutdown = ComQuery<IOPCShutdown>(Sink.Get());
+    if (!Shutdown)
+        return TPedido::NaoSuporta;
+    Shutdown->ShutdownRequest(u"Pedido de IOPCShutdown.");
+    return TPedido::Pedido;
+}
+
+} // namespace
+
+TTabelaDoForm& LigaServidorOPC(TF_OPC_Tavrix& Form) {
+    static std::unique_ptr<TTabelaDoForm> Tabela;
+    Tabela = std::make_unique<TTabelaDoForm>(Form);
+    DefineTabelaOPC(Tabela.get());
+    RegistraFabricaDA2();
+    Form.TicServidores = [](TDateTime Agora) { ::TicServidores(Agora); };
+    Form.ServidorNoSlot = [](int Slot) {
+        return Slot >= 0 && Slot < MaxServidores && TabelaServidores()[static_cast<std::size_t>(Slot)] != nullptr;
+    };
+    Form.PedeShutdown = PedeShutdown;
+    Form.LigaRegistro([](const AnsiString& ProgID) { Registra(ProgID); },
+                      [](const AnsiString& ProgID) { Desregistra(ProgID); });
+    // Clients already there (none at start) show in the counters and the shutdown button.
+    AtualizaContadores();
+    return *Tabela;
+}
+
+TLinhaDeComando LeLinhaDeComando(int Argc, char** Argv) {
+    TLinhaDeComando C;
+    for (int I = 1; I < Argc; ++I) {
+        const AnsiString A = Argv[I];
+        if (A.size() < 2 || (A[0] != '/' && A[0] != '-'))
+            continue;
+        const AnsiString Chave = A.substr(1);
+        if (SameText(Chave, "regserver"))
+            C.Registra = true;
+        else if (SameText(Chave, "unregserver"))
+            C.Desregistra = true;
+        else if (SameText(Chave, "embedding") || SameText(Chave, "automation"))
+            C.Embedding = true;
+    }
+    return C;
+}
+
+bool ExecutaRegistro(TF_OPC_Tavrix& Form, const TLinhaDeComando& C) {
+    if (C.Desregistra)
+        return Desregistra(Form.EServidor->Text());
+    if (C.Registra)
+        return Registra(Form.EServidor->Text());
+    return true;
+}

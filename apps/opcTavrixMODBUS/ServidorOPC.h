@@ -1,0 +1,44 @@
+// The OPC server objects on the main form: its item table as the servers read it (the
+// form's own values, writes and device reads), the servers' tick on the form's timer, the
+// shutdown request to a slot's client, the registration commands, and the program's command
+// line ("/regserver" and "/unregserver" register and unregister and end the program;
+// "-Embedding" marks a start by a client's activation).
+#pragma once
+
+#include "opcserver/server/TabelaOPC.h"
+
+class TF_OPC_Tavrix;
+
+class TTabelaDoForm : public TTabelaOPC {
+public:
+    explicit TTabelaDoForm(TF_OPC_Tavrix& Form) : FForm(Form) {}
+
+    int N() const override;
+    AnsiString Nome(int Linha) const override;
+    AnsiString Tipo(int Linha) const override;
+    TOleVariant ValorDoItem(int Indice) override;
+    bool EscreveItem(int Indice, const TOleVariant& Valor) override;
+    TOleVariant LeituraSincrona(int Indice) override;
+    bool Assincrono() const override;
+    bool TempoUpdate() const override;
+    bool PropriedadesDesligadas() const override;
+    void AtualizaContadores(int Clientes, int Grupos) override;
+
+private:
+    TF_OPC_Tavrix& FForm;
+};
+
+// Gives the servers the form's table, registers the server's class factory, ticks the
+// servers on the form's timer, lets the shutdown dialog reach the servers' slots and makes
+// the registration commands work (through the form's LigaRegistro).
+TTabelaDoForm& LigaServidorOPC(TF_OPC_Tavrix& Form);
+
+struct TLinhaDeComando {
+    bool Registra = false;
+    bool Desregistra = false;
+    bool Embedding = false;
+};
+TLinhaDeComando LeLinhaDeComando(int Argc, char** Argv);
+// Runs "/regserver" or "/unregserver" with the ProgID of the form's settings; false when it
+// failed (the message was shown).
+bool ExecutaRegistro(TF_OPC_Tavrix& Form, const TLinhaDeComando& Comando);
