@@ -301,6 +301,49 @@ TEST_F(OperacoesTest, BlocksAndFreeRecordSearches) {
     EXPECT_EQ(D.Erro(), ErroLer);
 }
 
+// In column mode every variable's file shifts with the others.
+TEST_F(OperacoesTest, ColumnFilesShiftTogether) {
+    TDararix D(nullptr);
+    D.ModoINM = true;
+    Declara(D, Path("col.dat"), {"COD:LONGINT;", "NOME:STRING;[3]"});
+    D.Abre();
+    for (int R = 0; R < 4; ++R) {
+        D.Posicao = R;
+        D.gravacampointeiro("COD", R + 1);
+        D.gravacampo("NOME", std::string(1, static_cast<char>('a' + R)));
+        D.Grava();
+        ASSERT_EQ(D.Erro(), 0);
+    }
+    const auto Cods = [&](std::initializer_list<std::int32_t> V) {
+        std::string S;
+        for (std::int32_t X : V)
+            S.append(reinterpret_cast<const char*>(&X), 4);
+        return S;
+    };
+    const auto Nomes = [](const std::string& Letras) {
+        std::string S;
+        for (char C : Letras)
+            S += std::string("\x01", 1) + C + std::string(2, '\0');
+        return S;
+    };
+    D.Posicao = 1;
+    D.Apaga();
+    ASSERT_EQ(D.Erro(), 0);
+    EXPECT_EQ(D.Registros, 3);
+    EXPECT_EQ(Bytes(Path("col.I_COD")), Cods({1, 3, 4}));
+    EXPECT_EQ(Bytes(Path("col.I_NOME")), Nomes("acd"));
+    D.Posicao = 0;
+    D.Insere();
+    ASSERT_EQ(D.Erro(), 0);
+    EXPECT_EQ(D.Registros, 4);
+    EXPECT_EQ(Bytes(Path("col.I_COD")), Cods({1, 1, 3, 4}));
+    EXPECT_EQ(Bytes(Path("col.I_NOME")), Nomes("aacd"));
+    D.Posicao = 0;
+    D.ApagaMonte2Novo(1, false); // a rebuild of one file cannot hold a column set
+    EXPECT_EQ(D.Erro(), ErroInserirApagar);
+    EXPECT_EQ(Bytes(Path("col.I_COD")), Cods({1, 1, 3, 4}));
+}
+
 // A compaction killed (SIGKILL, nothing runs after it) at a random moment: the data file
 // opens afterwards as the old database or the new one, whole.
 TEST_F(OperacoesTest, CompactionKilledAtRandomMomentsLeavesOneWholeDatabase) {
