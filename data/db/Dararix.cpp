@@ -663,7 +663,9 @@ void TDararix::Le() {
             return;
         }
         ultimoregistrolido = Posicao;
-        if (manterindiceporcodigo && !ModoINM && ChecaCodigosNaLeitura)
+        // With field-level access the buffer does not hold the record after Le: nothing to
+        // compare the entries with.
+        if (manterindiceporcodigo && !AcessoPorCampo() && ChecaCodigosNaLeitura)
             ConfereCodigosNaLeitura();
         if (FazForm)
             banco2form(Owner());

@@ -254,6 +254,25 @@ TEST_F(CamposParciaisTest, FieldIsReadWhenFirstUsed) {
     EXPECT_EQ(D.Erro(), ErroLer);
 }
 
+// The fields are not in the buffer after Le: the code index is not "repaired" from it.
+TEST_F(CamposParciaisTest, ReadDoesNotTouchTheCodeIndex) {
+    TDararix D(nullptr);
+    Declara(D, Path("p.dat"), {"A:LONGINT;", "B:STRING;[5]"});
+    TStringList L;
+    L.Add("A");
+    D.Setcampocodigos(L);
+    D.manterindiceporcodigo = true;
+    D.Abre();
+    ASSERT_EQ(Bytes(Path("p.I0")), Le32(1) + Le32(2) + Le32(3));
+    D.CamposParciais = true;
+    for (int R : {2, 0, 1}) {
+        D.Posicao = R;
+        D.Le();
+    }
+    EXPECT_EQ(Bytes(Path("p.I0")), Le32(1) + Le32(2) + Le32(3));
+    EXPECT_EQ(D.lecampointeiro("A"), 2);
+}
+
 TEST_F(CamposParciaisTest, OnlyTheFieldsUsedAreWritten) {
     const std::string Antes = Bytes(Path("p.dat"));
     TDararix D(nullptr);
