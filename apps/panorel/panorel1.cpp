@@ -2,13 +2,16 @@
 #include "apps/panorel/panorel1.h"
 
 #include "apps/panorel/Documento.h"
+#include "apps/panorel/Ferramentas.h"
 #include "data/grid/GEX.h"
+#include "editor2d/atributos/AObjPropy1.h"
 #include "editor2d/canvas/AObjPropy.h"
 #include "foundation/aleph.h"
 #include "foundation/controls/ACorSeleciona.h"
 #include "foundation/controls/ASBM.h"
 #include "foundation/controls/VSplit.h"
 #include "foundation/drawing/MPanel.h"
+#include "foundation/toolbars/Amulfig.h"
 #include "foundation/toolbars/DockFloat.h"
 #include "foundation/toolbars/ToolbarFloat.h"
 #include "platform/gfx/Bitmap.h"
@@ -139,11 +142,19 @@ void TFEditorDeObjetos1::CriaPaineis() {
     ToolbarFloat2->SetCaption("Ferramentas");
     ToolbarFloat2->SetCloseButton(false);
     ToolbarFloat2->SetDefaultDock(DockFloat1);
-    Mulfig1 = new TPanel(this);
+    // The palette: radio buttons, so the tool in use shows down until another is chosen.
+    Mulfig1 = new TMulfig(this);
     Mulfig1->SetName("Mulfig1");
-    Mulfig1->SetBevelOuter(bvNone);
-    Mulfig1->SetCaption("");
-    Mulfig1->SetBounds(0, 0, 9 * 23, 22);
+    Mulfig1->Tipo = 0;
+    Mulfig1->Individual = true;
+    Mulfig1->SemEvento = false;
+    Mulfig1->MostraHints = true;
+    CarregaFerramentas(*Mulfig1);
+    Mulfig1->SemEvento = true;
+    Mulfig1->SetValor(0);
+    Mulfig1->SemEvento = false;
+    // One row of nine buttons of LargX + DX, inside the margins.
+    Mulfig1->SetBounds(0, 0, 2 * Mulfig1->BordaX + NumFerramentas * (Mulfig1->LargX + Mulfig1->DX), Mulfig1->LargY - 1);
     Mulfig1->SetParent(ToolbarFloat2);
     ToolbarFloat2->SetDockedTo(DockFloat1);
 
@@ -293,6 +304,7 @@ void TFEditorDeObjetos1::CriaGrades() {
 }
 
 void TFEditorDeObjetos1::LigaEventos() {
+    Mulfig1->OnDepoisSeleciona = [this](TObject*) { Mulfig1DepoisSeleciona(Mulfig1->Valor()); };
     objs->OnMouseDown = [this](TObject*, TMouseButton, TShiftState, int, int) {
         if (objs->CanFocus())
             objs->SetFocus();
@@ -307,6 +319,11 @@ void TFEditorDeObjetos1::LigaEventos() {
     };
     objs->OnAtitudeDoObjetoVetorial = [this](TObject*, TObjetoVetorial*, void*, void*, int&) {
         objsAtitudeDoObjetoVetorial();
+    };
+    objs->EditaAtributos = [this](TObjPropy* Canvas, int Indice, TObjetoVetorial* Objeto) {
+        const bool Ok = EditaAtributos(Canvas, Indice, Objeto, gassociacoes1, gpropriedades1);
+        FModificado = FModificado || Ok;
+        return Ok;
     };
     MPreview1->OnPaint = [this](TObject*) { MPreview1Paint(); };
     Lista1->OnClick = [this](TObject*) { Lista1Click(); };
@@ -364,8 +381,15 @@ void TFEditorDeObjetos1::AbreArgumentos(const std::vector<AnsiString>& Argumento
 // Tools.
 
 void TFEditorDeObjetos1::Mulfig1DepoisSeleciona(int Valor) {
-    if (Valor < 0 || Valor > 8)
+    if (Valor < 0 || Valor >= NumFerramentas)
         Valor = 0;
+    if (Mulfig1->Valor() != Valor) {
+        // Chosen from code (a shape drawn, a test): the palette shows it, without a second event.
+        Mulfig1->SemEvento = true;
+        Mulfig1->SetValor(Valor);
+        Mulfig1->SemEvento = false;
+        Mulfig1->Invalidate();
+    }
     FFerramenta = Valor;
     FObjetosAoEscolher = objs->NumeroDeObjetos();
     objs->SetDesenhando(true);
@@ -567,6 +591,7 @@ void TFEditorDeObjetos1::AbreObjetoVisual(const AnsiString& Nome) {
         return;
     }
     FNomeAtual = Nome;
+    FModificado = false;
     objs->Refresh();
     IniciaGrades();
     MostraNome(Nome);
@@ -635,6 +660,7 @@ bool TFEditorDeObjetos1::SalvaObjetoVisual(const AnsiString& Nome) {
         return false;
     }
     FNomeAtual = Nome;
+    FModificado = false;
     MostraNome(Nome);
     return true;
 }
@@ -650,6 +676,7 @@ void TFEditorDeObjetos1::Novo1Click() {
     AtualizaLista();
     IniciaGrades();
     FNomeAtual.clear();
+    FModificado = false;
     SetCaption(AnsiString(TituloDoEditor));
 }
 

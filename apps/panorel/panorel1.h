@@ -18,6 +18,7 @@ class TListBox;
 class TMainMenu;
 class TMenuItem;
 class TMPanel;
+class TMulfig;
 class TObjPropy;
 class TOpenDialog;
 class TPanel;
@@ -42,7 +43,7 @@ public:
     AnsiString BytesDoIcone();
 
     // The palette's tool (its Valor): 0 pointer, 1 Linha3D, 2 polygon, 3 ellipse,
-    // 4 Retângulo3D, 5 rectangle, 6 scale, 7 text, 8 lines.
+    // 4 Retângulo3D, 5 rectangle, 6 scale, 7 text, 8 lines. The palette shows the tool chosen.
     void Mulfig1DepoisSeleciona(int Valor);
     int Ferramenta() const { return FFerramenta; }
 
@@ -54,6 +55,8 @@ public:
     int NumPropriedades() const;
     int NumAssociacoes() const;
     const AnsiString& NomeAtual() const { return FNomeAtual; }
+    // Set by an edit in the attribute dialog, cleared when the document is opened, saved or new.
+    bool Modificado() const { return FModificado; }
 
     // Menu keys go to the focused control first while a grid's cell is being typed in: there
     // Delete, Ctrl+C, Ctrl+V and Ctrl+Z edit the cell's text.
@@ -62,7 +65,7 @@ public:
     // Components (the names of the original form).
     TDockFloat* DockFloat1 = nullptr;
     TToolbarFloat* ToolbarFloat2 = nullptr; // "Ferramentas", holding the palette
-    TPanel* Mulfig1 = nullptr;              // the palette's place until the figure bar lands
+    TMulfig* Mulfig1 = nullptr;             // the palette of tools
     TVSplit *VSplit1 = nullptr, *VSplit2 = nullptr, *VSplit3 = nullptr, *VSplit4 = nullptr;
     TMPanel* MPanel1 = nullptr;
     TObjPropy* objs = nullptr;
@@ -134,6 +137,7 @@ private:
     void MostraNome(const AnsiString& Nome);
 
     AnsiString FNomeAtual;
+    bool FModificado = false;
     int FFerramenta = 0;
     int FObjetosAoEscolher = 0; // the shape count when the tool was chosen
     int FColunaDoNavegador = 0;

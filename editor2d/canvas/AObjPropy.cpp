@@ -61,6 +61,17 @@ void TObjPropy::WndProc(TMessage& Message) {
     case WM_VSCROLL:
         Scroll(Message.Msg == WM_VSCROLL, Message);
         return;
+    case WM_CANCELMODE:
+    case CM_CANCELMODE:
+        CancelaArrasto();
+        TCustomControl::WndProc(Message);
+        return;
+    case WM_CAPTURECHANGED:
+        // Taken by another window in the middle of a press: no release will come here.
+        if (Message.LParam != 0 && Message.LParam != reinterpret_cast<std::intptr_t>(Handle()))
+            CancelaArrasto();
+        TCustomControl::WndProc(Message);
+        return;
     default:
         TCustomControl::WndProc(Message);
     }

@@ -107,6 +107,10 @@ private:
     void IniciaConector(const Pos& P, bool Regras);
     void MoveSelecionados(double dy, double dx);
     void DesenhaElastico();
+    // Cancel mode (a lost capture, Esc, a box, the window going away) ends a rubber band or a
+    // drag without its release: the band is erased and selects nothing, a dragged shape stays
+    // where the last move left it. The release at (-1, -1) that follows then finds neither.
+    void CancelaArrasto();
     bool EhDoisPontos(const TObjetoVetorial& Modelo) const;
     void AbreAtributos();
 

@@ -451,6 +451,17 @@ void TObjPropy::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) {
     FArrastando = false;
 }
 
+void TObjPropy::CancelaArrasto() {
+    if (FElastico) {
+        FElastico = false;
+        DesenhaElastico();
+    }
+    if (FArrastando) {
+        FArrastando = false;
+        ReDesenha();
+    }
+}
+
 void TObjPropy::AbreAtributos() {
     const int Foco = ShapeModel::Focused();
     TObjetoVetorial* O = PegaObjeto(Foco);
@@ -505,5 +516,11 @@ void TObjPropy::DblClick() {
 void TObjPropy::KeyDown(std::uint16_t& Key, TShiftState Shift) {
     if (Key == VK_DELETE && Editing())
         ApagaSelecionados();
+    // Esc in the middle of a press lets go of it as any cancel mode does.
+    if (Key == VK_ESCAPE && (FElastico || FArrastando)) {
+        Perform(WM_CANCELMODE);
+        Key = 0;
+        return;
+    }
     TCustomControl::KeyDown(Key, Shift);
 }

@@ -23,9 +23,13 @@ TToolbarFloat::TToolbarFloat(TComponent* AOwner) : TCustomControl(AOwner) {
     SetColor(clBtnFace);
     SetBounds(Left(), Top(), 129, 49);
     Relayout();
+    if (Application && !ComponentState().Contains(csDesigning))
+        Application->AddActivationListener(this);
 }
 
 TToolbarFloat::~TToolbarFloat() {
+    if (Application)
+        Application->RemoveActivationListener(this);
     Destroying();
     FMove.reset();
     FEndedMove.reset();
@@ -88,7 +92,7 @@ void TToolbarFloat::SetParent(TWinControl* AParent) {
         New->InsertRemoveBar(this, true, Visible() || FHiding > 0);
     if (FWindow && Parent() == FWindow.get()) {
         PlaceInWindow();
-        FWindow->SetVisible(Visible());
+        FWindow->SetVisible(Visible() && !FOffScreen);
     }
     if (OnRecreated)
         OnRecreated(this);
@@ -141,7 +145,7 @@ void TToolbarFloat::SetDockedTo(TDockFloat* Dock) {
         --FHiding;
     }
     if (!Dock && FWindow)
-        FWindow->SetVisible(Visible());
+        FWindow->SetVisible(Visible() && !FOffScreen);
     if (Dock) {
         Dock->UnlockArrange();
         Dock->PlaceDockedBars();
@@ -282,7 +286,31 @@ void TToolbarFloat::VisibleChanged() {
     if (TDockFloat* Dock = DockedTo())
         Dock->InsertRemoveBar(this, Visible(), Visible());
     else if (FWindow && Parent() == FWindow.get())
-        FWindow->SetVisible(Visible());
+        FWindow->SetVisible(Visible() && !FOffScreen);
+}
+
+bool TToolbarFloat::Floating() const {
+    return FWindow && Parent() == FWindow.get();
+}
+
+void TToolbarFloat::SetOffScreen(bool Value) {
+    if (Value == FOffScreen)
+        return;
+    FOffScreen = Value;
+    if (Floating())
+        FWindow->SetVisible(Visible() && !FOffScreen);
+}
+
+void TToolbarFloat::ApplicationActivated(bool Active) {
+    if (auto* Form = dynamic_cast<TCustomForm*>(Owner()))
+        ShowFloatingBars(*Form, Active);
+}
+
+void ShowFloatingBars(TCustomForm& Form, bool Active) {
+    const bool Hide = !Active || !Form.Visible() || Form.WindowState() == wsMinimized;
+    for (int I = 0; I < Form.ComponentCount(); ++I)
+        if (auto* Bar = dynamic_cast<TToolbarFloat*>(Form.Components(I)))
+            Bar->SetOffScreen(Hide && Bar->FloatWindow() && Bar->Parent() == Bar->FloatWindow());
 }
 
 void TToolbarFloat::CloseByButton() {

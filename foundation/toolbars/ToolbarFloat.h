@@ -5,6 +5,7 @@
 #pragma once
 
 #include "foundation/toolbars/DockFloat.h"
+#include "platform/gui/Application.h"
 #include "platform/gui/CustomControl.h"
 
 #include <memory>
@@ -29,7 +30,7 @@ struct TToolbarLayout {
     std::vector<int> LineBreaks;
 };
 
-class TToolbarFloat : public TCustomControl {
+class TToolbarFloat : public TCustomControl, private IActivationListener {
 public:
     // Raises EInvalidOperation unless AOwner is a form.
     explicit TToolbarFloat(TComponent* AOwner);
@@ -96,6 +97,11 @@ public:
     // Closes the floating toolbar as its close button does: hidden, then OnClose.
     void CloseByButton();
 
+    // Floating and put away while the application is inactive or its form hidden or
+    // minimised (ShowFloatingBars): its window is hidden, its place kept.
+    bool OffScreen() const { return FOffScreen; }
+    void SetOffScreen(bool Value);
+
     void SetParent(TWinControl* AParent) override;
     void Loaded() override;
     void WndProc(TMessage& Message) override;
@@ -126,6 +132,8 @@ private:
     bool InDockZone(TDockFloat& Dock, TPoint Pointer) const;
     TDockFloat* DockUnder(TPoint Pointer) const;
     void PaintGrip(TCanvas& C, int Kind);
+    void ApplicationActivated(bool Active) override;
+    bool Floating() const;
 
     bool FCanDockLeftRight = true;
     bool FCloseButton = true;
@@ -141,6 +149,7 @@ private:
     int FWrapWidth = 0;
     bool FLayingOut = false;
     bool FLayoutAgain = false;
+    bool FOffScreen = false;
 
     std::unique_ptr<TToolbarFloatWindow> FWindow;
     std::unique_ptr<TMoveState> FMove;
@@ -148,3 +157,8 @@ private:
     TRect FOutline;
     TDockFloat* FTarget = nullptr;
 };
+
+// Floating toolbars follow the application: every toolbar the form owns that floats is put
+// away while the application is inactive or the form is hidden or minimised, and comes back
+// to its place otherwise.
+void ShowFloatingBars(TCustomForm& Form, bool Active);

@@ -135,10 +135,25 @@ void TApplication::SetActive(bool Value) {
     if (Value == FActive)
         return;
     FActive = Value;
+    // A listener may add or remove listeners: the notice goes to those there before it and
+    // still there when their turn comes.
+    const std::vector<IActivationListener*> Listeners = FActivationListeners;
+    for (IActivationListener* L : Listeners)
+        if (std::find(FActivationListeners.begin(), FActivationListeners.end(), L) != FActivationListeners.end())
+            L->ApplicationActivated(Value);
     if (Value && OnActivate)
         OnActivate(this);
     if (!Value && OnDeactivate)
         OnDeactivate(this);
+}
+
+void TApplication::AddActivationListener(IActivationListener* Listener) {
+    if (Listener && std::find(FActivationListeners.begin(), FActivationListeners.end(), Listener) == FActivationListeners.end())
+        FActivationListeners.push_back(Listener);
+}
+
+void TApplication::RemoveActivationListener(IActivationListener* Listener) {
+    std::erase(FActivationListeners, Listener);
 }
 
 void TApplication::HandleException(std::exception_ptr Error) {

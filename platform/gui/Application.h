@@ -8,11 +8,22 @@
 #include <exception>
 #include <functional>
 #include <memory>
+#include <vector>
 
 class TCustomForm;
 class Exception;
 
 using TExceptionEvent = std::function<void(TObject* Sender, const Exception& E)>;
+
+// Told when the application becomes active or inactive, before OnActivate or OnDeactivate
+// (those stay the program's own): what several components follow, such as floating toolbars.
+class IActivationListener {
+public:
+    virtual void ApplicationActivated(bool Active) = 0;
+
+protected:
+    ~IActivationListener() = default;
+};
 
 class TApplication : public TComponent {
 public:
@@ -63,6 +74,9 @@ public:
 
     // For the layer: the application became active or inactive.
     void SetActive(bool Value);
+    // A listener added twice is told once; one removed while the notice runs is not told.
+    void AddActivationListener(IActivationListener* Listener);
+    void RemoveActivationListener(IActivationListener* Listener);
 
 private:
     struct Impl;
@@ -71,6 +85,7 @@ private:
     TCustomForm* FMainForm = nullptr;
     bool FTerminated = false;
     bool FActive = false;
+    std::vector<IActivationListener*> FActivationListeners;
 };
 
 // The one application object, as the class library's global; nullptr before it is made.

@@ -49,16 +49,22 @@ QMessageBox::Icon IconOf(std::uint32_t Flags) {
 }
 
 // A dialog is a modal window: whatever held the mouse lets it go first, as Win32 sends
-// WM_CANCELMODE. Gives the window the dialog is owned by.
-QWidget* PrepareModal(TCustomForm* Owner = nullptr) {
+// WM_CANCELMODE. A scripted answer does the same, so tests see what a user's box does.
+void CancelCapture() {
     if (TControl* Holder = GuiPrivate::CaptureControl())
         Holder->Perform(WM_CANCELMODE);
+}
+
+// Gives the window the dialog is owned by.
+QWidget* PrepareModal(TCustomForm* Owner = nullptr) {
+    CancelCapture();
     if (!Owner && Screen)
         Owner = Screen->ActiveForm();
     return Owner ? Owner->Widget() : nullptr;
 }
 
 int ShowBox(const TMessageBoxRequest& Request) {
+    CancelCapture();
     if (const auto& S = Script())
         return S(Request);
     QWidget* Owner = PrepareModal();
@@ -246,18 +252,21 @@ TFolderDialogScript SetFolderDialogScript(TFolderDialogScript Value) {
 }
 
 TFileDialogAnswer ShowFileDialog(const TFileDialogRequest& Request) {
+    CancelCapture();
     if (const auto& S = FileScript())
         return S(Request);
     return RunFileDialog(Request);
 }
 
 TColorDialogAnswer ShowColorDialog(const TColorDialogRequest& Request) {
+    CancelCapture();
     if (const auto& S = ColorScript())
         return S(Request);
     return RunColorDialog(Request);
 }
 
 TFontDialogAnswer ShowFontDialog(const TFontDialogRequest& Request) {
+    CancelCapture();
     if (const auto& S = FontScript())
         return S(Request);
     return RunFontDialog(Request);
@@ -275,6 +284,7 @@ AnsiString ShellFolderPath(const AnsiString& Folder) {
 }
 
 TFolderDialogAnswer ShowFolderDialog(const TFolderDialogRequest& Request) {
+    CancelCapture();
     const auto& S = FolderScript();
     TFolderDialogAnswer Answer = S ? S(Request) : RunFolderDialog(Request);
     if (!Answer.Accepted)

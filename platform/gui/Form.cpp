@@ -12,6 +12,7 @@
 #include <QEventLoop>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QWindow>
 
 #include <algorithm>
 #include <utility>
@@ -56,6 +57,9 @@ bool FormWindowFilter::eventFilter(QObject* Watched, QEvent* Event) {
         // a drag that holds the capture goes on.
         const QWidget* Now = QApplication::activeWindow();
         if (Now && Now != Watched && (Now->windowFlags() & Qt::WindowDoesNotAcceptFocus))
+            return false;
+        // Nor does a pop-up menu take it (Windows' menus are no active windows).
+        if (Now && Now != Watched && Now->windowType() == Qt::Popup)
             return false;
         Guard([this] { Form->Perform(CM_DEACTIVATE); });
         return false;
@@ -318,6 +322,14 @@ void TCustomForm::VisibleChanged() {
         DoShow();
         if (!IsWindow(Impl()->Handle) || !Visible())
             return;
+        // A form shown while a modal one runs (a drop-down list of the modal form's grid) takes
+        // input: the class library disables only the windows showing when the modal form came
+        // up, and Qt blocks every window that is not the modal one's transient.
+        if (QWidget* Modal = QApplication::activeModalWidget(); Modal && Modal != W && !FFormState.Contains(fsModal)) {
+            W->winId();
+            Modal->winId();
+            W->windowHandle()->setTransientParent(Modal->windowHandle());
+        }
         switch (FWindowState) {
         case wsMinimized: W->showMinimized(); break;
         case wsMaximized: W->showMaximized(); break;
@@ -331,6 +343,8 @@ void TCustomForm::VisibleChanged() {
         ActiveControl()->Perform(WM_CANCELMODE);
     const bool WasActive = FActive || QApplication::activeWindow() == W;
     W->hide();
+    if (W->windowHandle())
+        W->windowHandle()->setTransientParent(nullptr);
     FFormState.Exclude(fsVisible);
     // Windows activates another window when the active one goes; Qt leaves none active (on
     // the offscreen platform and on an X server without a window manager).

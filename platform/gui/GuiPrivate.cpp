@@ -65,6 +65,8 @@ TControl* CaptureControl() {
 void SetCaptureControl(TControl* Control) {
     if (Control == Capture)
         return;
+    if (Control)
+        EndPopupLoops();
     TControl* Lost = Capture;
     Capture = Control;
     if (Lost) {

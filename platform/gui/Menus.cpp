@@ -19,6 +19,7 @@
 #include <string_view>
 #include <unordered_map>
 #include <utility>
+#include <vector>
 
 using namespace GuiPrivate;
 
@@ -90,6 +91,8 @@ std::uint64_t LastId = 0;
 // since the loop itself would otherwise run them before TrackPopupMenu is back.
 int PopupLoops = 0;
 std::vector<std::uint64_t> Deferred;
+// The menus of those loops, innermost last.
+std::vector<QPointer<QMenu>> RunningMenus;
 
 // Windows posts the chosen item's WM_COMMAND: OnClick runs after the menu has closed, and not
 // at all when the item went away or was disabled meanwhile.
@@ -600,12 +603,29 @@ void TPopupMenu::Popup(int X, int Y) {
         At.rx() -= Width / 2;
     // TrackPopupMenu's own loop: back here once the menu has closed; the choice is posted.
     ++PopupLoops;
+    RunningMenus.emplace_back(&Menu);
+    QPointer<QWidget> Active = QApplication::activeWindow();
     Menu.exec(At);
+    RunningMenus.pop_back();
+    // A platform that activated the menu leaves it the active window once it closes (by the
+    // program rather than a key): the form it opened on gets the keyboard back.
+    if (Active && Active->isVisible() && QApplication::activeWindow() == &Menu)
+        Active->activateWindow();
     if (--PopupLoops > 0)
         return;
     for (const std::uint64_t Id : std::exchange(Deferred, {}))
         PostClick(Id);
 }
+
+namespace GuiPrivate {
+
+void EndPopupLoops() {
+    for (const QPointer<QMenu>& Menu : RunningMenus)
+        if (Menu && Menu->isVisible())
+            Menu->close();
+}
+
+} // namespace GuiPrivate
 
 // ---- What is on the screen ----
 

@@ -89,6 +89,9 @@ void ForgetControl(TControl* Control);
 
 // Tells a running mouse-tracking session that its control lost the capture.
 void TrackingCaptureLost(TControl* Lost);
+// Closes the pop-up menus whose loops are running: a window that takes the mouse capture
+// ends them, as it ends TrackPopupMenu's loop.
+void EndPopupLoops();
 
 // Keyboard modifiers seen on the last input event.
 void NoteModifiers(Qt::KeyboardModifiers Modifiers);

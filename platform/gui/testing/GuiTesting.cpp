@@ -182,6 +182,11 @@ bool ShowAndActivate(TCustomForm& Form, std::chrono::milliseconds Timeout) {
                      Timeout);
 }
 
+void SetApplicationActive(bool Active) {
+    Q_EMIT qApp->applicationStateChanged(Active ? Qt::ApplicationActive : Qt::ApplicationInactive);
+    ProcessEvents();
+}
+
 void MousePress(TControl& Control, TMouseButton Button, int X, int Y, TShiftState Shift) {
     SendMouse(Control, QEvent::MouseButtonPress, QtButton(Button), X, Y, Shift);
 }

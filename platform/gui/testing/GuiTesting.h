@@ -32,6 +32,11 @@ std::string DesktopTitle(TCustomForm& Form);
 // Shows the form and waits until it is exposed and active.
 bool ShowAndActivate(TCustomForm& Form, std::chrono::milliseconds Timeout);
 
+// Another program's window takes the desktop's focus (false) or one of ours gets it back
+// (true): raises Qt's application state signal as the desktop's platform does; the offscreen
+// platform never reports the application inactive.
+void SetApplicationActive(bool Active);
+
 // X and Y are client coordinates of Control; Shift adds the modifier keys.
 void MousePress(TControl& Control, TMouseButton Button, int X, int Y, TShiftState Shift);
 void MouseRelease(TControl& Control, TMouseButton Button, int X, int Y, TShiftState Shift);

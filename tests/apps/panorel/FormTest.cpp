@@ -9,6 +9,8 @@
 #include "editor2d/canvas/AObjPropy.h"
 #include "foundation/aleph.h"
 #include "foundation/controls/Janif.h"
+#include "foundation/toolbars/Amulfig.h"
+#include "foundation/toolbars/ToolbarFloat.h"
 #include "platform/gui/Clipboard.h"
 #include "platform/gui/ListBox.h"
 #include "platform/gui/Menus.h"
@@ -26,6 +28,8 @@
 #include <iterator>
 #include <memory>
 #include <sstream>
+#include <string>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -69,9 +73,21 @@ protected:
     int Px(double x) const { return static_cast<int>(x * C->Largura / 100 + 0.5); }
     int Py(double y) const { return static_cast<int>(y * C->Altura / 100 + 0.5); }
 
-    void Desenha(int Ferramenta, std::initializer_list<std::pair<double, double>> Pontos) {
-        Form->Mulfig1DepoisSeleciona(Ferramenta);
+    // The middle of palette button I (buttons of 23 + 1 pixels from x 1, rows 1 to 21).
+    static int MeioDoBotao(int I) { return 12 + 24 * I; }
+
+    // Chooses a tool as a user does: a click on its figure in the palette.
+    void Escolhe(int Ferramenta) {
+        MouseMove(*Form->Mulfig1, MeioDoBotao(Ferramenta), 11);
+        MouseClick(*Form->Mulfig1, MeioDoBotao(Ferramenta), 11);
         PumpEvents();
+    }
+
+    // Chooses the tool on the palette and draws its shape through the points with the mouse:
+    // a click on each, the last one a double click for shapes of more than two points.
+    void Desenha(int Ferramenta, std::initializer_list<std::pair<double, double>> Pontos) {
+        Escolhe(Ferramenta);
+        ASSERT_EQ(Form->Ferramenta(), Ferramenta);
         const auto* P = Pontos.begin();
         const bool DoisPontos = Pontos.size() == 2;
         MouseMove(*C, Px(P->first), Py(P->second));
@@ -180,6 +196,99 @@ TEST_F(FormTest, ADocumentDrawnTypedSavedClosedAndOpenedAgainIsTheSame) {
     EXPECT_EQ(A.Cells(0, 1), Retangulo + ".Largura");
     EXPECT_EQ(A.Cells(2, 1), "Valor");
     EXPECT_EQ(Form->Lista1->Items().Count(), 8);
+}
+
+TEST_F(FormTest, ThePaletteChoosesTheToolAndShowsThePointerAgainOnceTheShapeIsDrawn) {
+    TMulfig& Paleta = *Form->Mulfig1;
+    ASSERT_EQ(Paleta.Lista().Count(), 9);
+    const char* Dicas[9] = {"Ponteiro", "Linha3D", "Pol\xEDgono", "Elipse", "Ret\xE2ngulo3D",
+                            "Ret\xE2ngulo", "Escala", "Texto", "Linhas"};
+    for (int I = 0; I < 9; ++I) {
+        EXPECT_EQ(Paleta.Lista().Get(I), Dicas[I]) << I;
+        EXPECT_NE(Paleta.FiguraDe(I), nullptr) << I;
+    }
+    EXPECT_EQ(Paleta.Valor(), 0);
+    EXPECT_EQ(Paleta.Parent(), static_cast<TWinControl*>(Form->ToolbarFloat2));
+
+    // A button is down when its left edge shows the shadow (radio mode keeps it down).
+    const TColor Sombra = ColorToDisplayRGB(clBtnShadow);
+    const auto Abaixo = [&](int I) { return Grab(Paleta).Pixel(1 + 24 * I, 10) == Sombra; };
+    EXPECT_TRUE(Abaixo(0));
+
+    // Tool by tool: a click on its figure chooses it and the canvas draws a shape of its kind
+    // with the mouse: the first click fixes a corner, the pointer drags the outline, the
+    // second click ends the shape.
+    const int Tipos[9] = {0, tvLinha3D, tvPoligono, tvElipse, tvRetangulo3D, tvRetangulo, tvEscala, tvTexto, tvLinhas};
+    for (int T = 1; T <= 8; ++T) {
+        SCOPED_TRACE(T);
+        Escolhe(T);
+        EXPECT_EQ(Form->Ferramenta(), T);
+        EXPECT_EQ(Paleta.Valor(), T);
+        EXPECT_TRUE(C->Desenhando());
+        EXPECT_TRUE(Abaixo(T));
+        EXPECT_FALSE(Abaixo(0));
+        const int Antes = C->NumeroDeObjetos();
+        const double X = 5 + 11 * (T - 1);
+        MouseMove(*C, Px(X), Py(10));
+        MouseClick(*C, Px(X), Py(10));
+        for (int Passo = 1; Passo <= 4; ++Passo)
+            MouseMove(*C, Px(X + 2 * Passo), Py(10 + 5 * Passo));
+        MouseMove(*C, Px(X + 8), Py(30));
+        if (T == 2 || T == 8) {
+            MouseClick(*C, Px(X + 8), Py(30));
+            MouseMove(*C, Px(X + 2), Py(40));
+            MouseDoubleClick(*C, Px(X + 2), Py(40));
+        } else {
+            MouseClick(*C, Px(X + 8), Py(30));
+        }
+        PumpEvents();
+        ASSERT_EQ(C->NumeroDeObjetos(), Antes + 1);
+        EXPECT_EQ(int{C->PegaObjeto(Antes)->Tipo}, Tipos[T]);
+        if (T == 2)
+            EXPECT_EQ(int{C->PegaObjeto(Antes)->SubTipo}, stPoligono);
+        // Drawn and repainted: the palette is back on the pointer.
+        EXPECT_EQ(Form->Ferramenta(), 0);
+        EXPECT_EQ(Paleta.Valor(), 0);
+        EXPECT_FALSE(C->Desenhando());
+        EXPECT_TRUE(Abaixo(0));
+        EXPECT_FALSE(Abaixo(T));
+    }
+
+    // The pointer chosen on the palette in the middle of a drawing ends it without a shape.
+    Escolhe(5);
+    MouseMove(*C, Px(50), Py(60));
+    MouseClick(*C, Px(50), Py(60));
+    MouseMove(*C, Px(60), Py(70));
+    Escolhe(0);
+    EXPECT_FALSE(C->Desenhando());
+    MouseMove(*C, Px(60), Py(70));
+    MouseClick(*C, Px(60), Py(70));
+    PumpEvents();
+    EXPECT_EQ(C->NumeroDeObjetos(), 8);
+}
+
+TEST_F(FormTest, ThePaletteIsAPictureOfTheNineTools) {
+    const TPicture Picture = Grab(*Form->ToolbarFloat2);
+    ASSERT_TRUE(Picture.SavePng(ArtifactPath("panorel-ferramentas.png").string()));
+    // Every figure puts black lines on its button, each one a picture of its own.
+    TMulfig& Paleta = *Form->Mulfig1;
+    std::vector<std::string> Vistas;
+    const TPicture Barra = Grab(Paleta);
+    for (int I = 0; I < 9; ++I) {
+        std::string Pontos;
+        int Pretos = 0;
+        for (int Y = 3; Y < 20; ++Y)
+            for (int X = 3 + 24 * I; X < 22 + 24 * I; ++X) {
+                const bool Preto = Barra.Pixel(X, Y) == clBlack;
+                Pretos += Preto;
+                Pontos += Preto ? '#' : '.';
+            }
+        EXPECT_GT(Pretos, 10) << I;
+        Vistas.push_back(Pontos);
+    }
+    for (int I = 0; I < 9; ++I)
+        for (int J = I + 1; J < 9; ++J)
+            EXPECT_NE(Vistas[I], Vistas[J]) << I << " " << J;
 }
 
 TEST_F(FormTest, TheToolStaysChosenUntilAShapeIsDrawn) {

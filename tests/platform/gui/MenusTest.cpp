@@ -458,6 +458,47 @@ TEST_F(MenusPopupTest, PopupReturnsOnceClosedAndTheChoiceRunsAtTheNextTurn) {
     EXPECT_FALSE(IsMenuOpen());
 }
 
+TEST_F(MenusPopupTest, AControlThatTakesTheCaptureEndsTheMenusLoop) {
+    // Inside the loop a control takes the mouse (a drag starting, a tracking session): the
+    // menu closes and Popup returns with no choice, as TrackPopupMenu ends.
+    auto* Taker = new TTimer(Form.get());
+    Taker->SetInterval(1);
+    bool Taken = false;
+    Taker->OnTimer = [&](TObject*) {
+        if (!IsMenuOpen())
+            return;
+        Taker->SetEnabled(false);
+        Taken = true;
+        Box->SetMouseCapture(true);
+    };
+    // Should the menu stay, Esc ends the loop long after, so the test ends either way.
+    auto* Guard = new TTimer(Form.get());
+    Guard->SetInterval(3000);
+    bool Guarded = false;
+    Guard->OnTimer = [&](TObject*) {
+        Guard->SetEnabled(false);
+        if (IsMenuOpen()) {
+            Guarded = true;
+            KeyClick(VK_ESCAPE);
+        }
+    };
+    Popup->Popup(100, 100);
+    Taker->SetEnabled(false);
+    Guard->SetEnabled(false);
+    EXPECT_TRUE(Taken);
+    EXPECT_FALSE(Guarded) << "the menu stayed open after the capture was taken";
+    EXPECT_FALSE(IsMenuOpen());
+    EXPECT_TRUE(Box->MouseCapture());
+    PumpEvents();
+    EXPECT_EQ(Log, (TLog{"OnPopup"}));
+    Box->SetMouseCapture(false);
+    // A later menu runs as before.
+    ChooseWith({VK_DOWN, VK_RETURN});
+    Popup->Popup(100, 100);
+    ASSERT_TRUE(PumpUntil([&] { return Log.size() == 4; }));
+    EXPECT_EQ(Log.back(), "Editar... Click");
+}
+
 TEST_F(MenusPopupTest, AChoiceWhoseItemIsFreedOrDisabledBeforeItsTurnIsDropped) {
     // The choice is posted: what happens to the item before it runs decides.
     ChooseWith({VK_DOWN, VK_RETURN});

@@ -32,6 +32,8 @@ inline bool PumpUntil(const std::function<bool()>& Condition, std::chrono::milli
 // The title the desktop shows for the form (UTF-8).
 inline std::string DesktopTitle(TCustomForm& Form) { return GuiTesting::DesktopTitle(Form); }
 inline bool ShowAndActivate(TCustomForm& Form) { return GuiTesting::ShowAndActivate(Form, GuiTimeout); }
+// The desktop gives the focus to another program (false) or back to this one (true).
+inline void SetApplicationActive(bool Active) { GuiTesting::SetApplicationActive(Active); }
 
 // Client coordinates of the control the event is for.
 inline void MousePress(TControl& C, int X, int Y, TMouseButton B = mbLeft, TShiftState S = {}) {
