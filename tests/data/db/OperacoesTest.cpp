@@ -4,6 +4,8 @@
 #include "tests/data/db/DbFixture.h"
 
 #include "data/db/DararixNomes.h"
+#include "data/db/LServidorGeral.h"
+#include "tests/data/db/FakeServer.h"
 
 #include <csignal>
 #include <cstring>
@@ -344,6 +346,33 @@ TEST_F(OperacoesTest, ColumnFilesShiftTogether) {
     EXPECT_EQ(Bytes(Path("col.I_COD")), Cods({1, 1, 3, 4}));
 }
 
+// In remote mode the server deletes: one request with the position, the shared file is not
+// shifted here, and a refusal is shown.
+TEST_F(OperacoesTest, RemoteDeleteIsOneRequest) {
+    TDararix D(nullptr);
+    Declara(D, Path("ops.lbx"), {"COD:LONGINT;", "NOME:STRING;[8]"});
+    for (int R = 0; R < 3; ++R)
+        Poe(D, R, {R, "r"});
+    const std::string Antes = Bytes(Path("ops.lbx"));
+    FakeServer S(FakeServer::Mode::Answer, "!DARARI.APAGA(x)=OK");
+    D.Remoto = true;
+    D.TempoLimiteServidor = 1;
+    D.PortaServidor = std::to_string(S.Port());
+    D.Posicao = 1;
+    D.Apaga();
+    EXPECT_TRUE(Boxes.empty());
+    S.SetReply("!DARARI.APAGA(x)=NAO");
+    D.Apaga();
+    ASSERT_EQ(Boxes.size(), 1u);
+    EXPECT_EQ(Boxes[0], "SERVIDOR: Não foi possível apagar!"_a);
+    const auto R = S.Requests();
+    ASSERT_EQ(R.size(), 2u);
+    EXPECT_TRUE(R[0].starts_with("?DARARI.APAGA(" + Path("ops.lbx") + "\xA7"));
+    EXPECT_TRUE(R[0].ends_with("\xA7" "1)")) << R[0];
+    EXPECT_EQ(Bytes(Path("ops.lbx")), Antes);
+    EncerraServidorGeral();
+}
+
 // A compaction killed (SIGKILL, nothing runs after it) at a random moment: the data file
 // opens afterwards as the old database or the new one, whole.
 TEST_F(OperacoesTest, CompactionKilledAtRandomMomentsLeavesOneWholeDatabase) {
@@ -363,6 +392,13 @@ TEST_F(OperacoesTest, CompactionKilledAtRandomMomentsLeavesOneWholeDatabase) {
         std::ofstream(Path("k.lbx"), std::ios::binary | std::ios::app) << Bytes;
     }
     const std::string Velho = Bytes(Path("k.lbx"));
+    const auto Sobras = [&] {
+        std::vector<fs::path> V;
+        for (const auto& E : fs::directory_iterator(Dir))
+            if (E.path().filename() != "k.lbx" && E.path().filename() != "k.LC")
+                V.push_back(E.path().filename());
+        return V;
+    };
     const auto Filho = [&](int Aviso) {
         TDararix D(nullptr);
         Declara(D, Path("k.lbx"), {});
@@ -413,12 +449,21 @@ TEST_F(OperacoesTest, CompactionKilledAtRandomMomentsLeavesOneWholeDatabase) {
         Declara(D, Path("k.lbx"), {});
         D.Abre();
         EXPECT_EQ(D.Registros, Agora == Velho ? N : N - N / 10);
-        std::vector<fs::path> Sobras;
-        for (const auto& E : fs::directory_iterator(Dir))
-            if (E.path().filename() != "k.lbx" && E.path().filename() != "k.LC")
-                Sobras.push_back(E.path().filename());
-        EXPECT_TRUE(Sobras.empty()) << Sobras.front();
+        // Killed between naming its new file and the rename, a writer leaves that temporary
+        // file; nothing else may be left.
+        for (const fs::path& F : Sobras())
+            EXPECT_EQ(F.extension(), ".tmp") << F;
     }
+    // The next compaction removes what killed writers left.
+    TDararix D(nullptr);
+    Declara(D, Path("k.lbx"), {});
+    TStringList L;
+    L.Add("COD");
+    D.Setcampocodigos(L);
+    Write(Path("k.lbx"), Velho);
+    D.m100_compacta(0);
+    EXPECT_EQ(Bytes(Path("k.lbx")), Novo);
+    EXPECT_TRUE(Sobras().empty()) << Sobras().front();
     RecordProperty("old", Velhos);
     RecordProperty("new", Novos);
     RecordProperty("run_us", static_cast<int>(Duracao.count()));
