@@ -14,6 +14,7 @@
 #include "data/db/LServidorGeral.h"
 #include "foundation/aleph.h"
 #include "platform/rtl/FileSystem.h"
+#include "platform/rtl/PascalStrings.h"
 #include "platform/rtl/SafeSave.h"
 #include "platform/rtl/Streams.h"
 
@@ -140,13 +141,14 @@ void TDararix::ApagaEntradasDosCodigos(int P, int N) {
 }
 
 // In column mode the arrays are the column files themselves, already changed; with
-// CodigosEmMemoria they have no file.
+// CodigosEmMemoria they have no file; temporary fields ("_") are the caller's own.
 void TDararix::SalvaCodigos() {
     if (ModoINM || CodigosEmMemoria)
         return;
     for (int N = 0; N < NumeroDeCodigos(); ++N) {
         auto& A = Codigos[static_cast<std::size_t>(N)];
-        if (A && A->TamRegistro > 0) {
+        const AnsiString Nome = Trim(FCampoCodigos[N]);
+        if (A && A->TamRegistro > 0 && !Nome.empty() && Nome[0] != '_') {
             A->NomeArquivo = NomeIndiceCodigo(FNome, N);
             A->Salva();
         }
@@ -549,6 +551,8 @@ void TDararix::Compacta(int N, bool ComoTexto) {
         Abre();
     if (Remoto || ModoINM || FArquivo < 0 || TamReg <= 0) {
         Falha(ErroInserirApagar);
+        if (!EstavaAberto)
+            Fecha();
         return;
     }
     Reconta();
