@@ -25,6 +25,7 @@
 
 class TCanvas;
 class TDararix;
+class TStream;
 
 // Raised by an operation of the component that this build does not have yet.
 ZENT_DECLARE_EXCEPTION(EDararixNaoConstruido, Exception);
@@ -479,6 +480,22 @@ private:
     // The in-memory copy (DararixMemoria.cpp).
     void LeDaMemoria();
     bool GravaNaMemoria();
+    // Record shifting, copies and compaction (DararixOperacoes.cpp): records moved as raw bytes
+    // in the data file or in every column file, the code arrays kept in step beside them.
+    bool LeRegistroBruto(int R, std::vector<std::uint8_t>& Bytes);
+    bool GravaRegistroBruto(int R, const std::vector<std::uint8_t>& Bytes);
+    bool MoveRegistro(int De, int Para);
+    bool CortaRegistros(int N);
+    void DesfazDescida(int P, int Feitos, const std::vector<std::uint8_t>& Salvo);
+    void AbreEntradaNosCodigos(int P);
+    void ApagaEntradasDosCodigos(int P, int N);
+    void SalvaCodigos();
+    bool TrocaArquivoDeDados(const std::function<bool(TStream&)>& Escreve, std::string_view Velho);
+    void Compacta(int N, bool ComoTexto);
+    int PosicaoLivre(int N, int Forma);
+    // Hit list scans (DararixAcertos.cpp).
+    bool TestaRegistro(bool& Para);
+    void FazQueryLocal(TIArqMem* Lista);
 
     AnsiString FNome;
     TStringList FVariaveis, FSQL, FCamposVirtuais, FTitulos, FNomes, FCampoCodigos, FOrdenacao;
@@ -505,6 +522,14 @@ private:
     bool FIndicesPedidosAoServidor = false;
     TIArqMem FMemoria;                     // the whole file's records, for emmemoria
     std::vector<std::uint8_t> FMemo1, FMemo2;
+    std::vector<std::uint8_t> FBloco; // AbreBloco's records
+    int FBlocoRegistros = 0;
+    int FContadorBloco = 0;
+    TIArqMem FIndiceSalvo; // bkupindice's copy of the hit list
+    int FAchadosSalvos = 0;
+    bool FIndiceSalvoFlag = false;
+    int FCursorMemoria = -1;   // the memory scan's index
+    bool FViaIndice = false;   // the scan takes the tested fields from the code arrays
 };
 
 // The disk messages of Grava and GravaSimples are shown once per run; tests start afresh.

@@ -73,11 +73,11 @@ bool TDararix::AceitaAchadosDoServidor(const AnsiString& Resultado, bool Ordenac
     return true;
 }
 
-// Local queries belong to the query engine, which this build does not have yet: only the
-// remote form runs, a local call raises.
 void TDararix::fazquery() {
-    if (!Remoto)
-        NaoConstruido("fazquery (local)");
+    if (!Remoto) {
+        FazQueryLocal(nullptr);
+        return;
+    }
     AceitaAchadosDoServidor(ServidorFazQuery(Destino(*this), FNome, FVariaveis.Text(), FCampoCodigos.Text(), FSQL.Text()), false);
 }
 
@@ -91,8 +91,10 @@ void TDararix::fazquery2() {
 }
 
 void TDararix::FazQuerysobreQuery() {
-    if (!Remoto)
-        NaoConstruido("FazQuerysobreQuery (local)");
+    if (!Remoto) {
+        FazQuerysobreQuerymemoria(FIndice);
+        return;
+    }
     AceitaAchadosDoServidor(ServidorFazQuerySobreQuery(Destino(*this), FNome, FVariaveis.Text(), FCampoCodigos.Text(),
                                                        FSQL.Text(), ListaDeAchados(FIndice, FIndice.Total)),
                             false);
