@@ -23,13 +23,20 @@ TToolbarFloat::TToolbarFloat(TComponent* AOwner) : TCustomControl(AOwner) {
     SetColor(clBtnFace);
     SetBounds(Left(), Top(), 129, 49);
     Relayout();
-    if (Application && !ComponentState().Contains(csDesigning))
-        Application->AddActivationListener(this);
+    if (!ComponentState().Contains(csDesigning)) {
+        if (Application)
+            Application->AddActivationListener(this);
+        static_cast<TCustomForm*>(AOwner)->AddPlacementListener(this);
+    }
 }
 
 TToolbarFloat::~TToolbarFloat() {
     if (Application)
         Application->RemoveActivationListener(this);
+    // A form that is going has dropped its listeners already.
+    if (TComponent* O = Owner(); O && !O->ComponentState().Contains(csDestroying))
+        if (auto* Form = dynamic_cast<TCustomForm*>(O))
+            Form->RemovePlacementListener(this);
     Destroying();
     FMove.reset();
     FEndedMove.reset();
@@ -304,6 +311,10 @@ void TToolbarFloat::SetOffScreen(bool Value) {
 void TToolbarFloat::ApplicationActivated(bool Active) {
     if (auto* Form = dynamic_cast<TCustomForm*>(Owner()))
         ShowFloatingBars(*Form, Active);
+}
+
+void TToolbarFloat::FormPlaced(TCustomForm& Form) {
+    ShowFloatingBars(Form, !Application || Application->Active());
 }
 
 void ShowFloatingBars(TCustomForm& Form, bool Active) {

@@ -68,6 +68,14 @@ bool FormWindowFilter::eventFilter(QObject* Watched, QEvent* Event) {
         // The user moved or sized the window: the form's bounds follow its frame.
         if (Event->spontaneous())
             Guard([this] { Form->WindowPlaced(); });
+        Guard([this] { Form->WindowChanged(false); });
+        return false;
+    case QEvent::Show:
+    case QEvent::Hide:
+        Guard([this] { Form->WindowChanged(false); });
+        return false;
+    case QEvent::WindowStateChange:
+        Guard([this] { Form->WindowChanged(true); });
         return false;
     default:
         return false;
@@ -87,6 +95,8 @@ TCustomForm::TCustomForm(TComponent* AOwner) : TWinControl(AOwner) {
 }
 
 TCustomForm::~TCustomForm() {
+    // Nobody hears of the windows going away with the form.
+    FPlacementListeners.clear();
     if (FMenu)
         FMenu->RemoveFreeNotification(this);
     FMenu = nullptr;
@@ -242,6 +252,31 @@ void TCustomForm::WindowPlaced() {
     const QRect Frame = W->frameGeometry();
     SetBounds(Frame.x(), Frame.y(), W->width() + 2 * BorderWidth(),
               W->height() + 2 * BorderWidth() + CaptionHeight());
+}
+
+void TCustomForm::WindowChanged(bool StateChanged) {
+    if (StateChanged) {
+        // The desktop (or Application->Minimize) may minimise, maximise or restore the window.
+        const Qt::WindowStates State = Window()->windowState();
+        FWindowState = State & Qt::WindowMinimized   ? wsMinimized
+                       : State & Qt::WindowMaximized ? wsMaximized
+                                                     : wsNormal;
+    }
+    // A listener may add or remove listeners: the notice goes to those there before it and
+    // still there when their turn comes.
+    const std::vector<IFormPlacementListener*> Listeners = FPlacementListeners;
+    for (IFormPlacementListener* L : Listeners)
+        if (std::find(FPlacementListeners.begin(), FPlacementListeners.end(), L) != FPlacementListeners.end())
+            L->FormPlaced(*this);
+}
+
+void TCustomForm::AddPlacementListener(IFormPlacementListener* Listener) {
+    if (Listener && std::find(FPlacementListeners.begin(), FPlacementListeners.end(), Listener) == FPlacementListeners.end())
+        FPlacementListeners.push_back(Listener);
+}
+
+void TCustomForm::RemovePlacementListener(IFormPlacementListener* Listener) {
+    std::erase(FPlacementListeners, Listener);
 }
 
 void TCustomForm::SetBorderStyle(TFormBorderStyle Value) {

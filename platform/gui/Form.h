@@ -37,6 +37,17 @@ protected:
     ~IShortCutSource() = default;
 };
 
+// Told after a form's window moved, was sized, shown or hidden, or changed its state
+// (minimised, maximised, restored; WindowState follows the desktop's): what components that
+// follow their form's window use, such as floating toolbars.
+class IFormPlacementListener {
+public:
+    virtual void FormPlaced(TCustomForm& Form) = 0;
+
+protected:
+    ~IFormPlacementListener() = default;
+};
+
 class TCustomForm : public TWinControl {
 public:
     explicit TCustomForm(TComponent* AOwner);
@@ -90,6 +101,9 @@ public:
     virtual bool IsShortCut(std::uint16_t Key, TShiftState Shift);
     void AddShortCutSource(IShortCutSource* Source);
     void RemoveShortCutSource(IShortCutSource* Source);
+    // A listener added twice is told once; one removed while a notice runs is not told.
+    void AddPlacementListener(IFormPlacementListener* Listener);
+    void RemovePlacementListener(IFormPlacementListener* Listener);
 
     void WndProc(TMessage& Message) override;
 
@@ -107,6 +121,8 @@ public:
     void SetFocusedControl(TWinControl* Control);
     void ControlRemoving(TControl* Control);
     void WindowPlaced();
+    // The window moved, was sized, shown or hidden, or its state changed.
+    void WindowChanged(bool StateChanged);
 
 protected:
     virtual void Paint();
@@ -147,6 +163,7 @@ private:
     HWND FReturnTo = nullptr; // the form a modal one was shown over
 
     std::vector<IShortCutSource*> FShortCutSources;
+    std::vector<IFormPlacementListener*> FPlacementListeners;
     TMainMenu* FMenu = nullptr;
     QWidget* FFrame = nullptr;
 };

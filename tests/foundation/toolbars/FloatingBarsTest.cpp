@@ -1,6 +1,8 @@
-// Floating toolbars follow the application's activation, with real windows on the offscreen
-// platform: put away when another program takes the focus, back at their place when this one
-// gets it again; docked and closed toolbars are left as they are.
+// Floating toolbars follow the application's activation and their form's window, with real
+// windows on the offscreen platform: put away when another program takes the focus or the form
+// is minimised or hidden, back at their place when this one gets it again or the form is
+// restored; docked and closed toolbars are left as they are. The hot button goes cold when
+// the application does.
 #include "foundation/toolbars/DockFloat.h"
 #include "foundation/toolbars/ToolbarButtonFloat.h"
 #include "foundation/toolbars/ToolbarFloat.h"
@@ -147,6 +149,104 @@ TEST_F(FloatingBarsTest, TheProgramsOwnActivationEventSeesTheToolbarsBack) {
     Application->OnActivate = [&](TObject*) { Log.push_back(Shown(*Floating) ? "back" : "away"); };
     SetApplicationActive(true);
     EXPECT_EQ(Log, (std::vector<std::string>{"back"}));
+}
+
+TEST_F(FloatingBarsTest, MinimisingTheFormPutsTheToolbarsAwayAndRestoringBringsThemBackInPlace) {
+    // No activation notice here: the form's own window changes.
+    Form->SetWindowState(wsMinimized);
+    PumpEvents();
+    EXPECT_TRUE(Floating->OffScreen());
+    EXPECT_FALSE(Shown(*Floating));
+    EXPECT_EQ(Docked->DockedTo(), Top);
+    Form->SetWindowState(wsNormal);
+    PumpEvents();
+    EXPECT_FALSE(Floating->OffScreen());
+    ASSERT_TRUE(Shown(*Floating));
+    EXPECT_EQ(Floating->FloatWindow()->BoundsRect(), Place);
+    EXPECT_FALSE(Shown(*Closed));
+
+    // The application minimised and restored: its forms with it, and the toolbars with them,
+    // back as windows of their own size rather than as icons.
+    Application->Minimize();
+    PumpEvents();
+    EXPECT_FALSE(Shown(*Floating));
+    Application->Restore();
+    PumpEvents();
+    ASSERT_TRUE(Shown(*Floating));
+    EXPECT_EQ(Floating->FloatWindow()->WindowState(), wsNormal);
+    EXPECT_EQ(Floating->FloatWindow()->BoundsRect(), Place);
+    EXPECT_TRUE(Floating->FloatWindow()->Showing());
+}
+
+TEST_F(FloatingBarsTest, HidingTheFormPutsTheToolbarsAwayUntilItIsShownAgain) {
+    Form->Hide();
+    PumpEvents();
+    EXPECT_FALSE(Shown(*Floating));
+    Form->Show();
+    PumpEvents();
+    ASSERT_TRUE(Shown(*Floating));
+    EXPECT_EQ(Floating->FloatWindow()->BoundsRect(), Place);
+}
+
+TEST_F(FloatingBarsTest, MovingTheFormLeavesTheToolbarsWhereTheyStandOnTheScreen) {
+    Form->SetBounds(160, 120, 520, 380);
+    PumpEvents();
+    ASSERT_TRUE(Shown(*Floating));
+    EXPECT_EQ(Floating->FloatWindow()->BoundsRect(), Place);
+    EXPECT_EQ(Floating->FloatingRect(), Place);
+    // Moved while the application is inactive: still away, with the application's state.
+    SetApplicationActive(false);
+    Form->SetBounds(100, 100, 500, 360);
+    PumpEvents();
+    EXPECT_FALSE(Shown(*Floating));
+    // Restored while inactive: the form is back, the toolbars wait for the activation.
+    Form->SetWindowState(wsMinimized);
+    Form->SetWindowState(wsNormal);
+    PumpEvents();
+    EXPECT_FALSE(Shown(*Floating));
+    SetApplicationActive(true);
+    ASSERT_TRUE(Shown(*Floating));
+    EXPECT_EQ(Floating->FloatWindow()->BoundsRect(), Place);
+}
+
+TEST_F(FloatingBarsTest, AToolbarFreedBeforeItsFormHearsNoMoreOfIt) {
+    delete Floating;
+    Floating = nullptr;
+    Form->SetBounds(120, 110, 500, 360);
+    Form->SetWindowState(wsMinimized);
+    Form->SetWindowState(wsNormal);
+    PumpEvents();
+    Closed->Show();
+    PumpEvents();
+    EXPECT_TRUE(Shown(*Closed));
+    // The form freed with its toolbars: the windows going tell nobody.
+    Form.reset();
+    PumpEvents();
+}
+
+TEST_F(FloatingBarsTest, TheHotButtonGoesColdWhenTheApplicationGoesInactive) {
+    auto* B0 = static_cast<TToolbarButtonFloat*>(Docked->Controls(0));
+    auto* B1 = static_cast<TToolbarButtonFloat*>(Floating->Controls(1));
+    MouseMove(*B0, 5, 5);
+    ASSERT_TRUE(B0->Hot());
+    SetApplicationActive(false);
+    EXPECT_FALSE(B0->Hot());
+    EXPECT_EQ(TToolbarButtonFloat::HotButton(), nullptr);
+    // The mouse over a button of an inactive application raises nothing.
+    MouseMove(*B0, 7, 7);
+    EXPECT_FALSE(B0->Hot());
+    SetApplicationActive(true);
+    MouseMove(*B0, 6, 6);
+    EXPECT_TRUE(B0->Hot());
+    // Also on a floating toolbar; and the application coming back raises nothing by itself.
+    MouseMove(*B1, 5, 5);
+    ASSERT_TRUE(B1->Hot());
+    EXPECT_FALSE(B0->Hot());
+    SetApplicationActive(false);
+    EXPECT_FALSE(B1->Hot());
+    SetApplicationActive(true);
+    EXPECT_FALSE(B1->Hot());
+    EXPECT_EQ(TToolbarButtonFloat::HotButton(), nullptr);
 }
 
 } // namespace
