@@ -9,6 +9,7 @@
 #include "foundation/toolbars/ToolbarFloatWindow.h"
 
 #include "platform/gui/Application.h"
+#include "platform/gui/Edit.h"
 #include "platform/gui/Form.h"
 #include "tests/support/gui/GuiHarness.h"
 
@@ -247,6 +248,31 @@ TEST_F(FloatingBarsTest, TheHotButtonGoesColdWhenTheApplicationGoesInactive) {
     SetApplicationActive(true);
     EXPECT_FALSE(B1->Hot());
     EXPECT_EQ(TToolbarButtonFloat::HotButton(), nullptr);
+}
+
+TEST_F(FloatingBarsTest, TheFocusStaysOnADockedToolbarsControlAcrossActivations) {
+    auto* Own = new TEdit(Form.get());
+    Own->SetBounds(10, 200, 80, 21);
+    Own->SetParent(Form.get());
+    auto* OnBar = new TEdit(Form.get());
+    OnBar->SetBounds(0, 0, 60, 21);
+    OnBar->SetParent(Docked);
+    PumpEvents();
+    MouseClick(*OnBar, 5, 5);
+    PumpEvents();
+    ASSERT_TRUE(OnBar->Focused());
+    // Another program and back, another form of this one and back: the toolbar's control
+    // keeps the focus and the keys.
+    SetApplicationActive(false);
+    SetApplicationActive(true);
+    TForm Other(nullptr);
+    ASSERT_TRUE(ShowAndActivate(Other));
+    ASSERT_TRUE(ShowAndActivate(*Form));
+    EXPECT_EQ(Form->ActiveControl(), OnBar);
+    EXPECT_TRUE(OnBar->Focused());
+    TypeText("ab");
+    EXPECT_EQ(OnBar->Text(), "ab");
+    EXPECT_EQ(Own->Text(), "");
 }
 
 } // namespace
