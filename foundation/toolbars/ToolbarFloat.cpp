@@ -11,6 +11,7 @@
 #include "platform/rtl/Exceptions.h"
 
 #include <algorithm>
+#include <utility>
 
 TToolbarFloat::TToolbarFloat(TComponent* AOwner) : TCustomControl(AOwner) {
     if (!dynamic_cast<TCustomForm*>(AOwner))
@@ -304,8 +305,16 @@ void TToolbarFloat::SetOffScreen(bool Value) {
     if (Value == FOffScreen)
         return;
     FOffScreen = Value;
-    if (Floating())
-        FWindow->SetVisible(Visible() && !FOffScreen);
+    if (!Floating())
+        return;
+    // A control of the toolbar that had the keyboard when the toolbar went away has it again
+    // when it comes back (its window going gave the keyboard to the form meanwhile).
+    if (FOffScreen)
+        FFocusBack = FWindow->LendingFocus();
+    FWindow->SetVisible(Visible() && !FOffScreen);
+    if (!FOffScreen && std::exchange(FFocusBack, false))
+        if (TWinControl* Control = FWindow->ActiveControl(); Control && Control->CanFocus() && FWindow->Visible())
+            Control->SetFocus();
 }
 
 void TToolbarFloat::ApplicationActivated(bool Active) {

@@ -152,6 +152,7 @@ private:
     bool FLayingOut = false;
     bool FLayoutAgain = false;
     bool FOffScreen = false;
+    bool FFocusBack = false;
 
     std::unique_ptr<TToolbarFloatWindow> FWindow;
     std::unique_ptr<TMoveState> FMove;

@@ -12,6 +12,7 @@
 #include <QEventLoop>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QWindow>
 
 #include <algorithm>
 #include <utility>
@@ -42,7 +43,10 @@ bool FormWindowFilter::eventFilter(QObject* Watched, QEvent* Event) {
         Guard([this] { Form->Perform(WM_CLOSE); });
         return true;
     case QEvent::WindowActivate:
-        // Some platforms activate every window they show; WS_EX_NOACTIVATE says no.
+        // Some platforms activate every window they show; WS_EX_NOACTIVATE says no, unless
+        // one of its controls took the focus.
+        if (Form->NoActivate() && Form->LendingFocus())
+            return false;
         if (Form->NoActivate()) {
             if (LastActive && LastActive != Form && LastActive->Visible())
                 LastActive->Widget()->activateWindow();
@@ -55,6 +59,13 @@ bool FormWindowFilter::eventFilter(QObject* Watched, QEvent* Event) {
         // handed it anyway by the platform gives it straight back: the form stays active, and
         // a drag that holds the capture goes on.
         const QWidget* Now = QApplication::activeWindow();
+        // A pop-up that held the keyboard for a control gives it up when another window of
+        // the program takes it; with the whole program inactive it keeps it for the return.
+        if (Form->NoActivate()) {
+            if (Now && Now != Watched)
+                Form->EndLendFocus();
+            return false;
+        }
         if (Now && Now != Watched && (Now->windowFlags() & Qt::WindowDoesNotAcceptFocus))
             return false;
         // Nor does a pop-up menu take it (Windows' menus are no active windows).
@@ -270,6 +281,31 @@ void TCustomForm::WindowChanged(bool StateChanged) {
             L->FormPlaced(*this);
 }
 
+void TCustomForm::LendFocus() {
+    if (!FNoActivate || !HandleAllocated() || !Visible())
+        return;
+    QWindow* Handle = Window()->windowHandle();
+    if (!Handle)
+        return;
+    FLendingFocus = true;
+    Handle->setFlag(Qt::WindowDoesNotAcceptFocus, false);
+    // A platform that activated the window when it was shown (the offscreen one) has it
+    // active already, without the keyboard that a window taking no focus was refused.
+    if (Handle->isActive())
+        QApplication::setActiveWindow(Window());
+    else
+        Handle->requestActivate();
+}
+
+void TCustomForm::EndLendFocus() {
+    if (!FLendingFocus)
+        return;
+    FLendingFocus = false;
+    if (HandleAllocated())
+        if (QWindow* Handle = Window()->windowHandle())
+            Handle->setFlag(Qt::WindowDoesNotAcceptFocus, true);
+}
+
 void TCustomForm::AddPlacementListener(IFormPlacementListener* Listener) {
     if (Listener && std::find(FPlacementListeners.begin(), FPlacementListeners.end(), Listener) == FPlacementListeners.end())
         FPlacementListeners.push_back(Listener);
@@ -368,11 +404,16 @@ void TCustomForm::VisibleChanged() {
     if (ActiveControl() && ActiveControl()->MouseCapture())
         ActiveControl()->Perform(WM_CANCELMODE);
     const bool WasActive = FActive || QApplication::activeWindow() == W;
+    const bool Lent = FLendingFocus && QApplication::activeWindow() == W;
+    EndLendFocus();
     W->hide();
     FFormState.Exclude(fsVisible);
     // Windows activates another window when the active one goes; Qt leaves none active (on
-    // the offscreen platform and on an X server without a window manager).
-    if (WasActive)
+    // the offscreen platform and on an X server without a window manager). A pop-up that
+    // held the keyboard gives it back to the form that stayed active.
+    if (Lent && LastActive && LastActive != this && LastActive->Visible() && LastActive->HandleAllocated())
+        RaiseWindow(LastActive->Window());
+    else if (WasActive)
         ActivateAfterHide();
     DoHide();
 }
@@ -419,6 +460,12 @@ void TCustomForm::FocusControl(TWinControl* Control) {
     Control->Widget()->setFocus(Qt::OtherFocusReason);
     if (!FActive)
         Show();
+    else if (TCustomForm* Lender = Screen ? Screen->ActiveForm() : nullptr;
+             Lender && Lender != this && Lender->FLendingFocus)
+        // Still active while a pop-up held the keyboard: the keyboard comes back.
+        RaiseWindow(Window());
+    if (FNoActivate)
+        LendFocus();
 }
 
 void TCustomForm::SetFocusedControl(TWinControl* Control) {

@@ -63,9 +63,13 @@ public:
     void SetWindowState(TWindowState Value);
     TFormState FormState() const { return FFormState; }
     // A pop-up that never takes activation (WS_POPUP | WS_EX_NOACTIVATE): shown, it leaves the
-    // active form active; frameless and above the others.
+    // active form active; frameless and above the others. A control of it that takes the
+    // focus (clicked, or SetFocus) gets the keyboard all the same, and the active form stays
+    // active meanwhile, until another window of the program is activated or the pop-up hides.
     bool NoActivate() const { return FNoActivate; }
     void SetNoActivate(bool Value);
+    // Such a pop-up holds the keyboard for one of its controls.
+    bool LendingFocus() const { return FLendingFocus; }
 
     // The menu bar lies above the client area: ClientHeight is TMainMenu::BarHeight less.
     TMainMenu* Menu() const { return FMenu; }
@@ -123,6 +127,9 @@ public:
     void WindowPlaced();
     // The window moved, was sized, shown or hidden, or its state changed.
     void WindowChanged(bool StateChanged);
+    // A no-activate pop-up takes the keyboard for its focused control, or gives it up.
+    void LendFocus();
+    void EndLendFocus();
 
 protected:
     virtual void Paint();
@@ -158,6 +165,7 @@ private:
     bool FActive = false;
     bool FPlaced = false;
     bool FNoActivate = false;
+    bool FLendingFocus = false;
     TModalResult FModalResult = mrNone;
     void* FModalLoop = nullptr;
     HWND FReturnTo = nullptr; // the form a modal one was shown over

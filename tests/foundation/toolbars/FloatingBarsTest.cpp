@@ -275,4 +275,61 @@ TEST_F(FloatingBarsTest, TheFocusStaysOnADockedToolbarsControlAcrossActivations)
     EXPECT_EQ(Own->Text(), "");
 }
 
+TEST_F(FloatingBarsTest, AFloatingToolbarsControlTakesTheKeysWhileTheFormStaysActive) {
+    auto* Own = new TEdit(Form.get());
+    Own->SetBounds(10, 200, 80, 21);
+    Own->SetParent(Form.get());
+    auto* OnBar = new TEdit(Form.get());
+    OnBar->SetBounds(0, 0, 60, 21);
+    OnBar->SetParent(Floating);
+    std::vector<std::string> Log;
+    Form->OnDeactivate = [&](TObject*) { Log.push_back("form deactivated"); };
+    PumpEvents();
+    Own->SetFocus();
+    PumpEvents();
+    ASSERT_TRUE(Own->Focused());
+
+    // A click on the toolbar's edit gives it the keys; the form stays the active one.
+    MouseClick(*OnBar, 5, 5);
+    ASSERT_TRUE(PumpUntil([&] { return OnBar->Focused(); }));
+    TypeText("ab");
+    EXPECT_EQ(OnBar->Text(), "ab");
+    EXPECT_EQ(Own->Text(), "");
+    EXPECT_TRUE(Form->Active());
+
+    // Another program and back: the toolbar went away and came back, its edit has the keys.
+    SetApplicationActive(false);
+    EXPECT_FALSE(Shown(*Floating));
+    SetApplicationActive(true);
+    ASSERT_TRUE(Shown(*Floating));
+    ASSERT_TRUE(PumpUntil([&] { return OnBar->Focused(); }));
+    TypeText("c");
+    EXPECT_EQ(OnBar->Text(), "abc");
+    EXPECT_TRUE(Form->Active());
+    EXPECT_EQ(Log, std::vector<std::string>{});
+
+    // A click on the toolbar itself (not on a control) takes nothing from the form's edit.
+    Own->SetFocus();
+    ASSERT_TRUE(PumpUntil([&] { return Own->Focused(); }));
+    MouseClick(*Floating, Floating->ClientWidth() - 3, Floating->ClientHeight() - 3);
+    PumpEvents();
+    TypeText("d");
+    EXPECT_EQ(Own->Text(), "d");
+    EXPECT_EQ(OnBar->Text(), "abc");
+
+    // Closed while it has the keys: they go back to the form, and do not come back with the
+    // application.
+    MouseClick(*OnBar, 5, 5);
+    ASSERT_TRUE(PumpUntil([&] { return OnBar->Focused(); }));
+    Floating->CloseByButton();
+    ASSERT_TRUE(PumpUntil([&] { return Own->Focused(); }));
+    SetApplicationActive(false);
+    SetApplicationActive(true);
+    TypeText("e");
+    EXPECT_EQ(Own->Text(), "de");
+    EXPECT_EQ(OnBar->Text(), "abc");
+    EXPECT_TRUE(Form->Active());
+    Form->OnDeactivate = nullptr;
+}
+
 } // namespace
