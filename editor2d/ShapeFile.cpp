@@ -66,6 +66,8 @@ struct ShapeSpan {
 // leaves out read as zero, as they do in the record itself.
 std::int32_t FieldAt(std::span<const std::uint8_t> Image, std::size_t At, std::size_t Size,
                      std::size_t Offset) {
+    if (Offset + 4 <= Size)
+        return ReadInt32(Image, At + Offset);
     std::uint8_t Bytes[4] = {};
     if (Offset < Size)
         std::memcpy(Bytes, Image.data() + At + Offset, std::min<std::size_t>(4, Size - Offset));

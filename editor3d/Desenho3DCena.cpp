@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -183,6 +184,44 @@ void DesenhaForma(const TElemento3D& E) {
     }
 }
 
+// Which elements are selected. Deleting and undoing keep the selection's indices: one past
+// the end selects nothing.
+std::vector<bool> Selecionados(const TCena3D& Cena) {
+    std::vector<bool> Marca(static_cast<std::size_t>(Cena.Elementos.Total), false);
+    for (int I = 0; I < Cena.Selecao.Total; ++I) {
+        std::int32_t Indice;
+        std::memcpy(&Indice, Cena.Selecao.PonteiroDe(I), 4);
+        if (Indice >= 0 && Indice < Cena.Elementos.Total)
+            Marca[static_cast<std::size_t>(Indice)] = true;
+    }
+    return Marca;
+}
+
+// The elements for which Marca equals Quais, in array order.
+void DesenhaMarcados(TView3D& View, TCena3D& Cena, const std::vector<bool>& Marca, bool Quais) {
+    for (int I = 0; I < Cena.Elementos.Total; ++I) {
+        if (Marca[static_cast<std::size_t>(I)] != Quais)
+            continue;
+        try {
+            DesenhaElemento(View, Elemento3D(Cena.Elementos, I), Cena.Modo);
+        } catch (...) {
+            // As in DesenhaElementos: one bad element is left out.
+        }
+    }
+}
+
+void DesenhaSelecoes(TCena3D& Cena) {
+    if (Cena.Inserindo)
+        return;
+    for (int I = 0; I < Cena.Selecao.Total; ++I) {
+        std::int32_t Indice;
+        std::memcpy(&Indice, Cena.Selecao.PonteiroDe(I), 4);
+        if (Indice >= 0 && Indice < Cena.Elementos.Total)
+            DesenhaSelecao(Elemento3D(Cena.Elementos, Indice));
+    }
+}
+
+// The scene, or with SelecaoSeparada all of it but the selected elements and their boxes.
 void CompilaCena(TCena3D& Cena) {
     TView3D& View = *Cena.View;
     glClearColor(0.7f, 0.7f, 0.7f, 1);
@@ -191,19 +230,41 @@ void CompilaCena(TCena3D& Cena) {
     DesenhaEixo(1, 0, 0, -1, 0, 0);
     DesenhaEixo(0, 1, 0, 0, 1, 0);
     DesenhaEixo(0, 0, 1, 0, 0, 1);
-    DesenhaElementos(View, Cena.Elementos, Cena.Modo);
+    if (Cena.SelecaoSeparada)
+        DesenhaMarcados(View, Cena, Selecionados(Cena), false);
+    else
+        DesenhaElementos(View, Cena.Elementos, Cena.Modo);
     if (Cena.Inserindo) {
         DesenhaElemento(View, Cena.Modelo, Cena.Modo);
         DesenhaSelecao(Cena.Modelo);
         return;
     }
-    for (int I = 0; I < Cena.Selecao.Total; ++I) {
-        std::int32_t Indice;
-        std::memcpy(&Indice, Cena.Selecao.PonteiroDe(I), 4);
-        // Deleting and undoing keep the selection's indices: one past the end selects nothing.
-        if (Indice >= 0 && Indice < Cena.Elementos.Total)
-            DesenhaSelecao(Elemento3D(Cena.Elementos, Indice));
+    if (!Cena.SelecaoSeparada)
+        DesenhaSelecoes(Cena);
+}
+
+// The selected elements and their boxes, drawn after the rest.
+void CompilaSelecao(TCena3D& Cena) {
+    DesenhaMarcados(*Cena.View, Cena, Selecionados(Cena), true);
+    DesenhaSelecoes(Cena);
+}
+
+// Compiles a list with Compila, the texture slot's tracking starting afresh: the list may
+// be replayed after any other.
+std::uint32_t CompilaLista(TCena3D& Cena, void (*Compila)(TCena3D&)) {
+    const GLuint Lista = glGenLists(1);
+    glNewList(Lista, GL_COMPILE);
+    FCompilandoCena = true;
+    FNoSlot = nullptr;
+    try {
+        Compila(Cena);
+    } catch (...) {
+        // The list is closed and called whatever happened: the scene shows what was
+        // compiled before the failure.
     }
+    FCompilandoCena = false;
+    glEndList();
+    return Lista;
 }
 
 } // namespace
@@ -237,6 +298,9 @@ std::uint32_t TexturaVazia(const TView3D& View) {
 
 void DesenhaSelecao(const TElemento3D& E) {
     glColor4d(0.7, 0, 0.7, 1);
+    // Lines carry the current normal: left to the element drawn before, the box was lit by
+    // whatever face happened to come last. Up, as the ground grid's lines.
+    glNormal3d(0, 1, 0);
     glPushMatrix();
     glTranslated(E.X, E.Y, E.Z);
     Gira(E.Axy, E.Axz, E.Ayz);
@@ -306,14 +370,23 @@ void DesenhaElementos(TView3D& View, TIMem32& Elementos, TModoDesenho Modo) {
     }
 }
 
-void ApagaLista(TCena3D& Cena) {
-    if (Cena.Lista == 0)
+namespace {
+
+void ApagaUma(TCena3D& Cena, std::uint32_t& Lista) {
+    if (Lista == 0)
         return;
     if (Cena.View && Cena.View->Context) {
         wglMakeCurrent(Cena.View->DC, Cena.View->Context); // the name belongs to the view's context
-        glDeleteLists(Cena.Lista, 1);
+        glDeleteLists(Lista, 1);
     }
-    Cena.Lista = 0;
+    Lista = 0;
+}
+
+} // namespace
+
+void ApagaLista(TCena3D& Cena) {
+    ApagaUma(Cena, Cena.Lista);
+    ApagaUma(Cena, Cena.ListaMovel);
 }
 
 void DesenhaCena(TCena3D& Cena) {
@@ -325,20 +398,15 @@ void DesenhaCena(TCena3D& Cena) {
         ViewLookAt(View);
     } else {
         TexturaVazia(View); // made outside the list, where binding it takes effect
-        Cena.Lista = glGenLists(1);
-        glNewList(Cena.Lista, GL_COMPILE);
-        FCompilandoCena = true;
-        FNoSlot = nullptr;
-        try {
-            CompilaCena(Cena);
-        } catch (...) {
-            // The list is closed and called whatever happened: the scene shows what was
-            // compiled before the failure.
-        }
-        FCompilandoCena = false;
-        glEndList();
+        Cena.Lista = CompilaLista(Cena, CompilaCena);
     }
+    if (!Cena.SelecaoSeparada)
+        ApagaUma(Cena, Cena.ListaMovel);
+    else if (Cena.ListaMovel == 0)
+        Cena.ListaMovel = CompilaLista(Cena, CompilaSelecao);
     glCallList(Cena.Lista);
+    if (Cena.ListaMovel != 0)
+        glCallList(Cena.ListaMovel);
     ViewSwapBuffers(View);
     if (Cena.Tela)
         DrawAxisGizmo(*Cena.Tela, 27, Cena.AlturaTela - 27);
@@ -346,5 +414,14 @@ void DesenhaCena(TCena3D& Cena) {
 
 void ReconstroiCena(TCena3D& Cena) {
     ApagaLista(Cena);
+    DesenhaCena(Cena);
+}
+
+void ReconstroiSelecao(TCena3D& Cena) {
+    if (!Cena.SelecaoSeparada || Cena.Lista == 0) {
+        ReconstroiCena(Cena);
+        return;
+    }
+    ApagaUma(Cena, Cena.ListaMovel);
     DesenhaCena(Cena);
 }

@@ -28,16 +28,23 @@ struct TCena3D {
     TCanvas* Tela = nullptr; // the drawing panel's canvas, for the axis gizmo
     int AlturaTela = 0;
     TModoDesenho Modo = TModoDesenho::Editor;
+    // While a drag moves the selection, the selected elements and their boxes are compiled
+    // into a list of their own (ListaMovel), so that each step compiles only what it moves.
+    bool SelecaoSeparada = false;
+    std::uint32_t ListaMovel = 0;
 };
 
 // Calls the display list after ViewLookAt, or compiles it first when there is none; then
 // swaps the buffers and paints the axis gizmo at (27, AlturaTela - 27). A view without a
 // context draws nothing.
 void DesenhaCena(TCena3D& Cena);
-// Deletes the display list, if any, and sets it to 0.
+// Deletes the display lists, if any, and sets them to 0.
 void ApagaLista(TCena3D& Cena);
 // The scene content changed: ApagaLista, then DesenhaCena.
 void ReconstroiCena(TCena3D& Cena);
+// Only the selected elements changed: with SelecaoSeparada and the rest already compiled,
+// their list alone is compiled again; otherwise as ReconstroiCena.
+void ReconstroiSelecao(TCena3D& Cena);
 
 // DesenhaElemento for every element, in array order. An element that fails (a damaged
 // sub-object file, a text that cannot be rendered) is left out; the others are drawn.

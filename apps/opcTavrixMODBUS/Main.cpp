@@ -2,9 +2,12 @@
 // menus, the server tick and the window's life between the notification area and the screen.
 #include "apps/opcTavrixMODBUS/Main.h"
 
+#include "apps/opcTavrixMODBUS/ItensDaGrade.h"
 #include "apps/opcTavrixMODBUS/adrivers1.h"
 #include "data/grid/GEX.h"
 #include "foundation/aleph.h"
+#include "opcserver/acquisition/LerSempreTodos.h"
+#include "opcserver/acquisition/MODBUS1.h"
 #include "opcserver/tray/SysTray.h"
 #include "platform/gfx/Bitmap.h"
 #include "platform/gfx/Canvas.h"
@@ -78,12 +81,19 @@ TF_OPC_Tavrix::TF_OPC_Tavrix(TComponent* AOwner) : TForm(AOwner) {
     systray1->SetEnabled(true);
     FNomeArquivo.clear();
     CItem->poenivellinha(0, 0); // makes the row level table
+    // The reading: one copy of the program folder's driver per channel.
+    FItens = std::make_unique<TItensDaGrade>(*this);
+    FLeitura = std::make_unique<TLeitura>(*FItens, ProgramFolder() + "quarvel.dll");
+    IniciaLeitura = [this] { FLeitura->IniciaLeitura(); };
+    ParaLeitura = [this] { FLeitura->ParaLeitura(); };
     LeConfiguracao();
     if (IniciaEscondido())
         PostMessage(Handle(), WM_ESCONDE);
 }
 
 TF_OPC_Tavrix::~TF_OPC_Tavrix() {
+    // The threads first: their last steps still read the table.
+    FLeitura.reset();
     if (Application)
         Application->OnMinimize = nullptr;
     // The components outlive this part of the form: their events (the editor losing the
@@ -184,8 +194,7 @@ void TF_OPC_Tavrix::CriaComponentes() {
     CRepete = Marca("CRepete", "Eco", 0, 0, 60, false);
 
     Button1 = Botao("Button1", "Realiza leitura", [this](TObject* S) { Button1Click(S); });
-    // The shutdown request needs the servers' slots, which are not in this program yet.
-    SDButton = Botao("SDButton", "Shutdown Request", nullptr);
+    SDButton = Botao("SDButton", "Shutdown Request", [this](TObject* S) { SDButtonClick(S); });
     SDButton->SetEnabled(false);
     Button2 = Botao("Button2", "Minimizar", [this](TObject* S) { Button2Click(S); });
     Button5 = Botao("Button5", "< Aplicar", [this](TObject*) { GravaConfiguracao(); });
@@ -232,11 +241,17 @@ void TF_OPC_Tavrix::CriaMenus() {
     Salvar1 = Item(Arquivo, "Salvar", ShortCut('S', {ssCtrl}), [this](TObject* S) { Salvar1Click(S); });
     Salvarcomo1 = Item(Arquivo, "Salvar como...", 0, [this](TObject* S) { Salvarcomo1Click(S); });
     Item(Arquivo, "-", 0, nullptr);
-    // Registration of the COM server comes with the server objects; until then the commands
-    // are there but cannot be chosen.
-    Registrar1 = Item(Arquivo, "&Registrar Servidor OPC", 0, nullptr);
+    // Registration of the COM server comes with the server objects (LigaRegistro); until then
+    // the commands are there but cannot be chosen.
+    Registrar1 = Item(Arquivo, "&Registrar Servidor OPC", 0, [this](TObject*) {
+        if (FRegistra)
+            FRegistra(EServidor->Text());
+    });
     Registrar1->SetEnabled(false);
-    Desregistrar1 = Item(Arquivo, "&Desregistrar Servidor OPC", 0, nullptr);
+    Desregistrar1 = Item(Arquivo, "&Desregistrar Servidor OPC", 0, [this](TObject*) {
+        if (FDesregistra)
+            FDesregistra(EServidor->Text());
+    });
     Desregistrar1->SetEnabled(false);
     Item(Arquivo, "-", 0, nullptr);
     Sair1 = Item(Arquivo, "&Sair...", 0, [this](TObject*) { Close(); });
@@ -346,6 +361,7 @@ void TF_OPC_Tavrix::LeConfiguracao() {
             Aviso(E.Message());
         }
     }
+    LeConfiguracaoModbus();
     LendoClick(Lendo);
 }
 
@@ -494,9 +510,14 @@ void TF_OPC_Tavrix::PulseTimerTimer(TObject*) {
         FOpcoes.NumeroDeBytes = CNumberodeBytes->Checked();
         FOpcoes.Purge = CPurge->Checked();
         FOpcoes.TempoUpdate = CTempoUpdate->Checked();
+        TConfigDriver& Driver = FLeitura->Drivers().Config;
+        Driver.NumeroDeBytes = FOpcoes.NumeroDeBytes ? 1 : 0;
+        Driver.Purge = FOpcoes.Purge ? 1 : 0;
         Button1Click(Button1);
         FOpcoes.Eco = CRepete->Checked();
         FOpcoes.Batelada = TextoParaInteiro(EBatelada->Text(), 12);
+        Driver.Eco = FOpcoes.Eco ? 1 : 0;
+        Driver.Batelada = FOpcoes.Batelada;
     } catch (...) {
         PulseTimer->SetEnabled(true);
         throw;
@@ -536,6 +557,13 @@ void TF_OPC_Tavrix::LendoClick(TObject*) {
     }
     if (IniciaLeitura)
         IniciaLeitura();
+}
+
+void TF_OPC_Tavrix::LigaRegistro(TRegistro Registra, TRegistro Desregistra) {
+    FRegistra = std::move(Registra);
+    FDesregistra = std::move(Desregistra);
+    Registrar1->SetEnabled(static_cast<bool>(FRegistra));
+    Desregistrar1->SetEnabled(static_cast<bool>(FDesregistra));
 }
 
 // Window and tray --------------------------------------------------------------------------
@@ -581,6 +609,9 @@ void TF_OPC_Tavrix::WndProc(TMessage& Message) {
     switch (Message.Msg) {
     case WM_ESCONDE:
         Button2Click(Button2);
+        return;
+    case WM_FALHALEITURA:
+        MostraFalhas();
         return;
 
     case WM_COPYDATA:

@@ -13,12 +13,19 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <memory>
+#include <string>
+#include <variant>
+#include <vector>
 
 class TButton;
 class TCheckBox;
 class TEdit;
 class TF_Driver_Tavrix;
 class TGEX;
+class TItensDaGrade;
+class TLeitura;
+class TMestreModbus;
 class TLabel;
 class TMainMenu;
 class TMenuItem;
@@ -39,6 +46,8 @@ enum : int {
 constexpr std::uint32_t WM_ITEMATOM = 0x0400 + 105;
 constexpr std::uintptr_t ItemAtomAcrescenta = 771;
 constexpr std::uintptr_t ItemAtomProcura = 773;
+// Posted to itself when a reader thread stopped by a failure.
+constexpr std::uint32_t WM_FALHALEITURA = 0x0400 + 201;
 
 // Rows of a new table, and the most the table grows to: the acquisition keeps one value per
 // row for rows 1 to 6000.
@@ -47,6 +56,12 @@ constexpr int MaxLinhasItens = 6000;
 
 constexpr const char* NomeConfiguracao = "TavrixServidorOPC.ini";
 constexpr const char* SecaoConfiguracao = "OPC Servidor";
+// The MODBUS master's port: its number and, when the layer's mapping of "COM<n>" is not the
+// device, the device's path. Read only: the user sets them in the file.
+constexpr const char* SecaoModbus = "MODBUS";
+
+// Slots of the servers' table (one per client).
+constexpr int SlotsServidores = 11;
 
 class TF_OPC_Tavrix : public TForm {
 public:
@@ -87,16 +102,49 @@ public:
     };
     const TOpcoes& Opcoes() const { return FOpcoes; }
 
-    // Where the parts still to come plug in: the servers' tick (each server's TicServidor,
-    // an error of one not stopping the others), and the reader threads' start and stop.
+    // Where the servers plug in: their tick (each server's TicServidor, an error of one not
+    // stopping the others).
     std::function<void(TDateTime Agora)> TicServidores;
+    // The reader threads' start and stop; the form's reading (Leitura()) unless replaced.
     std::function<void()> IniciaLeitura;
     std::function<void()> ParaLeitura;
 
     // The values the reader threads publish, by table row (1 to 6000), zero at start; the
-    // error flag of the last driver read.
+    // error flag of the last driver read, as the last publication showed it.
     std::array<double, MaxLinhasItens + 1> ValoresLidos{};
     bool ErroLeitura = false;
+
+    // Reading (MainLeitura.cpp) ------------------------------------------------------------
+    // The value of item Indice (table row Indice + 1) for the servers: a 32-bit integer for
+    // types "2" and "3", a double for "4" and "5", else the "Valor" text; the integer 0 when
+    // the row cannot give one.
+    using TValorDoItem = std::variant<std::int32_t, double, AnsiString>;
+    void ValorDoItem(int Indice, TValorDoItem& Valor);
+    // A client's write of Texto to item Indice through its channel; false when nothing went
+    // to the device (not a number, or the channel's read never let go).
+    bool EscreveItem(int Indice, const AnsiString& Texto);
+    // Item Indice read again by the MODBUS master; the value also goes into its "Valor" cell.
+    double LeituraSincrona(int Indice);
+    // After each publication of the reader threads: the values in view, the status light.
+    void MostraValores(bool Erro);
+    TLeitura& Leitura() { return *FLeitura; }
+    TMestreModbus& MestreModbus() { return *FMestre; }
+    // The master's "COM<n>" and the device it opens.
+    int PortaModbus() const { return FPortaModbus; }
+
+    // Shutdown request (ShutDown.cpp) -----------------------------------------------------
+    // What asking a slot's client to shut down gave.
+    enum class TPedidoShutdown { SemCallback, Pedido, NaoSuporta };
+    // Where the servers plug in: whether slot 0..10 holds a server, and the request itself.
+    std::function<bool(int Slot)> ServidorNoSlot;
+    std::function<TPedidoShutdown(int Slot)> PedeShutdown;
+    void SDButtonClick(TObject* Sender);
+
+    // Registration of the COM server, given by the server objects: "&Registrar Servidor OPC"
+    // and "&Desregistrar Servidor OPC" call them with the ProgID of EServidor, and can be
+    // chosen once they are given.
+    using TRegistro = std::function<void(const AnsiString& ProgID)>;
+    void LigaRegistro(TRegistro Registra, TRegistro Desregistra);
 
     // Window and tray ------------------------------------------------------------------------
     void MostraForm();
@@ -125,6 +173,9 @@ public:
     AnsiString NomeGerado(int Linha) const;
     // The type text of a key of the "Tipo" column.
     static AnsiString TextoDoTipo(char Key);
+    // Whether the row's OPC value is the published value rather than the "Valor" text: the
+    // integer and real types.
+    static bool TipoNumerico(const AnsiString& Tipo);
 
     // Messages from other programs (MainMensagens.cpp) -----------------------------------
     void WMCopyData(TMessage& Message);
@@ -190,6 +241,7 @@ public:
     bool Arrastando() const { return FArrastando; }
 
 private:
+    friend class TItensDaGrade;
     void CriaComponentes();
     void CriaMenus();
     void CriaGrade();
@@ -207,8 +259,19 @@ private:
     void CelulaLevantada(TCanvas& Cnv, int ACol, int ARow, TRect Rect);
     void CelulaAfundada(TCanvas& Cnv, int ACol, int ARow, TRect Rect);
 
+    void LeConfiguracaoModbus();
+    void FalhaNaLeitura(const AnsiString& Texto);
+    void MostraFalhas();
+
     AnsiString FNomeArquivo;
     int FN = 0;
+    std::unique_ptr<TItensDaGrade> FItens;
+    std::unique_ptr<TLeitura> FLeitura;
+    std::unique_ptr<TMestreModbus> FMestre;
+    int FPortaModbus = 1;
+    std::vector<AnsiString> FFalhas;
+    bool FLedAceso = false;
+    TRegistro FRegistra, FDesregistra;
     int FClientes = 0;
     TOpcoes FOpcoes;
     bool FArrastando = false;

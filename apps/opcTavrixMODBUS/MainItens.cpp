@@ -39,13 +39,11 @@ int Recuo(int Nivel) {
     return 40 + 12 * (Nivel - NivelMaximo);
 }
 
-// Whether the row's OPC value is the published value rather than the "Valor" text: the
-// integer and real types.
-bool TipoNumerico(const AnsiString& Tipo) {
+} // namespace
+
+bool TF_OPC_Tavrix::TipoNumerico(const AnsiString& Tipo) {
     return !Tipo.empty() && (Tipo[0] == '2' || Tipo[0] == '3' || Tipo[0] == '4' || Tipo[0] == '5');
 }
-
-} // namespace
 
 AnsiString TF_OPC_Tavrix::TextoDoTipo(char Key) {
     switch (AnsiUpperCase(AnsiString(1, Key))[0]) {

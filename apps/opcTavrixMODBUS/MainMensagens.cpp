@@ -21,9 +21,10 @@ double Dobro(const void* Dados, std::size_t Indice) {
     return D;
 }
 
-// The name of an atom as its sender made it, "" for none.
+// The name of an atom as its sender made it ("#" and the number for an integer atom), ""
+// for none.
 AnsiString NomeDoAtomo(std::intptr_t LParam) {
-    if (LParam < MinStringAtom || LParam > 0xFFFF)
+    if (LParam < 1 || LParam > 0xFFFF)
         return AnsiString();
     char Buffer[MaxAtomName + 1];
     const unsigned N = GlobalGetAtomName(static_cast<ATOM>(LParam), Buffer, sizeof Buffer);

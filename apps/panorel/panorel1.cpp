@@ -4,6 +4,7 @@
 #include "apps/panorel/Documento.h"
 #include "apps/panorel/Ferramentas.h"
 #include "data/grid/GEX.h"
+#include "editor2d/atributos/AObjPropy1.h"
 #include "editor2d/canvas/AObjPropy.h"
 #include "foundation/aleph.h"
 #include "foundation/controls/ACorSeleciona.h"
@@ -319,6 +320,11 @@ void TFEditorDeObjetos1::LigaEventos() {
     objs->OnAtitudeDoObjetoVetorial = [this](TObject*, TObjetoVetorial*, void*, void*, int&) {
         objsAtitudeDoObjetoVetorial();
     };
+    objs->EditaAtributos = [this](TObjPropy* Canvas, int Indice, TObjetoVetorial* Objeto) {
+        const bool Ok = EditaAtributos(Canvas, Indice, Objeto, gassociacoes1, gpropriedades1);
+        FModificado = FModificado || Ok;
+        return Ok;
+    };
     MPreview1->OnPaint = [this](TObject*) { MPreview1Paint(); };
     Lista1->OnClick = [this](TObject*) { Lista1Click(); };
     Lista1->OnDblClick = [this](TObject*) {
@@ -585,6 +591,7 @@ void TFEditorDeObjetos1::AbreObjetoVisual(const AnsiString& Nome) {
         return;
     }
     FNomeAtual = Nome;
+    FModificado = false;
     objs->Refresh();
     IniciaGrades();
     MostraNome(Nome);
@@ -653,6 +660,7 @@ bool TFEditorDeObjetos1::SalvaObjetoVisual(const AnsiString& Nome) {
         return false;
     }
     FNomeAtual = Nome;
+    FModificado = false;
     MostraNome(Nome);
     return true;
 }
@@ -668,6 +676,7 @@ void TFEditorDeObjetos1::Novo1Click() {
     AtualizaLista();
     IniciaGrades();
     FNomeAtual.clear();
+    FModificado = false;
     SetCaption(AnsiString(TituloDoEditor));
 }
 

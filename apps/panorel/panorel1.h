@@ -55,6 +55,8 @@ public:
     int NumPropriedades() const;
     int NumAssociacoes() const;
     const AnsiString& NomeAtual() const { return FNomeAtual; }
+    // Set by an edit in the attribute dialog, cleared when the document is opened, saved or new.
+    bool Modificado() const { return FModificado; }
 
     // Menu keys go to the focused control first while a grid's cell is being typed in: there
     // Delete, Ctrl+C, Ctrl+V and Ctrl+Z edit the cell's text.
@@ -135,6 +137,7 @@ private:
     void MostraNome(const AnsiString& Nome);
 
     AnsiString FNomeAtual;
+    bool FModificado = false;
     int FFerramenta = 0;
     int FObjetosAoEscolher = 0; // the shape count when the tool was chosen
     int FColunaDoNavegador = 0;

@@ -14,6 +14,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -173,5 +175,28 @@ void BM_AnchorFwriteSheet(benchmark::State& State) {
     fs::remove(Out);
 }
 BENCHMARK(BM_AnchorFwriteSheet)->Unit(benchmark::kMillisecond);
+
+// Not the goal's anchor: the least a save that survives a crash costs here (the bytes
+// written and flushed to the disk, then renamed over the old file), which the grid's save,
+// going through the save helper, cannot undercut.
+void BM_ReferenceDurableWriteSheet(benchmark::State& State) {
+    if (!HaveSheet(State))
+        return;
+    QFile F(QString::fromStdString(SheetFile()));
+    F.open(QIODevice::ReadOnly);
+    const QByteArray All = F.readAll();
+    const std::string Out = (fs::temp_directory_path() / "zent-grid-durable.txt").string();
+    const std::string Temp = Out + ".tmp";
+    for (auto _ : State) {
+        FILE* File = std::fopen(Temp.c_str(), "wb");
+        std::fwrite(All.constData(), 1, static_cast<std::size_t>(All.size()), File);
+        std::fflush(File);
+        ::fsync(fileno(File));
+        std::fclose(File);
+        std::rename(Temp.c_str(), Out.c_str());
+    }
+    fs::remove(Out);
+}
+BENCHMARK(BM_ReferenceDurableWriteSheet)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -1,8 +1,9 @@
 // The editor's own steps on the scene of 1,000 elements at 800 x 600: one pick under the mouse
 // (the surface point, the element under it, the state kept for a drag) and one step of a
-// ground drag of twenty selected elements (ground pick, steps, adjustments, the scene compiled
-// and shown again). Each should fit in a frame of the replay (SceneBench's
-// BM_DesenhaCenaCameraMovida).
+// ground drag of twenty selected elements (ground pick, steps, adjustments, the moved elements
+// compiled again and the scene shown). Each should fit in a frame of the replay (SceneBench's
+// BM_DesenhaCenaCameraMovida). BM_PassoDoArrastoCenaInteira is the same step compiling the
+// whole scene again, for comparison.
 #include "editor3d/Desenho3DTextura.h"
 #include "editor3d/editor/Documento3D.h"
 #include "editor3d/editor/Edicao3D.h"
@@ -92,10 +93,15 @@ void BM_EscolhaSobOMouse(benchmark::State& State) {
 }
 BENCHMARK(BM_EscolhaSobOMouse)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-void BM_PassoDoArrasto(benchmark::State& State) {
+void PassosDoArrasto(benchmark::State& State, bool SoASelecao) {
     TEditor Editor;
     if (!Editor.Abre(State))
         return;
+    if (SoASelecao) {
+        // As the form does at a drag's first step.
+        Editor.Doc.Cena.SelecaoSeparada = true;
+        ReconstroiCena(Editor.Doc.Cena);
+    }
     TVector3 Referencia{0, -0.5, 0};
     const TPasso3D G;
     int Coluna = 300;
@@ -107,10 +113,18 @@ void BM_PassoDoArrasto(benchmark::State& State) {
         for (int I : Editor.Doc.IndicesSelecionados())
             AjustaArrasto(Editor.Doc.Elemento(I), movMover, eixoXZ, Passos, G);
         Editor.Doc.GestoMudou();
-        ReconstroiCena(Editor.Doc.Cena);
+        if (SoASelecao)
+            ReconstroiSelecao(Editor.Doc.Cena);
+        else
+            ReconstroiCena(Editor.Doc.Cena);
     }
     State.counters["fps"] = benchmark::Counter(static_cast<double>(State.iterations()), benchmark::Counter::kIsRate);
 }
+
+void BM_PassoDoArrasto(benchmark::State& State) { PassosDoArrasto(State, true); }
 BENCHMARK(BM_PassoDoArrasto)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_PassoDoArrastoCenaInteira(benchmark::State& State) { PassosDoArrasto(State, false); }
+BENCHMARK(BM_PassoDoArrastoCenaInteira)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace

@@ -1,6 +1,7 @@
 // TDararix: declarations, the data file, one record at a time, errors.
 #include "data/db/Dararix.h"
 
+#include "data/db/DararixES.h"
 #include "data/db/DararixLC.h"
 #include "data/db/DararixNomes.h"
 #include "foundation/aleph.h"
@@ -63,6 +64,9 @@ bool LeArquivoInteiro(const AnsiString& Nome, std::int64_t Limite, AnsiString& B
     return Ok;
 }
 
+constexpr int BytesLidosAdiante = 64 << 10;
+
+
 } // namespace
 
 void ReiniciaMensagensDeDisco() { MensagemDeDiscoMostrada = false; }
@@ -74,6 +78,7 @@ TDararix::TDararix(TComponent* AOwner) : TComponent(AOwner) {
 
 TDararix::~TDararix() {
     FechaArquivo();
+    FechaColunas();
 }
 
 void TDararix::Loaded() {
@@ -259,6 +264,7 @@ void TDararix::FazLista() {
     if (TamReg > 0 && (FBufferProprio.empty() || TamReg != TamAnterior || FBuffer == nullptr))
         AlocaBuffer();
     ultimoregistrolido = -1;
+    MontaVariaveisColuna();
 }
 
 void TDararix::AlocaBuffer() {
@@ -352,6 +358,8 @@ void TDararix::DesligaaForca() {
     FBufferProprio.clear();
     FBuffer = nullptr;
     FTamBuffer = 0;
+    FMemo1.clear();
+    FMemo2.clear();
     for (auto& C : Codigos)
         C.reset();
 }
@@ -395,9 +403,8 @@ std::int64_t TDararix::TamanhoDoArquivo() {
 void TDararix::Abre() {
     dbf = NomeDBF(FNome);
     if (ModoINM) {
-        // Column mode is not built yet: opening reports the open error rather than a set of
-        // files that is not there.
-        Falha(ErroAbrir);
+        FErro = 0;
+        AbreColunas();
         return;
     }
     FErro = 0;
@@ -450,6 +457,7 @@ void TDararix::Abre() {
 void TDararix::Fecha() {
     DescartaCache();
     FechaArquivo();
+    FechaColunas();
 }
 
 void TDararix::AtualizaArquivo() {
@@ -458,6 +466,11 @@ void TDararix::AtualizaArquivo() {
         return;
     }
     DescartaCache();
+    if (ModoINM) { // the variable files open again as their fields are used
+        FechaColunas();
+        FColunasAbertas = true;
+        return;
+    }
     FechaArquivo();
     if (!AbreArquivo())
         Falha(ErroAbrir);
@@ -480,6 +493,10 @@ void TDararix::sn_fecha() {
 void TDararix::Reconta() {
     if (TamReg <= 0)
         return;
+    if (ModoINM) {
+        RecontaColunas();
+        return;
+    }
     const bool EstavaAberto = Aberto();
     FechaArquivo();
     if (!AbreArquivo()) {
@@ -525,11 +542,9 @@ void TDararix::AtualizacaoAutomatica() {
 bool TDararix::LeRegistroDoArquivo(int R) {
     if (FArquivo < 0 || FBuffer == nullptr || R < 0 || TamReg <= 0)
         return false;
-    THandleStream S(FArquivo);
     // Read aside: a record cut short by the file's end leaves the buffer as it was.
     FLido.resize(static_cast<std::size_t>(TamReg));
-    if (S.Seek(HeaderSize + static_cast<std::int64_t>(R) * TamReg, soBeginning) < 0 ||
-        S.Read(FLido.data(), TamReg) != TamReg)
+    if (!LeNaPosicao(FArquivo, HeaderSize + static_cast<std::int64_t>(R) * TamReg, FLido.data(), TamReg))
         return false;
     std::memcpy(FBuffer, FLido.data(), FLido.size());
     return true;
@@ -543,6 +558,10 @@ bool TDararix::EscreveNoArquivo(std::int64_t Onde, const std::uint8_t* Bytes, in
 }
 
 void TDararix::LeSimples() {
+    if (ModoINM) {
+        EsqueceCamposLidos();
+        return;
+    }
     if (!LeRegistroDoArquivo(Posicao))
         FErro = FErro == 0 ? ErroLer : FErro;
 }
@@ -564,23 +583,56 @@ void TDararix::DescartaCache() {
     FProximoSlot = 0;
 }
 
+// A miss fills the ring with the records from Posicao on (up to 64 KiB of them) in one
+// read: a scan then costs one system call per block instead of one per record. The cache
+// serves what it holds until the next write or close, as it always did; the records read
+// ahead are as fresh as the one asked for.
 void TDararix::LeComCache() {
-    for (const auto& Slot : FCache) {
-        if (Slot.Registro == Posicao) {
-            std::memcpy(FBuffer, Slot.Bytes.data(), Slot.Bytes.size());
-            return;
-        }
+    if (const TCacheSlot* Slot = SlotDoCache(Posicao)) {
+        std::memcpy(FBuffer, Slot->Bytes.data(), Slot->Bytes.size());
+        return;
     }
-    if (!LeRegistroDoArquivo(Posicao)) {
+    const int Bloco = std::clamp(BytesLidosAdiante / std::max(TamReg, 1), 1, RegistrosNoCache);
+    FLido.resize(static_cast<std::size_t>(Bloco) * static_cast<std::size_t>(TamReg));
+    const int Lidos = FArquivo < 0 || FBuffer == nullptr || Posicao < 0
+                          ? 0
+                          : LeAte(FArquivo, HeaderSize + static_cast<std::int64_t>(Posicao) * TamReg, FLido.data(),
+                                  static_cast<int>(FLido.size())) / TamReg;
+    if (Lidos <= 0) {
         FErro = ErroLer;
         return;
     }
-    if (FCache.size() < static_cast<std::size_t>(RegistrosNoCache))
-        FCache.emplace_back();
-    auto& Slot = FCache[static_cast<std::size_t>(FProximoSlot)];
-    Slot.Registro = Posicao;
-    Slot.Bytes.assign(FBuffer, FBuffer + TamReg);
-    FProximoSlot = (FProximoSlot + 1) % RegistrosNoCache;
+    std::memcpy(FBuffer, FLido.data(), static_cast<std::size_t>(TamReg));
+    for (int I = 0; I < Lidos; ++I) {
+        const std::uint8_t* Registro = FLido.data() + static_cast<std::size_t>(I) * TamReg;
+        TCacheSlot* Slot = SlotDoCache(Posicao + I); // never two slots for one record
+        if (Slot == nullptr) {
+            if (FCache.size() < static_cast<std::size_t>(RegistrosNoCache))
+                FCache.emplace_back();
+            Slot = &FCache[static_cast<std::size_t>(FProximoSlot)];
+            FProximoSlot = (FProximoSlot + 1) % RegistrosNoCache;
+        }
+        Slot->Registro = Posicao + I;
+        Slot->Bytes.assign(Registro, Registro + TamReg);
+    }
+}
+
+// A scan asks for the record after the last one found, which the block put in the next slot:
+// that slot is looked at first.
+TDararix::TCacheSlot* TDararix::SlotDoCache(int R) {
+    if (!FCache.empty()) {
+        const std::size_t Proximo = (FUltimoSlot + 1) % FCache.size();
+        if (FCache[Proximo].Registro == R) {
+            FUltimoSlot = Proximo;
+            return &FCache[Proximo];
+        }
+    }
+    for (std::size_t I = 0; I < FCache.size(); ++I)
+        if (FCache[I].Registro == R) {
+            FUltimoSlot = I;
+            return &FCache[I];
+        }
+    return nullptr;
 }
 
 void TDararix::Le() {
@@ -590,13 +642,15 @@ void TDararix::Le() {
         OnAntesLe(this, Posicao);
     FErro = 0;
     try {
-        if (emmemoria)
-            NaoConstruido("Le (in-memory mode)");
+        if (emmemoria) {
+            LeDaMemoria();
+            return;
+        }
         if (!Aberto())
             Abre();
-        if (CamposParciais)
-            NaoConstruido("Le (field-level access)");
-        if (CacheDeLeitura)
+        if (AcessoPorCampo())
+            EsqueceCamposLidos(); // the fields come from the file as they are used
+        else if (CacheDeLeitura)
             LeComCache();
         else
             LeSimples();
@@ -609,8 +663,10 @@ void TDararix::Le() {
             return;
         }
         ultimoregistrolido = Posicao;
-        if (manterindiceporcodigo && ChecaCodigosNaLeitura && std::any_of(Codigos.begin(), Codigos.end(), [](auto& C) { return C != nullptr; }))
-            NaoConstruido("Le (code-index check)");
+        // With field-level access the buffer does not hold the record after Le: nothing to
+        // compare the entries with.
+        if (manterindiceporcodigo && !AcessoPorCampo() && ChecaCodigosNaLeitura)
+            ConfereCodigosNaLeitura();
         if (FazForm)
             banco2form(Owner());
         if (OnDepoisLe)
@@ -637,8 +693,8 @@ void TDararix::Grava() {
         }
         if (AutoAtualizaCodigos)
             atualizaindiceporcodigos();
-        if (emmemoria)
-            NaoConstruido("Grava (in-memory mode)");
+        if (emmemoria && GravaNaMemoria())
+            return;
         if (!Aberto())
             Abre();
         if (!Aberto() || FBuffer == nullptr || TamReg <= 0) {
@@ -651,7 +707,7 @@ void TDararix::Grava() {
             form2banco(Owner());
         const bool Acrescimo = Posicao >= Registros;
         std::int64_t Onde = HeaderSize + static_cast<std::int64_t>(Posicao) * TamReg;
-        if (Acrescimo && GravaNoFim) {
+        if (Acrescimo && GravaNoFim && !ModoINM) {
             const std::int64_t TamanhoAtual = TamanhoDoArquivo();
             if (TamanhoAtual < 0) {
                 MensagemDeDisco("ERRO: Banco danificado. Não foi possível gravar."_a);
@@ -687,9 +743,20 @@ void TDararix::Grava() {
                 OnDepoisGrava(this, Posicao);
             return;
         }
-        if (CamposParciais)
-            NaoConstruido("Grava (field-level access)");
-        if (!EscreveNoArquivo(Onde, FBuffer, TamReg)) {
+        if (ModoINM) {
+            const bool Ok = GravaColunas(Acrescimo);
+            if (Ok && manterindiceporcodigo)
+                GravaCodigosDoRegistro();
+            if (OnDepoisGrava)
+                OnDepoisGrava(this, Posicao);
+            if (!Ok)
+                Falha(ErroGravar);
+            return;
+        }
+        // Field-level access writes back only the fields used; an append writes the record.
+        const bool Escrito = CamposParciais && !Acrescimo ? GravaCamposUsados(HeaderSize + static_cast<std::int64_t>(Posicao) * TamReg)
+                                                          : EscreveNoArquivo(Onde, FBuffer, TamReg);
+        if (!Escrito) {
             MensagemDeDisco("ERRO: Disco cheio ou protegido. Banco danificado. " + std::to_string(GetLastError()));
             if (OnDepoisGrava)
                 OnDepoisGrava(this, Posicao);
@@ -704,8 +771,8 @@ void TDararix::Grava() {
         DataLongint = FileAge(FNome);
         if (dbf)
             AtualizaCabecalhoDBF();
-        if (manterindiceporcodigo && std::any_of(Codigos.begin(), Codigos.end(), [](auto& C) { return C != nullptr; }))
-            NaoConstruido("Grava (code-index entries)");
+        if (manterindiceporcodigo)
+            GravaCodigosDoRegistro();
         if (OnDepoisGrava)
             OnDepoisGrava(this, Posicao);
     } catch (...) {
@@ -759,8 +826,8 @@ std::uint8_t* TDararix::Ponteirow(int Numero) {
     ultimoregistrolido = -1;
     if (Numero < 1 || Numero > NumeroDeCampos() || FBuffer == nullptr)
         return nullptr;
-    if (CamposParciais)
-        NaoConstruido("Ponteirow (field-level access)");
+    if (AcessoPorCampo() && !CampoJaUsado(Numero) && !LeCampoDoArquivo(Numero))
+        Falha(ErroLer);
     return FBuffer + FCampos[static_cast<std::size_t>(Numero - 1)].Deslocamento;
 }
 

@@ -4,7 +4,7 @@
 // mode that hands every change to the suite's database server.
 //
 // The whole component is declared here. Operations whose bodies are not built yet (indexes,
-// record shifting, hit list and queries, form binding, column mode and field-level access)
+// record shifting, hit list and queries, form binding)
 // live in DararixPendente.cpp: each raises EDararixNaoConstruido and sets no success state,
 // so a caller can never take an unbuilt operation for a done one.
 #pragma once
@@ -180,7 +180,7 @@ public:
     // ---- Files and records.
     void Abre();
     void Fecha();
-    bool Aberto() const { return FArquivo >= 0; }
+    bool Aberto() const { return FArquivo >= 0 || FColunasAbertas; }
     void AtualizaArquivo();
     void sn_abre();
     void sn_fecha();
@@ -246,7 +246,7 @@ public:
     void criadbf();
     void AtualizaCabecalhoDBF();
 
-    // ---- Code index (not built yet).
+    // ---- Code index (DararixIndices.cpp).
     void montaindiceporcodigo(int N);
     void montaindiceporcodigos();
     void montaindiceporcodigototal();
@@ -291,11 +291,11 @@ public:
                              std::string_view CampoResultado, std::string_view CampoChave);
     void groupcampotemporario(std::string_view Temporario, std::string_view CampoGrupo, bool Contando,
                               std::string_view CampoSoma);
-    void criaindice(std::string_view Nome);
-    void abreindice(std::string_view Nome);
-    void fechaindice();
-    void poevalorindice(int R, std::int32_t Valor);
-    std::int32_t levalorindice(int R);
+    void criaindice(std::string_view Nome, TIArqMem& Matriz, int N);
+    bool abreindice(std::string_view Nome, TIArqMem& Matriz);
+    void fechaindice(TIArqMem& Matriz);
+    void poevalorindice(TIArqMem& Matriz, int I, std::int32_t Valor);
+    std::int32_t levalorindice(TIArqMem& Matriz, int I);
 
     // ---- Inserting, deleting and copying records (not built yet).
     void Insere();
@@ -362,6 +362,8 @@ public:
     void checaqueryviaindice();
     void fazquery();
     void fazquery2();
+    // The fast form over all records, or over the current hits in their order.
+    void filtra(bool SobreAchados);
     void fazquerySobreQuery2();
     void FazQuerysobreQuery();
     void FazQuerysobreQuerymemoria(TIArqMem& Lista);
@@ -376,6 +378,10 @@ public:
     void linhasdistintas(int N);
     void linhasdistintasdamemoria(TIArqMem& Lista, int N);
     void linhasdistintasespeciais(int N, bool Inverte, int Opcao);
+    // The sort and distinct-row algorithms over a list of N record numbers.
+    void ordenaregistros(TIArqMem& Lista, int N);
+    void ordenarapidoregistros(TIArqMem& Lista, int N);
+    void filtralinhasdistintas(TIArqMem& Lista, bool MantemCaixa, bool Inverte, bool TodasChaves);
     int PreencheContagem(TIArqMem& Contagens);
     bool Pesquisa(void* P, int Tipo);
     bool PProximo(int Tipo);
@@ -415,6 +421,65 @@ private:
     void GravaRemoto();
     [[noreturn]] void NaoConstruido(const char* Operacao) const;
 
+    // Field-level access and column mode (DararixColunas.cpp). Column mode always goes field
+    // by field: its record is spread over one file per variable.
+    struct TVariavelColuna {
+        AnsiString Nome;       // the variable's name (a whole array is one variable)
+        int Primeiro = 0;      // its first field, 1-based
+        int Quantos = 0;       // fields (array elements) it has
+        int Deslocamento = 0;  // its offset in the record buffer
+        int Tamanho = 0;       // bytes of one entry of its file
+        int Arquivo = -1;      // FileOpen handle of its file, -1 while closed
+    };
+    bool AcessoPorCampo() const { return CamposParciais || ModoINM; }
+    void MontaVariaveisColuna();
+    int VariavelDoCampo(int Numero) const;
+    void EsqueceCamposLidos();
+    void UsaCampo(int Numero);
+    bool CampoJaUsado(int Numero) const {
+        return static_cast<std::size_t>(Numero) <= FCampoUsado.size() && FCampoUsado[static_cast<std::size_t>(Numero - 1)] != 0;
+    }
+    bool LeCampoDoArquivo(int Numero);
+    bool GravaCamposUsados(std::int64_t Onde);
+    bool GravaColunas(bool Acrescimo);
+    int AbreColuna(TVariavelColuna& V, bool Criar);
+    void AbreColunas();
+    void FechaColunas();
+    void RecontaColunas();
+    void RegistraFalha(const AnsiString& Mensagem);
+    // The code index (DararixIndices.cpp).
+    int NumeroDeCodigos() const { return std::min(FCampoCodigos.Count(), MaximoIndicesPorCodigo); }
+    int PosicaoDoCodigo(std::string_view Campo) const;
+    TIArqMem& MatrizDoCodigo(int N);
+    AnsiString NomeArquivoDoCodigo(int N) const;
+    bool ConstroiCodigos(const std::vector<int>& Ns, bool ApagaArquivos);
+    bool IndiceNoDiscoConfere(int N);
+    void ConfereCodigosNaLeitura();
+    int CampoSemErro(std::string_view Nome) const; // IndicedoCampo without error 29
+    // Searches (DararixBusca.cpp).
+    AnsiString TextoDoCodigo(int K, int Numero, int R);
+    TIArqMem* MatrizSeHouver(std::string_view Campo);
+    int VarreRegistros(int Inicio, int Passo, const std::function<bool()>& Teste, bool RestauraNoAchado);
+    int BuscaGenerica(int Inicio, int Passo, std::string_view Campo, int Tipo, const void* Chave);
+    std::vector<std::uint8_t> ChaveDoTexto(int Numero, std::string_view Texto);
+    int AchaPorChaves(const std::vector<AnsiString>& Campos, const std::vector<std::vector<std::uint8_t>>& Chaves);
+    // The fast query form (DararixFiltro.cpp); Saida is the line's prepared condition.
+    bool PreparaCondicao(const AnsiString& Linha, void* Saida);
+    // Sorting and distinct rows (DararixOrdena.cpp).
+    AnsiString TextoDaChave(const AnsiString& Chave, int R);
+    bool RegistroMaior(int A, int B);
+    bool OrdenacaoRapidaServe();
+    void OrdenaNoServidor(); // ORDENARAPIDO
+    // Temporary code fields (DararixTemporarios.cpp).
+    int NovoCodigoTemporario(std::string_view Nome);
+    void PreencheCodigoTemporario(std::string_view Nome, bool Hits);
+    bool PedeIndicesAoServidor();  // LEINDICEPORCODIGOS, once per object
+    void MontaIndicesNoServidor(); // MONTAINDICEPORCODIGOSTOTAL
+    void GravaCodigosDoRegistro();
+    // The in-memory copy (DararixMemoria.cpp).
+    void LeDaMemoria();
+    bool GravaNaMemoria();
+
     AnsiString FNome;
     TStringList FVariaveis, FSQL, FCamposVirtuais, FTitulos, FNomes, FCampoCodigos, FOrdenacao;
     int FErro = 0;
@@ -430,8 +495,16 @@ private:
     int FSnPosicao = 0;
     TIArqMem FIndice; // the hit list
     struct TCacheSlot { std::int32_t Registro = -1; std::vector<std::uint8_t> Bytes; };
+    TCacheSlot* SlotDoCache(int R);
     std::vector<TCacheSlot> FCache;
     int FProximoSlot = 0;
+    std::size_t FUltimoSlot = 0;
+    std::vector<TVariavelColuna> FColunas;
+    std::vector<std::uint8_t> FCampoUsado; // per field: read or written since the last Le
+    bool FColunasAbertas = false;
+    bool FIndicesPedidosAoServidor = false;
+    TIArqMem FMemoria;                     // the whole file's records, for emmemoria
+    std::vector<std::uint8_t> FMemo1, FMemo2;
 };
 
 // The disk messages of Grava and GravaSimples are shown once per run; tests start afresh.

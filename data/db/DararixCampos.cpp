@@ -92,8 +92,10 @@ AnsiString TDararix::lecampon(int Numero) {
     ultimoregistrolido = -1;
     if (Numero < 1 || Numero > NumeroDeCampos() || FBuffer == nullptr)
         return {};
-    if (CamposParciais)
-        NaoConstruido("lecampon (field-level access)");
+    if (AcessoPorCampo() && !CampoJaUsado(Numero) && !LeCampoDoArquivo(Numero)) {
+        Falha(ErroLer);
+        return {};
+    }
     const TCampoDararix& C = FCampos[static_cast<std::size_t>(Numero - 1)];
     const std::uint8_t* P = FBuffer + C.Deslocamento;
     try {
@@ -144,8 +146,8 @@ void TDararix::gravacampon(int Numero, std::string_view Texto) {
     ultimoregistrolido = -1;
     if (Numero < 1 || Numero > NumeroDeCampos() || FBuffer == nullptr)
         return;
-    if (CamposParciais)
-        NaoConstruido("gravacampon (field-level access)");
+    if (AcessoPorCampo())
+        UsaCampo(Numero);
     const TCampoDararix& C = FCampos[static_cast<std::size_t>(Numero - 1)];
     std::uint8_t* P = FBuffer + C.Deslocamento;
     const bool Branco = Trim(Texto).empty();
@@ -483,9 +485,22 @@ void TDararix::lecampostring(std::string_view Campo, int R, AnsiString& Texto) {
     Texto.clear();
     if (R > Registros - 1 || R < 0)
         return;
-    const int CodigoN = FCampoCodigos.IndexOf(UpperCase(Campo));
-    if (CodigoN >= 0 && CodigoN < MaximoIndicesPorCodigo && Codigos[static_cast<std::size_t>(CodigoN)])
-        NaoConstruido("lecampostring (from the code index)");
+    const int CodigoN = PosicaoDoCodigo(Campo);
+    const int Numero = CodigoN >= 0 && Codigos[static_cast<std::size_t>(CodigoN)] ? CampoSemErro(Campo) : 0;
+    if (Numero > 0 && FBuffer != nullptr && R < Codigos[static_cast<std::size_t>(CodigoN)]->Total) {
+        // From the entry, through the field's place in the buffer, which then gets its own
+        // bytes back: the current record must not take record R's value into a later Grava.
+        const TCampoDararix& C = FCampos[static_cast<std::size_t>(Numero - 1)];
+        const std::vector<std::uint8_t> Guardado(FBuffer + C.Deslocamento, FBuffer + C.Deslocamento + C.Tamanho);
+        const bool Usado = CampoJaUsado(Numero);
+        const int Lido = ultimoregistrolido;
+        lestringindicew(CodigoN, Numero, Texto, R);
+        std::memcpy(FBuffer + C.Deslocamento, Guardado.data(), Guardado.size());
+        if (!Usado && Numero <= static_cast<int>(FCampoUsado.size()))
+            FCampoUsado[static_cast<std::size_t>(Numero - 1)] = 0;
+        ultimoregistrolido = Lido;
+        return;
+    }
     const int PosicaoAntes = Posicao;
     const bool EstavaAberto = Aberto();
     if (!EstavaAberto)

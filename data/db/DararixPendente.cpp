@@ -6,100 +6,6 @@
 
 #include <algorithm>
 
-void TDararix::SetPosind(int) { NaoConstruido("SetPosind"); }
-
-void TDararix::montaindiceporcodigo(int) { NaoConstruido("montaindiceporcodigo"); }
-
-void TDararix::montaindiceporcodigos() { NaoConstruido("montaindiceporcodigos"); }
-
-void TDararix::montaindiceporcodigototal() { NaoConstruido("montaindiceporcodigototal"); }
-
-void TDararix::montaindiceporcodigosMap() { NaoConstruido("montaindiceporcodigosMap"); }
-
-void TDararix::INM_montaindiceporcodigototal() { NaoConstruido("INM_montaindiceporcodigototal"); }
-
-void TDararix::leindiceporcodigo(int) { NaoConstruido("leindiceporcodigo"); }
-
-void TDararix::leindiceporcodigos() { NaoConstruido("leindiceporcodigos"); }
-
-void TDararix::atualizaIPCpeloBanco() { NaoConstruido("atualizaIPCpeloBanco"); }
-
-void TDararix::gravaindiceporcodigo(int) { NaoConstruido("gravaindiceporcodigo"); }
-
-void TDararix::gravaindiceporcodigos() { NaoConstruido("gravaindiceporcodigos"); }
-
-bool TDararix::indiceporcodigosmodificado() { NaoConstruido("indiceporcodigosmodificado"); }
-
-bool TDararix::precisalercodigos() { NaoConstruido("precisalercodigos"); }
-
-bool TDararix::EliminaIndices() { NaoConstruido("EliminaIndices"); }
-
-void* TDararix::ponteirodocodigo(int, int) { NaoConstruido("ponteirodocodigo"); }
-
-void* TDararix::ponteirodocodigo2(std::string_view, int) { NaoConstruido("ponteirodocodigo2"); }
-
-void TDararix::leindicestring(int, int, AnsiString&) { NaoConstruido("leindicestring"); }
-
-void TDararix::leindicestringparacampo(int, int) { NaoConstruido("leindicestringparacampo"); }
-
-void TDararix::leindicesparacampo(int) { NaoConstruido("leindicesparacampo"); }
-
-void TDararix::lestringindice(std::string_view, std::string_view, AnsiString&, int) { NaoConstruido("lestringindice"); }
-
-void TDararix::lestringindicew(int, int, AnsiString&, int) { NaoConstruido("lestringindicew"); }
-
-double TDararix::MaiorDouble(std::string_view) { NaoConstruido("MaiorDouble"); }
-
-std::int32_t TDararix::MaiorLongint(std::string_view) { NaoConstruido("MaiorLongint"); }
-
-std::int16_t TDararix::MaiorInteger(std::string_view) { NaoConstruido("MaiorInteger"); }
-
-std::int32_t TDararix::MaiorNumeroTexto(std::string_view) { NaoConstruido("MaiorNumeroTexto"); }
-
-std::int32_t TDararix::proximoindice(int, int, std::int32_t) { NaoConstruido("proximoindice"); }
-
-int TDararix::achacampo(std::string_view, std::string_view, int) { NaoConstruido("achacampo"); }
-
-int TDararix::achacampogenerico(int, std::string_view, int, const void*) { NaoConstruido("achacampogenerico"); }
-
-int TDararix::achaultcampogenerico(int, std::string_view, int, const void*) { NaoConstruido("achaultcampogenerico"); }
-
-int TDararix::achacampogenericoquery(int, std::string_view, int, const void*) { NaoConstruido("achacampogenericoquery"); }
-
-int TDararix::achaim(TIArqMem*, int, std::string_view, std::string_view, int) { NaoConstruido("achaim"); }
-
-int TDararix::achaindice(std::string_view, std::string_view, int) { NaoConstruido("achaindice"); }
-
-int TDararix::achacodigo(const std::vector<const void*>&, int) { NaoConstruido("achacodigo"); }
-
-int TDararix::achanomecodigo(const std::vector<AnsiString>&, const std::vector<const void*>&, int) { NaoConstruido("achanomecodigo"); }
-
-int TDararix::achacodigostr(const std::vector<AnsiString>&, int) { NaoConstruido("achacodigostr"); }
-
-int TDararix::achanomecodigostr(const std::vector<AnsiString>&, const std::vector<AnsiString>&, int) { NaoConstruido("achanomecodigostr"); }
-
-void TDararix::criacodigotemporario(std::string_view, int) { NaoConstruido("criacodigotemporario"); }
-
-void TDararix::abrecodigotemporario(std::string_view) { NaoConstruido("abrecodigotemporario"); }
-
-void TDararix::abrecodigotemporarioGERAL(std::string_view) { NaoConstruido("abrecodigotemporarioGERAL"); }
-
-void TDararix::fechacodigotemporario() { NaoConstruido("fechacodigotemporario"); }
-
-void TDararix::joincampotemporario(std::string_view, std::string_view, TDararix&, std::string_view, std::string_view) { NaoConstruido("joincampotemporario"); }
-
-void TDararix::groupcampotemporario(std::string_view, std::string_view, bool, std::string_view) { NaoConstruido("groupcampotemporario"); }
-
-void TDararix::criaindice(std::string_view) { NaoConstruido("criaindice"); }
-
-void TDararix::abreindice(std::string_view) { NaoConstruido("abreindice"); }
-
-void TDararix::fechaindice() { NaoConstruido("fechaindice"); }
-
-void TDararix::poevalorindice(int, std::int32_t) { NaoConstruido("poevalorindice"); }
-
-std::int32_t TDararix::levalorindice(int) { NaoConstruido("levalorindice"); }
-
 void TDararix::lecampoachado(std::string_view, std::string_view, AnsiString&, std::string_view) { NaoConstruido("lecampoachado"); }
 
 void TDararix::lecampoachado2(std::string_view, std::string_view, AnsiString&, std::string_view) { NaoConstruido("lecampoachado2"); }
@@ -144,24 +50,6 @@ void TDararix::LeBloco(int) { NaoConstruido("LeBloco"); }
 
 void TDararix::FechaBloco() { NaoConstruido("FechaBloco"); }
 
-void TDararix::letudoparamemoria() { NaoConstruido("letudoparamemoria"); }
-
-void TDararix::gravatudodamemoria() { NaoConstruido("gravatudodamemoria"); }
-
-void TDararix::memostore() { NaoConstruido("memostore"); }
-
-void TDararix::memorecall() { NaoConstruido("memorecall"); }
-
-void TDararix::memoclear() { NaoConstruido("memoclear"); }
-
-void TDararix::memostore1() { NaoConstruido("memostore1"); }
-
-void TDararix::memorecall1() { NaoConstruido("memorecall1"); }
-
-void TDararix::memoclear1() { NaoConstruido("memoclear1"); }
-
-bool TDararix::memoigual() { NaoConstruido("memoigual"); }
-
 bool TDararix::leind(int) { NaoConstruido("leind"); }
 
 int TDararix::leposind(int) { NaoConstruido("leposind"); }
@@ -173,10 +61,6 @@ int TDararix::indbanco(bool, int) { NaoConstruido("indbanco"); }
 bool TDararix::procuraindice(int) { NaoConstruido("procuraindice"); }
 
 bool TDararix::procuraindicememoria(TIArqMem&, int) { NaoConstruido("procuraindicememoria"); }
-
-void TDararix::montaindicegeral() { NaoConstruido("montaindicegeral"); }
-
-void TDararix::inverteindice() { NaoConstruido("inverteindice"); }
 
 void TDararix::LimpaQuery() { NaoConstruido("LimpaQuery"); }
 
@@ -196,18 +80,6 @@ void TDararix::gravaindice(std::string_view) { NaoConstruido("gravaindice"); }
 
 void TDararix::leindice(std::string_view) { NaoConstruido("leindice"); }
 
-void TDararix::query_inicia(int) { NaoConstruido("query_inicia"); }
-
-std::int32_t TDararix::query_le(int) { NaoConstruido("query_le"); }
-
-void TDararix::query_insere(int, std::int32_t) { NaoConstruido("query_insere"); }
-
-void TDararix::query_apaga(int) { NaoConstruido("query_apaga"); }
-
-void TDararix::query_poe(int, std::int32_t) { NaoConstruido("query_poe"); }
-
-void TDararix::query_fim(int) { NaoConstruido("query_fim"); }
-
 void TDararix::Primeiro() { NaoConstruido("Primeiro"); }
 
 void TDararix::Proximo() { NaoConstruido("Proximo"); }
@@ -222,31 +94,11 @@ void TDararix::ProximoMemoria(TIArqMem*) { NaoConstruido("ProximoMemoria"); }
 
 void TDararix::checaqueryviaindice() { NaoConstruido("checaqueryviaindice"); }
 
-void TDararix::fazquerySobreQuery2() { NaoConstruido("fazquerySobreQuery2"); }
-
 void TDararix::FazQuerysobreQuerymemoria(TIArqMem&) { NaoConstruido("FazQuerysobreQuerymemoria"); }
 
 void TDararix::AcrescentaQuery() { NaoConstruido("AcrescentaQuery"); }
 
 bool TDararix::temquery() { NaoConstruido("temquery"); }
-
-void TDararix::ordenaindicedoquery() { NaoConstruido("ordenaindicedoquery"); }
-
-void TDararix::ordenatudo() { NaoConstruido("ordenatudo"); }
-
-void TDararix::ordenaindicedamemoria3(TIArqMem&) { NaoConstruido("ordenaindicedamemoria3"); }
-
-void TDararix::ordenarapido() { NaoConstruido("ordenarapido"); }
-
-void TDararix::forcaordenarapido() { NaoConstruido("forcaordenarapido"); }
-
-void TDararix::ordenatudorapido() { NaoConstruido("ordenatudorapido"); }
-
-void TDararix::linhasdistintas(int) { NaoConstruido("linhasdistintas"); }
-
-void TDararix::linhasdistintasdamemoria(TIArqMem&, int) { NaoConstruido("linhasdistintasdamemoria"); }
-
-void TDararix::linhasdistintasespeciais(int, bool, int) { NaoConstruido("linhasdistintasespeciais"); }
 
 int TDararix::PreencheContagem(TIArqMem&) { NaoConstruido("PreencheContagem"); }
 
@@ -263,11 +115,3 @@ void TDararix::banco2form(TComponent*) { NaoConstruido("banco2form"); }
 void TDararix::leform(TComponent*) { NaoConstruido("leform"); }
 
 void TDararix::gravaform(TComponent*) { NaoConstruido("gravaform"); }
-
-
-// With no code-index array there is nothing to refresh; arrays come with the index build.
-void TDararix::atualizaindiceporcodigos() {
-    if (std::none_of(Codigos.begin(), Codigos.end(), [](const auto& C) { return C != nullptr; }))
-        return;
-    NaoConstruido("atualizaindiceporcodigos");
-}

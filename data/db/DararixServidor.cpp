@@ -82,8 +82,10 @@ void TDararix::fazquery() {
 }
 
 void TDararix::fazquery2() {
-    if (!Remoto)
-        NaoConstruido("fazquery2 (local)");
+    if (!Remoto) {
+        filtra(false);
+        return;
+    }
     AceitaAchadosDoServidor(
         ServidorFazQuery(Destino(*this), FNome, FVariaveis.Text(), FCampoCodigos.Text(), "{FAST}" + FSQL.Text()), false);
 }
@@ -94,4 +96,26 @@ void TDararix::FazQuerysobreQuery() {
     AceitaAchadosDoServidor(ServidorFazQuerySobreQuery(Destino(*this), FNome, FVariaveis.Text(), FCampoCodigos.Text(),
                                                        FSQL.Text(), ListaDeAchados(FIndice, FIndice.Total)),
                             false);
+}
+
+bool TDararix::PedeIndicesAoServidor() {
+    if (FIndicesPedidosAoServidor)
+        return true;
+    if (ServidorLeIndicePorCodigos(Destino(*this), FNome, FVariaveis.Text(), FCampoCodigos.Text()) != "OK") {
+        Aviso("SERVIDOR: Não foi possível fazer os índices!"_a);
+        return false;
+    }
+    FIndicesPedidosAoServidor = true;
+    return true;
+}
+
+void TDararix::MontaIndicesNoServidor() {
+    if (ServidorMontaIndicePorCodigosTotal(Destino(*this), FNome, FVariaveis.Text(), FCampoCodigos.Text()) != "OK")
+        Aviso("SERVIDOR: Não foi possível montar os índices!"_a);
+}
+
+void TDararix::OrdenaNoServidor() {
+    AceitaAchadosDoServidor(ServidorOrdenaRapido(Destino(*this), FNome, FVariaveis.Text(), FCampoCodigos.Text(),
+                                                 FOrdenacao.Text(), ListaDeAchados(FIndice, Achados)),
+                            true);
 }

@@ -177,6 +177,17 @@ public:
     void Imprime(TCanvas* Canvas, int Largura, int Altura, const AnsiString& Titulo, const AnsiString& Rodape,
                  bool NaImpressora, bool IniciaDoc, bool TerminaDoc, int TamCelula, int TamTitulo, int TamRodape);
 
+    // Prints a cell range fitted into the rectangle X, Y, Largura x Altura of Canvas: the title
+    // rows and columns first (unless Opcoes bit 1), then the range from PrimeiraCol,
+    // PrimeiraLin (0: the first data track), NumCols x NumLins (0: to the last). The scales
+    // fit the range to the rectangle (one scale with Ajustar); Tamanho, ModoFonte and
+    // ForcarFonte may set the font instead (0 pixels, 1 points, 3 millimetres, 4 percent of
+    // Altura). Opcoes: 2 white titles, 4 button-face lines, 8 frames in the cell's colour,
+    // 32 stop after the last row with data, 64 centred across. Always 0.
+    int ImprimenoCanvas4(TCanvas* Canvas, int X, int Y, int Largura, int Altura, int AlturaMM, bool UsarPPIdaFonte,
+                         double Tamanho, int ModoFonte, bool ForcarFonte, bool Ajustar, bool PelaLargura,
+                         bool PelaAltura, int PrimeiraCol, int PrimeiraLin, int NumCols, int NumLins, int Opcoes);
+
     // Sorting the rows below the title rows, stably: ordena ascending by a column's text
     // (case-insensitive, the locale's collation); multiordena ascending by several columns in
     // turn (each key upper-cased, trimmed and cut at 60 characters, compared byte by byte);
@@ -292,6 +303,9 @@ private:
     int FixedEdge(bool Vertical) const;
     std::uint32_t WordBreakFlag(int ARow, const AnsiString& Text) const;
     void ListButton(TCanvas& Cnv, int ACol, int ARow, const TRect& ARect, int Linhas);
+    // One cell (or merged run) of ImprimenoCanvas4 (GEXImprime4.cpp).
+    void PrintedCell(TCanvas& Cnv, int ACol, int ARow, const TRect& ARect, AnsiString Text, bool Merged, int Opcoes,
+                     double Escala);
     // Sorting (GEXOrdena.cpp).
     void PermuteRows(int First, const std::vector<int>& Order);
     template <class TKeyOf, class TLess>
@@ -299,7 +313,7 @@ private:
     int LastKeyedRow(int Col) const;
     // Sheets (GEXArquivo.cpp, GEXPlanilha.cpp).
     AnsiString SheetFileText(int Col1, int Lin1, int Col2, int Lin2, int ColChave, bool Exibido);
-    void WriteSheetFile(const AnsiString& Arquivo, const AnsiString& Text, bool Acrescenta);
+    void WriteSheetFile(const AnsiString& Arquivo, AnsiString Text, bool Acrescenta);
     void StringSheet(std::string_view Texto, int Col1, int Lin1, int Col2, int Lin2, bool ByLevel);
 
     TStringList FVarcol, FIndcol, FCampos, FCampostitulo;

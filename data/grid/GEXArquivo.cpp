@@ -11,6 +11,7 @@
 #include "platform/rtl/SafeSave.h"
 #include "platform/rtl/Streams.h"
 
+#include <algorithm>
 #include <climits>
 #include <vector>
 
@@ -56,44 +57,70 @@ AnsiString ReadSheetFile(const AnsiString& Arquivo) {
 
 // A TAB or a line break inside a cell would split it into cells and rows of their own on
 // reading; a blank keeps the rows and columns where they are.
-void AppendCell(AnsiString& Line, std::string_view Text) {
-    const std::size_t From = Line.size();
-    Line += Text;
-    for (std::size_t I = From; I < Line.size(); ++I)
-        if (Line[I] == '\t' || Line[I] == '\r' || Line[I] == '\n')
-            Line[I] = ' ';
+void AppendCell(AnsiString& Text, std::string_view Cell) {
+    // TAB, LF and CR are the only bytes below 14 that matter; most cells hold none below 14,
+    // and this test runs without a branch per byte.
+    unsigned Low = 0;
+    for (const char C : Cell)
+        Low |= static_cast<unsigned char>(C) < 14;
+    const std::size_t From = Text.size();
+    Text += Cell;
+    if (Low)
+        for (std::size_t I = From; I < Text.size(); ++I)
+            if (Text[I] == '\t' || Text[I] == '\r' || Text[I] == '\n')
+                Text[I] = ' ';
+}
+
+bool Blank(std::string_view S) {
+    return std::all_of(S.begin(), S.end(), [](char C) { return static_cast<unsigned char>(C) <= ' '; });
 }
 
 } // namespace
 
 AnsiString TGEX::SheetFileText(int Col1, int Lin1, int Col2, int Lin2, int ColChave, bool Exibido) {
-    AnsiString Text;
+    AnsiString Text, Shown;
+    // Room for the whole text once a few rows show how long a row is.
+    constexpr int SampleRows = 64;
     for (int Lin = Lin1; Lin <= Lin2; ++Lin) {
-        AnsiString Line;
+        if (Lin == Lin1 + SampleRows)
+            Text.reserve(std::min<std::size_t>(MaxSheetFile, Text.size() + Text.size() / SampleRows * 5 / 4 *
+                                                                   static_cast<std::size_t>(Lin2 - Lin + 1)));
+        const std::size_t RowStart = Text.size();
         bool Stop = false;
+        const bool RowInside = Lin >= 0 && Lin < RowCount();
+        // Display texts raise OnTexto, which may write cells: then every text is read afresh.
+        const std::span<const AnsiString> Near =
+            RowInside && !Exibido ? RowStrings(Lin) : std::span<const AnsiString>();
         for (int Col = Col1; Col <= Col2; ++Col) {
-            AnsiString Cell = LeCell(Col, Lin);
-            if (Exibido)
-                Cell = DisplayText(Col, Lin, Cell);
-            if (Col == ColChave && Trim(Cell).empty()) {
+            std::string_view Cell;
+            if (RowInside && Col >= 0 && Col < ColCount())
+                Cell = static_cast<std::size_t>(Col) < Near.size() ? std::string_view(Near[static_cast<std::size_t>(Col)])
+                                                                   : std::string_view(CellString(Col, Lin));
+            if (Exibido) {
+                Shown = DisplayText(Col, Lin, AnsiString(Cell));
+                Cell = Shown;
+            }
+            if (Col == ColChave && Blank(Cell)) {
                 Stop = true;
                 break;
             }
             if (Col != Col1)
-                Line += '\t';
-            AppendCell(Line, Cell);
+                Text += '\t';
+            AppendCell(Text, Cell);
         }
-        if (Stop) {
-            if (!Trim(Line).empty())
-                Text += Line + "\r\n";
+        // At a stop row the cells before the key are written only when they are not blank.
+        if (Stop && Blank(std::string_view(Text).substr(RowStart))) {
+            Text.resize(RowStart);
             break;
         }
-        Text += Line + "\r\n";
+        Text += "\r\n";
+        if (Stop)
+            break;
     }
     return Text;
 }
 
-void TGEX::WriteSheetFile(const AnsiString& Arquivo, const AnsiString& Text, bool Acrescenta) {
+void TGEX::WriteSheetFile(const AnsiString& Arquivo, AnsiString Text, bool Acrescenta) {
     AnsiString Bytes;
     if (Acrescenta && FileExists(Arquivo)) {
         Bytes = ReadSheetFile(Arquivo);
@@ -101,7 +128,10 @@ void TGEX::WriteSheetFile(const AnsiString& Arquivo, const AnsiString& Text, boo
         if (!Bytes.empty() && Bytes.back() != '\n' && Bytes.back() != '\r')
             Bytes += "\r\n";
     }
-    Bytes += Text;
+    if (Bytes.empty())
+        Bytes = std::move(Text);
+    else
+        Bytes += Text;
     try {
         SaveFileSafely(Arquivo, Bytes);
     } catch (const Exception& E) {

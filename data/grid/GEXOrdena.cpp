@@ -32,16 +32,7 @@ double DateOf(const AnsiString& Cell) { return TextoParaDataHora(Trim(Cell)); }
 } // namespace
 
 // Rows First.. take the texts of the rows Order names (absolute row numbers), every column.
-void TGEX::PermuteRows(int First, const std::vector<int>& Order) {
-    const int Cols = ColCount();
-    std::vector<AnsiString> Texts(Order.size() * static_cast<std::size_t>(Cols));
-    for (std::size_t I = 0; I < Order.size(); ++I)
-        for (int C = 0; C < Cols; ++C)
-            Texts[I * Cols + C] = Cells(C, Order[I]);
-    for (std::size_t I = 0; I < Order.size(); ++I)
-        for (int C = 0; C < Cols; ++C)
-            SetCells(C, First + static_cast<int>(I), Texts[I * Cols + C]);
-}
+void TGEX::PermuteRows(int First, const std::vector<int>& Order) { MoveRowTexts(First, Order, ColCount()); }
 
 template <class TKeyOf, class TLess>
 void TGEX::SortRows(int First, int Last, TKeyOf KeyOf, TLess Before) {
@@ -66,22 +57,40 @@ void TGEX::ordena(int Col) {
 }
 
 void TGEX::multiordena(const std::vector<int>& Colunas) {
-    if (Colunas.empty())
+    const int First = FixedRows(), Last = RowCount() - 1;
+    if (Colunas.empty() || Last - First < 1)
         return;
-    // Each key as the sort table held it: cut at 60 characters, then upper-cased and trimmed.
-    auto KeyOf = [&](int R) {
-        std::vector<AnsiString> Keys;
-        Keys.reserve(Colunas.size());
-        for (const int C : Colunas)
-            Keys.push_back(Trim(AnsiUpperCase(std::string_view(Cells(C, R)).substr(0, KeyLength))));
-        return Keys;
+    // Each key as the sort table held it: cut at 60 characters, trimmed and upper-cased. The
+    // keys of all rows lie in one block, so sorting moves row numbers only.
+    const std::size_t Count = static_cast<std::size_t>(Last - First + 1), Width = Colunas.size();
+    std::string Arena;
+    std::vector<std::pair<std::size_t, std::size_t>> Spans(Count * Width);
+    for (std::size_t I = 0; I < Count; ++I)
+        for (std::size_t K = 0; K < Width; ++K) {
+            std::string_view Key = std::string_view(CellString(Colunas[K], First + static_cast<int>(I))).substr(0, KeyLength);
+            while (!Key.empty() && static_cast<unsigned char>(Key.front()) <= ' ')
+                Key.remove_prefix(1);
+            while (!Key.empty() && static_cast<unsigned char>(Key.back()) <= ' ')
+                Key.remove_suffix(1);
+            Spans[I * Width + K] = {Arena.size(), Key.size()};
+            for (const char C : Key)
+                Arena.push_back(AnsiUpperChar(C));
+        }
+    auto KeyAt = [&](std::size_t Row, std::size_t K) {
+        const auto [At, Size] = Spans[Row * Width + K];
+        return std::string_view(Arena).substr(At, Size);
     };
-    SortRows(FixedRows(), RowCount() - 1, KeyOf, [](const auto& A, const auto& B) {
-        for (std::size_t K = 0; K < A.size(); ++K)
-            if (const int D = A[K].compare(B[K]); D != 0)
+    std::vector<int> Rows(Count);
+    std::iota(Rows.begin(), Rows.end(), 0);
+    std::stable_sort(Rows.begin(), Rows.end(), [&](int A, int B) {
+        for (std::size_t K = 0; K < Width; ++K)
+            if (const int D = KeyAt(static_cast<std::size_t>(A), K).compare(KeyAt(static_cast<std::size_t>(B), K)); D != 0)
                 return D < 0;
         return false;
     });
+    for (int& R : Rows)
+        R += First;
+    PermuteRows(First, Rows);
 }
 
 // The last row to sort for the descending sorts: trailing rows blank in Col stay below.

@@ -5,6 +5,7 @@
 #include "editor3d/Desenho3DTexto.h"
 #include "editor3d/Desenho3DTextura.h"
 #include "editor3d/dialogs/FE3DAtributos1.h"
+#include "editor3d/editor/Figuras3D.h"
 #include "foundation/aleph.h"
 #include "foundation/beth.h"
 #include "foundation/controls/ACorSeleciona.h"
@@ -12,6 +13,7 @@
 #include "foundation/controls/ASBM.h"
 #include "foundation/controls/VSplit.h"
 #include "foundation/drawing/MPanel.h"
+#include "foundation/toolbars/Amulfig.h"
 #include "maintenance/controls/Alspined.h"
 #include "platform/gfx/Bitmap.h"
 #include "platform/gfx/Canvas.h"
@@ -41,6 +43,32 @@ constexpr TColor CorInicial = 0x02465046;
 constexpr int AlturaBarra = 58;
 
 int Arredonda(double V) { return static_cast<int>(std::nearbyint(V)); } // halves to even
+
+// Shows a value the program chose (a key, an insertion done) without choosing it again.
+void MostraValor(TMulfig& M, int Valor) {
+    if (M.Valor() == Valor)
+        return;
+    M.SemEvento = true;
+    M.SetValor(Valor);
+    M.SemEvento = false;
+    M.Invalidate();
+}
+
+// Tela1: the OpenGL panel. It also tells the form when the GUI layer cancels what the mouse
+// was doing (the capture lost, a box or another window coming up, the form going away): a
+// right drag gets no release then, and would go on turning the camera with a free mouse.
+class TTela3D : public TMPanel {
+public:
+    using TMPanel::TMPanel;
+    std::function<void()> OnCancela;
+
+protected:
+    void WndProc(TMessage& Message) override {
+        if ((Message.Msg == WM_CANCELMODE || Message.Msg == CM_CANCELMODE) && OnCancela)
+            OnCancela();
+        TMPanel::WndProc(Message);
+    }
+};
 
 } // namespace
 
@@ -162,6 +190,29 @@ TLabel* TFEditorDeObjetos1::Rotulo(const AnsiString& Texto, int X, int Y) {
     return L;
 }
 
+// A figure bar of the top row: Botoes buttons of 23 x 26 from X, the hints from Lista; its
+// value is set by the caller once the figures are in.
+TMulfig* TFEditorDeObjetos1::BarraDeFiguras(const AnsiString& Nome, int X, int Botoes, const AnsiString& Lista) {
+    auto* M = new TMulfig(this);
+    M->SetName(Nome);
+    M->W98 = false;
+    M->DX = 1;
+    M->DY = 1;
+    M->LargX = 23;
+    M->LargY = 26;
+    M->BordaX = 1;
+    M->BordaY = 2;
+    M->Individual = true;
+    M->MostraHints = true;
+    M->Tipo = 0;
+    M->SemEvento = true; // no choice is made while the bar is being built
+    M->Lista().SetText(Lista);
+    M->SetBounds(X, 1, Botoes * 24 + 1, 28);
+    M->SetParent(Barra);
+    M->SemEvento = false;
+    return M;
+}
+
 TLSpinEdit* TFEditorDeObjetos1::Spin(int X, int Y, int Min, int Max, int Passo) {
     auto* S = new TLSpinEdit(this);
     S->SetBounds(X, Y, 48, 22);
@@ -181,9 +232,27 @@ void TFEditorDeObjetos1::CriaBarra() {
     Barra->SetParent(this);
 
     // Row 1: the insertion tools, movement, axis and camera bars, and the view switches.
+    Mulfig1 = BarraDeFiguras("Mulfig1", 4, 4, "Cursor\nCubo\nCilindro\nEsfera");
+    Mulfig1->Lista2().SetText("Cursor\nCubo Chanfro\nCilindro\nEsfera");
+    PoeFiguras(*Mulfig1, 4, FiguraDaFerramenta);
+    Mulfig1->OnDepoisSeleciona = [this](TObject*) { EscolheFerramenta(Mulfig1->Valor()); };
     Rotulo("Movimentação: "_a, 110, 2);
+    MMovimento1 = BarraDeFiguras("MMovimento1", 186, 3,
+                                 "Mover - Tecla G (grab)\nAlterar tamanho - Tecla S (scale)\n"
+                                 "Rotacionar - Tecla R (rotate)");
+    PoeFiguras(*MMovimento1, 3, FiguraDoMovimento);
+    MMovimento1->OnDepoisSeleciona = [this](TObject*) { EscolheMovimento(MMovimento1->Valor()); };
     Rotulo("Eixo: ", 290, 2);
+    MEixo1 = BarraDeFiguras("MEixo1", 318, 4, "Eixo X (Tecla X)\nEixo Y (Tecla Y)\nEixo Z (Tecla Z)\nEixo XZ (Tecla Esc)");
+    PoeFiguras(*MEixo1, 4, FiguraDoEixo);
+    MEixo1->OnDepoisSeleciona = [this](TObject*) { EscolheEixo(MEixo1->Valor()); };
     Rotulo("Visão:    "_a, 430, 2);
+    Mulfig2 = BarraDeFiguras("Mulfig2", 472, 4,
+                             "Visão xyz (Tecla 1)\nVisão XZ (Tecla 2)\nVisão XY (Tecla 3)\nVisão ZY (Tecla 4)"_a);
+    Mulfig2->Lista2().SetText("xyz\nXZ\nXY\nZY");
+    Mulfig2->Tipo = 1;
+    MostraNasBarras();
+    Mulfig2->OnDepoisSeleciona = [this](TObject*) { EscolheCamera(Mulfig2->Valor()); };
     CPerspectiva1 = new TSBM(this);
     CPerspectiva1->SetBounds(590, 2, 23, 26);
     CPerspectiva1->SetCaption("P");
@@ -296,7 +365,9 @@ void TFEditorDeObjetos1::CriaPaineis() {
     Vazio2->Tag = 1;
     Vazio2->SetParent(VSplit3);
 
-    Tela1 = new TMPanel(this);
+    auto* Tela = new TTela3D(this);
+    Tela->OnCancela = [this] { CancelaArrastos(); };
+    Tela1 = Tela;
     Tela1->SetTabStop(true);
     Tela1->SetParent(VSplit2);
     Tela1->OnPaint = [this](TObject*) { DesenhaCena(); };
@@ -337,6 +408,8 @@ void TFEditorDeObjetos1::Inicia() {
     View = ViewNew();
     Doc.Cena.View = View;
     Doc.Cena.Lista = 0;
+    Mulfig2->MostraLista2 = true;
+    Mulfig2->Invalidate();
     View->LightSide = 0;
     Doc.ArquivoAtual.clear();
     DesmarcaTudo();
@@ -662,17 +735,26 @@ void TFEditorDeObjetos1::EscolheFerramenta(int Valor) {
         FFerramenta = 0;
         ReconstroiCena();
     }
+    MostraNasBarras();
     FocaTela();
 }
 
 void TFEditorDeObjetos1::EscolheMovimento(int Valor) {
     FMovimento = static_cast<TMovimento3D>(std::clamp(Valor, 0, 2));
+    MostraNasBarras();
     FocaTela();
 }
 
 void TFEditorDeObjetos1::EscolheEixo(int Valor) {
     FEixo = static_cast<TEixo3D>(std::clamp(Valor, 0, 3));
+    MostraNasBarras();
     FocaTela();
+}
+
+void TFEditorDeObjetos1::MostraNasBarras() {
+    MostraValor(*Mulfig1, FFerramenta);
+    MostraValor(*MMovimento1, FMovimento);
+    MostraValor(*MEixo1, FEixo);
 }
 
 void TFEditorDeObjetos1::EscolheCamera(int Preset) {
@@ -692,6 +774,7 @@ void TFEditorDeObjetos1::Desfazer() {
 void TFEditorDeObjetos1::Apagar() {
     if (FFerramenta != 0) {
         FFerramenta = 0;
+        MostraNasBarras();
     } else {
         Doc.ApagaSelecao();
         AtualizaListaElementos();
@@ -703,6 +786,11 @@ void TFEditorDeObjetos1::EdicaoNormal() {
     FMovimento = movMover;
     FEixo = eixoXZ;
     FFerramenta = 0;
+    MostraNasBarras();
+    // Escape during a drag ends it here, as a lost capture would.
+    if (Tela1->MouseCapture())
+        Tela1->Perform(WM_CANCELMODE);
+    CancelaArrastos();
     CPerspectiva1->SetDown(true);
     CSolidos1->SetDown(true);
     CPerspectiva1->Invalidate();

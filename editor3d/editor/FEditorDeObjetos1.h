@@ -109,8 +109,10 @@ private:
     void PreencheTexturas();
     void FocaTela();
     void RecriaVista();
+    void MostraNasBarras(); // the bars show the tool, movement and axis in use
     void Sobre();
 
+    TMulfig* BarraDeFiguras(const AnsiString& Nome, int X, int Botoes, const AnsiString& Lista);
     TLabel* Rotulo(const AnsiString& Texto, int X, int Y);
     TLSpinEdit* Spin(int X, int Y, int Min, int Max, int Passo);
     void EscolheCor();
@@ -126,6 +128,7 @@ private:
     void TelaSobe(TMouseButton Button, TShiftState Shift, int X, int Y);
     void Tecla(std::uint16_t& Key, TShiftState Shift);
     void ArrastaEsquerdo(int X, int Y);
+    void CancelaArrastos();
     void Seta(std::uint16_t Key, TShiftState Shift);
 
     int FFerramenta = 0;

@@ -15,6 +15,7 @@ void TFEditorDeObjetos1::TelaDesce(TMouseButton Button, TShiftState Shift, int X
         Doc.GuardaDesfazer();
         const int Novo = Doc.NomeAutomatico(Doc.Modelo());
         FFerramenta = 0;
+        MostraNasBarras();
         DesmarcaTudo();
         AtualizaListaElementos();
         SelecionaElemento(Novo);
@@ -98,15 +99,33 @@ void TFEditorDeObjetos1::ArrastaEsquerdo(int X, int Y) {
         MostraAngulos(I);
     }
     Doc.GestoMudou();
-    ReconstroiCena();
+    // The rest of the scene stays as it is while the drag lasts: compiled once, apart from
+    // the selection, each step compiles only the elements it moves.
+    Doc.Cena.AlturaTela = Tela1->Height();
+    if (!Doc.Cena.SelecaoSeparada) {
+        Doc.Cena.SelecaoSeparada = true;
+        ::ReconstroiCena(Doc.Cena);
+    } else {
+        ::ReconstroiSelecao(Doc.Cena);
+    }
 }
 
 void TFEditorDeObjetos1::TelaSobe(TMouseButton, TShiftState, int, int) {
     if (FArrastoDireito)
         FPonteiroDevolvido = SetCursorPos(Tela1->ClientToScreen(FPressao));
+    CancelaArrastos();
+}
+
+// A drag cut short keeps what it did so far (one undo step, as a release would) and changes
+// nothing more; the pointer is not put back after an orbit, as it may be over another window.
+void TFEditorDeObjetos1::CancelaArrastos() {
     FArrastoDireito = false;
     FArrastoEsquerdo = false;
     Doc.TerminaGesto();
+    if (Doc.Cena.SelecaoSeparada) {
+        Doc.Cena.SelecaoSeparada = false; // one list again, in the elements' order
+        ReconstroiCena();
+    }
 }
 
 void TFEditorDeObjetos1::Tecla(std::uint16_t& Key, TShiftState Shift) {
@@ -139,6 +158,7 @@ void TFEditorDeObjetos1::Tecla(std::uint16_t& Key, TShiftState Shift) {
             Doc.GuardaDesfazer();
             const int Novo = Doc.NomeAutomatico(Doc.Modelo());
             FFerramenta = 0;
+            MostraNasBarras();
             DesmarcaTudo();
             AtualizaListaElementos();
             SelecionaElemento(Novo);

@@ -773,6 +773,10 @@ void TLREdit::Backspace() {
     const TOwnEdit Edit(*this);
     SaveUndo();
     ClampCursor();
+    // A character taken out of the cursor line changes that line only: the other lines, the
+    // scroll range and the first line stay, so only it is painted again (a full repaint
+    // shaped every visible character once more for nothing).
+    const bool OneLine = !FSelAtiva && ColunaCursor > 0;
     if (FSelAtiva) {
         DeleteSelection();
     } else if (ColunaCursor > 0) {
@@ -789,7 +793,10 @@ void TLREdit::Backspace() {
         FPrimeiraLinha = std::max(FPrimeiraLinha - 1, 1);
     }
     FSelIni = FSelFim = {ColunaCursor, LinhaCursor};
-    RepaintAll();
+    if (OneLine)
+        RepaintCursorLine();
+    else
+        RepaintAll();
 }
 
 void TLREdit::Enter() {

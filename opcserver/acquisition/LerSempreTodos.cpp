@@ -5,7 +5,8 @@
 //   fails instead of calling the copy a read is still inside;
 // - a thread's last step stops only its own channel's rows: another channel's copy may
 //   still be inside a read on its own thread;
-// - a failure that escapes a thread's loop still stops its channel and is reported.
+// - a failure that escapes a thread's loop still stops its channel and is reported;
+// - a "VAR" row, which no driver reads, leaves the error flag as the last read set it.
 #include "opcserver/acquisition/LerSempreTodos.h"
 
 #include "opcserver/acquisition/MODBUS1.h"
@@ -139,9 +140,11 @@ void TLerSempreTodos::LeLinha(int R) {
                 throw;
             }
             Ocupado = false;
-            FLeitura.ErroLeitura = false;
+            // The flag tells how the last driver read went: a "VAR" row reads nothing and
+            // leaves it, else a folder after a failing row would hide the failure.
+            if (Lido)
+                FLeitura.ErroLeitura = Status != 0;
             if (Lido && Status != 0) {
-                FLeitura.ErroLeitura = true;
                 double Erro;
                 if (ValorDeErro(FTipo[I], Erro))
                     FValores[I].store(Erro);

@@ -392,6 +392,14 @@ void TCustomForm::VisibleChanged() {
         DoShow();
         if (!IsWindow(Impl()->Handle) || !Visible())
             return;
+        // A form shown while a modal one runs (a drop-down list of the modal form's grid) takes
+        // input: the class library disables only the windows showing when the modal form came
+        // up, and Qt blocks every window that is not the modal one's transient.
+        if (QWidget* Modal = QApplication::activeModalWidget(); Modal && Modal != W && !FFormState.Contains(fsModal)) {
+            W->winId();
+            Modal->winId();
+            W->windowHandle()->setTransientParent(Modal->windowHandle());
+        }
         switch (FWindowState) {
         case wsMinimized: W->showMinimized(); break;
         case wsMaximized: W->showMaximized(); break;
@@ -407,6 +415,8 @@ void TCustomForm::VisibleChanged() {
     const bool Lent = FLendingFocus && QApplication::activeWindow() == W;
     EndLendFocus();
     W->hide();
+    if (W->windowHandle())
+        W->windowHandle()->setTransientParent(nullptr);
     FFormState.Exclude(fsVisible);
     // Windows activates another window when the active one goes; Qt leaves none active (on
     // the offscreen platform and on an X server without a window manager). A pop-up that

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstring>
 #include <mutex>
+#include <string>
 #include <unordered_map>
 #include <vector>
 
@@ -33,6 +34,20 @@ TAtomTable& Table() {
 
 bool ValidName(std::string_view Name) { return !Name.empty() && Name.size() <= MaxAtomName; }
 
+// The number of an integer atom's name: "#" and decimal digits only; -1 for a name that is
+// a string atom's, 0 for one whose number no atom can have.
+int IntegerName(std::string_view Name) {
+    if (Name.size() < 2 || Name[0] != '#')
+        return -1;
+    long Value = 0;
+    for (const char C : Name.substr(1)) {
+        if (C < '0' || C > '9')
+            return -1;
+        Value = std::min(Value * 10 + (C - '0'), 0x10000L);
+    }
+    return Value >= 1 && Value <= MaxIntegerAtom ? static_cast<int>(Value) : 0;
+}
+
 // The slot of an atom, or -1 for a number that is not a string atom.
 int SlotOf(ATOM Atom) { return Atom >= MinStringAtom ? Atom - MinStringAtom : -1; }
 
@@ -41,6 +56,8 @@ int SlotOf(ATOM Atom) { return Atom >= MinStringAtom ? Atom - MinStringAtom : -1
 ATOM GlobalAddAtom(std::string_view Name) {
     if (!ValidName(Name))
         return 0;
+    if (const int Integer = IntegerName(Name); Integer >= 0)
+        return static_cast<ATOM>(Integer);
     TAtomTable& T = Table();
     const AnsiString Key = AnsiUpperCase(Name);
     const std::lock_guard Guard(T.Lock);
@@ -63,6 +80,8 @@ ATOM GlobalAddAtom(std::string_view Name) {
 ATOM GlobalFindAtom(std::string_view Name) {
     if (!ValidName(Name))
         return 0;
+    if (const int Integer = IntegerName(Name); Integer >= 0)
+        return static_cast<ATOM>(Integer);
     TAtomTable& T = Table();
     const AnsiString Key = AnsiUpperCase(Name);
     const std::lock_guard Guard(T.Lock);
@@ -71,6 +90,8 @@ ATOM GlobalFindAtom(std::string_view Name) {
 }
 
 ATOM GlobalDeleteAtom(ATOM Atom) {
+    if (Atom >= 1 && Atom <= MaxIntegerAtom)
+        return 0;
     const int I = SlotOf(Atom);
     if (I < 0)
         return Atom;
@@ -86,19 +107,29 @@ ATOM GlobalDeleteAtom(ATOM Atom) {
     return 0;
 }
 
+namespace {
+
+unsigned CopyName(std::string_view Name, char* Buffer, int Size) {
+    const std::size_t N = std::min(Name.size(), static_cast<std::size_t>(Size - 1));
+    std::memcpy(Buffer, Name.data(), N);
+    Buffer[N] = 0;
+    return static_cast<unsigned>(N);
+}
+
+} // namespace
+
 unsigned GlobalGetAtomName(ATOM Atom, char* Buffer, int Size) {
-    const int I = SlotOf(Atom);
-    if (I < 0 || !Buffer || Size <= 0)
+    if (Atom == 0 || !Buffer || Size <= 0)
         return 0;
+    if (Atom <= MaxIntegerAtom)
+        return CopyName("#" + std::to_string(Atom), Buffer, Size);
+    const int I = SlotOf(Atom);
     TAtomTable& T = Table();
     const std::lock_guard Guard(T.Lock);
     const TAtomSlot& S = T.Slot[I];
     if (S.References == 0)
         return 0;
-    const std::size_t N = std::min(S.Name.size(), static_cast<std::size_t>(Size - 1));
-    std::memcpy(Buffer, S.Name.data(), N);
-    Buffer[N] = 0;
-    return static_cast<unsigned>(N);
+    return CopyName(S.Name, Buffer, Size);
 }
 
 void ResetGlobalAtoms() {

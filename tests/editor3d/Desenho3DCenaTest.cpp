@@ -249,6 +249,75 @@ TEST_F(Desenho3DCena, ListIsReusedWhileTheCameraMovesAndRebuiltOnChange) {
     EXPECT_EQ(Cena.Lista, 0u);
 }
 
+// A drag compiles the selection apart: the picture is the scene's, a step compiles only the
+// selection's list, and the rest is replayed as it was compiled.
+TEST_F(Desenho3DCena, ASelectionCompiledApartDrawsTheSameSceneAndMovesAlone) {
+    Adiciona(Elemento(tipoPainel, -5, 2, 0, 2, 2, 2, clBlue));
+    Adiciona(Elemento(tipoCubo, 0, 2, 0, 2, 2, 2, clRed));
+    Adiciona(Elemento(tipoEsfera, 5, 2, 0, 2, 2, 2, clLime));
+    Seleciona(1);
+    Desenha();
+    const std::vector<TColor> Inteira = Quadro();
+    EXPECT_EQ(Cena.ListaMovel, 0u);
+
+    Cena.SelecaoSeparada = true;
+    ReconstroiCena(Cena);
+    ASSERT_NE(Cena.ListaMovel, 0u);
+    EXPECT_TRUE(Quadro() == Inteira);
+    EXPECT_TRUE(Perto(0, 3, -1, 1, Magenta)) << "the box goes with its element";
+
+    const std::uint32_t Fixa = Cena.Lista;
+    Elemento3D(Cena.Elementos, 1).Y = 7;
+    Elemento3D(Cena.Elementos, 0).Cor = clYellow; // not the selection's: nobody told the scene
+    ReconstroiSelecao(Cena);
+    EXPECT_EQ(Cena.Lista, Fixa);
+    EXPECT_TRUE(Parece(Pixel(0, 7, -1), clRed)) << Descreve(Pixel(0, 7, -1));
+    EXPECT_FALSE(Parece(Pixel(0, 2, -1), clRed)) << "moved away: " << Descreve(Pixel(0, 2, -1));
+    EXPECT_TRUE(Parece(Pixel(-5, 2, -1), clBlue)) << "replayed as compiled";
+    EXPECT_TRUE(Perto(0, 8, -1, 1, Magenta)) << "the box moved too";
+
+    // One list again: the elements' order, and every change shows.
+    Cena.SelecaoSeparada = false;
+    ReconstroiCena(Cena);
+    EXPECT_EQ(Cena.ListaMovel, 0u);
+    EXPECT_TRUE(Parece(Pixel(-5, 2, -1), clYellow));
+    const std::vector<TColor> Junta = Quadro();
+    Cena.SelecaoSeparada = true;
+    ReconstroiCena(Cena);
+    EXPECT_TRUE(Quadro() == Junta);
+
+    // Without the rest compiled there is nothing to keep: the whole scene is compiled.
+    ApagaLista(Cena);
+    EXPECT_EQ(Cena.Lista, 0u);
+    EXPECT_EQ(Cena.ListaMovel, 0u);
+    ReconstroiSelecao(Cena);
+    EXPECT_NE(Cena.Lista, 0u);
+    EXPECT_TRUE(Quadro() == Junta);
+}
+
+// The box is lit the same whatever was drawn before it: the last normal of the element before
+// (the foot of a sphere, the last face of a box, a text panel) is not the box's.
+TEST_F(Desenho3DCena, ASelectionBoxLooksTheSameWhateverCameBeforeIt) {
+    struct Row {
+        std::int32_t Tipo;
+        const char* Nome;
+    } Rows[] = {{tipoEsfera, "a sphere"}, {tipoCilindro, "a cylinder"}, {tipoPainel, "@a text panel"}};
+    for (const Row& R : Rows) {
+        SCOPED_TRACE(R.Nome);
+        Cena.Elementos.DefineTotal(0);
+        Cena.Selecao.DefineTotal(0);
+        Cena.SelecaoSeparada = false;
+        Adiciona(Elemento(tipoCubo, -3, 2, 0, 2, 2, 2, clRed));
+        Adiciona(Elemento(R.Tipo, 4, 2, 0, 2, 2, 2, clLime, R.Nome));
+        Seleciona(0);
+        Desenha();
+        const std::vector<TColor> Depois = Quadro();
+        Cena.SelecaoSeparada = true; // the box now follows its own box element
+        ReconstroiCena(Cena);
+        EXPECT_TRUE(Quadro() == Depois);
+    }
+}
+
 TEST_F(Desenho3DCena, FailureWhileCompilingStillClosesAndCallsTheList) {
     // The template is drawn outside the per-element guard: a damaged sub-object file there
     // raises out of the compilation itself.

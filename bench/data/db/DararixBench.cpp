@@ -1,5 +1,6 @@
 // Reading all records of a 1,000,000-record data file field by field (TDararix: Le, then
-// every field as text) beside SQLite 3 stepping the same rows of a table in a database file
+// every field as text; one record per read, and with the read cache), a filtered scan of them
+// and a lookup of one code, beside SQLite 3 stepping the same rows of a table in a database file
 // in the same folder, each column taken as text. Both files are made once per run.
 #include "data/db/Dararix.h"
 
@@ -74,14 +75,16 @@ void FazArquivos() {
         sqlite3_reset(S);
     }
     sqlite3_finalize(S);
-    sqlite3_exec(Db, "COMMIT", nullptr, nullptr, nullptr);
+    sqlite3_exec(Db, "COMMIT; CREATE INDEX t_cod ON t(cod)", nullptr, nullptr, nullptr);
     sqlite3_close(Db);
 }
 
+// Argument 1: with the read cache, whose misses read a block of records at a time.
 void BM_DararixLeTodosCampos(benchmark::State& State) {
     FazArquivos();
     TDararix D(nullptr);
     Declara(D);
+    D.CacheDeLeitura = State.range(0) != 0;
     D.Abre();
     std::size_t Bytes = 0;
     for (auto _ : State) {
@@ -127,7 +130,107 @@ void BM_SQLiteLeTodasColunas(benchmark::State& State) {
     sqlite3_close(Db);
 }
 
-BENCHMARK(BM_DararixLeTodosCampos)->Unit(benchmark::kMillisecond)->Iterations(3);
+// The filtered full scan: the records whose VALOR is above 200000 and whose QTD is 7, by the
+// fast query form. Argument 0 reads every record, 1 with the read cache, 2 over the code
+// index kept in memory (no record read).
+void BM_DararixFiltro(benchmark::State& State) {
+    FazArquivos();
+    TDararix D(nullptr);
+    Declara(D);
+    D.CacheDeLeitura = State.range(0) == 1;
+    if (State.range(0) == 2) {
+        TStringList C;
+        C.Add("VALOR");
+        C.Add("QTD");
+        D.Setcampocodigos(C);
+        D.manterindiceporcodigo = true;
+        D.CodigosEmMemoria = true;
+    }
+    D.Abre();
+    TStringList Q;
+    Q.Add("VALOR > 200000");
+    Q.Add("QTD = 7");
+    D.SetSQL(Q);
+    for (auto _ : State) {
+        D.fazquery2();
+        benchmark::DoNotOptimize(D.Achados);
+    }
+    if (D.Achados != 200)
+        State.SkipWithError("the filter found another count of records");
+    State.SetItemsProcessed(State.iterations() * D.Registros);
+    D.Fecha();
+}
+
+void BM_SQLiteFiltro(benchmark::State& State) {
+    FazArquivos();
+    sqlite3* Db = nullptr;
+    sqlite3_open_v2((Pasta() / "bench.sqlite").c_str(), &Db, SQLITE_OPEN_READONLY, nullptr);
+    sqlite3_stmt* S = nullptr;
+    sqlite3_prepare_v2(Db, "SELECT rowid FROM t WHERE valor > 200000 AND qtd = 7", -1, &S, nullptr);
+    int Linhas = 0;
+    for (auto _ : State) {
+        Linhas = 0;
+        while (sqlite3_step(S) == SQLITE_ROW) {
+            benchmark::DoNotOptimize(sqlite3_column_int(S, 0));
+            ++Linhas;
+        }
+        sqlite3_reset(S);
+    }
+    if (Linhas != 200)
+        State.SkipWithError("the query found another count of rows");
+    State.SetItemsProcessed(State.iterations() * Registros);
+    sqlite3_finalize(S);
+    sqlite3_close(Db);
+}
+
+// One code looked up: the code index's array of COD (built once and kept in memory) against
+// SQLite's index on cod. Codes are taken across the file, one per iteration.
+void BM_DararixBuscaCodigo(benchmark::State& State) {
+    FazArquivos();
+    TDararix D(nullptr);
+    Declara(D);
+    TStringList C;
+    C.Add("COD");
+    D.Setcampocodigos(C);
+    D.manterindiceporcodigo = true;
+    D.CodigosEmMemoria = true;
+    D.Abre();
+    std::int32_t Codigo = 0;
+    bool Certo = true;
+    for (auto _ : State) {
+        Codigo = (Codigo + 999983) % Registros;
+        Certo = Certo && D.achacampogenerico(0, "COD", 0, &Codigo) == Codigo;
+    }
+    if (!Certo)
+        State.SkipWithError("a code was not found where it is");
+    D.Fecha();
+}
+
+void BM_SQLiteBuscaCodigo(benchmark::State& State) {
+    FazArquivos();
+    sqlite3* Db = nullptr;
+    sqlite3_open_v2((Pasta() / "bench.sqlite").c_str(), &Db, SQLITE_OPEN_READONLY, nullptr);
+    sqlite3_stmt* S = nullptr;
+    sqlite3_prepare_v2(Db, "SELECT rowid FROM t WHERE cod = ?", -1, &S, nullptr);
+    int Codigo = 0;
+    bool Certo = true;
+    for (auto _ : State) {
+        Codigo = (Codigo + 999983) % Registros;
+        sqlite3_bind_int(S, 1, Codigo);
+        Certo = Certo && sqlite3_step(S) == SQLITE_ROW && sqlite3_column_int(S, 0) == Codigo + 1;
+        sqlite3_reset(S);
+    }
+    if (!Certo)
+        State.SkipWithError("a code was not found where it is");
+    sqlite3_finalize(S);
+    sqlite3_close(Db);
+}
+
+BENCHMARK(BM_DararixLeTodosCampos)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_SQLiteLeTodasColunas)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_DararixFiltro)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_SQLiteFiltro)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_DararixBuscaCodigo)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SQLiteBuscaCodigo)->Unit(benchmark::kMicrosecond);
 
 } // namespace

@@ -61,17 +61,30 @@ void Colour(TLREdit& Ed) {
 
 void BM_TypeCharacter(benchmark::State& State) {
     TLREdit& Ed = *Bench().Ed;
-    Ed.LinhaCursor = LineCount / 2;
+    // The line typed on is brought into view as the user sees it (Down scrolls to it): a
+    // line out of view is not painted, and a key there would measure no painting.
+    Ed.LinhaCursor = LineCount / 2 + 9;
     Ed.ColunaCursor = 3;
+    std::uint16_t Down = VK_DOWN;
+    Ed.DoKeyDown(Down, {});
+    Ed.LinhaCursor = LineCount / 2;
     const AnsiString Line = Ed.Lines()[LineCount / 2];
     {
+        int Painted = 0;
+        Ed.OnEscreveLinha = [&](TObject*, const AnsiString&, TCanvas&) { ++Painted; };
         char C = 'x';
         Ed.DoKeyPress(C);
         const bool Typed = Ed.Lines()[LineCount / 2] == AnsiString(Line).insert(3, "x");
+        const int PaintedByKey = Painted;
         char Back = 8;
         Ed.DoKeyPress(Back);
+        Ed.OnEscreveLinha = nullptr;
         if (!Typed || Ed.Lines()[LineCount / 2] != Line || Ed.Lines().Count() != LineCount) {
             State.SkipWithError("the key did not edit the line");
+            return;
+        }
+        if (Ed.LinhaCursor != LineCount / 2 || PaintedByKey < 1 || Painted < 2) {
+            State.SkipWithError("the edited line was not painted");
             return;
         }
     }

@@ -2,6 +2,7 @@
 #include "platform/gui/grid/StringGrid.h"
 
 #include "platform/gfx/Canvas.h"
+#include "platform/gui/grid/InplaceEdit.h"
 #include "platform/rtl/Exceptions.h"
 
 TStringGridStrings::TStringGridStrings(TStringGrid& Grid, bool IsColumn, int Index)
@@ -70,26 +71,31 @@ TStringGrid::TStringGrid(TComponent* AOwner) : TDrawGrid(AOwner) {}
 
 TStringGrid::~TStringGrid() = default;
 
-AnsiString TStringGrid::Cells(int ACol, int ARow) const {
-    if (ACol < 0 || ARow < 0)
-        return AnsiString();
-    const auto It = FCells.find(Key(ACol, ARow));
-    return It == FCells.end() ? AnsiString() : It->second;
-}
-
 void TStringGrid::SetCells(int ACol, int ARow, const AnsiString& Value) {
     if (ACol < 0 || ARow < 0)
         return;
-    const std::uint64_t K = Key(ACol, ARow);
-    const auto It = FCells.find(K);
-    if (It == FCells.end() ? Value.empty() : It->second == Value)
+    if (!FCells.Set(ACol, ARow, Value))
         return;
-    if (Value.empty())
-        FCells.erase(It);
-    else
-        FCells[K] = Value;
     InvalidateCell(ACol, ARow);
     InvalidateEditor(ACol, ARow);
+}
+
+void TStringGrid::MoveRowTexts(int First, std::span<const int> Order, int Cols) {
+    if (First >= 0 && FCells.PermuteRows(First, Order, Cols)) {
+        Invalidate();
+        if (const TInplaceEdit* Edit = InplaceEditor(); Edit && Edit->Visible())
+            for (int C = 0; C < Cols; ++C)
+                for (std::size_t I = 0; I < Order.size(); ++I)
+                    InvalidateEditor(C, First + static_cast<int>(I));
+        return;
+    }
+    std::vector<AnsiString> Texts(Order.size() * static_cast<std::size_t>(Cols));
+    for (std::size_t I = 0; I < Order.size(); ++I)
+        for (int C = 0; C < Cols; ++C)
+            Texts[I * Cols + C] = Cells(C, Order[I]);
+    for (std::size_t I = 0; I < Order.size(); ++I)
+        for (int C = 0; C < Cols; ++C)
+            SetCells(C, First + static_cast<int>(I), Texts[I * Cols + C]);
 }
 
 TObject* TStringGrid::Objects(int ACol, int ARow) const {

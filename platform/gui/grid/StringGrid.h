@@ -3,6 +3,7 @@
 // into a smaller grid keeps them until the grid grows); negative coordinates hold nothing.
 #pragma once
 
+#include "platform/gui/grid/CellStore.h"
 #include "platform/gui/grid/DrawGrid.h"
 #include "platform/rtl/StringList.h"
 
@@ -43,7 +44,14 @@ public:
     explicit TStringGrid(TComponent* AOwner);
     ~TStringGrid() override;
 
-    AnsiString Cells(int ACol, int ARow) const;
+    AnsiString Cells(int ACol, int ARow) const { return CellString(ACol, ARow); }
+    // The text without a copy, valid until the cell next changes.
+    const AnsiString& CellString(int ACol, int ARow) const {
+        return FCells.Get(ACol, ARow); // negative coordinates read empty
+    }
+    // A row's texts from column 0 as the store holds them (shorter than the grid when its
+    // last cells are empty; columns past 1,023 read through CellString only).
+    std::span<const AnsiString> RowStrings(int ARow) const { return FCells.Row(ARow); }
     void SetCells(int ACol, int ARow, const AnsiString& Value);
     TObject* Objects(int ACol, int ARow) const;
     void SetObjects(int ACol, int ARow, TObject* Value);
@@ -53,6 +61,9 @@ public:
     void SetRows(int Index, const TStrings& Value) { Rows(Index).Assign(Value); }
 
 protected:
+    // Rows First.. take the texts of columns 0..Cols-1 of the rows Order names (each at most
+    // once), repainting once instead of cell by cell.
+    void MoveRowTexts(int First, std::span<const int> Order, int Cols);
     void DrawCell(int ACol, int ARow, TRect ARect, TGridDrawState AState) override;
     AnsiString GetEditText(int ACol, int ARow) override;
     void SetEditText(int ACol, int ARow, const AnsiString& Value) override;
@@ -61,7 +72,7 @@ private:
     static std::uint64_t Key(int ACol, int ARow) {
         return (static_cast<std::uint64_t>(static_cast<std::uint32_t>(ARow)) << 32) | static_cast<std::uint32_t>(ACol);
     }
-    std::unordered_map<std::uint64_t, AnsiString> FCells;
+    TCellStore FCells;
     std::unordered_map<std::uint64_t, TObject*> FObjects;
     std::unordered_map<std::uint64_t, std::unique_ptr<TStringGridStrings>> FLists;
 };

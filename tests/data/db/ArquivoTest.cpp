@@ -234,6 +234,49 @@ TEST_F(ArquivoTest, ReadCacheServesUntilAWrite) {
     EXPECT_EQ(D.lecampo("NOME"), "DOIS");
 }
 
+// A miss reads the records after the one asked for into the ring as well: they are served
+// from it, as fresh as the record that brought them, until a write drops the cache.
+TEST_F(ArquivoTest, ReadCacheFillsFromOneBlock) {
+    TDararix Escreve(nullptr);
+    Cliente(Escreve, "b.dat");
+    for (int R = 0; R < 300; ++R) {
+        Escreve.Posicao = R;
+        Poe(Escreve, R, "X");
+        Escreve.Grava();
+    }
+    Escreve.Fecha();
+    std::ofstream(Path("b.dat"), std::ios::binary | std::ios::app) << "torn"; // a partial record
+    TDararix D(nullptr);
+    Cliente(D, "b.dat");
+    D.CacheDeLeitura = true;
+    D.Abre();
+    ASSERT_EQ(D.Registros, 300);
+    D.Posicao = 0;
+    D.Le();
+    TDararix Outro(nullptr);
+    Cliente(Outro, "b.dat");
+    Outro.Posicao = 3;
+    Poe(Outro, 1003, "Y");
+    Outro.Grava();
+    Outro.Fecha();
+    // Every record in the file, each with its own bytes; record 3 as the block brought it.
+    for (int R : {3, 1, 299, 150, 0, 298}) {
+        D.Posicao = R;
+        D.Le();
+        ASSERT_EQ(D.Erro(), 0) << R;
+        EXPECT_EQ(D.lecampointeiro("COD"), R) << R;
+    }
+    D.Posicao = 300; // the torn record is not a record
+    D.Le();
+    EXPECT_EQ(D.Erro(), ErroLer);
+    D.Posicao = 5;
+    D.Le();
+    D.Grava(); // drops the cache
+    D.Posicao = 3;
+    D.Le();
+    EXPECT_EQ(D.lecampointeiro("COD"), 1003);
+}
+
 TEST_F(ArquivoTest, UnopenableFileGivesErrorOne) {
     TDararix D(nullptr);
     int Erros = 0;

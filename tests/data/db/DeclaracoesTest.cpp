@@ -133,14 +133,15 @@ TEST_F(DeclaracoesTest, FieldTableLookups) {
 TEST_F(DeclaracoesTest, UnbuiltOperationsRaise) {
     TDararix D(nullptr);
     Declara(D, Path("x.dat"), {"A:LONGINT;"});
-    EXPECT_THROW(D.montaindiceporcodigos(), EDararixNaoConstruido);
     EXPECT_THROW(D.Apaga(), EDararixNaoConstruido);
     EXPECT_THROW(D.Primeiro(), EDararixNaoConstruido);
     EXPECT_THROW(D.fazquery(), EDararixNaoConstruido); // local queries need the engine
     EXPECT_THROW(D.gravaform(nullptr), EDararixNaoConstruido);
     // Inside Le, Grava and Abre an unbuilt step becomes their error number.
-    D.emmemoria = true;
     D.Posicao = 0;
+    D.Grava();
+    ASSERT_EQ(D.Erro(), 0);
+    D.FazForm = true; // form binding comes later
     D.Le();
     EXPECT_EQ(D.Erro(), ErroLer);
     D.Grava();

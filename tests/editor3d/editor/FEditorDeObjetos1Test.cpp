@@ -5,6 +5,8 @@
 #include "editor3d/editor/FEditorDeObjetos1.h"
 
 #include "foundation/drawing/MPanel.h"
+#include "foundation/toolbars/Amulfig.h"
+#include "maintenance/controls/Alspined.h"
 #include "platform/gl/Wgl.h"
 #include "platform/gui/CursorPos.h"
 #include "platform/gui/ListBox.h"
@@ -64,6 +66,15 @@ protected:
         for (int K = 1; K <= 8; ++K)
             MouseMove(*F->Tela1, De.X + (Ate.X - De.X) * K / 8, De.Y + (Ate.Y - De.Y) * K / 8);
         MouseRelease(*F->Tela1, Ate.X, Ate.Y, B);
+        PumpEvents();
+    }
+
+    // Clicks button I of a figure bar in its middle (buttons 23 x 20 from (1, 1), 24 apart).
+    void Escolhe(TMulfig& Barra, int I) {
+        const int X = 12 + 24 * I, Y = 11;
+        ASSERT_EQ(Barra.DesenhaItens(X, Y, TMulfig::opAcha, -1), I);
+        MouseMove(Barra, X, Y);
+        MouseClick(Barra, X, Y);
         PumpEvents();
     }
 
@@ -147,15 +158,26 @@ TEST_F(Editor3D, InsertDragScaleUndoSaveAndReopenGivesTheSameBytes) {
     PumpEvents();
     EXPECT_EQ(Conteudo(Copia), Gravado);
 
-    // What the user sees, kept for a look.
+    // While a tool is chosen its template follows the mouse and is drawn in the scene, but it
+    // is no element yet: the list names the elements only.
     InsereCaixa(-6, 4);
     F->EscolheFerramenta(3);
     const TPoint P = NaTela(5, 0, 6);
     MouseMove(*F->Tela1, P.X, P.Y);
     PumpEvents();
+    EXPECT_EQ(F->Doc.Total(), 2);
+    EXPECT_EQ(F->Lista1->Items().Count(), 2);
+    // Inserted, the sphere is listed and selected in the list.
+    MouseClick(*F->Tela1, P.X, P.Y);
+    PumpEvents();
+    ASSERT_EQ(F->Doc.Total(), 3);
+    ASSERT_EQ(F->Lista1->Items().Count(), 3);
+    EXPECT_EQ(F->Lista1->Items().Strings(2), "esfera1");
+    EXPECT_TRUE(F->Lista1->Selected(2));
+
+    // What the user sees, kept for a look: three elements, three names.
     const TPicture Tela = GrabScreen(*F);
     EXPECT_TRUE(Tela.SavePng(ArtifactPath("panorel3D-editor.png").string()));
-    F->EscolheFerramenta(0);
 }
 
 TEST_F(Editor3D, ABoxTakenByItsTopDoesNotLeapToTheGroundBehindIt) {
@@ -271,8 +293,9 @@ TEST_F(Editor3D, ARightDragOrbitsTheCameraAndPutsThePointerBack) {
     EXPECT_NEAR(+F->View->Eye.X, Esperada.Eye.X, 1e-9);
     EXPECT_NEAR(+F->View->Eye.Z, Esperada.Eye.Z, 1e-9);
     EXPECT_NEAR(+F->View->Eye.Y, Esperada.Eye.Y, 1e-9);
-    if (F->PonteiroDevolvido())
+    if (F->PonteiroDevolvido()) {
         EXPECT_EQ(GetCursorPos(), F->Tela1->ClientToScreen(De));
+    }
     EXPECT_FALSE(F->Doc.PodeDesfazer()); // the camera is not the document
 }
 
@@ -289,6 +312,255 @@ TEST_F(Editor3D, ZoomingInNeverLosesTheView) {
     KeyClick(VK_SUBTRACT);
     PumpEvents();
     EXPECT_NEAR(std::hypot(V.Eye.X - V.Centre.X, V.Eye.Y - V.Centre.Y, V.Eye.Z - V.Centre.Z), 1.0, 1e-9);
+}
+
+TEST_F(Editor3D, TheFigureBarsHoldTheirChoicesAndShowTheKeys) {
+    struct Row {
+        TMulfig* Barra;
+        const char* Nome;
+        const char* Lista;
+        int Tipo, Valor;
+        bool Figuras;
+    } Rows[] = {
+        {F->Mulfig1, "Mulfig1", "Cursor\r\nCubo\r\nCilindro\r\nEsfera\r\n", 0, 0, true},
+        {F->MMovimento1, "MMovimento1",
+         "Mover - Tecla G (grab)\r\nAlterar tamanho - Tecla S (scale)\r\nRotacionar - Tecla R (rotate)\r\n", 0, 0, true},
+        {F->MEixo1, "MEixo1", "Eixo X (Tecla X)\r\nEixo Y (Tecla Y)\r\nEixo Z (Tecla Z)\r\nEixo XZ (Tecla Esc)\r\n", 0, 3,
+         true},
+        {F->Mulfig2, "Mulfig2",
+         "Vis\xE3o xyz (Tecla 1)\r\nVis\xE3o XZ (Tecla 2)\r\nVis\xE3o XY (Tecla 3)\r\nVis\xE3o ZY (Tecla 4)\r\n", 1, -1,
+         false},
+    };
+    for (const Row& R : Rows) {
+        SCOPED_TRACE(R.Nome);
+        ASSERT_NE(R.Barra, nullptr);
+        EXPECT_EQ(R.Barra->Name(), R.Nome);
+        EXPECT_EQ(R.Barra->Lista().Text(), R.Lista);
+        EXPECT_EQ(R.Barra->Tipo, R.Tipo);
+        EXPECT_EQ(R.Barra->Valor(), R.Valor);
+        EXPECT_TRUE(R.Barra->MostraHints);
+        EXPECT_FALSE(R.Barra->W98);
+        for (int I = 0; I < R.Barra->Lista().Count(); ++I)
+            EXPECT_EQ(R.Barra->FiguraDe(I) != nullptr, R.Figuras) << I;
+        EXPECT_TRUE(R.Barra->Showing());
+    }
+    EXPECT_EQ(F->Mulfig1->Lista2().Text(), "Cursor\r\nCubo Chanfro\r\nCilindro\r\nEsfera\r\n");
+    EXPECT_TRUE(F->Mulfig2->MostraLista2); // its buttons show xyz, XZ, XY, ZY
+    EXPECT_EQ(F->Mulfig2->Lista2().Text(), "xyz\r\nXZ\r\nXY\r\nZY\r\n");
+
+    // The keys choose too, and the bars show what they chose.
+    KeyClick('Y');
+    KeyClick('R');
+    PumpEvents();
+    EXPECT_EQ(F->MEixo1->Valor(), 1);
+    EXPECT_EQ(F->MMovimento1->Valor(), 2);
+    F->EscolheFerramenta(2);
+    EXPECT_EQ(F->Mulfig1->Valor(), 2);
+    KeyClick(VK_RETURN); // inserts: the tool goes back to "Cursor", on the bar as well
+    PumpEvents();
+    EXPECT_EQ(F->Mulfig1->Valor(), 0);
+    KeyClick(VK_ESCAPE);
+    PumpEvents();
+    EXPECT_EQ(F->MEixo1->Valor(), 3);
+    EXPECT_EQ(F->MMovimento1->Valor(), 0);
+}
+
+TEST_F(Editor3D, ClickingTheFiguresChoosesWhatTheMouseThenDoes) {
+    // The box figure, then a click in the panel inserts a box there.
+    Escolhe(*F->Mulfig1, 1);
+    EXPECT_EQ(F->Ferramenta(), 1);
+    EXPECT_TRUE(F->Tela1->Focused()); // the bar hands the keys back to the panel
+    const TPoint Chao = NaTela(0, 0, 0);
+    MouseMove(*F->Tela1, Chao.X, Chao.Y);
+    MouseClick(*F->Tela1, Chao.X, Chao.Y);
+    PumpEvents();
+    ASSERT_EQ(F->Doc.Total(), 1);
+    EXPECT_EQ(F->Doc.Elemento(0).Nome.Str(), "cubo1");
+    EXPECT_DOUBLE_EQ(+F->Doc.Elemento(0).DY, 12);
+    EXPECT_EQ(F->Mulfig1->Valor(), 0);
+    // The sphere figure: a sphere, 4 high.
+    Escolhe(*F->Mulfig1, 3);
+    const TPoint Outro = NaTela(-8, 0, 6);
+    MouseMove(*F->Tela1, Outro.X, Outro.Y);
+    MouseClick(*F->Tela1, Outro.X, Outro.Y);
+    PumpEvents();
+    ASSERT_EQ(F->Doc.Total(), 2);
+    EXPECT_EQ(F->Doc.Elemento(1).Nome.Str(), "esfera1");
+    EXPECT_DOUBLE_EQ(+F->Doc.Elemento(1).DY, 4);
+
+    // Take the box again (click its middle) and drag it with each axis and movement figure.
+    const TElemento3D Antes = F->Doc.Elemento(0);
+    const TPoint Meio = NaTela(Antes.X, 6, +Antes.Z);
+    MouseClick(*F->Tela1, Meio.X, Meio.Y);
+    PumpEvents();
+    ASSERT_EQ(F->Doc.IndicesSelecionados(), std::vector<int>{0});
+    const TElemento3D& E = F->Doc.Elemento(0);
+    auto Multiplo = [](double V, double Passo) { return std::fabs(V / Passo - std::nearbyint(V / Passo)) < 1e-9; };
+
+    // Move along X: only X changes, in whole steps.
+    Escolhe(*F->MEixo1, 0);
+    Escolhe(*F->MMovimento1, 0);
+    EXPECT_EQ(F->Eixo(), eixoX);
+    EXPECT_EQ(F->Movimento(), movMover);
+    Arrasta(Meio, {Meio.X - 60, Meio.Y});
+    EXPECT_NE(+E.X, +Antes.X);
+    EXPECT_TRUE(Multiplo(E.X - Antes.X, 0.5)) << +E.X;
+    EXPECT_DOUBLE_EQ(+E.Y, +Antes.Y);
+    EXPECT_DOUBLE_EQ(+E.Z, +Antes.Z);
+
+    // Scale along Y, dragging upwards: taller, standing on the ground, no wider.
+    const TPoint Agora = NaTela(E.X, 6, E.Z);
+    Escolhe(*F->MEixo1, 1);
+    Escolhe(*F->MMovimento1, 1);
+    EXPECT_EQ(F->Movimento(), movEscalar);
+    Arrasta(Agora, {Agora.X, Agora.Y - 60});
+    EXPECT_GT(+E.DY, +Antes.DY);
+    EXPECT_DOUBLE_EQ(+E.Y, E.DY / 2);
+    EXPECT_DOUBLE_EQ(+E.DX, +Antes.DX);
+    EXPECT_DOUBLE_EQ(+E.DZ, +Antes.DZ);
+
+    // Rotate about Z: only Axz turns, by 5 degrees a step, and its box shows it.
+    const TPoint Depois = NaTela(E.X, E.Y, E.Z);
+    Escolhe(*F->MEixo1, 2);
+    Escolhe(*F->MMovimento1, 2);
+    EXPECT_EQ(F->Eixo(), eixoZ);
+    EXPECT_EQ(F->Movimento(), movRotacionar);
+    Arrasta(Depois, {Depois.X - 60, Depois.Y});
+    EXPECT_NE(+E.Axz, 0);
+    EXPECT_TRUE(Multiplo(E.Axz, 2.5)) << +E.Axz;
+    EXPECT_DOUBLE_EQ(+E.Axy, 0);
+    EXPECT_DOUBLE_EQ(+E.Ayz, 0);
+    EXPECT_EQ(F->EAxz->Value(), static_cast<int>(std::nearbyint(E.Axz)));
+
+    // The camera figures: "XZ" looks down, "xyz" goes back; the push bar lets go of its value.
+    Escolhe(*F->Mulfig2, 1);
+    EXPECT_DOUBLE_EQ(+F->View->Eye.Y, 31);
+    EXPECT_DOUBLE_EQ(+F->View->Up.Z, 1);
+    EXPECT_EQ(F->Mulfig2->Valor(), -1);
+    Escolhe(*F->Mulfig2, 0);
+    EXPECT_DOUBLE_EQ(+F->View->Eye.X, 13.79199047);
+    EXPECT_DOUBLE_EQ(+F->View->Eye.Z, -38.10131);
+    // The XZ ground figure: the ground drag again.
+    Escolhe(*F->MEixo1, 3);
+    EXPECT_EQ(F->Eixo(), eixoXZ);
+}
+
+// What ends a drag without a release: the focus going to another control, a message box, the
+// Escape key and the form going away. A drag cut short keeps the steps it made and makes no
+// more: later motion, with the button still down or not, changes nothing.
+TEST_F(Editor3D, DragsEndCleanlyWhenTheyAreCancelled) {
+    InsereCaixa(0, 0);
+    std::unique_ptr<TForm> Outra;
+    struct Causa {
+        const char* Nome;
+        std::function<void()> Faz;
+    } Causas[] = {
+        {"the focus goes to the list", [&] { F->Lista1->SetFocus(); }},
+        {"a message box", [&] {
+             Caixas.Answer(IDOK);
+             ShowMessageBox("Aviso", "Teste", MB_OK);
+         }},
+        {"Escape", [&] { KeyClick(VK_ESCAPE); }},
+        {"another window comes up", [&] {
+             Outra = std::make_unique<TForm>(nullptr);
+             Outra->SetBounds(500, 100, 200, 150);
+             ASSERT_TRUE(ShowAndActivate(*Outra));
+         }},
+        {"the form goes away", [&] { F->Hide(); }},
+    };
+    for (const Causa& C : Causas) {
+        SCOPED_TRACE(C.Nome);
+        if (Outra) {
+            Outra.reset();
+            ASSERT_TRUE(ShowAndActivate(*F));
+        }
+        F->Tela1->SetFocus();
+        ASSERT_TRUE(PumpUntil([&] { return F->Tela1->Focused(); }));
+        const TElemento3D& E = F->Doc.Elemento(0);
+        const double X0 = E.X, Z0 = E.Z;
+        const int Passos = F->Doc.Instantaneos();
+
+        // The left drag on the ground, by the foot of the box's front face.
+        const TPoint De = NaTela(X0, 0.3, Z0 - 2), Ate = NaTela(X0 + 3, 0.3, Z0 - 2);
+        MousePress(*F->Tela1, De.X, De.Y);
+        for (int K = 1; K <= 4; ++K)
+            MouseMove(*F->Tela1, De.X + (Ate.X - De.X) * K / 4, De.Y + (Ate.Y - De.Y) * K / 4, {ssLeft});
+        PumpEvents();
+        ASSERT_NE(+E.X, X0);
+        EXPECT_TRUE(F->Doc.Cena.SelecaoSeparada); // the drag compiles only what it moves
+        const double XCortado = E.X, ZCortado = E.Z;
+        C.Faz();
+        PumpEvents();
+        const TPoint Longe = NaTela(X0 + 8, 0.3, Z0 + 3);
+        if (F->Visible()) {
+            MouseMove(*F->Tela1, Longe.X, Longe.Y, {ssLeft});
+            MouseMove(*F->Tela1, Longe.X + 5, Longe.Y);
+            MouseRelease(*F->Tela1, Longe.X + 5, Longe.Y);
+            PumpEvents();
+        }
+        EXPECT_DOUBLE_EQ(+E.X, XCortado);
+        EXPECT_DOUBLE_EQ(+E.Z, ZCortado);
+        EXPECT_EQ(F->Doc.Instantaneos(), Passos + 1); // the steps made are one undo step
+        EXPECT_FALSE(F->Doc.Cena.SelecaoSeparada);      // the scene is one list again
+        EXPECT_EQ(F->Doc.Cena.ListaMovel, 0u);
+        F->Desfazer();
+        EXPECT_DOUBLE_EQ(+F->Doc.Elemento(0).X, X0);
+
+        // The right drag: the camera stops turning.
+        if (!F->Visible())
+            break; // the form is gone; its right drag has a test of its own
+        if (Outra) {
+            Outra.reset();
+            ASSERT_TRUE(ShowAndActivate(*F));
+        }
+        F->Tela1->SetFocus();
+        ASSERT_TRUE(PumpUntil([&] { return F->Tela1->Focused(); }));
+        MousePress(*F->Tela1, 200, 200, mbRight);
+        MouseMove(*F->Tela1, 210, 200, {ssRight});
+        PumpEvents();
+        const TVector3 Olho = F->View->Eye;
+        C.Faz();
+        PumpEvents();
+        if (F->Visible()) {
+            MouseMove(*F->Tela1, 240, 230, {ssRight});
+            MouseMove(*F->Tela1, 260, 230);
+            MouseRelease(*F->Tela1, 260, 230, mbRight);
+            PumpEvents();
+        }
+        EXPECT_EQ(+F->View->Eye.X, +Olho.X);
+        EXPECT_EQ(+F->View->Eye.Y, +Olho.Y);
+        EXPECT_EQ(+F->View->Eye.Z, +Olho.Z);
+        EXPECT_FALSE(F->PonteiroDevolvido()); // the pointer is not thrown back after a cut drag
+        F->EscolheCamera(0);
+    }
+}
+
+TEST_F(Editor3D, AnOrbitEndsWhenTheFormGoesAway) {
+    MousePress(*F->Tela1, 200, 200, mbRight);
+    MouseMove(*F->Tela1, 210, 200, {ssRight});
+    PumpEvents();
+    const TVector3 Olho = F->View->Eye;
+    F->Hide();
+    PumpEvents();
+    // The layer's later motion on the hidden panel turns nothing.
+    MouseMove(*F->Tela1, 260, 230, {ssRight});
+    MouseRelease(*F->Tela1, 260, 230, mbRight);
+    PumpEvents();
+    EXPECT_EQ(+F->View->Eye.X, +Olho.X);
+    EXPECT_EQ(+F->View->Eye.Z, +Olho.Z);
+    EXPECT_FALSE(F->PonteiroDevolvido());
+}
+
+TEST_F(Editor3D, TheSampleSceneOpensWithEveryElementListed) {
+    F->AbreArquivo(std::string(ZENT_SAMPLES_DIR) + "/Plan3D/amostra.lobj3d");
+    PumpEvents();
+    EXPECT_EQ(F->Caption(), "Objetos 3D - amostra.lobj3d");
+    ASSERT_GT(F->Doc.Total(), 0);
+    ASSERT_EQ(F->Lista1->Items().Count(), F->Doc.Total());
+    for (int I = 0; I < F->Doc.Total(); ++I)
+        EXPECT_EQ(F->Lista1->Items().Strings(I), F->Doc.Elemento(I).Nome.Str()) << I;
+    const TPicture Tela = GrabScreen(*F);
+    EXPECT_TRUE(Tela.SavePng(ArtifactPath("panorel3D-sample.png").string()));
 }
 
 TEST(Editor3DLista, ListTextsOfNames) {

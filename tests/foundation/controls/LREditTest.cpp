@@ -99,6 +99,36 @@ TEST_F(LREditTest, TypingEnterAndBackspaceEditTheLines) {
     EXPECT_EQ(Texto(Ed->Lines()), (std::vector<std::string>{"", "", "acd"})) << "at column 0 the line moves down";
 }
 
+// Backspace inside a line paints that line alone: what the control holds afterwards must be
+// what a whole repaint gives, for a Backspace in a line, over a selection and at a line start.
+TEST_F(LREditTest, BackspaceLeavesTheControlAsAWholeRepaint) {
+    SetText({"first line", "second line", "third line", "fourth"});
+    auto Check = [this](const char* What) {
+        const TPicture AfterKey = Grab(*Ed); // nothing invalid: the control's pixels as they are
+        Ed->Invalidate();
+        const TPicture Whole = Grab(*Ed);
+        ASSERT_EQ(AfterKey.Width, Whole.Width);
+        EXPECT_EQ(AfterKey.Pixels, Whole.Pixels) << What;
+    };
+    KeyClick(VK_DOWN);
+    KeyClick(VK_END);
+    KeyClick(VK_BACK);
+    Check("one character");
+    for (int I = 0; I < 3; ++I)
+        KeyClick(VK_BACK);
+    Check("three characters");
+    EXPECT_EQ(Texto(Ed->Lines()), (std::vector<std::string>{"first line", "second ", "third line", "fourth"}));
+    KeyClick(VK_HOME);
+    KeyClick(VK_DOWN, {ssShift});
+    KeyClick(VK_BACK);
+    Check("a selection");
+    const int Lines = Ed->Lines().Count();
+    KeyClick(VK_HOME);
+    KeyClick(VK_BACK);
+    EXPECT_EQ(Ed->Lines().Count(), Lines - 1);
+    Check("a join");
+}
+
 TEST_F(LREditTest, DeleteRemovesCharactersJoinsAndDropsEmptyLines) {
     SetText({"ab", "cd"});
     KeyClick(VK_DELETE);

@@ -88,6 +88,34 @@ TEST(FormTest, AfterAModalFormTheOtherFormsTakeInputAgain) {
     EXPECT_EQ(Presses, 1) << "the closed modal form no longer blocks the others";
 }
 
+// A list window that a modal form's control drops down is a form of its own, shown after the
+// modal form came up: it takes the mouse, while a form showing before stays blocked.
+TEST(FormTest, AFormShownWhileAModalOneRunsTakesInput) {
+    TForm Before(nullptr);
+    Before.SetBounds(0, 0, 200, 100);
+    int PressesBefore = 0;
+    Before.OnMouseDown = [&](TObject*, TMouseButton, TShiftState, int, int) { ++PressesBefore; };
+    ASSERT_TRUE(ShowAndActivate(Before));
+    TForm Popup(nullptr);
+    Popup.SetBorderStyle(bsNone);
+    Popup.SetBounds(300, 300, 100, 100);
+    int PressesPopup = 0;
+    Popup.OnMouseDown = [&](TObject*, TMouseButton, TShiftState, int, int) { ++PressesPopup; };
+    TDialog Dialog(nullptr);
+    WhenActive(Dialog, [&] {
+        Popup.Show();
+        PumpEvents();
+        MouseClick(Popup, 20, 20);
+        MouseClick(Before, 20, 20);
+        PumpEvents();
+        Popup.Hide();
+        Dialog.SetModalResult(mrCancel);
+    });
+    ASSERT_EQ(Dialog.ShowModal(), mrCancel);
+    EXPECT_EQ(PressesPopup, 1);
+    EXPECT_EQ(PressesBefore, 0) << "the form that was showing stays blocked";
+}
+
 TEST(FormTest, EscapePressesTheCancelButton) {
     TDialog Dialog(nullptr);
     WhenActive(Dialog, [] { KeyClick(VK_ESCAPE); });

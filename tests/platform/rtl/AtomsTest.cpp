@@ -50,9 +50,42 @@ TEST_F(AtomsTest, BadNamesAndUnknownAtoms) {
     EXPECT_EQ(Name(Long).size(), 255u);
     EXPECT_EQ(GlobalFindAtom(""), 0);
     EXPECT_EQ(Name(0), "");
-    EXPECT_EQ(Name(0xBFFF), "") << "below the string range";
     EXPECT_EQ(Name(0xFFFF), "");
-    EXPECT_EQ(GlobalDeleteAtom(0x1234), 0x1234);
+    EXPECT_EQ(GlobalDeleteAtom(0xFFFF), 0xFFFF);
+}
+
+// "#" and a decimal number name the number itself below the string range: no table entry,
+// no reference to count, deleting does nothing and succeeds.
+TEST_F(AtomsTest, IntegerAtomsAreTheirNumbers) {
+    struct Case {
+        const char* Nome;
+        ATOM Atomo; // 0: refused; MinStringAtom: a string atom
+    };
+    const Case Cases[] = {
+        {"#1", 1},        {"#123", 123},          {"#00123", 123}, {"#49151", 0xBFFF},
+        {"#0", 0},        {"#49152", 0},          {"#65535", 0},   {"#99999999999", 0},
+        {"#", MinStringAtom}, {"#12a", MinStringAtom}, {"#-1", MinStringAtom}, {"# 12", MinStringAtom},
+    };
+    for (const Case& C : Cases) {
+        const ATOM A = GlobalAddAtom(C.Nome);
+        if (C.Atomo == MinStringAtom) {
+            EXPECT_GE(A, MinStringAtom) << C.Nome;
+            EXPECT_EQ(Name(A), C.Nome);
+        } else {
+            EXPECT_EQ(A, C.Atomo) << C.Nome;
+            EXPECT_EQ(GlobalFindAtom(C.Nome), C.Atomo) << C.Nome;
+        }
+    }
+    EXPECT_EQ(Name(123), "#123");
+    EXPECT_EQ(Name(0xBFFF), "#49151");
+    EXPECT_EQ(Name(0), "");
+    char Curto[3];
+    EXPECT_EQ(GlobalGetAtomName(123, Curto, 3), 2u);
+    EXPECT_EQ(std::string(Curto), "#1");
+    EXPECT_EQ(GlobalDeleteAtom(123), 0);
+    EXPECT_EQ(GlobalDeleteAtom(123), 0) << "never counted, never gone";
+    EXPECT_EQ(GlobalFindAtom("#123"), 123);
+    EXPECT_EQ(GlobalFindAtom("#12a"), GlobalAddAtom("#12A")) << "a string atom's name still folds case";
 }
 
 TEST_F(AtomsTest, ShortBuffersGetAsMuchAsFitsAndAZero) {

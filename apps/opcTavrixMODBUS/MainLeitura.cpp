@@ -1,0 +1,123 @@
+// TF_OPC_Tavrix's reading: the reader threads over the item table, their publications shown
+// in the table and the status light, the items' values for the servers, a client's write
+// to an item, and the MODBUS master's read of one row.
+#include "apps/opcTavrixMODBUS/Main.h"
+
+#include "apps/opcTavrixMODBUS/ItensDaGrade.h"
+#include "data/grid/GEX.h"
+#include "foundation/aleph.h"
+#include "opcserver/acquisition/LerSempreTodos.h"
+#include "opcserver/acquisition/MODBUS1.h"
+#include "opcserver/acquisition/ocomnt.h"
+#include "platform/gui/CheckBox.h"
+#include "platform/gui/Panel.h"
+#include "platform/rtl/FloatFormat.h"
+#include "platform/rtl/IniFile.h"
+#include "platform/rtl/IntConvert.h"
+#include "platform/rtl/Rounding.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+void TF_OPC_Tavrix::MostraValores(bool Erro) {
+    ErroLeitura = Erro;
+    if (WindowState() != wsMinimized) {
+        // The rows in view and the one just below them; only the rows whose value is the
+        // published one: a text row's "Valor" is its value and stays.
+        const int Ultima = std::min({CItem->TopRow() + CItem->VisibleRowCount(), CItem->RowCount() - 1, MaxLinhasItens});
+        for (int R = std::max(CItem->TopRow(), 1); R <= Ultima; ++R)
+            if (TipoNumerico(CItem->Cells(colTipo, R)))
+                CItem->SetCells(colValor, R, FloatToStr(ValoresLidos[static_cast<std::size_t>(R)]));
+    }
+    FLedAceso = !FLedAceso;
+    PLed->SetColor(Erro ? PaletteRGB(192, 0, 0) : FLedAceso ? RGB(0, 255, 0) : clBtnFace);
+    PLed->Repaint();
+}
+
+void TF_OPC_Tavrix::ValorDoItem(int Indice, TValorDoItem& Valor) {
+    Valor = std::int32_t{0};
+    const int Linha = Indice + 1;
+    if (Linha < 1 || Linha >= CItem->RowCount())
+        return;
+    const AnsiString Tipo = CItem->Cells(colTipo, Linha);
+    if (Tipo.empty())
+        return;
+    const bool Erro = ErroLeitura && CErroLogo1->Checked();
+    const bool Publicado = Linha <= MaxLinhasItens;
+    const double Lido = Publicado ? ValoresLidos[static_cast<std::size_t>(Linha)] : 0.0;
+    switch (Tipo[0]) {
+    case '2':
+    case '3':
+        if (Erro) {
+            Valor = Tipo[0] == '2' ? std::int32_t{-32768} : std::int32_t{-2147483647};
+        } else {
+            if (!Publicado || !std::isfinite(Lido) || std::fabs(Lido) > 4.0e9)
+                return;
+            const std::int64_t Inteiro = Round(Lido);
+            if (Inteiro < std::numeric_limits<std::int32_t>::min() || Inteiro > std::numeric_limits<std::int32_t>::max())
+                return;
+            Valor = static_cast<std::int32_t>(Inteiro);
+        }
+        break;
+    case '4':
+    case '5':
+        if (!Publicado)
+            return;
+        Valor = Erro ? MarcadorSemValor : Lido;
+        break;
+    default:
+        Valor = CItem->Cells(colValor, Linha);
+        return;
+    }
+    // Asked for: read in selective mode. The integer rows too, else they would never be read.
+    if (CSeletivo->Checked())
+        CItem->SetCells(colSeletivo, Linha, "X");
+}
+
+bool TF_OPC_Tavrix::EscreveItem(int Indice, const AnsiString& Texto) {
+    const int Linha = Indice + 1;
+    if (Linha < 1 || Linha >= CItem->RowCount() || Linha > MaxLinhasItens)
+        return false;
+    return FLeitura->EscreveItem(Linha, Texto);
+}
+
+double TF_OPC_Tavrix::LeituraSincrona(int Indice) {
+    const int Linha = Indice + 1;
+    if (Linha < 1 || Linha >= CItem->RowCount())
+        return MarcadorSemValor;
+    const int Parametro = StrToIntDef(CItem->Cells(colParametro, Linha), 1);
+    const int Node = StrToIntDef(CItem->Cells(colNo, Linha), 2);
+    const double X = FMestre->LeModbus(Node, Parametro);
+    CItem->SetCells(colValor, Linha, FloatToStr(X));
+    return X;
+}
+
+// The master's port number (1 when not a number) and its device (the layer's mapping of
+// "COM<n>" when none is given). A new master: the old one's port and cache go with it.
+void TF_OPC_Tavrix::LeConfiguracaoModbus() {
+    const TIniFile Ini(ArquivoConfiguracao());
+    if (FPortaModbus >= 1)
+        DefineDispositivoCom(FPortaModbus, "");
+    FPortaModbus = StrToIntDef(Ini.ReadString(SecaoModbus, "Porta", "1"), 1);
+    const AnsiString Dispositivo = Ini.ReadString(SecaoModbus, "Dispositivo", "");
+    if (FPortaModbus >= 1 && !Dispositivo.empty())
+        DefineDispositivoCom(FPortaModbus, Dispositivo);
+    TConfigModbus Config;
+    Config.Porta = FPortaModbus;
+    FMestre = std::make_unique<TMestreModbus>(Config);
+}
+
+// A thread's failure reaches the user once the thread has let go: the message box waits
+// for the message loop, not inside the thread's synchronised call.
+void TF_OPC_Tavrix::FalhaNaLeitura(const AnsiString& Texto) {
+    FFalhas.push_back(Texto);
+    PostMessage(Handle(), WM_FALHALEITURA);
+}
+
+void TF_OPC_Tavrix::MostraFalhas() {
+    std::vector<AnsiString> Falhas;
+    Falhas.swap(FFalhas);
+    for (const AnsiString& F : Falhas)
+        Aviso(F);
+}
