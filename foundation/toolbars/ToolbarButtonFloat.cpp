@@ -15,6 +15,7 @@
 namespace {
 
 TToolbarButtonFloat* CurrentHot = nullptr;
+int ButtonCount = 0;
 constexpr TColor DefaultTransparent = RGB(128, 128, 0); // olive
 
 // The latched look: the face with highlight pixels where column and row parities agree.
@@ -90,7 +91,23 @@ TButtonContentPlaces PlaceButtonContent(int CW, int CH, TSize G, TSize T, TSize 
     return P;
 }
 
+// Another program taking the focus ends the hot state: the desktop tells this one no more of
+// the mouse, so the raised button would stay raised. One watch serves every button.
+struct TToolbarButtonFloat::THotWatch final : IActivationListener {
+    void ApplicationActivated(bool Active) override {
+        if (!Active && CurrentHot)
+            CurrentHot->LeaveHot();
+    }
+};
+
+IActivationListener* TToolbarButtonFloat::HotWatch() {
+    static THotWatch Watch;
+    return &Watch;
+}
+
 TToolbarButtonFloat::TToolbarButtonFloat(TComponent* AOwner) : TGraphicControl(AOwner) {
+    if (ButtonCount++ == 0 && Application)
+        Application->AddActivationListener(HotWatch());
     ControlStyle.Include(csOpaque);
     SetParentFont(true);
     SetBounds(0, 0, 23, 22);
@@ -103,6 +120,8 @@ TToolbarButtonFloat::TToolbarButtonFloat(TComponent* AOwner) : TGraphicControl(A
 TToolbarButtonFloat::~TToolbarButtonFloat() {
     if (CurrentHot == this)
         CurrentHot = nullptr;
+    if (--ButtonCount == 0 && Application)
+        Application->RemoveActivationListener(HotWatch());
     SetDropdownMenu(nullptr);
 }
 

@@ -5,6 +5,7 @@
 
 #include "foundation/controls/ASBM.h"
 #include "platform/gfx/Bitmap.h"
+#include "platform/gui/Application.h"
 #include "platform/gui/GraphicControl.h"
 
 #include <array>
@@ -79,6 +80,8 @@ protected:
     void Notification(TComponent* AComponent, TOperation Operation) override;
 
 private:
+    struct THotWatch;
+    static IActivationListener* HotWatch();
     void EnterHot();
     void LeaveHot();
     void UpdateHot();

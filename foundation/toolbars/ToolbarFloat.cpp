@@ -11,6 +11,7 @@
 #include "platform/rtl/Exceptions.h"
 
 #include <algorithm>
+#include <utility>
 
 TToolbarFloat::TToolbarFloat(TComponent* AOwner) : TCustomControl(AOwner) {
     if (!dynamic_cast<TCustomForm*>(AOwner))
@@ -23,13 +24,20 @@ TToolbarFloat::TToolbarFloat(TComponent* AOwner) : TCustomControl(AOwner) {
     SetColor(clBtnFace);
     SetBounds(Left(), Top(), 129, 49);
     Relayout();
-    if (Application && !ComponentState().Contains(csDesigning))
-        Application->AddActivationListener(this);
+    if (!ComponentState().Contains(csDesigning)) {
+        if (Application)
+            Application->AddActivationListener(this);
+        static_cast<TCustomForm*>(AOwner)->AddPlacementListener(this);
+    }
 }
 
 TToolbarFloat::~TToolbarFloat() {
     if (Application)
         Application->RemoveActivationListener(this);
+    // A form that is going has dropped its listeners already.
+    if (TComponent* O = Owner(); O && !O->ComponentState().Contains(csDestroying))
+        if (auto* Form = dynamic_cast<TCustomForm*>(O))
+            Form->RemovePlacementListener(this);
     Destroying();
     FMove.reset();
     FEndedMove.reset();
@@ -297,13 +305,25 @@ void TToolbarFloat::SetOffScreen(bool Value) {
     if (Value == FOffScreen)
         return;
     FOffScreen = Value;
-    if (Floating())
-        FWindow->SetVisible(Visible() && !FOffScreen);
+    if (!Floating())
+        return;
+    // A control of the toolbar that had the keyboard when the toolbar went away has it again
+    // when it comes back (its window going gave the keyboard to the form meanwhile).
+    if (FOffScreen)
+        FFocusBack = FWindow->LendingFocus();
+    FWindow->SetVisible(Visible() && !FOffScreen);
+    if (!FOffScreen && std::exchange(FFocusBack, false))
+        if (TWinControl* Control = FWindow->ActiveControl(); Control && Control->CanFocus() && FWindow->Visible())
+            Control->SetFocus();
 }
 
 void TToolbarFloat::ApplicationActivated(bool Active) {
     if (auto* Form = dynamic_cast<TCustomForm*>(Owner()))
         ShowFloatingBars(*Form, Active);
+}
+
+void TToolbarFloat::FormPlaced(TCustomForm& Form) {
+    ShowFloatingBars(Form, !Application || Application->Active());
 }
 
 void ShowFloatingBars(TCustomForm& Form, bool Active) {

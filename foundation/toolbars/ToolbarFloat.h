@@ -7,6 +7,7 @@
 #include "foundation/toolbars/DockFloat.h"
 #include "platform/gui/Application.h"
 #include "platform/gui/CustomControl.h"
+#include "platform/gui/Form.h"
 
 #include <memory>
 #include <vector>
@@ -30,7 +31,7 @@ struct TToolbarLayout {
     std::vector<int> LineBreaks;
 };
 
-class TToolbarFloat : public TCustomControl, private IActivationListener {
+class TToolbarFloat : public TCustomControl, private IActivationListener, private IFormPlacementListener {
 public:
     // Raises EInvalidOperation unless AOwner is a form.
     explicit TToolbarFloat(TComponent* AOwner);
@@ -133,6 +134,7 @@ private:
     TDockFloat* DockUnder(TPoint Pointer) const;
     void PaintGrip(TCanvas& C, int Kind);
     void ApplicationActivated(bool Active) override;
+    void FormPlaced(TCustomForm& Form) override;
     bool Floating() const;
 
     bool FCanDockLeftRight = true;
@@ -150,6 +152,7 @@ private:
     bool FLayingOut = false;
     bool FLayoutAgain = false;
     bool FOffScreen = false;
+    bool FFocusBack = false;
 
     std::unique_ptr<TToolbarFloatWindow> FWindow;
     std::unique_ptr<TMoveState> FMove;
@@ -158,7 +161,9 @@ private:
     TDockFloat* FTarget = nullptr;
 };
 
-// Floating toolbars follow the application: every toolbar the form owns that floats is put
-// away while the application is inactive or the form is hidden or minimised, and comes back
-// to its place otherwise.
+// Floating toolbars follow the application and their form: every toolbar the form owns that
+// floats is put away while the application is inactive or the form is hidden or minimised,
+// and comes back to its place otherwise. It runs on the application's activation and
+// deactivation and whenever the form's window moves or changes state; a floating toolbar
+// keeps its place on the screen when the form moves.
 void ShowFloatingBars(TCustomForm& Form, bool Active);

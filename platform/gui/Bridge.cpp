@@ -138,6 +138,11 @@ bool TWinControlImpl::MouseEvent(QMouseEvent* Event) {
         if (!Target)
             Target = Owner;
     }
+    // A click that gives a control of a no-activate pop-up the focus gives it the keyboard.
+    if (Type == QEvent::MouseButtonPress)
+        if (auto* Win = dynamic_cast<TWinControl*>(Target); Win && (Win->Widget()->focusPolicy() & Qt::ClickFocus))
+            if (TCustomForm* Form = Win->ParentForm(); Form && Form->NoActivate() && !Form->LendingFocus())
+                Form->LendFocus();
     const QPoint Local = Target == Owner ? Pos : MapToControl(Widget, Pos, Target);
     const std::uint32_t Msg = ButtonMessage(Type, Event->button());
     Qt::MouseButtons Buttons = Event->buttons();

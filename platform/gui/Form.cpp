@@ -43,7 +43,10 @@ bool FormWindowFilter::eventFilter(QObject* Watched, QEvent* Event) {
         Guard([this] { Form->Perform(WM_CLOSE); });
         return true;
     case QEvent::WindowActivate:
-        // Some platforms activate every window they show; WS_EX_NOACTIVATE says no.
+        // Some platforms activate every window they show; WS_EX_NOACTIVATE says no, unless
+        // one of its controls took the focus.
+        if (Form->NoActivate() && Form->LendingFocus())
+            return false;
         if (Form->NoActivate()) {
             if (LastActive && LastActive != Form && LastActive->Visible())
                 LastActive->Widget()->activateWindow();
@@ -56,6 +59,13 @@ bool FormWindowFilter::eventFilter(QObject* Watched, QEvent* Event) {
         // handed it anyway by the platform gives it straight back: the form stays active, and
         // a drag that holds the capture goes on.
         const QWidget* Now = QApplication::activeWindow();
+        // A pop-up that held the keyboard for a control gives it up when another window of
+        // the program takes it; with the whole program inactive it keeps it for the return.
+        if (Form->NoActivate()) {
+            if (Now && Now != Watched)
+                Form->EndLendFocus();
+            return false;
+        }
         if (Now && Now != Watched && (Now->windowFlags() & Qt::WindowDoesNotAcceptFocus))
             return false;
         // Nor does a pop-up menu take it (Windows' menus are no active windows).
@@ -69,6 +79,14 @@ bool FormWindowFilter::eventFilter(QObject* Watched, QEvent* Event) {
         // The user moved or sized the window: the form's bounds follow its frame.
         if (Event->spontaneous())
             Guard([this] { Form->WindowPlaced(); });
+        Guard([this] { Form->WindowChanged(false); });
+        return false;
+    case QEvent::Show:
+    case QEvent::Hide:
+        Guard([this] { Form->WindowChanged(false); });
+        return false;
+    case QEvent::WindowStateChange:
+        Guard([this] { Form->WindowChanged(true); });
         return false;
     default:
         return false;
@@ -88,6 +106,8 @@ TCustomForm::TCustomForm(TComponent* AOwner) : TWinControl(AOwner) {
 }
 
 TCustomForm::~TCustomForm() {
+    // Nobody hears of the windows going away with the form.
+    FPlacementListeners.clear();
     if (FMenu)
         FMenu->RemoveFreeNotification(this);
     FMenu = nullptr;
@@ -245,6 +265,56 @@ void TCustomForm::WindowPlaced() {
               W->height() + 2 * BorderWidth() + CaptionHeight());
 }
 
+void TCustomForm::WindowChanged(bool StateChanged) {
+    if (StateChanged) {
+        // The desktop (or Application->Minimize) may minimise, maximise or restore the window.
+        const Qt::WindowStates State = Window()->windowState();
+        FWindowState = State & Qt::WindowMinimized   ? wsMinimized
+                       : State & Qt::WindowMaximized ? wsMaximized
+                                                     : wsNormal;
+    }
+    // A listener may add or remove listeners: the notice goes to those there before it and
+    // still there when their turn comes.
+    const std::vector<IFormPlacementListener*> Listeners = FPlacementListeners;
+    for (IFormPlacementListener* L : Listeners)
+        if (std::find(FPlacementListeners.begin(), FPlacementListeners.end(), L) != FPlacementListeners.end())
+            L->FormPlaced(*this);
+}
+
+void TCustomForm::LendFocus() {
+    if (!FNoActivate || !HandleAllocated() || !Visible())
+        return;
+    QWindow* Handle = Window()->windowHandle();
+    if (!Handle)
+        return;
+    FLendingFocus = true;
+    Handle->setFlag(Qt::WindowDoesNotAcceptFocus, false);
+    // A platform that activated the window when it was shown (the offscreen one) has it
+    // active already, without the keyboard that a window taking no focus was refused.
+    if (Handle->isActive())
+        QApplication::setActiveWindow(Window());
+    else
+        Handle->requestActivate();
+}
+
+void TCustomForm::EndLendFocus() {
+    if (!FLendingFocus)
+        return;
+    FLendingFocus = false;
+    if (HandleAllocated())
+        if (QWindow* Handle = Window()->windowHandle())
+            Handle->setFlag(Qt::WindowDoesNotAcceptFocus, true);
+}
+
+void TCustomForm::AddPlacementListener(IFormPlacementListener* Listener) {
+    if (Listener && std::find(FPlacementListeners.begin(), FPlacementListeners.end(), Listener) == FPlacementListeners.end())
+        FPlacementListeners.push_back(Listener);
+}
+
+void TCustomForm::RemovePlacementListener(IFormPlacementListener* Listener) {
+    std::erase(FPlacementListeners, Listener);
+}
+
 void TCustomForm::SetBorderStyle(TFormBorderStyle Value) {
     if (Value == FBorderStyle)
         return;
@@ -342,13 +412,18 @@ void TCustomForm::VisibleChanged() {
     if (ActiveControl() && ActiveControl()->MouseCapture())
         ActiveControl()->Perform(WM_CANCELMODE);
     const bool WasActive = FActive || QApplication::activeWindow() == W;
+    const bool Lent = FLendingFocus && QApplication::activeWindow() == W;
+    EndLendFocus();
     W->hide();
     if (W->windowHandle())
         W->windowHandle()->setTransientParent(nullptr);
     FFormState.Exclude(fsVisible);
     // Windows activates another window when the active one goes; Qt leaves none active (on
-    // the offscreen platform and on an X server without a window manager).
-    if (WasActive)
+    // the offscreen platform and on an X server without a window manager). A pop-up that
+    // held the keyboard gives it back to the form that stayed active.
+    if (Lent && LastActive && LastActive != this && LastActive->Visible() && LastActive->HandleAllocated())
+        RaiseWindow(LastActive->Window());
+    else if (WasActive)
         ActivateAfterHide();
     DoHide();
 }
@@ -395,6 +470,12 @@ void TCustomForm::FocusControl(TWinControl* Control) {
     Control->Widget()->setFocus(Qt::OtherFocusReason);
     if (!FActive)
         Show();
+    else if (TCustomForm* Lender = Screen ? Screen->ActiveForm() : nullptr;
+             Lender && Lender != this && Lender->FLendingFocus)
+        // Still active while a pop-up held the keyboard: the keyboard comes back.
+        RaiseWindow(Window());
+    if (FNoActivate)
+        LendFocus();
 }
 
 void TCustomForm::SetFocusedControl(TWinControl* Control) {

@@ -37,6 +37,17 @@ protected:
     ~IShortCutSource() = default;
 };
 
+// Told after a form's window moved, was sized, shown or hidden, or changed its state
+// (minimised, maximised, restored; WindowState follows the desktop's): what components that
+// follow their form's window use, such as floating toolbars.
+class IFormPlacementListener {
+public:
+    virtual void FormPlaced(TCustomForm& Form) = 0;
+
+protected:
+    ~IFormPlacementListener() = default;
+};
+
 class TCustomForm : public TWinControl {
 public:
     explicit TCustomForm(TComponent* AOwner);
@@ -52,9 +63,13 @@ public:
     void SetWindowState(TWindowState Value);
     TFormState FormState() const { return FFormState; }
     // A pop-up that never takes activation (WS_POPUP | WS_EX_NOACTIVATE): shown, it leaves the
-    // active form active; frameless and above the others.
+    // active form active; frameless and above the others. A control of it that takes the
+    // focus (clicked, or SetFocus) gets the keyboard all the same, and the active form stays
+    // active meanwhile, until another window of the program is activated or the pop-up hides.
     bool NoActivate() const { return FNoActivate; }
     void SetNoActivate(bool Value);
+    // Such a pop-up holds the keyboard for one of its controls.
+    bool LendingFocus() const { return FLendingFocus; }
 
     // The menu bar lies above the client area: ClientHeight is TMainMenu::BarHeight less.
     TMainMenu* Menu() const { return FMenu; }
@@ -90,6 +105,9 @@ public:
     virtual bool IsShortCut(std::uint16_t Key, TShiftState Shift);
     void AddShortCutSource(IShortCutSource* Source);
     void RemoveShortCutSource(IShortCutSource* Source);
+    // A listener added twice is told once; one removed while a notice runs is not told.
+    void AddPlacementListener(IFormPlacementListener* Listener);
+    void RemovePlacementListener(IFormPlacementListener* Listener);
 
     void WndProc(TMessage& Message) override;
 
@@ -107,6 +125,11 @@ public:
     void SetFocusedControl(TWinControl* Control);
     void ControlRemoving(TControl* Control);
     void WindowPlaced();
+    // The window moved, was sized, shown or hidden, or its state changed.
+    void WindowChanged(bool StateChanged);
+    // A no-activate pop-up takes the keyboard for its focused control, or gives it up.
+    void LendFocus();
+    void EndLendFocus();
 
 protected:
     virtual void Paint();
@@ -142,11 +165,13 @@ private:
     bool FActive = false;
     bool FPlaced = false;
     bool FNoActivate = false;
+    bool FLendingFocus = false;
     TModalResult FModalResult = mrNone;
     void* FModalLoop = nullptr;
     HWND FReturnTo = nullptr; // the form a modal one was shown over
 
     std::vector<IShortCutSource*> FShortCutSources;
+    std::vector<IFormPlacementListener*> FPlacementListeners;
     TMainMenu* FMenu = nullptr;
     QWidget* FFrame = nullptr;
 };

@@ -1,12 +1,15 @@
-// Floating toolbars follow the application's activation, with real windows on the offscreen
-// platform: put away when another program takes the focus, back at their place when this one
-// gets it again; docked and closed toolbars are left as they are.
+// Floating toolbars follow the application's activation and their form's window, with real
+// windows on the offscreen platform: put away when another program takes the focus or the form
+// is minimised or hidden, back at their place when this one gets it again or the form is
+// restored; docked and closed toolbars are left as they are. The hot button goes cold when
+// the application does.
 #include "foundation/toolbars/DockFloat.h"
 #include "foundation/toolbars/ToolbarButtonFloat.h"
 #include "foundation/toolbars/ToolbarFloat.h"
 #include "foundation/toolbars/ToolbarFloatWindow.h"
 
 #include "platform/gui/Application.h"
+#include "platform/gui/Edit.h"
 #include "platform/gui/Form.h"
 #include "tests/support/gui/GuiHarness.h"
 
@@ -147,6 +150,186 @@ TEST_F(FloatingBarsTest, TheProgramsOwnActivationEventSeesTheToolbarsBack) {
     Application->OnActivate = [&](TObject*) { Log.push_back(Shown(*Floating) ? "back" : "away"); };
     SetApplicationActive(true);
     EXPECT_EQ(Log, (std::vector<std::string>{"back"}));
+}
+
+TEST_F(FloatingBarsTest, MinimisingTheFormPutsTheToolbarsAwayAndRestoringBringsThemBackInPlace) {
+    // No activation notice here: the form's own window changes.
+    Form->SetWindowState(wsMinimized);
+    PumpEvents();
+    EXPECT_TRUE(Floating->OffScreen());
+    EXPECT_FALSE(Shown(*Floating));
+    EXPECT_EQ(Docked->DockedTo(), Top);
+    Form->SetWindowState(wsNormal);
+    PumpEvents();
+    EXPECT_FALSE(Floating->OffScreen());
+    ASSERT_TRUE(Shown(*Floating));
+    EXPECT_EQ(Floating->FloatWindow()->BoundsRect(), Place);
+    EXPECT_FALSE(Shown(*Closed));
+
+    // The application minimised and restored: its forms with it, and the toolbars with them,
+    // back as windows of their own size rather than as icons.
+    Application->Minimize();
+    PumpEvents();
+    EXPECT_FALSE(Shown(*Floating));
+    Application->Restore();
+    PumpEvents();
+    ASSERT_TRUE(Shown(*Floating));
+    EXPECT_EQ(Floating->FloatWindow()->WindowState(), wsNormal);
+    EXPECT_EQ(Floating->FloatWindow()->BoundsRect(), Place);
+    EXPECT_TRUE(Floating->FloatWindow()->Showing());
+}
+
+TEST_F(FloatingBarsTest, HidingTheFormPutsTheToolbarsAwayUntilItIsShownAgain) {
+    Form->Hide();
+    PumpEvents();
+    EXPECT_FALSE(Shown(*Floating));
+    Form->Show();
+    PumpEvents();
+    ASSERT_TRUE(Shown(*Floating));
+    EXPECT_EQ(Floating->FloatWindow()->BoundsRect(), Place);
+}
+
+TEST_F(FloatingBarsTest, MovingTheFormLeavesTheToolbarsWhereTheyStandOnTheScreen) {
+    Form->SetBounds(160, 120, 520, 380);
+    PumpEvents();
+    ASSERT_TRUE(Shown(*Floating));
+    EXPECT_EQ(Floating->FloatWindow()->BoundsRect(), Place);
+    EXPECT_EQ(Floating->FloatingRect(), Place);
+    // Moved while the application is inactive: still away, with the application's state.
+    SetApplicationActive(false);
+    Form->SetBounds(100, 100, 500, 360);
+    PumpEvents();
+    EXPECT_FALSE(Shown(*Floating));
+    // Restored while inactive: the form is back, the toolbars wait for the activation.
+    Form->SetWindowState(wsMinimized);
+    Form->SetWindowState(wsNormal);
+    PumpEvents();
+    EXPECT_FALSE(Shown(*Floating));
+    SetApplicationActive(true);
+    ASSERT_TRUE(Shown(*Floating));
+    EXPECT_EQ(Floating->FloatWindow()->BoundsRect(), Place);
+}
+
+TEST_F(FloatingBarsTest, AToolbarFreedBeforeItsFormHearsNoMoreOfIt) {
+    delete Floating;
+    Floating = nullptr;
+    Form->SetBounds(120, 110, 500, 360);
+    Form->SetWindowState(wsMinimized);
+    Form->SetWindowState(wsNormal);
+    PumpEvents();
+    Closed->Show();
+    PumpEvents();
+    EXPECT_TRUE(Shown(*Closed));
+    // The form freed with its toolbars: the windows going tell nobody.
+    Form.reset();
+    PumpEvents();
+}
+
+TEST_F(FloatingBarsTest, TheHotButtonGoesColdWhenTheApplicationGoesInactive) {
+    auto* B0 = static_cast<TToolbarButtonFloat*>(Docked->Controls(0));
+    auto* B1 = static_cast<TToolbarButtonFloat*>(Floating->Controls(1));
+    MouseMove(*B0, 5, 5);
+    ASSERT_TRUE(B0->Hot());
+    SetApplicationActive(false);
+    EXPECT_FALSE(B0->Hot());
+    EXPECT_EQ(TToolbarButtonFloat::HotButton(), nullptr);
+    // The mouse over a button of an inactive application raises nothing.
+    MouseMove(*B0, 7, 7);
+    EXPECT_FALSE(B0->Hot());
+    SetApplicationActive(true);
+    MouseMove(*B0, 6, 6);
+    EXPECT_TRUE(B0->Hot());
+    // Also on a floating toolbar; and the application coming back raises nothing by itself.
+    MouseMove(*B1, 5, 5);
+    ASSERT_TRUE(B1->Hot());
+    EXPECT_FALSE(B0->Hot());
+    SetApplicationActive(false);
+    EXPECT_FALSE(B1->Hot());
+    SetApplicationActive(true);
+    EXPECT_FALSE(B1->Hot());
+    EXPECT_EQ(TToolbarButtonFloat::HotButton(), nullptr);
+}
+
+TEST_F(FloatingBarsTest, TheFocusStaysOnADockedToolbarsControlAcrossActivations) {
+    auto* Own = new TEdit(Form.get());
+    Own->SetBounds(10, 200, 80, 21);
+    Own->SetParent(Form.get());
+    auto* OnBar = new TEdit(Form.get());
+    OnBar->SetBounds(0, 0, 60, 21);
+    OnBar->SetParent(Docked);
+    PumpEvents();
+    MouseClick(*OnBar, 5, 5);
+    PumpEvents();
+    ASSERT_TRUE(OnBar->Focused());
+    // Another program and back, another form of this one and back: the toolbar's control
+    // keeps the focus and the keys.
+    SetApplicationActive(false);
+    SetApplicationActive(true);
+    TForm Other(nullptr);
+    ASSERT_TRUE(ShowAndActivate(Other));
+    ASSERT_TRUE(ShowAndActivate(*Form));
+    EXPECT_EQ(Form->ActiveControl(), OnBar);
+    EXPECT_TRUE(OnBar->Focused());
+    TypeText("ab");
+    EXPECT_EQ(OnBar->Text(), "ab");
+    EXPECT_EQ(Own->Text(), "");
+}
+
+TEST_F(FloatingBarsTest, AFloatingToolbarsControlTakesTheKeysWhileTheFormStaysActive) {
+    auto* Own = new TEdit(Form.get());
+    Own->SetBounds(10, 200, 80, 21);
+    Own->SetParent(Form.get());
+    auto* OnBar = new TEdit(Form.get());
+    OnBar->SetBounds(0, 0, 60, 21);
+    OnBar->SetParent(Floating);
+    std::vector<std::string> Log;
+    Form->OnDeactivate = [&](TObject*) { Log.push_back("form deactivated"); };
+    PumpEvents();
+    Own->SetFocus();
+    PumpEvents();
+    ASSERT_TRUE(Own->Focused());
+
+    // A click on the toolbar's edit gives it the keys; the form stays the active one.
+    MouseClick(*OnBar, 5, 5);
+    ASSERT_TRUE(PumpUntil([&] { return OnBar->Focused(); }));
+    TypeText("ab");
+    EXPECT_EQ(OnBar->Text(), "ab");
+    EXPECT_EQ(Own->Text(), "");
+    EXPECT_TRUE(Form->Active());
+
+    // Another program and back: the toolbar went away and came back, its edit has the keys.
+    SetApplicationActive(false);
+    EXPECT_FALSE(Shown(*Floating));
+    SetApplicationActive(true);
+    ASSERT_TRUE(Shown(*Floating));
+    ASSERT_TRUE(PumpUntil([&] { return OnBar->Focused(); }));
+    TypeText("c");
+    EXPECT_EQ(OnBar->Text(), "abc");
+    EXPECT_TRUE(Form->Active());
+    EXPECT_EQ(Log, std::vector<std::string>{});
+
+    // A click on the toolbar itself (not on a control) takes nothing from the form's edit.
+    Own->SetFocus();
+    ASSERT_TRUE(PumpUntil([&] { return Own->Focused(); }));
+    MouseClick(*Floating, Floating->ClientWidth() - 3, Floating->ClientHeight() - 3);
+    PumpEvents();
+    TypeText("d");
+    EXPECT_EQ(Own->Text(), "d");
+    EXPECT_EQ(OnBar->Text(), "abc");
+
+    // Closed while it has the keys: they go back to the form, and do not come back with the
+    // application.
+    MouseClick(*OnBar, 5, 5);
+    ASSERT_TRUE(PumpUntil([&] { return OnBar->Focused(); }));
+    Floating->CloseByButton();
+    ASSERT_TRUE(PumpUntil([&] { return Own->Focused(); }));
+    SetApplicationActive(false);
+    SetApplicationActive(true);
+    TypeText("e");
+    EXPECT_EQ(Own->Text(), "de");
+    EXPECT_EQ(OnBar->Text(), "abc");
+    EXPECT_TRUE(Form->Active());
+    Form->OnDeactivate = nullptr;
 }
 
 } // namespace

@@ -134,6 +134,52 @@ TEST_F(TrackingTest, APopupThatTakesNoActivationLeavesTheFormActive) {
     EXPECT_FALSE(Popup.Active());
 }
 
+TEST_F(TrackingTest, AControlOfAPopupThatTakesNoActivationGetsTheKeysAndTheFormStaysActive) {
+    TForm Popup(nullptr);
+    Popup.SetNoActivate(true);
+    Popup.SetBounds(120, 270, 150, 80);
+    auto* Own = new TEdit(&Popup);
+    Own->SetBounds(5, 5, 100, 21);
+    Own->SetParent(&Popup);
+    int Deactivated = 0;
+    Form->OnDeactivate = [&](TObject*) { ++Deactivated; };
+    Popup.Show();
+    ASSERT_TRUE(PumpUntil([&] { return Popup.Showing(); }));
+    PumpEvents();
+    // A click on the pop-up beside its edit takes nothing from the form.
+    MouseClick(Popup, 140, 70);
+    PumpEvents();
+    EXPECT_TRUE(Box->Focused());
+    EXPECT_FALSE(Popup.LendingFocus());
+
+    MouseClick(*Own, 5, 5);
+    ASSERT_TRUE(PumpUntil([&] { return Own->Focused(); }));
+    EXPECT_TRUE(Popup.LendingFocus());
+    TypeText("ab");
+    EXPECT_EQ(Own->Text(), "ab");
+    EXPECT_TRUE(Form->Active());
+    EXPECT_FALSE(Popup.Active());
+
+    // The form's own control asked for the focus: the keys come back to the form.
+    Edit->SetFocus();
+    ASSERT_TRUE(PumpUntil([&] { return Edit->Focused(); }));
+    EXPECT_FALSE(Popup.LendingFocus());
+    TypeText("c");
+    EXPECT_EQ(Edit->Text(), "c");
+
+    // Given by SetFocus and taken back by the pop-up hiding.
+    Own->SetFocus();
+    ASSERT_TRUE(PumpUntil([&] { return Own->Focused(); }));
+    Popup.Hide();
+    ASSERT_TRUE(PumpUntil([&] { return Edit->Focused(); }));
+    TypeText("d");
+    EXPECT_EQ(Edit->Text(), "cd");
+    EXPECT_EQ(Own->Text(), "ab");
+    EXPECT_TRUE(Form->Active());
+    EXPECT_EQ(Deactivated, 0);
+    Form->OnDeactivate = nullptr;
+}
+
 TEST_F(TrackingTest, TheHourglassLastsAsLongAsItsHolder) {
     ASSERT_EQ(Screen->Cursor(), crDefault);
     {
