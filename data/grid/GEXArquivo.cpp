@@ -162,9 +162,13 @@ void TGEX::LeArquivoXY(const AnsiString& Arquivo, int X, int Y) {
         Fail("Sheet file \"" + Arquivo + "\" does not fit the grid from cell " + std::to_string(X) + ", " +
                  std::to_string(Y),
              ErrorNotEnoughMemory);
+    ReserveCellRows(static_cast<int>(Y + Lines));
     int Lin = Y;
+    std::vector<std::string_view> Pieces;
     SheetText::ForEachLine(Bytes, [&](std::string_view Line) {
-        SheetText::ForEachPiece(Line, [&](int I, std::string_view Piece) { SetCells(X + I, Lin, AnsiString(Piece)); });
+        Pieces.clear();
+        SheetText::ForEachPiece(Line, [&](int, std::string_view Piece) { Pieces.push_back(Piece); });
+        SetRowCells(X, Lin, Pieces);
         ++Lin;
         return true;
     });
