@@ -70,6 +70,8 @@ std::atomic<std::uint64_t> Geracao{0};
 
 std::uint64_t GeracaoDosTextos() { return Geracao.load(std::memory_order_relaxed); }
 
+void ContaMudancaDosTextos() { Geracao.fetch_add(1, std::memory_order_relaxed); }
+
 void DefineTextoDoObjeto(TObjetoVetorial& Objeto, std::string_view Texto) {
     Geracao.fetch_add(1, std::memory_order_relaxed);
     Blocos::Libera(Objeto.TextoObjeto);

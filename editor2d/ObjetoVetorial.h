@@ -151,3 +151,5 @@ AnsiString NomeDoObjeto(const TObjetoVetorial& Objeto);
 // Counts every change of any shape's text (DefineTextoDoObjeto, LiberaBlocos, EsqueceBlocos),
 // so that what is worked out from the texts of a list can tell when to work it out again.
 std::uint64_t GeracaoDosTextos();
+// Counts a change of texts made without the calls above (a whole list freed at once).
+void ContaMudancaDosTextos();

@@ -57,6 +57,18 @@ std::int32_t ReadInt32(std::span<const std::uint8_t> Image, std::size_t At) {
                           IntToStr(static_cast<std::int64_t>(Shape) + 1) + ").");
 }
 
+// Shapes lie one after the other, but where the next begins is known only once the counts of
+// this one are read: asking for the bytes a few shapes ahead keeps the walk from waiting on
+// memory at every shape.
+void Prefetch(std::span<const std::uint8_t> Image, std::size_t At) {
+    constexpr std::size_t Ahead = 2048;
+    if (Image.size() - At > Ahead + 128) {
+        __builtin_prefetch(Image.data() + At + Ahead);
+        __builtin_prefetch(Image.data() + At + Ahead + 64);
+        __builtin_prefetch(Image.data() + At + Ahead + 128);
+    }
+}
+
 // Where one shape's parts lie in the image.
 struct ShapeSpan {
     std::size_t Points, Text, End;
@@ -200,8 +212,10 @@ void ShapeModel::LeDados(std::span<const std::uint8_t> Image) {
                                   IntToStr(Stored) + " inválido."_a);
         Size = static_cast<std::size_t>(std::min(Stored, TamObjetoVetorial));
         // The whole image is walked before the open document is touched.
-        for (std::size_t At = 4; At < Image.size(); At = ShapeAt(Image, At, Size, Count).End)
+        for (std::size_t At = 4; At < Image.size(); At = ShapeAt(Image, At, Size, Count).End) {
+            Prefetch(Image, At);
             ++Count;
+        }
         if (Count > static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max() / 2))
             throw EShapeFileError("Arquivo de objetos danificado: objetos demais."_a);
     }
@@ -210,6 +224,7 @@ void ShapeModel::LeDados(std::span<const std::uint8_t> Image) {
     FLista->Aloca(static_cast<int>(Count)); // zeroed: the bytes beyond Size stay zero
     std::size_t At = 4;
     for (std::size_t I = 0; I < Count; ++I) {
+        Prefetch(Image, At);
         const ShapeSpan Span = ShapeAt(Image, At, Size, I);
         TObjetoVetorial& Objeto = *PegaObjeto(static_cast<int>(I));
         std::memcpy(&Objeto, Image.data() + At, Size);

@@ -102,8 +102,14 @@ void ShapeModel::LimpaObjetos() {
     LimpaSelecao();
     if (!FLista)
         return;
-    for (int I = 0; I < NumeroDeObjetos(); ++I)
-        LiberaBlocos(*PegaObjeto(I));
+    // The records go with the list: only their blocks are freed, and the change of texts is
+    // counted once for the whole list.
+    for (int I = 0; I < NumeroDeObjetos(); ++I) {
+        const TObjetoVetorial& Objeto = *PegaObjeto(I);
+        Blocos::Libera(Objeto.Pontos);
+        Blocos::Libera(Objeto.TextoObjeto);
+    }
+    ContaMudancaDosTextos();
     FLista.reset();
 }
 

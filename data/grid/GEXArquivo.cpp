@@ -13,6 +13,8 @@
 
 #include <algorithm>
 #include <climits>
+#include <span>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -71,6 +73,28 @@ void AppendCell(AnsiString& Text, std::string_view Cell) {
                 Text[I] = ' ';
 }
 
+// Cells Col1..Col2 of a row (Held(Col) gives a cell's text), TAB-separated and ended by CR LF:
+// the row is measured first and written in place.
+template <class F>
+void AppendRow(AnsiString& Text, F Held, int Col1, int Col2) {
+    std::size_t Length = static_cast<std::size_t>(Col2 - Col1) + 2;
+    for (int Col = Col1; Col <= Col2; ++Col)
+        Length += Held(Col).size();
+    const std::size_t From = Text.size();
+    if (Text.capacity() < From + Length)
+        Text.reserve(std::max(From + Length, 2 * Text.capacity()));
+    Text.resize(From + Length);
+    char* Out = Text.data() + From;
+    for (int Col = Col1; Col <= Col2; ++Col) {
+        if (Col != Col1)
+            *Out++ = '\t';
+        for (const char C : Held(Col))
+            *Out++ = C == '\t' || C == '\r' || C == '\n' ? ' ' : C;
+    }
+    *Out++ = '\r';
+    *Out = '\n';
+}
+
 bool Blank(std::string_view S) {
     return std::all_of(S.begin(), S.end(), [](char C) { return static_cast<unsigned char>(C) <= ' '; });
 }
@@ -91,6 +115,18 @@ AnsiString TGEX::SheetFileText(int Col1, int Lin1, int Col2, int Lin2, int ColCh
         // Display texts raise OnTexto, which may write cells: then every text is read afresh.
         const std::span<const AnsiString> Near =
             RowInside && !Exibido ? RowStrings(Lin) : std::span<const AnsiString>();
+        if (RowInside && !Exibido && (ColChave < Col1 || ColChave > Col2) && Col1 >= 0 && Col2 < ColCount() &&
+            Col1 <= Col2) {
+            AppendRow(
+                Text,
+                [&](int Col) {
+                    return static_cast<std::size_t>(Col) < Near.size()
+                               ? std::string_view(Near[static_cast<std::size_t>(Col)])
+                               : std::string_view(CellString(Col, Lin));
+                },
+                Col1, Col2);
+            continue;
+        }
         for (int Col = Col1; Col <= Col2; ++Col) {
             std::string_view Cell;
             if (RowInside && Col >= 0 && Col < ColCount())
@@ -162,9 +198,13 @@ void TGEX::LeArquivoXY(const AnsiString& Arquivo, int X, int Y) {
         Fail("Sheet file \"" + Arquivo + "\" does not fit the grid from cell " + std::to_string(X) + ", " +
                  std::to_string(Y),
              ErrorNotEnoughMemory);
+    ReserveCellRows(static_cast<int>(Y + Lines));
     int Lin = Y;
+    std::vector<std::string_view> Pieces;
     SheetText::ForEachLine(Bytes, [&](std::string_view Line) {
-        SheetText::ForEachPiece(Line, [&](int I, std::string_view Piece) { SetCells(X + I, Lin, AnsiString(Piece)); });
+        Pieces.clear();
+        SheetText::ForEachPiece(Line, [&](int, std::string_view Piece) { Pieces.push_back(Piece); });
+        SetRowCells(X, Lin, Pieces);
         ++Lin;
         return true;
     });

@@ -13,8 +13,11 @@ template <class F>
 void ForEachLine(std::string_view Text, F Fn) {
     std::size_t Pos = 0;
     while (Pos < Text.size()) {
-        const std::size_t End = Text.find_first_of("\r\n", Pos);
-        if (End == std::string_view::npos) {
+        // A plain scan: find_first_of asks the two-byte set about every byte of the text.
+        std::size_t End = Pos;
+        while (End < Text.size() && Text[End] != '\r' && Text[End] != '\n')
+            ++End;
+        if (End == Text.size()) {
             if (!Fn(Text.substr(Pos)))
                 return;
             break;

@@ -6,8 +6,10 @@
 
 #include "platform/rtl/AnsiString.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <span>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -32,6 +34,14 @@ public:
     }
     // True when the text changed.
     bool Set(int Col, int Row, const AnsiString& Value);
+    // Cells Col, Col + 1, ... of Row take Texts, as Set would one by one, with the row's room
+    // made once; calls Changed(Col) for every cell whose text changed.
+    template <class F>
+    void SetRow(int Col, int Row, std::span<const std::string_view> Texts, F Changed);
+    // Room for Rows rows near the origin, so a sheet read row after row never moves them.
+    void ReserveRows(std::size_t Rows) {
+        FRows.reserve(std::min<std::size_t>(Rows, NearRows));
+    }
     // Rows First, First + 1, ... take the texts of columns 0..Cols-1 of the rows Order names,
     // each named at most once; the other columns stay. False, and nothing moved, when a row
     // or column lies in the far part (the caller moves cell by cell then).
@@ -52,3 +62,42 @@ private:
     std::vector<std::vector<AnsiString>> FRows;
     std::unordered_map<std::uint64_t, AnsiString> FFar;
 };
+
+template <class F>
+void TCellStore::SetRow(int Col, int Row, std::span<const std::string_view> Texts, F Changed) {
+    const auto N = static_cast<int>(Texts.size());
+    if (Col < 0 || Row < 0 || !Near(Col + N - 1, Row)) {
+        for (int I = 0; I < N; ++I)
+            if (Set(Col + I, Row, AnsiString(Texts[static_cast<std::size_t>(I)])))
+                Changed(Col + I);
+        return;
+    }
+    // The row grows to its last text that is not empty: an empty text past its end leaves
+    // it as it is, as Set does.
+    int Last = N - 1;
+    while (Last >= 0 && Texts[static_cast<std::size_t>(Last)].empty())
+        --Last;
+    const auto R = static_cast<std::size_t>(Row);
+    if (Last >= 0) {
+        if (R >= FRows.size())
+            FRows.resize(R + 1);
+        auto& Line = FRows[R];
+        const auto Need = static_cast<std::size_t>(Col + Last + 1);
+        if (Line.size() < Need)
+            Line.resize(Need);
+    }
+    if (R >= FRows.size())
+        return;
+    auto& Line = FRows[R];
+    for (int I = 0; I < N; ++I) {
+        const auto C = static_cast<std::size_t>(Col + I);
+        if (C >= Line.size())
+            break;
+        AnsiString& Text = Line[C];
+        const std::string_view Value = Texts[static_cast<std::size_t>(I)];
+        if (Text == Value)
+            continue;
+        Text.assign(Value);
+        Changed(Col + I);
+    }
+}

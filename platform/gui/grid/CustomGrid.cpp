@@ -211,6 +211,11 @@ TGridCoord TCustomGrid::MouseToCell(int X, int Y) const {
     return TGridCoord{C, R};
 }
 
+bool TCustomGrid::RowOnScreen(int ARow) const {
+    const Axis V = Vert();
+    return V.Start(ARow) >= 0 && V.Extent(ARow) != 0;
+}
+
 void TCustomGrid::InvalidateCell(int ACol, int ARow) {
     const TRect R = CellRect(ACol, ARow);
     if (R.Right > R.Left)

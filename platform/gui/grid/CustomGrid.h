@@ -126,6 +126,8 @@ protected:
     // A cell's text changed in code: an editor open on it takes the text again, unless the
     // change is the editor's own text being stored.
     void InvalidateEditor(int ACol, int ARow);
+    // False when no cell of the row lies on the screen (scrolled away, hidden, past the edge).
+    bool RowOnScreen(int ARow) const;
 
 private:
     struct Axis; // where tracks lie along one direction

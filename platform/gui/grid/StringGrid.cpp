@@ -80,6 +80,21 @@ void TStringGrid::SetCells(int ACol, int ARow, const AnsiString& Value) {
     InvalidateEditor(ACol, ARow);
 }
 
+void TStringGrid::SetRowCells(int ACol, int ARow, std::span<const std::string_view> Texts) {
+    if (ARow < 0 || static_cast<std::size_t>(std::max(0, -ACol)) >= Texts.size())
+        return;
+    if (ACol < 0) { // negative columns hold nothing
+        Texts = Texts.subspan(static_cast<std::size_t>(-ACol));
+        ACol = 0;
+    }
+    const bool OnScreen = RowOnScreen(ARow);
+    FCells.SetRow(ACol, ARow, Texts, [&](int C) {
+        if (OnScreen)
+            InvalidateCell(C, ARow);
+        InvalidateEditor(C, ARow);
+    });
+}
+
 void TStringGrid::MoveRowTexts(int First, std::span<const int> Order, int Cols) {
     if (First >= 0 && FCells.PermuteRows(First, Order, Cols)) {
         Invalidate();

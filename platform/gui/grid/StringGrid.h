@@ -7,8 +7,11 @@
 #include "platform/gui/grid/DrawGrid.h"
 #include "platform/rtl/StringList.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
+#include <span>
+#include <string_view>
 #include <unordered_map>
 
 class TStringGrid;
@@ -53,6 +56,11 @@ public:
     // last cells are empty; columns past 1,023 read through CellString only).
     std::span<const AnsiString> RowStrings(int ARow) const { return FCells.Row(ARow); }
     void SetCells(int ACol, int ARow, const AnsiString& Value);
+    // Cells ACol, ACol + 1, ... of ARow take Texts: SetCells for each, with the row's room
+    // made once and its place on the screen found once (a sheet read walks 100,000 rows).
+    void SetRowCells(int ACol, int ARow, std::span<const std::string_view> Texts);
+    // Room for Rows rows of texts, for a caller about to fill them in order.
+    void ReserveCellRows(int Rows) { FCells.ReserveRows(static_cast<std::size_t>(std::max(0, Rows))); }
     TObject* Objects(int ACol, int ARow) const;
     void SetObjects(int ACol, int ARow, TObject* Value);
     TStrings& Cols(int Index);

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -52,6 +53,41 @@ TEST(CellStoreTest, MovingRowsTakesTheNamedColumnsOnly) {
     EXPECT_EQ(Store.Get(0, 10), "");
     EXPECT_FALSE(Store.PermuteRows(0, std::vector<int>{1 << 22}, 3)) << "a far row moves cell by cell";
     EXPECT_FALSE(Store.PermuteRows(0, std::vector<int>{0}, 2000)) << "so do far columns";
+}
+
+// A row stored at once ends as the same cells, row lengths and reported changes as the same
+// texts stored one by one, wherever it lies and whatever the row held before.
+TEST(CellStoreTest, ARowStoredAtOnceMatchesCellByCell) {
+    struct Case {
+        int Col, Row;
+        std::vector<std::string_view> Before, Texts;
+    };
+    const Case Cases[] = {
+        {0, 0, {}, {"a", "b", "c"}},
+        {2, 1, {}, {"x", "", ""}},               // empties past the end leave the row short
+        {0, 2, {"a", "b", "c", "d"}, {"a", "", "c"}}, // the same text is no change
+        {0, 3, {"a", "b"}, {"", "", "", ""}},
+        {1020, 4, {}, {"n", "m", "far", "far2", ""}}, // runs into the far columns
+        {0, (1 << 22) - 1, {}, {"last near", "x"}},
+        {0, 1 << 22, {"old"}, {"far row", "", "z"}},
+        {3, 5, {}, {}},
+    };
+    for (const Case& C : Cases) {
+        TCellStore One, All;
+        for (std::size_t I = 0; I < C.Before.size(); ++I) {
+            One.Set(static_cast<int>(I), C.Row, AnsiString(C.Before[I]));
+            All.Set(static_cast<int>(I), C.Row, AnsiString(C.Before[I]));
+        }
+        std::vector<int> ChangedOne, ChangedAll;
+        for (std::size_t I = 0; I < C.Texts.size(); ++I)
+            if (One.Set(C.Col + static_cast<int>(I), C.Row, AnsiString(C.Texts[I])))
+                ChangedOne.push_back(C.Col + static_cast<int>(I));
+        All.SetRow(C.Col, C.Row, C.Texts, [&](int Col) { ChangedAll.push_back(Col); });
+        EXPECT_EQ(ChangedAll, ChangedOne) << "row " << C.Row;
+        EXPECT_EQ(All.Row(C.Row).size(), One.Row(C.Row).size()) << "row " << C.Row;
+        for (int Col = 0; Col < C.Col + static_cast<int>(C.Texts.size()) + 2; ++Col)
+            EXPECT_EQ(All.Get(Col, C.Row), One.Get(Col, C.Row)) << "row " << C.Row << " col " << Col;
+    }
 }
 
 } // namespace
