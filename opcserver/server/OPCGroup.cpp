@@ -82,14 +82,21 @@ TComPtr<IOPCDataCallback> TOPCGroup::Callback() const {
     return ComQuery<IOPCDataCallback>(S.Get());
 }
 
-HRESULT TOPCGroup::ComErros(DWORD Count, HRESULT** ppErrors, HRESULT*& Erros) const {
+HRESULT TOPCGroup::ComErros(DWORD Count, HRESULT** ppErrors, HRESULT*& Erros, bool Argumentos) const {
     Erros = nullptr;
     if (ppErrors)
         *ppErrors = nullptr;
     if (Count == 0 || !ppErrors)
         return E_INVALIDARG;
     Erros = AlocaZerado<HRESULT>(Count);
-    return Erros ? S_OK : E_OUTOFMEMORY;
+    if (!Erros)
+        return E_OUTOFMEMORY;
+    if (!Argumentos) {
+        CoTaskMemFree(Erros);
+        Erros = nullptr;
+        return E_INVALIDARG;
+    }
+    return S_OK;
 }
 
 // IOPCGroupStateMgt ----------------------------------------------------------------------------
@@ -182,13 +189,9 @@ HRESULT TOPCGroup::AddItems(DWORD dwCount, const OPCITEMDEF* pItemArray, OPCITEM
     if (ppAddResults)
         *ppAddResults = nullptr;
     HRESULT* Erros;
-    HRESULT Hr = ComErros(dwCount, ppErrors, Erros);
-    if (Hr == S_OK && (!pItemArray || !ppAddResults))
-        Hr = E_INVALIDARG;
-    if (FAILED(Hr)) {
-        CoTaskMemFree(Erros);
+    const HRESULT Hr = ComErros(dwCount, ppErrors, Erros, pItemArray && ppAddResults);
+    if (FAILED(Hr))
         return Hr;
-    }
     auto* Resultados = AlocaZerado<OPCITEMRESULT>(dwCount);
     if (!Resultados) {
         CoTaskMemFree(Erros);
@@ -232,13 +235,9 @@ HRESULT TOPCGroup::ValidateItems(DWORD dwCount, const OPCITEMDEF* pItemArray, BO
     if (ppValidationResults)
         *ppValidationResults = nullptr;
     HRESULT* Erros;
-    HRESULT Hr = ComErros(dwCount, ppErrors, Erros);
-    if (Hr == S_OK && (!pItemArray || !ppValidationResults))
-        Hr = E_INVALIDARG;
-    if (FAILED(Hr)) {
-        CoTaskMemFree(Erros);
+    const HRESULT Hr = ComErros(dwCount, ppErrors, Erros, pItemArray && ppValidationResults);
+    if (FAILED(Hr))
         return Hr;
-    }
     auto* Resultados = AlocaZerado<OPCITEMRESULT>(dwCount);
     if (!Resultados) {
         CoTaskMemFree(Erros);
@@ -260,13 +259,9 @@ HRESULT TOPCGroup::ValidateItems(DWORD dwCount, const OPCITEMDEF* pItemArray, BO
 
 HRESULT TOPCGroup::RemoveItems(DWORD dwCount, const OPCHANDLE* phServer, HRESULT** ppErrors) {
     HRESULT* Erros;
-    HRESULT Hr = ComErros(dwCount, ppErrors, Erros);
-    if (Hr == S_OK && !phServer)
-        Hr = E_INVALIDARG;
-    if (FAILED(Hr)) {
-        CoTaskMemFree(Erros);
+    const HRESULT Hr = ComErros(dwCount, ppErrors, Erros, phServer);
+    if (FAILED(Hr))
         return Hr;
-    }
     for (DWORD I = 0; I < dwCount; ++I) {
         const auto It = std::find_if(FItens.begin(), FItens.end(),
                                      [&](const auto& Item) { return Item->HandleServidor == phServer[I]; });
@@ -281,13 +276,9 @@ HRESULT TOPCGroup::RemoveItems(DWORD dwCount, const OPCHANDLE* phServer, HRESULT
 
 HRESULT TOPCGroup::SetActiveState(DWORD dwCount, const OPCHANDLE* phServer, BOOL bActive, HRESULT** ppErrors) {
     HRESULT* Erros;
-    HRESULT Hr = ComErros(dwCount, ppErrors, Erros);
-    if (Hr == S_OK && !phServer)
-        Hr = E_INVALIDARG;
-    if (FAILED(Hr)) {
-        CoTaskMemFree(Erros);
+    const HRESULT Hr = ComErros(dwCount, ppErrors, Erros, phServer);
+    if (FAILED(Hr))
         return Hr;
-    }
     for (DWORD I = 0; I < dwCount; ++I) {
         if (TOPCItem* Item = ItemDoHandle(phServer[I])) {
             Item->Ativo = bActive;
@@ -303,13 +294,9 @@ HRESULT TOPCGroup::SetActiveState(DWORD dwCount, const OPCHANDLE* phServer, BOOL
 HRESULT TOPCGroup::SetClientHandles(DWORD dwCount, const OPCHANDLE* phServer, const OPCHANDLE* phClient,
                                     HRESULT** ppErrors) {
     HRESULT* Erros;
-    HRESULT Hr = ComErros(dwCount, ppErrors, Erros);
-    if (Hr == S_OK && (!phServer || !phClient))
-        Hr = E_INVALIDARG;
-    if (FAILED(Hr)) {
-        CoTaskMemFree(Erros);
+    const HRESULT Hr = ComErros(dwCount, ppErrors, Erros, phServer && phClient);
+    if (FAILED(Hr))
         return Hr;
-    }
     for (DWORD I = 0; I < dwCount; ++I) {
         if (TOPCItem* Item = ItemDoHandle(phServer[I]))
             Item->HandleCliente = phClient[I];
@@ -323,13 +310,9 @@ HRESULT TOPCGroup::SetClientHandles(DWORD dwCount, const OPCHANDLE* phServer, co
 HRESULT TOPCGroup::SetDatatypes(DWORD dwCount, const OPCHANDLE* phServer, const VARTYPE* pRequestedDatatypes,
                                 HRESULT** ppErrors) {
     HRESULT* Erros;
-    HRESULT Hr = ComErros(dwCount, ppErrors, Erros);
-    if (Hr == S_OK && (!phServer || !pRequestedDatatypes))
-        Hr = E_INVALIDARG;
-    if (FAILED(Hr)) {
-        CoTaskMemFree(Erros);
+    const HRESULT Hr = ComErros(dwCount, ppErrors, Erros, phServer && pRequestedDatatypes);
+    if (FAILED(Hr))
         return Hr;
-    }
     for (DWORD I = 0; I < dwCount; ++I) {
         TOPCItem* Item = ItemDoHandle(phServer[I]);
         if (!Item)
@@ -369,13 +352,9 @@ HRESULT TOPCGroup::Read(OPCDATASOURCE dwSource, DWORD dwCount, const OPCHANDLE* 
     if (ppItemValues)
         *ppItemValues = nullptr;
     HRESULT* Erros;
-    HRESULT Hr = ComErros(dwCount, ppErrors, Erros);
-    if (Hr == S_OK && (!phServer || !ppItemValues))
-        Hr = E_INVALIDARG;
-    if (FAILED(Hr)) {
-        CoTaskMemFree(Erros);
+    const HRESULT Hr = ComErros(dwCount, ppErrors, Erros, phServer && ppItemValues);
+    if (FAILED(Hr))
         return Hr;
-    }
     auto* Estados = AlocaZerado<OPCITEMSTATE>(dwCount);
     if (!Estados) {
         CoTaskMemFree(Erros);
@@ -407,13 +386,9 @@ HRESULT TOPCGroup::Read(OPCDATASOURCE dwSource, DWORD dwCount, const OPCHANDLE* 
 HRESULT TOPCGroup::Write(DWORD dwCount, const OPCHANDLE* phServer, const VARIANT* pItemValues,
                          HRESULT** ppErrors) {
     HRESULT* Erros;
-    HRESULT Hr = ComErros(dwCount, ppErrors, Erros);
-    if (Hr == S_OK && (!phServer || !pItemValues))
-        Hr = E_INVALIDARG;
-    if (FAILED(Hr)) {
-        CoTaskMemFree(Erros);
+    const HRESULT Hr = ComErros(dwCount, ppErrors, Erros, phServer && pItemValues);
+    if (FAILED(Hr))
         return Hr;
-    }
     TTabelaOPC* Tabela = TabelaOPC();
     for (DWORD I = 0; I < dwCount; ++I) {
         TOPCItem* Item = ItemDoHandle(phServer[I]);
@@ -443,7 +418,7 @@ HRESULT TOPCGroup::Enfileira(TTipoPedido Tipo, DWORD Count, const OPCHANDLE* phS
     if (Tipo == tpLeitura && (!Tabela || !Tabela->Assincrono()))
         return E_FAIL;
     HRESULT* Erros;
-    const HRESULT Hr = ComErros(Count, ppErrors, Erros);
+    const HRESULT Hr = ComErros(Count, ppErrors, Erros, true);
     if (FAILED(Hr))
         return Hr;
     auto Pedido = std::make_unique<TAsyncIO2>(this, Tipo, Tipo == tpLeitura ? DWORD(OPC_DS_DEVICE) : DWORD(0), Transacao);

@@ -90,7 +90,9 @@ public:
     class TUsoInterno; // a reference the server holds while the group ticks
 
 private:
-    HRESULT ComErros(DWORD Count, HRESULT** ppErrors, HRESULT*& Erros) const;
+    // The per-entry error array every list call answers with; Argumentos false (an input
+    // array missing) is E_INVALIDARG once the count and the allocation have been checked.
+    HRESULT ComErros(DWORD Count, HRESULT** ppErrors, HRESULT*& Erros, bool Argumentos) const;
     HRESULT Enfileira(TTipoPedido Tipo, DWORD Count, const OPCHANDLE* phServer, const VARIANT* Valores,
                       DWORD Transacao, DWORD* pdwCancelID, HRESULT** ppErrors);
     void DisparaPendentes(TDateTime Agora);
