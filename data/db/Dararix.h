@@ -234,12 +234,14 @@ public:
     AnsiString levirtual(std::string_view Nome);
     void lecampostring(std::string_view Campo, int Registro, AnsiString& Texto);
     void gravacampostring(std::string_view Campo, std::string_view Texto, int Registro);
+    // Field Campo of the first record, from record 0, whose CampoChave holds Chave; empty
+    // when none (DararixAchado.cpp). The current record is left as it was.
     void lecampoachado(std::string_view Campo, std::string_view CampoChave, AnsiString& Texto,
-                       std::string_view Chave); // not built yet (needs the code index)
+                       std::string_view Chave);
     void lecampoachado2(std::string_view Campo, std::string_view CampoChave, AnsiString& Texto,
-                        std::string_view Chave); // not built yet
+                        std::string_view Chave);
     void lecampoachado3(std::string_view CampoChave, std::string_view CampoResultado,
-                        AnsiString& Texto, std::string_view Chave); // not built yet
+                        AnsiString& Texto, std::string_view Chave);
     void limpacampos();
 
     // ---- dBase files.
@@ -493,6 +495,12 @@ private:
     bool TrocaArquivoDeDados(const std::function<bool(TStream&)>& Escreve, std::string_view Velho);
     void Compacta(int N, bool ComoTexto);
     int PosicaoLivre(int N, int Forma);
+    // The lookups' keeping of the current record (DararixAchado.cpp).
+    struct TRegistroGuardado;
+    TRegistroGuardado GuardaRegistro();
+    void DevolveRegistro(const TRegistroGuardado& G);
+    AnsiString CampoDoAchado(std::string_view Campo, const std::function<int()>& Achar);
+    AnsiString TextoNoCampo(int Numero, std::string_view Texto);
     // Hit list scans (DararixAcertos.cpp).
     bool TestaRegistro(bool& Para);
     void FazQueryLocal(TIArqMem* Lista);
