@@ -74,6 +74,9 @@ void ReiniciaMensagensDeDisco() { MensagemDeDiscoMostrada = false; }
 TDararix::TDararix(TComponent* AOwner) : TComponent(AOwner) {
     FCampos.reserve(MaximoCampos);
     FIndice.TamRegistro = 4;
+    ListaExcluidos.TamRegistro = 4;
+    // The compiled query is the one of this text: any change of SQL makes it compile again.
+    FSQL.OnChange = [this](TObject*) { ++FVersaoSQL; };
 }
 
 TDararix::~TDararix() {
@@ -223,6 +226,7 @@ bool TDararix::DeclaraLinha(const AnsiString& Linha) {
 }
 
 void TDararix::FazLista() {
+    ++FVersaoCampos; // queries compiled against the old field table name other fields
     dbf = NomeDBF(FNome);
     FNomes.Clear();
     FTitulos.Clear();

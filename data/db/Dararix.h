@@ -26,6 +26,13 @@
 class TCanvas;
 class TDararix;
 class TStream;
+namespace DararixConsulta {
+struct TConsulta;
+struct TLinha;
+struct TClausula;
+struct TOperando;
+struct TExpressao;
+} // namespace DararixConsulta
 
 // Raised by an operation of the component that this build does not have yet.
 ZENT_DECLARE_EXCEPTION(EDararixNaoConstruido, Exception);
@@ -95,7 +102,7 @@ public:
     int Registro = 0; // not read
     int TamReg = 1;
     TStringList& SQL() { return FSQL; }
-    void SetSQL(const TStrings& Value) { FSQL.Assign(Value); }
+    void SetSQL(const TStrings& Value) { FSQL.Assign(Value); ++FVersaoSQL; }
     int Erro() const { return FErro; }
     void SetErro(int Value) { FErro = Value; }
     int Posicao = 0;
@@ -389,6 +396,17 @@ public:
     bool Pesquisa(void* P, int Tipo);
     bool PProximo(int Tipo);
 
+    // ---- The query engine (DararixConsulta.cpp). Operator codes, the condition test of one
+    // value against one operand for a field type (errors 20 to 25), and the record test of the
+    // current record against SQL (errors 26 to 29; it may assign fields and, with
+    // LiberaTroca, write the record).
+    static std::uint8_t codigooperador(std::string_view Op);
+    bool testacondicao(std::string_view Valor, std::string_view Op, int TipoCampo, std::string_view Operando);
+    bool testaregistro();
+    // Records the memory scans skip: 32-bit record numbers, taken in at a scan's first step.
+    // Empty unless the program fills it.
+    TIArqMem ListaExcluidos;
+
     // ---- Form binding (not built yet).
     void AssociaForm(TComponent* Form);
     void form2banco(TComponent* Form);
@@ -501,6 +519,17 @@ private:
     void DevolveRegistro(const TRegistroGuardado& G);
     AnsiString CampoDoAchado(std::string_view Campo, const std::function<int()>& Achar);
     AnsiString TextoNoCampo(int Numero, std::string_view Texto);
+    // The query engine (DararixConsulta.cpp).
+    const DararixConsulta::TConsulta& Consulta();
+    bool PassaLinha(const DararixConsulta::TLinha& L, bool& Mudou);
+    int PassaClausula(const DararixConsulta::TClausula& C, bool& Mudou);
+    bool PassaCampo(const DararixConsulta::TClausula& C);
+    bool PassaData(const DararixConsulta::TClausula& C, bool& Mudou);
+    bool PassaRelacao(const DararixConsulta::TClausula& C);
+    bool PassaExpressao(const DararixConsulta::TExpressao& E);
+    bool NomeGravavel(const AnsiString& Nome);
+    bool Condicao(std::string_view Valor, std::uint8_t Codigo, int TipoCampo, const DararixConsulta::TOperando& W);
+    bool ExcluidoDaVarredura(int R);
     // Hit list scans (DararixAcertos.cpp).
     bool TestaRegistro(bool& Para);
     void FazQueryLocal(TIArqMem* Lista);
@@ -538,6 +567,13 @@ private:
     bool FIndiceSalvoFlag = false;
     int FCursorMemoria = -1;   // the memory scan's index
     bool FViaIndice = false;   // the scan takes the tested fields from the code arrays
+    std::vector<int> FCodigosViaIndice; // the code fields (positions) it takes then
+    std::shared_ptr<DararixConsulta::TConsulta> FConsulta; // SQL compiled, see Consulta()
+    std::uint64_t FVersaoSQL = 1;    // grows with every change of SQL
+    std::uint64_t FVersaoCampos = 1; // grows with every new field table
+    bool FParaConsulta = false;      // the record test's stop request
+    std::vector<std::uint8_t> FExcluidos; // ListaExcluidos as one flag per record
+    bool FExcluidosCarregados = false;
 };
 
 // The disk messages of Grava and GravaSimples are shown once per run; tests start afresh.
