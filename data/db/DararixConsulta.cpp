@@ -508,8 +508,11 @@ bool TDararix::Condicao(std::string_view Valor, std::uint8_t Codigo, int TipoCam
         Falha(E);
         return false;
     }
-    AnsiString Copia(Valor);
-    const std::string_view V = PreparaValor(Copia);
+    // v trimmed (one blank when nothing is left), as the caller wrote it: the record test
+    // upper-cases field texts before they come here.
+    std::string_view V = Valor;
+    const std::size_t I = V.find_first_not_of(' ');
+    V = I == std::string_view::npos ? std::string_view(" ") : V.substr(I, V.find_last_not_of(' ') - I + 1);
     switch (TipoCampo) {
     case tcString:
     case tcStrig:
@@ -700,9 +703,10 @@ bool TDararix::PassaCampo(const TClausula& C) {
         }
     }
     AnsiString V = lecampon(C.Numero);
+    const std::string_view Preparado = PreparaValor(V);
     if (C.Tipo == tcString || C.Tipo == tcStrig || C.Tipo == tcStrig0 || C.Tipo == tcChar)
-        return CondicaoTexto(PreparaValor(V), C.Codigo, C.DoCampo.Texto);
-    return Condicao(V, C.Codigo, C.Tipo, C.DoCampo);
+        return CondicaoTexto(Preparado, C.Codigo, C.DoCampo.Texto);
+    return Condicao(Preparado, C.Codigo, C.Tipo, C.DoCampo);
 }
 
 namespace {
