@@ -9,8 +9,12 @@
 #include "platform/rtl/DateFormat.h"
 #include "platform/rtl/IntConvert.h"
 
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
-#include <sstream>
+#include <random>
 
 namespace {
 
@@ -598,6 +602,205 @@ TEST_F(RegistrosTest, CancelAndProgress) {
     EXPECT_EQ(D.Posicao, 2);
     D.Proximo();
     EXPECT_EQ(D.Posicao, -1) << "cancelled at record 3";
+}
+
+} // namespace
+
+namespace {
+
+// Random records and random queries, the hits against the same query worked out here record
+// by record from the values written: whole numbers as numbers, floating point through its 15
+// significant digits, texts upper-cased and trimmed.
+struct TLinhaAleatoria {
+    int Idade, Q;
+    double Valor;
+    std::string Nome, Sigla;
+};
+
+std::string Maiusculo(std::string S) {
+    for (char& C : S)
+        C = static_cast<char>(std::toupper(static_cast<unsigned char>(C)));
+    return S;
+}
+
+std::string Aparado(const std::string& S) {
+    const auto I = S.find_first_not_of(' ');
+    if (I == std::string::npos)
+        return " ";
+    return S.substr(I, S.find_last_not_of(' ') - I + 1);
+}
+
+double Quinze(double X) {
+    char B[64];
+    std::snprintf(B, sizeof B, "%.15g", X);
+    return std::strtod(B, nullptr);
+}
+
+template <typename T>
+bool Ordem(T A, T B, const std::string& Op) {
+    if (Op == "=" || Op == "N<>") return A == B;
+    if (Op == "<>" || Op == "N=") return A != B;
+    if (Op == ">" || Op == "N<=") return A > B;
+    if (Op == "<" || Op == "N>=") return A < B;
+    if (Op == ">=" || Op == "N<") return A >= B;
+    if (Op == "<=" || Op == "N>") return A <= B;
+    ADD_FAILURE() << "operator " << Op;
+    return false;
+}
+
+bool TextoPassa(const std::string& Campo, const std::string& Op, const std::string& Valor) {
+    const std::string V = Aparado(Maiusculo(Campo)), W = Maiusculo(Valor);
+    const bool Comeca = !W.empty() && V.size() >= W.size() && V.compare(0, W.size(), W) == 0;
+    const bool Contem = !W.empty() && V.find(W) != std::string::npos;
+    const bool Termina = V.size() >= W.size() && V.compare(V.size() - W.size(), W.size(), W) == 0;
+    if (Op == "I") return Comeca;
+    if (Op == "NI") return !Comeca;
+    if (Op == "C") return Contem;
+    if (Op == "NC") return !Contem;
+    if (Op == "T") return Termina;
+    if (Op == "NT") return !Termina;
+    if (Op == "V") return V == " ";
+    if (Op == "NV") return V != " ";
+    return Ordem(V.compare(W), 0, Op);
+}
+
+struct TClausulaAleatoria {
+    std::string Campo, Op, Valor;
+    bool Passa(const TLinhaAleatoria& L, int R) const {
+        if (Campo == "@IND") return Ordem<long>(R, std::stol(Valor), Op);
+        if (Campo == "IDADE") return Ordem<long>(L.Idade, std::stol(Valor), Op);
+        if (Campo == "Q") return Ordem<long>(L.Q, std::stol(Valor), Op);
+        if (Campo == "VALOR") return Ordem(Quinze(L.Valor), std::strtod(Valor.c_str(), nullptr), Op);
+        return TextoPassa(Campo == "NOME" ? L.Nome : L.Sigla, Op, Valor);
+    }
+};
+
+std::vector<std::vector<TClausulaAleatoria>> ConsultaAleatoria(std::mt19937& G) {
+    const char* const Ordens[] = {"=", ">", "<", ">=", "<=", "<>", "N=", "N>", "N<", "N>=", "N<="};
+    const char* const Textos[] = {"=", ">", "<", ">=", "<=", "<>", "N=", "I", "NI", "C", "NC", "T", "NT", "V", "NV"};
+    auto Um = [&](int N) { return std::uniform_int_distribution<int>(0, N - 1)(G); };
+    auto Letras = [&](const char* A, int Max) {
+        std::string S;
+        for (int I = 1 + Um(Max); I > 0; --I)
+            S += A[Um(static_cast<int>(std::strlen(A)))];
+        return S;
+    };
+    std::vector<std::vector<TClausulaAleatoria>> Q(static_cast<std::size_t>(1 + Um(3)));
+    for (auto& Linha : Q) {
+        for (int I = 1 + Um(3); I > 0; --I) {
+            TClausulaAleatoria C;
+            switch (Um(6)) {
+            case 0: C = {"IDADE", Ordens[Um(11)], std::to_string(Um(201) - 50)}; break;
+            case 1: C = {"Q", Ordens[Um(11)], std::to_string(Um(11) - 5)}; break;
+            case 2: {
+                char B[32];
+                std::snprintf(B, sizeof B, "%.1f", (Um(201) - 100) / 10.0);
+                C = {"VALOR", Ordens[Um(11)], B};
+                break;
+            }
+            case 3: C = {"NOME", Textos[Um(15)], Letras("ABCabc", 2)}; break;
+            case 4: C = {"SIGLA", Textos[Um(15)], Letras("XYZxy", 2)}; break;
+            default: C = {"@IND", Ordens[Um(11)], std::to_string(Um(400))}; break;
+            }
+            if (C.Op.find('V') != std::string::npos)
+                C.Valor.clear();
+            Linha.push_back(C);
+        }
+    }
+    return Q;
+}
+
+class AleatorioTest : public DbTest {};
+
+TEST_F(AleatorioTest, ScansMatchARecordByRecordEvaluation) {
+    for (unsigned Semente : {1u, 2u, 3u, 4u, 5u}) {
+        SCOPED_TRACE("seed " + std::to_string(Semente));
+        std::mt19937 G(Semente);
+        auto Um = [&](int N) { return std::uniform_int_distribution<int>(0, N - 1)(G); };
+        TDararix D(nullptr);
+        Declara(D, Path("aleatorio" + std::to_string(Semente) + ".dat"),
+                {"IDADE:LONGINT;", "Q:SMALLINT;", "VALOR:DOUBLE;", "NOME:STRING;[12]", "SIGLA:STRIG;[4]"});
+        std::vector<TLinhaAleatoria> Dados;
+        for (int R = 0; R < 400; ++R) {
+            TLinhaAleatoria L{Um(201) - 50, Um(11) - 5, (Um(201) - 100) * 0.1, "", ""};
+            for (int I = Um(6); I > 0; --I)
+                L.Nome += "ABCab "[Um(6)];
+            for (int I = Um(4); I > 0; --I)
+                L.Sigla += "XYZxy"[Um(5)];
+            D.Posicao = R;
+            D.gravacampointeiro("IDADE", L.Idade);
+            D.gravacampointeiro("Q", L.Q);
+            D.gravacampofloat("VALOR", L.Valor);
+            D.gravacampo("NOME", L.Nome);
+            D.gravacampo("SIGLA", L.Sigla);
+            D.Grava();
+            L.Sigla = Aparado(L.Sigla); // a STRIG keeps no blanks at its ends
+            Dados.push_back(L);
+        }
+        int Seletivas = 0; // queries that keep some records and drop others
+        for (int Vez = 0; Vez < 40; ++Vez) {
+            const auto Q = ConsultaAleatoria(G);
+            std::string Texto;
+            for (const auto& Linha : Q) {
+                for (const auto& C : Linha)
+                    Texto += C.Campo + " " + C.Op + (C.Valor.empty() ? "" : " " + C.Valor) + " ";
+                Texto += "\n";
+            }
+            SCOPED_TRACE(Texto);
+            // Over all records, or over a random list of them in its own order.
+            TIArqMem Lista;
+            Lista.TamRegistro = 4;
+            const bool SobreLista = Vez % 4 == 3;
+            std::vector<std::int32_t> Caminho;
+            for (int R = 0; R < 400; ++R)
+                if (!SobreLista || Um(3) == 0)
+                    Caminho.push_back(R);
+            if (SobreLista) {
+                std::shuffle(Caminho.begin(), Caminho.end(), G);
+                for (std::int32_t R : Caminho) {
+                    Lista.GaranteIndice(Lista.Total);
+                    std::memcpy(Lista.PonteiroDe(Lista.Total - 1), &R, 4);
+                }
+            }
+            std::vector<std::int32_t> Esperado;
+            for (std::int32_t R : Caminho) {
+                bool Todas = true;
+                for (const auto& Linha : Q)
+                    Todas = Todas && std::any_of(Linha.begin(), Linha.end(), [&](const TClausulaAleatoria& C) {
+                                return C.Passa(Dados[static_cast<std::size_t>(R)], R);
+                            });
+                if (Todas)
+                    Esperado.push_back(R);
+            }
+            PoeSQL(D, Texto);
+            // Records read one by one, through the read cache, and over the code arrays.
+            const int Forma = Vez % 3;
+            D.CacheDeLeitura = Forma == 1;
+            if (Forma == 2 && !D.manterindiceporcodigo) {
+                TStringList C;
+                for (const char* N : {"IDADE", "Q", "VALOR", "NOME", "SIGLA"})
+                    C.Add(N);
+                D.Setcampocodigos(C);
+                D.manterindiceporcodigo = true;
+                D.montaindiceporcodigos();
+            }
+            D.manterindiceporcodigo = Forma == 2;
+            if (SobreLista)
+                D.FazQuerysobreQuerymemoria(Lista);
+            else
+                D.fazquery();
+            EXPECT_EQ(Hits(D), Esperado) << "form " << Forma;
+            EXPECT_EQ(D.Erro(), 0);
+            Seletivas += !Esperado.empty() && Esperado.size() < Caminho.size();
+            if (SobreLista || Vez % 5 != 0)
+                continue;
+            std::vector<std::int32_t> Vistos;
+            for (D.Primeiro(); D.Posicao != -1; D.Proximo())
+                Vistos.push_back(D.Posicao);
+            EXPECT_EQ(Vistos, Esperado) << "walk";
+        }
+        EXPECT_GT(Seletivas, 10);
+    }
 }
 
 } // namespace
