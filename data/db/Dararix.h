@@ -530,6 +530,7 @@ private:
     bool NomeGravavel(const AnsiString& Nome);
     bool Condicao(std::string_view Valor, std::uint8_t Codigo, int TipoCampo, const DararixConsulta::TOperando& W);
     bool ExcluidoDaVarredura(int R);
+    bool CopiaCodigosDoIndice(int R);
     // Hit list scans (DararixAcertos.cpp).
     bool TestaRegistro(bool& Para);
     void FazQueryLocal(TIArqMem* Lista);
@@ -567,7 +568,11 @@ private:
     bool FIndiceSalvoFlag = false;
     int FCursorMemoria = -1;   // the memory scan's index
     bool FViaIndice = false;   // the scan takes the tested fields from the code arrays
-    std::vector<int> FCodigosViaIndice; // the code fields (positions) it takes then
+    struct TCodigoViaIndice {
+        int K = 0; // the code field's position
+        std::uint16_t Deslocamento = 0, Tamanho = 0;
+    };
+    std::vector<TCodigoViaIndice> FCodigosViaIndice; // the code fields it takes then
     std::shared_ptr<DararixConsulta::TConsulta> FConsulta; // SQL compiled, see Consulta()
     std::uint64_t FVersaoSQL = 1;    // grows with every change of SQL
     std::uint64_t FVersaoCampos = 1; // grows with every new field table

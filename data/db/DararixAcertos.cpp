@@ -160,7 +160,7 @@ void TDararix::leindice(std::string_view NomeArquivo) {
 // record test decides, and its stop request (an undeclared field) ends the scan.
 bool TDararix::TestaRegistro(bool& Para) {
     Para = false;
-    if (Vazio(FSQL))
+    if (!Consulta().TemLinha)
         return true;
     FParaConsulta = false;
     const bool Passa = testaregistro();
@@ -234,10 +234,8 @@ void TDararix::ProximoMemoria(TIArqMem* Lista) {
             Posicao = -1;
             return;
         }
-        if (FViaIndice) {
+        if (FViaIndice && CopiaCodigosDoIndice(Posicao)) {
             // Only the fields the query tests, from their arrays: no record is read.
-            for (int K : FCodigosViaIndice)
-                leindicestringparacampo(K, Posicao);
         } else {
             Le();
         }
@@ -253,6 +251,21 @@ void TDararix::ProximoMemoria(TIArqMem* Lista) {
             break;
     }
     Posicao = -1;
+}
+
+// The tested code fields' entries of record R into the buffer; false when an array does not
+// hold R (the record is read then).
+bool TDararix::CopiaCodigosDoIndice(int R) {
+    if (FBuffer == nullptr || R < 0)
+        return false;
+    for (const TCodigoViaIndice& C : FCodigosViaIndice) {
+        const TIArqMem* A = Codigos[static_cast<std::size_t>(C.K)].get();
+        if (A == nullptr || R >= A->Total || A->TamRegistro != C.Tamanho)
+            return false;
+    }
+    for (const TCodigoViaIndice& C : FCodigosViaIndice)
+        std::memcpy(FBuffer + C.Deslocamento, Codigos[static_cast<std::size_t>(C.K)]->PonteiroDe(R), C.Tamanho);
+    return true;
 }
 
 // ---- Queries over all records or over a list.

@@ -928,8 +928,11 @@ void TDararix::checaqueryviaindice() {
                 Via = false;
                 return false;
             }
-            if (std::find(FCodigosViaIndice.begin(), FCodigosViaIndice.end(), K) == FCodigosViaIndice.end())
-                FCodigosViaIndice.push_back(K);
+            if (std::none_of(FCodigosViaIndice.begin(), FCodigosViaIndice.end(),
+                             [K](const TCodigoViaIndice& C) { return C.K == K; })) {
+                const TCampoDararix& F = FCampos[static_cast<std::size_t>(N - 1)];
+                FCodigosViaIndice.push_back({K, F.Deslocamento, F.Tamanho});
+            }
             return true;
         });
     }

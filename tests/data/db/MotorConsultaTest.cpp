@@ -157,6 +157,19 @@ TEST_F(MotorTest, ConditionTestByFieldType) {
 // syntax, record 5's nickname an expression's.
 class RegistrosTest : public DbTest {
 protected:
+    // "MES" is the program's start-up month, which other tests may have moved: today's here.
+    RegistrosTest() : FAno(AnoHoje), FMes(MesHoje) {
+        int A, M, Dia;
+        DecodeDate(Date(), A, M, Dia);
+        AnoHoje = static_cast<std::uint16_t>(A);
+        MesHoje = static_cast<std::uint16_t>(M);
+    }
+    ~RegistrosTest() override {
+        AnoHoje = FAno;
+        MesHoje = FMes;
+    }
+    std::uint16_t FAno, FMes;
+
     void Abre(TDararix& D) {
         Declara(D, Path("motor.lbx"),
                 {"NOME:STRING;[20]", "APELIDO:STRING;[20]", "IDADE:LONGINT;", "VALOR:DOUBLE;", "ATIVO:BOOLEAN;",
