@@ -7,7 +7,9 @@
 
 #include "foundation/aleph.h"
 #include "platform/rtl/DateFormat.h"
+#include "platform/gui/Screen.h"
 #include "platform/rtl/IntConvert.h"
+#include "platform/rtl/TickCount.h"
 
 #include <algorithm>
 #include <cctype>
@@ -814,6 +816,85 @@ TEST_F(AleatorioTest, ScansMatchARecordByRecordEvaluation) {
         }
         EXPECT_GT(Seletivas, 10);
     }
+}
+
+} // namespace
+
+namespace {
+
+class ProgressoTest : public DbTest {
+protected:
+    ~ProgressoTest() override { SetTickCountSource(nullptr); }
+    void Abre(TDararix& D) {
+        Declara(D, Path("progresso.dat"), {"A:LONGINT;", "B:LONGINT;"});
+        for (int R = 0; R < 300; ++R) {
+            D.Posicao = R;
+            D.gravacampointeiro("A", 300 - R);
+            D.Grava();
+        }
+    }
+};
+
+// The screen box of a long run is shown once the run has lasted its wait, and taken down.
+TEST_F(ProgressoTest, ProgressBoxes) {
+    TDararix D(nullptr);
+    Abre(D);
+    std::uint32_t Relogio = 0;
+    int Chamadas = 0;
+    std::uint32_t PorChamada = 0, PorLeitura = 0;
+    SetTickCountSource([&] {
+        ++Chamadas;
+        return Relogio += PorChamada;
+    });
+    const int Antes = Screen->FormCount();
+    int Maximo = 0;
+    D.OnAntesLe = [&](TObject*, int&) {
+        Relogio += PorLeitura;
+        Maximo = std::max(Maximo, Screen->FormCount());
+    };
+    PoeSQL(D, "A > 10");
+    // A run over records that lasts 1.5 s: "Filtrando..." after half a second.
+    PorLeitura = 5;
+    D.fazquery2();
+    EXPECT_EQ(D.Achados, 290);
+    EXPECT_EQ(Maximo, Antes + 1);
+    EXPECT_EQ(Screen->FormCount(), Antes) << "taken down at the end";
+    // A short run shows nothing.
+    Maximo = 0;
+    PorLeitura = 1;
+    D.fazquery2();
+    EXPECT_EQ(Maximo, Antes);
+    // Over code arrays only, no record is read and no box is looked at.
+    TStringList C;
+    C.Add("A");
+    D.Setcampocodigos(C);
+    D.manterindiceporcodigo = true;
+    D.montaindiceporcodigos();
+    PorLeitura = 0;
+    PorChamada = 1000;
+    Chamadas = 0;
+    D.fazquery2();
+    EXPECT_EQ(D.Achados, 290);
+    EXPECT_LE(Chamadas, 1);
+    EXPECT_EQ(Screen->FormCount(), Antes);
+    D.manterindiceporcodigo = false;
+    // The general sort: "Ordenando..." after a second.
+    TStringList O;
+    O.Add("A");
+    D.SetOrdenacao(O);
+    D.OnAntesLe = nullptr;
+    PorChamada = 600;
+    std::vector<int> Caixas;
+    D.OnProcesso = [&](TObject*, int Tipo, int, int, bool&) {
+        if (Tipo == 5)
+            Caixas.push_back(Screen->FormCount() - Antes);
+    };
+    D.ordenatudo();
+    EXPECT_EQ(D.query_le(0), 299);
+    ASSERT_FALSE(Caixas.empty());
+    EXPECT_EQ(Caixas.front(), 0) << "not at the start";
+    EXPECT_EQ(*std::max_element(Caixas.begin(), Caixas.end()), 1);
+    EXPECT_EQ(Screen->FormCount(), Antes);
 }
 
 } // namespace
