@@ -74,6 +74,9 @@ void ReiniciaMensagensDeDisco() { MensagemDeDiscoMostrada = false; }
 TDararix::TDararix(TComponent* AOwner) : TComponent(AOwner) {
     FCampos.reserve(MaximoCampos);
     FIndice.TamRegistro = 4;
+    ListaExcluidos.TamRegistro = 4;
+    // The compiled query is the one of this text: any change of SQL makes it compile again.
+    FSQL.OnChange = [this](TObject*) { ++FVersaoSQL; };
 }
 
 TDararix::~TDararix() {
@@ -223,6 +226,7 @@ bool TDararix::DeclaraLinha(const AnsiString& Linha) {
 }
 
 void TDararix::FazLista() {
+    ++FVersaoCampos; // queries compiled against the old field table name other fields
     dbf = NomeDBF(FNome);
     FNomes.Clear();
     FTitulos.Clear();
@@ -603,15 +607,19 @@ void TDararix::LeComCache() {
         return;
     }
     std::memcpy(FBuffer, FLido.data(), static_cast<std::size_t>(TamReg));
+    // Never two slots for one record: the slots that hold records of this block are freed in
+    // one pass, and the block then takes slots round the ring without looking each one up.
+    for (TCacheSlot& S : FCache)
+        if (S.Registro >= Posicao && S.Registro < Posicao + Lidos)
+            S.Registro = -1;
     for (int I = 0; I < Lidos; ++I) {
         const std::uint8_t* Registro = FLido.data() + static_cast<std::size_t>(I) * TamReg;
-        TCacheSlot* Slot = SlotDoCache(Posicao + I); // never two slots for one record
-        if (Slot == nullptr) {
-            if (FCache.size() < static_cast<std::size_t>(RegistrosNoCache))
-                FCache.emplace_back();
-            Slot = &FCache[static_cast<std::size_t>(FProximoSlot)];
-            FProximoSlot = (FProximoSlot + 1) % RegistrosNoCache;
-        }
+        if (FCache.size() < static_cast<std::size_t>(RegistrosNoCache))
+            FCache.emplace_back();
+        if (I == 0)
+            FUltimoSlot = static_cast<std::size_t>(FProximoSlot); // the scan's next record is in the next slot
+        TCacheSlot* Slot = &FCache[static_cast<std::size_t>(FProximoSlot)];
+        FProximoSlot = (FProximoSlot + 1) % RegistrosNoCache;
         Slot->Registro = Posicao + I;
         Slot->Bytes.assign(Registro, Registro + TamReg);
     }

@@ -26,6 +26,13 @@
 class TCanvas;
 class TDararix;
 class TStream;
+namespace DararixConsulta {
+struct TConsulta;
+struct TLinha;
+struct TClausula;
+struct TOperando;
+struct TExpressao;
+} // namespace DararixConsulta
 
 // Raised by an operation of the component that this build does not have yet.
 ZENT_DECLARE_EXCEPTION(EDararixNaoConstruido, Exception);
@@ -95,7 +102,7 @@ public:
     int Registro = 0; // not read
     int TamReg = 1;
     TStringList& SQL() { return FSQL; }
-    void SetSQL(const TStrings& Value) { FSQL.Assign(Value); }
+    void SetSQL(const TStrings& Value) { FSQL.Assign(Value); ++FVersaoSQL; }
     int Erro() const { return FErro; }
     void SetErro(int Value) { FErro = Value; }
     int Posicao = 0;
@@ -234,12 +241,14 @@ public:
     AnsiString levirtual(std::string_view Nome);
     void lecampostring(std::string_view Campo, int Registro, AnsiString& Texto);
     void gravacampostring(std::string_view Campo, std::string_view Texto, int Registro);
+    // Field Campo of the first record, from record 0, whose CampoChave holds Chave; empty
+    // when none (DararixAchado.cpp). The current record is left as it was.
     void lecampoachado(std::string_view Campo, std::string_view CampoChave, AnsiString& Texto,
-                       std::string_view Chave); // not built yet (needs the code index)
+                       std::string_view Chave);
     void lecampoachado2(std::string_view Campo, std::string_view CampoChave, AnsiString& Texto,
-                        std::string_view Chave); // not built yet
+                        std::string_view Chave);
     void lecampoachado3(std::string_view CampoChave, std::string_view CampoResultado,
-                        AnsiString& Texto, std::string_view Chave); // not built yet
+                        AnsiString& Texto, std::string_view Chave);
     void limpacampos();
 
     // ---- dBase files.
@@ -387,6 +396,17 @@ public:
     bool Pesquisa(void* P, int Tipo);
     bool PProximo(int Tipo);
 
+    // ---- The query engine (DararixConsulta.cpp). Operator codes, the condition test of one
+    // value against one operand for a field type (errors 20 to 25), and the record test of the
+    // current record against SQL (errors 26 to 29; it may assign fields and, with
+    // LiberaTroca, write the record).
+    static std::uint8_t codigooperador(std::string_view Op);
+    bool testacondicao(std::string_view Valor, std::string_view Op, int TipoCampo, std::string_view Operando);
+    bool testaregistro();
+    // Records the memory scans skip: 32-bit record numbers, taken in at a scan's first step.
+    // Empty unless the program fills it.
+    TIArqMem ListaExcluidos;
+
     // ---- Form binding (not built yet).
     void AssociaForm(TComponent* Form);
     void form2banco(TComponent* Form);
@@ -493,6 +513,24 @@ private:
     bool TrocaArquivoDeDados(const std::function<bool(TStream&)>& Escreve, std::string_view Velho);
     void Compacta(int N, bool ComoTexto);
     int PosicaoLivre(int N, int Forma);
+    // The lookups' keeping of the current record (DararixAchado.cpp).
+    struct TRegistroGuardado;
+    TRegistroGuardado GuardaRegistro();
+    void DevolveRegistro(const TRegistroGuardado& G);
+    AnsiString CampoDoAchado(std::string_view Campo, const std::function<int()>& Achar);
+    AnsiString TextoNoCampo(int Numero, std::string_view Texto);
+    // The query engine (DararixConsulta.cpp).
+    const DararixConsulta::TConsulta& Consulta();
+    bool PassaLinha(const DararixConsulta::TLinha& L, bool& Mudou);
+    int PassaClausula(const DararixConsulta::TClausula& C, bool& Mudou);
+    bool PassaCampo(const DararixConsulta::TClausula& C);
+    bool PassaData(const DararixConsulta::TClausula& C, bool& Mudou);
+    bool PassaRelacao(const DararixConsulta::TClausula& C);
+    bool PassaExpressao(const DararixConsulta::TExpressao& E);
+    bool NomeGravavel(const AnsiString& Nome);
+    bool Condicao(std::string_view Valor, std::uint8_t Codigo, int TipoCampo, const DararixConsulta::TOperando& W);
+    bool ExcluidoDaVarredura(int R);
+    bool CopiaCodigosDoIndice(int R);
     // Hit list scans (DararixAcertos.cpp).
     bool TestaRegistro(bool& Para);
     void FazQueryLocal(TIArqMem* Lista);
@@ -530,6 +568,17 @@ private:
     bool FIndiceSalvoFlag = false;
     int FCursorMemoria = -1;   // the memory scan's index
     bool FViaIndice = false;   // the scan takes the tested fields from the code arrays
+    struct TCodigoViaIndice {
+        int K = 0; // the code field's position
+        std::uint16_t Deslocamento = 0, Tamanho = 0;
+    };
+    std::vector<TCodigoViaIndice> FCodigosViaIndice; // the code fields it takes then
+    std::shared_ptr<DararixConsulta::TConsulta> FConsulta; // SQL compiled, see Consulta()
+    std::uint64_t FVersaoSQL = 1;    // grows with every change of SQL
+    std::uint64_t FVersaoCampos = 1; // grows with every new field table
+    bool FParaConsulta = false;      // the record test's stop request
+    std::vector<std::uint8_t> FExcluidos; // ListaExcluidos as one flag per record
+    bool FExcluidosCarregados = false;
 };
 
 // The disk messages of Grava and GravaSimples are shown once per run; tests start afresh.

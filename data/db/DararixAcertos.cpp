@@ -3,6 +3,8 @@
 // on, union of queries, grouping with counts and the application's search event.
 #include "data/db/Dararix.h"
 
+#include "data/db/DararixConsulta.h"
+
 #include "platform/rtl/FileSystem.h"
 #include "platform/rtl/IntConvert.h"
 #include "platform/rtl/PascalStrings.h"
@@ -153,14 +155,17 @@ void TDararix::leindice(std::string_view NomeArquivo) {
 
 // ---- Walking over matching records.
 
-// The query engine's test of the record in the buffer. A query without text lets every
-// record pass; the engine that reads query texts is not in this build, so a text raises
-// rather than letting a record pass or fail on a guess.
+// The query engine's test of the record in the buffer, for the walks and scans. A query
+// without text lets every record pass (the scans then walk all records); otherwise the
+// record test decides, and its stop request (an undeclared field) ends the scan.
 bool TDararix::TestaRegistro(bool& Para) {
     Para = false;
-    if (Vazio(FSQL))
+    if (!Consulta().TemLinha)
         return true;
-    NaoConstruido("testaregistro");
+    FParaConsulta = false;
+    const bool Passa = testaregistro();
+    Para = FParaConsulta;
+    return Passa;
 }
 
 void TDararix::Primeiro() {
@@ -209,6 +214,7 @@ void TDararix::Ultimo() {
 
 void TDararix::PrimeiroMemoria(TIArqMem* Lista) {
     FCursorMemoria = FaixaLigada ? FaixaInicio - 1 : -1;
+    FExcluidosCarregados = false; // ListaExcluidos is taken in again at this scan's first step
     ProximoMemoria(Lista);
 }
 
@@ -217,6 +223,8 @@ void TDararix::ProximoMemoria(TIArqMem* Lista) {
     while (FCursorMemoria < Ultima) {
         ++FCursorMemoria;
         Posicao = Lista ? Entrada(*Lista, FCursorMemoria) : FCursorMemoria;
+        if (ExcluidoDaVarredura(Posicao))
+            continue;
         bool Cancela = false;
         if (!FViaIndice || FCursorMemoria % 500 == 0) {
             if (FazProcessoMesmo && OnProcesso)
@@ -226,10 +234,11 @@ void TDararix::ProximoMemoria(TIArqMem* Lista) {
             Posicao = -1;
             return;
         }
-        if (FViaIndice)
-            leindicesparacampo(Posicao);
-        else
+        if (FViaIndice && CopiaCodigosDoIndice(Posicao)) {
+            // Only the fields the query tests, from their arrays: no record is read.
+        } else {
             Le();
+        }
         Passo(3, Posicao, Cancela, Ultima);
         if (Cancela) {
             Posicao = -1;
@@ -244,14 +253,29 @@ void TDararix::ProximoMemoria(TIArqMem* Lista) {
     Posicao = -1;
 }
 
-// Whether the scan may take the tested fields from the code arrays is the query engine's
-// call, from the fields its conditions name; without it every record is read whole.
-void TDararix::checaqueryviaindice() { FViaIndice = false; }
+// The tested code fields' entries of record R into the buffer; false when an array does not
+// hold R (the record is read then).
+bool TDararix::CopiaCodigosDoIndice(int R) {
+    if (FBuffer == nullptr || R < 0)
+        return false;
+    for (const TCodigoViaIndice& C : FCodigosViaIndice) {
+        const TIArqMem* A = Codigos[static_cast<std::size_t>(C.K)].get();
+        if (A == nullptr || R >= A->Total || A->TamRegistro != C.Tamanho)
+            return false;
+    }
+    for (const TCodigoViaIndice& C : FCodigosViaIndice)
+        std::memcpy(FBuffer + C.Deslocamento, Codigos[static_cast<std::size_t>(C.K)]->PonteiroDe(R), C.Tamanho);
+    return true;
+}
 
 // ---- Queries over all records or over a list.
 
 void TDararix::FazQueryLocal(TIArqMem* Lista) {
     const int Ultima = Lista ? Lista->Total - 1 : Registros - 1;
+    // The compiled query is dropped when SQL no longer holds its text (a list whose change
+    // event was taken over by the program does not tell the component).
+    if (FConsulta && FConsulta->Texto != FSQL.Text())
+        ++FVersaoSQL;
     if (Processo(3, 0, Ultima))
         return;
     if (AutoAtualizaCodigos)

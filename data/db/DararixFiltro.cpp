@@ -4,6 +4,7 @@
 #include "data/db/Dararix.h"
 
 #include "data/db/DararixComparacoes.h"
+#include "data/db/DararixProgresso.h"
 #include "foundation/beth.h"
 #include "platform/rtl/DateFormat.h"
 #include "platform/rtl/IntConvert.h"
@@ -130,9 +131,12 @@ void TDararix::filtra(bool SobreAchados) {
     const int Total = SobreAchados ? static_cast<int>(Caminho.size()) : Registros;
     query_inicia(80);
     int N = 0;
+    // Runs that read records show "Filtrando..." once they have lasted half a second.
+    TProgressoDararix Progresso("Filtrando...", 500);
     for (int P = 0; Entende && P < Total; ++P) {
         const int R = SobreAchados ? Caminho[static_cast<std::size_t>(P)] : P;
         if (!TodosCodigos) {
+            Progresso.Passo(P, 0, Total - 1);
             Posicao = R;
             Le();
             if (FErro != 0)

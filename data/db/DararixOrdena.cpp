@@ -2,6 +2,7 @@
 // sort and the fast quicksort) and keeping one entry per run of equal keys.
 #include "data/db/Dararix.h"
 
+#include "data/db/DararixProgresso.h"
 #include "data/db/LServidorGeral.h"
 #include "foundation/aleph.h"
 #include "foundation/beth.h"
@@ -104,7 +105,9 @@ void TDararix::ordenaregistros(TIArqMem& Lista, int N) {
     if (FOrdenacao.Count() == 0 || Processo(5, 0, N - 1))
         return;
     long long Passos = 0;
+    TProgressoDararix Progresso("Ordenando...", 1000);
     for (int I = 1; I < N; ++I) {
+        Progresso.Passo(I, 1, N - 1);
         const std::int32_t X = Entrada(Lista, I);
         int J = I;
         bool Cancela = false;

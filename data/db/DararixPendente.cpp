@@ -6,12 +6,6 @@
 
 #include <algorithm>
 
-void TDararix::lecampoachado(std::string_view, std::string_view, AnsiString&, std::string_view) { NaoConstruido("lecampoachado"); }
-
-void TDararix::lecampoachado2(std::string_view, std::string_view, AnsiString&, std::string_view) { NaoConstruido("lecampoachado2"); }
-
-void TDararix::lecampoachado3(std::string_view, std::string_view, AnsiString&, std::string_view) { NaoConstruido("lecampoachado3"); }
-
 void TDararix::AssociaForm(TComponent*) { NaoConstruido("AssociaForm"); }
 
 void TDararix::form2banco(TComponent*) { NaoConstruido("form2banco"); }

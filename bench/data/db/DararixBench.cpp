@@ -161,6 +161,37 @@ void BM_DararixFiltro(benchmark::State& State) {
     D.Fecha();
 }
 
+// The same filter through the general query engine (fazquery: the memory scan and the record
+// test of each record): argument 0 reads every record, 1 with the read cache, 2 over the code
+// index kept in memory.
+void BM_DararixConsultaGeral(benchmark::State& State) {
+    FazArquivos();
+    TDararix D(nullptr);
+    Declara(D);
+    D.CacheDeLeitura = State.range(0) == 1;
+    if (State.range(0) == 2) {
+        TStringList C;
+        C.Add("VALOR");
+        C.Add("QTD");
+        D.Setcampocodigos(C);
+        D.manterindiceporcodigo = true;
+        D.CodigosEmMemoria = true;
+    }
+    D.Abre();
+    TStringList Q;
+    Q.Add("VALOR > 200000");
+    Q.Add("QTD = 7");
+    D.SetSQL(Q);
+    for (auto _ : State) {
+        D.fazquery();
+        benchmark::DoNotOptimize(D.Achados);
+    }
+    if (D.Achados != 200 || D.query_le(0) != 800007)
+        State.SkipWithError("the query found other records");
+    State.SetItemsProcessed(State.iterations() * D.Registros);
+    D.Fecha();
+}
+
 void BM_SQLiteFiltro(benchmark::State& State) {
     FazArquivos();
     sqlite3* Db = nullptr;
@@ -229,6 +260,7 @@ void BM_SQLiteBuscaCodigo(benchmark::State& State) {
 BENCHMARK(BM_DararixLeTodosCampos)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_SQLiteLeTodasColunas)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_DararixFiltro)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_DararixConsultaGeral)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_SQLiteFiltro)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_DararixBuscaCodigo)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SQLiteBuscaCodigo)->Unit(benchmark::kMicrosecond);

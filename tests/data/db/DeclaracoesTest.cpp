@@ -135,12 +135,6 @@ TEST_F(DeclaracoesTest, UnbuiltOperationsRaise) {
     Declara(D, Path("x.dat"), {"A:LONGINT;"});
     D.Posicao = 0;
     D.Grava();
-    TStringList Q;
-    Q.Add("A = 1");
-    D.SetSQL(Q); // a query text needs the engine's record test
-    EXPECT_THROW(D.Primeiro(), EDararixNaoConstruido);
-    EXPECT_THROW(D.fazquery(), EDararixNaoConstruido);
-    D.SetSQL(TStringList());
     EXPECT_THROW(D.gravaform(nullptr), EDararixNaoConstruido);
     // Inside Le, Grava and Abre an unbuilt step becomes their error number.
     D.Posicao = 0;
