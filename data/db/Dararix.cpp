@@ -703,8 +703,13 @@ void TDararix::Grava() {
             Falha(ErroGravar);
             return;
         }
-        if (FazForm)
-            form2banco(Owner());
+        // A form that did not go whole into the buffer is not written (gravaform's rule).
+        if (FazForm && !FormParaRegistro(Owner())) {
+            if (OnDepoisGrava)
+                OnDepoisGrava(this, Posicao);
+            Falha(ErroGravar);
+            return;
+        }
         const bool Acrescimo = Posicao >= Registros;
         std::int64_t Onde = HeaderSize + static_cast<std::int64_t>(Posicao) * TamReg;
         if (Acrescimo && GravaNoFim && !ModoINM) {

@@ -23,6 +23,7 @@
 #include <string_view>
 #include <vector>
 
+class TCampoLigado;
 class TCanvas;
 class TDararix;
 class TStream;
@@ -387,7 +388,8 @@ public:
     bool Pesquisa(void* P, int Tipo);
     bool PProximo(int Tipo);
 
-    // ---- Form binding (not built yet).
+    // ---- Form binding (DararixForm.cpp): the controls of a form that name this database
+    // (TCampoLigado) filled from the record buffer and read back into it.
     void AssociaForm(TComponent* Form);
     void form2banco(TComponent* Form);
     void banco2form(TComponent* Form);
@@ -420,6 +422,12 @@ private:
     void MensagemDeDisco(const AnsiString& Texto);
     bool DeclaraLinha(const AnsiString& Linha);
     void GravaRemoto();
+    // form2banco's walk: false when some control's value did not reach the record buffer, so
+    // no write takes a record the form is only half in.
+    bool FormParaRegistro(TComponent* Form);
+    // The control's field can be read (Leitura) or written: a declared field, or a computed
+    // one; the record number "@IND" only reads. A missing field is reported once per control.
+    bool CampoDoControle(TCampoLigado& Controle, bool Leitura);
     [[noreturn]] void NaoConstruido(const char* Operacao) const;
 
     // Field-level access and column mode (DararixColunas.cpp). Column mode always goes field

@@ -11,13 +11,3 @@ void TDararix::lecampoachado(std::string_view, std::string_view, AnsiString&, st
 void TDararix::lecampoachado2(std::string_view, std::string_view, AnsiString&, std::string_view) { NaoConstruido("lecampoachado2"); }
 
 void TDararix::lecampoachado3(std::string_view, std::string_view, AnsiString&, std::string_view) { NaoConstruido("lecampoachado3"); }
-
-void TDararix::AssociaForm(TComponent*) { NaoConstruido("AssociaForm"); }
-
-void TDararix::form2banco(TComponent*) { NaoConstruido("form2banco"); }
-
-void TDararix::banco2form(TComponent*) { NaoConstruido("banco2form"); }
-
-void TDararix::leform(TComponent*) { NaoConstruido("leform"); }
-
-void TDararix::gravaform(TComponent*) { NaoConstruido("gravaform"); }
