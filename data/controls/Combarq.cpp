@@ -122,7 +122,11 @@ void TCombarq::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) {
         FApertado = true;
         DesenhaBotao(true);
         PoeEdit();
+        // The focus goes to a part of this control: the press goes on (the layer ends
+        // whatever the capture's holder tracks when the focus moves elsewhere).
+        FFocandoNaPressao = true;
         FocaEdit();
+        FFocandoNaPressao = false;
     }
     TCustomControl::MouseDown(Button, Shift, X, Y);
 }
@@ -179,6 +183,8 @@ void TCombarq::Escolhe() {
 }
 
 void TCombarq::WndProc(TMessage& Message) {
+    if ((Message.Msg == WM_CANCELMODE || Message.Msg == CM_CANCELMODE) && FFocandoNaPressao)
+        return;
     if (Message.Msg == WM_ERASEBKGND) {
         Message.Result = 0; // Paint covers the control
         return;

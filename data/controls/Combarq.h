@@ -6,13 +6,13 @@
 #pragma once
 
 #include "data/controls/LBEditx.h"
+#include "foundation/controls/Janif.h"
 #include "platform/gui/CustomControl.h"
 
 #include <cstdint>
 #include <memory>
 
 class TCombarqLista;
-class TJanif;
 
 class TCombarq : public TCustomControl {
 public:
@@ -77,4 +77,5 @@ private:
     int FLargura = 20;
     bool FApertado = false;      // a press on the button, until its release
     bool FDesenhoApertado = false; // how the button is drawn now
+    bool FFocandoNaPressao = false;
 };

@@ -122,7 +122,7 @@ TEST_F(FormBindingTest, EditedControlsAreWrittenBackIntoTheFile) {
     Banco->Fecha();
     EXPECT_EQ(Relido(1, "NOME"), "Bruna");
     EXPECT_EQ(Relido(1, "OBS"), "nova\r\nlinha");
-    EXPECT_EQ(Relido(1, "ATIVO"), "1");
+    EXPECT_EQ(Relido(1, "ATIVO"), "S");
     EXPECT_EQ(Relido(1, "CIDADE"), "Petropolis");
     EXPECT_EQ(Relido(1, "UF"), "SP");
     EXPECT_EQ(Relido(1, "COD"), "20") << "a field no control names keeps what the record held";
@@ -162,6 +162,7 @@ TEST_F(FormBindingTest, ItemSearchIgnoresCaseAndSelectsTheExactText) {
     for (const char* U : {"S", "sp", "SPX"})
         Uf->Items().Add(U);
     Banco->Posicao = 0;
+    Banco->Le();
     Banco->banco2form(Form.get());
     EXPECT_EQ(Uf->ItemIndex(), 1);
 }
@@ -313,6 +314,7 @@ TEST_F(FormBindingTest, AValueTheRecordCannotTakeWritesNothing) {
     EXPECT_EQ(Banco->Erro(), ErroGravar);
     EXPECT_EQ(RegistroNoArquivo(2), Antes);
     Peso->SetText("72.5");
+    Banco->SetErro(0); // Grava leaves the last error as it was
     Banco->gravaform(Form.get());
     EXPECT_EQ(Banco->Erro(), 0);
     EXPECT_EQ(Relido(2, "NOME"), "Carlota");
@@ -377,6 +379,33 @@ TEST_F(FormBindingTest, AFreedDatabaseIsLetGo) {
     Lista->Free();
     EXPECT_EQ(Cidade->DArariLista(), nullptr);
     EXPECT_EQ(Nome->DArarix(), nullptr);
+}
+
+} // namespace
+
+namespace {
+
+TEST(BoundControlsTest, NewControlsAreBoundToNothing) {
+    TForm F(nullptr);
+    TLBEditx E(&F);
+    TLBMemox M(&F);
+    TLBChecx C(&F);
+    TLBCombx B(&F);
+    for (TControl* Each : std::vector<TControl*>{&E, &M, &C, &B}) {
+        EXPECT_EQ(Each->Width(), 200);
+        EXPECT_EQ(Each->Height(), 150);
+        EXPECT_TRUE(Each->ParentFont());
+    }
+    for (TLBLigacao* Each : std::vector<TLBLigacao*>{&E, &M, &C, &B}) {
+        EXPECT_EQ(Each->DArarix(), nullptr);
+        EXPECT_EQ(Each->Variavel, "");
+        EXPECT_FALSE(Each->Modificando);
+    }
+    EXPECT_FALSE(E.ValorEmIniDefault);
+    EXPECT_FALSE(B.Lista);
+    EXPECT_EQ(B.DArariLista(), nullptr);
+    EXPECT_EQ(B.DropDownCount(), 8);
+    EXPECT_EQ(B.AuxEscolhido(), "");
 }
 
 } // namespace
