@@ -115,10 +115,6 @@ void TDararix::MensagemDeDisco(const AnsiString& Texto) {
     Aviso(Texto);
 }
 
-[[noreturn]] void TDararix::NaoConstruido(const char* Operacao) const {
-    throw EDararixNaoConstruido(AnsiString("TDararix.") + Operacao + " is not built yet");
-}
-
 // ---- Properties.
 
 void TDararix::SetNome(std::string_view Value) {
@@ -711,8 +707,13 @@ void TDararix::Grava() {
             Falha(ErroGravar);
             return;
         }
-        if (FazForm)
-            form2banco(Owner());
+        // A form that did not go whole into the buffer is not written (gravaform's rule).
+        if (FazForm && !FormParaRegistro(Owner())) {
+            if (OnDepoisGrava)
+                OnDepoisGrava(this, Posicao);
+            Falha(ErroGravar);
+            return;
+        }
         const bool Acrescimo = Posicao >= Registros;
         std::int64_t Onde = HeaderSize + static_cast<std::int64_t>(Posicao) * TamReg;
         if (Acrescimo && GravaNoFim && !ModoINM) {

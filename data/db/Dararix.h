@@ -3,10 +3,8 @@
 // at a time through a record buffer, with field values as texts, a dBase mode and a remote
 // mode that hands every change to the suite's database server.
 //
-// The whole component is declared here. Operations whose bodies are not built yet (indexes,
-// record shifting, hit list and queries, form binding)
-// live in DararixPendente.cpp: each raises EDararixNaoConstruido and sets no success state,
-// so a caller can never take an unbuilt operation for a done one.
+// The whole component is declared here; its operations are spread over the Dararix*.cpp files
+// by area (docs/dararix.md lists them).
 #pragma once
 
 #include "foundation/IArqMem.h"
@@ -23,6 +21,7 @@
 #include <string_view>
 #include <vector>
 
+class TCampoLigado;
 class TCanvas;
 class TDararix;
 class TStream;
@@ -35,7 +34,6 @@ struct TExpressao;
 } // namespace DararixConsulta
 
 // Raised by an operation of the component that this build does not have yet.
-ZENT_DECLARE_EXCEPTION(EDararixNaoConstruido, Exception);
 
 // Error numbers of Erro.
 enum : int {
@@ -407,7 +405,8 @@ public:
     // Empty unless the program fills it.
     TIArqMem ListaExcluidos;
 
-    // ---- Form binding (not built yet).
+    // ---- Form binding (DararixForm.cpp): the controls of a form that name this database
+    // (TCampoLigado) filled from the record buffer and read back into it.
     void AssociaForm(TComponent* Form);
     void form2banco(TComponent* Form);
     void banco2form(TComponent* Form);
@@ -440,7 +439,12 @@ private:
     void MensagemDeDisco(const AnsiString& Texto);
     bool DeclaraLinha(const AnsiString& Linha);
     void GravaRemoto();
-    [[noreturn]] void NaoConstruido(const char* Operacao) const;
+    // form2banco's walk: false when some control's value did not reach the record buffer, so
+    // no write takes a record the form is only half in.
+    bool FormParaRegistro(TComponent* Form);
+    // The control's field can be read (Leitura) or written: a declared field, or a computed
+    // one; the record number "@IND" only reads. A missing field is reported once per control.
+    bool CampoDoControle(TCampoLigado& Controle, bool Leitura);
 
     // Field-level access and column mode (DararixColunas.cpp). Column mode always goes field
     // by field: its record is spread over one file per variable.

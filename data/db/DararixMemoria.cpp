@@ -103,9 +103,8 @@ void TDararix::LeDaMemoria() {
 bool TDararix::GravaNaMemoria() {
     if (FMemoria.Total <= 0)
         return false;
-    if (FazForm)
-        form2banco(Owner());
-    const bool Cabe = Posicao >= 0 && Posicao < FMemoria.Total && FBuffer != nullptr && FMemoria.TamRegistro == TamReg;
+    const bool FormInteiro = !FazForm || FormParaRegistro(Owner());
+    const bool Cabe = FormInteiro && Posicao >= 0 && Posicao < FMemoria.Total && FBuffer != nullptr && FMemoria.TamRegistro == TamReg;
     if (Cabe)
         std::memcpy(FMemoria.PonteiroDe(Posicao), FBuffer, static_cast<std::size_t>(TamReg));
     if (OnDepoisGrava)

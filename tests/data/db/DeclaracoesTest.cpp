@@ -130,21 +130,17 @@ TEST_F(DeclaracoesTest, FieldTableLookups) {
     EXPECT_EQ(D.tipocampo("OUTRO"), tcString);
 }
 
-TEST_F(DeclaracoesTest, UnbuiltOperationsRaise) {
+TEST_F(DeclaracoesTest, FormBindingWithoutAnOwnerMovesRecordsAsEver) {
     TDararix D(nullptr);
     Declara(D, Path("x.dat"), {"A:LONGINT;"});
     D.Posicao = 0;
     D.Grava();
-    EXPECT_THROW(D.gravaform(nullptr), EDararixNaoConstruido);
-    // Inside Le, Grava and Abre an unbuilt step becomes their error number.
-    D.Posicao = 0;
-    D.Grava();
     ASSERT_EQ(D.Erro(), 0);
-    D.FazForm = true; // form binding comes later
+    D.FazForm = true; // without an owner there is no form to bind: records move as ever
     D.Le();
-    EXPECT_EQ(D.Erro(), ErroLer);
+    EXPECT_EQ(D.Erro(), 0);
     D.Grava();
-    EXPECT_EQ(D.Erro(), ErroGravar);
+    EXPECT_EQ(D.Erro(), 0);
 }
 
 } // namespace
