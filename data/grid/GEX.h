@@ -124,7 +124,8 @@ public:
     // another program changed meanwhile and the grid does not show are kept. A row is not
     // written when its number names no record of the file (out of range, or gone meanwhile),
     // when the record cannot be read, or when one of its cells cannot be stored: no record is
-    // written half from the grid and half from another record. Gives the rows not written.
+    // written half from the grid and half from another record. Gives the rows not written;
+    // with any, the database's Erro is the first refusal's error (2 for a number out of range).
     int gravacomoquery();
     int gravacomoquery2() { return gravacomoquery(); }
     void AjustaColunas();

@@ -121,14 +121,19 @@ int TGEX::gravacomoquery() {
         B.AtualizaArquivo();
     B.Reconta();
     const int Colunas = std::min(ColCount(), FCampos.Count());
-    int Recusadas = 0;
+    int Recusadas = 0, PrimeiroErro = 0;
+    const auto Recusa = [&](int Erro) {
+        ++Recusadas;
+        if (PrimeiroErro == 0)
+            PrimeiroErro = Erro != 0 ? Erro : ErroGravar;
+    };
     for (int R = FixedRows(); R < RowCount(); ++R) {
         int Numero = StrToIntDef(Trim(Cells(0, R)), -1);
         const bool Novo = Numero == NovoRegistro;
         if (Numero < 0 && !Novo)
             continue;
         if (!Novo && Numero >= B.Registros) {
-            ++Recusadas; // names no record: writing it would append a stray record
+            Recusa(ErroGravar); // names no record: writing it would append a stray record
             continue;
         }
         if (Novo) {
@@ -142,7 +147,7 @@ int TGEX::gravacomoquery() {
             B.Posicao = Numero;
             B.Le();
             if (B.Erro() != 0) {
-                ++Recusadas;
+                Recusa(B.Erro());
                 continue;
             }
         }
@@ -154,18 +159,21 @@ int TGEX::gravacomoquery() {
                 B.gravacampo(E, Cells(C, R));
         }
         if (B.Erro() != 0 && B.Erro() != ErroCampoInexistente) {
-            ++Recusadas; // a cell the field cannot hold: the record stays as it was
+            Recusa(B.Erro()); // a cell the field cannot hold: the record stays as it was
             continue;
         }
         B.Grava();
         if (B.Erro() != 0) {
-            ++Recusadas;
+            Recusa(B.Erro());
             continue;
         }
         // The new record has its number now; saving again writes it, not another copy.
         if (Novo)
             SetCells(0, R, IntToStr(B.Posicao));
     }
+    // The later rows' reads clear Erro: the caller still sees that a row was not written.
+    if (PrimeiroErro != 0)
+        B.SetErro(PrimeiroErro);
     return Recusadas;
 }
 
