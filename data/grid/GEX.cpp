@@ -292,16 +292,26 @@ AnsiString TGEX::GetEditText(int ACol, int ARow) {
     if (TipoInplace == 1) {
         Edit->Font().SetColor(CorFonteInplace);
         Edit->SetColor(CorInplace);
-    } else if (TipoInplace == 2 && OnAtributo) {
-        TColor Cor = clWindow;
-        TCanvas& C = Canvas();
-        C.Font().SetColor(clWindowText);
-        C.Font().SetStyle({});
-        double H1 = 1.0;
-        OnAtributo(this, Cor, CellRect(ACol, ARow), &C, H1, ACol, ARow, Text);
-        Edit->Font().SetStyle(C.Font().Style());
-        Edit->Font().SetColor(C.Font().Color());
-        Edit->SetColor(Cor);
+    } else if (TipoInplace == 2) {
+        if (CamposVerticais) {
+            TColor Cor = clWindow;
+            TCanvas& C = Canvas();
+            camposverticaisatributo(ACol, ARow, C, Cor);
+            Edit->Font().SetStyle(C.Font().Style());
+            Edit->Font().SetColor(C.Font().Color());
+            Edit->SetColor(Cor);
+        }
+        if (OnAtributo) {
+            TColor Cor = clWindow;
+            TCanvas& C = Canvas();
+            C.Font().SetColor(clWindowText);
+            C.Font().SetStyle({});
+            double H1 = 1.0;
+            OnAtributo(this, Cor, CellRect(ACol, ARow), &C, H1, ACol, ARow, Text);
+            Edit->Font().SetStyle(C.Font().Style());
+            Edit->Font().SetColor(C.Font().Color());
+            Edit->SetColor(Cor);
+        }
     }
     if (OwnLinhas)
         Edit->SetBorderStyle(bsSingle);
@@ -356,6 +366,7 @@ void TGEX::WndProc(TMessage& Message) {
     switch (Message.Msg) {
     case WM_SIZE:
         TStringGrid::WndProc(Message);
+        camposverticaisresize();
         ShowEditor();
         return;
     case WM_ERASEBKGND:

@@ -9,6 +9,7 @@
 #include "platform/rtl/StringList.h"
 
 #include <functional>
+#include <span>
 #include <memory>
 #include <vector>
 
@@ -107,9 +108,68 @@ public:
     TStringList& indcol() { return FIndcol; }
     void Setindcol(const TStrings& Value) { FIndcol.Assign(Value); }
     TStringList& campos() { return FCampos; }
-    void Setcampos(const TStrings& Value) { FCampos.Assign(Value); }
+    // Copies the list; a list of more than one entry also sizes the grid: RowCount (vertical
+    // fields) or ColCount (query layout) becomes the entry count, or 2 when it already was.
+    void Setcampos(const TStrings& Value);
     TStringList& campostitulo() { return FCampostitulo; }
     void Setcampostitulo(const TStrings& Value) { FCampostitulo.Assign(Value); }
+
+    // Record binding, query layout (GEXBanco.cpp): a row per record of DArarix's hit list, a
+    // column per campos entry ("..." the record number, "!" and "." left empty, NAME or NAME!
+    // the field's text; NAME! is not written back).
+    void montacomoquery();
+    void lecomoquery();
+    // Writes every data row back to the record whose number column 0 holds (-10: a new record,
+    // appended, whose number column 0 then takes). The record is read again first, so fields
+    // another program changed meanwhile and the grid does not show are kept. A row is not
+    // written when its number names no record of the file (out of range, or gone meanwhile),
+    // when the record cannot be read, or when one of its cells cannot be stored: no record is
+    // written half from the grid and half from another record. Gives the rows not written;
+    // with any, the database's Erro is the first refusal's error (2 for a number out of range).
+    int gravacomoquery();
+    int gravacomoquery2() { return gravacomoquery(); }
+    void AjustaColunas();
+    // The title of a query-layout column from its campos entry.
+    AnsiString TituloDoCampo(const AnsiString& Entrada);
+
+    // Record binding, vertical-fields layout (GEXVertical.cpp): a record form with a title
+    // column, a hidden field-name column and a value column, grouped by "&&" section rows.
+    void preparacampos();
+    void lecampos();
+    void gravacampos();
+    void camposverticaisresize();
+    void camposverticaisatributo(int Col, int Lin, TCanvas& Canvas, TColor& cor);
+    // The display format of a row ("" when its entry has none).
+    AnsiString FormatoDaLinha(int Lin) const;
+    // A value as a display format shows it ("0..." empties 0, "/" or ":" a date and time,
+    // otherwise one number through Format, x100 with "%%").
+    static AnsiString ValorFormatado(const AnsiString& Formato, const AnsiString& Valor);
+    // The first row that is neither hidden nor a section nor titled "/"; -1 when none is.
+    int PrimeiraLinhaSelecionavel() const;
+
+    // Array columns and matrix fields of the current record (GEXMatriz.cpp). Names that are
+    // not fields are skipped; the record itself is neither read nor written.
+    void lecol(int Col, const AnsiString& Nome);
+    void poecol(int Col, const AnsiString& Nome);
+    void lecols();
+    void poecols();
+    void plsLe();
+    void plsLexy(int Col1, int Lin1, int Col2, int Lin2);
+    void plsLetudo();
+    void plsGrava();
+    void plsGravaxy(int Col1, int Lin1, int Col2, int Lin2);
+    void plsGravatudo();
+    void plsLeCampos();
+    void plsGravaCampos();
+
+    // The sheet field Variavel of the current record (GEXFolha.cpp, layout in SheetField.h).
+    // Both refuse (false, nothing read or written) a field that is missing or shorter than
+    // the sheet, and plLe a stored size that is negative.
+    bool plLe();
+    bool plGrava();
+    // One cell (from 0) of a sheet held in memory; Dados must hold the whole sheet, otherwise
+    // Texto is emptied as for a cell outside the stored size.
+    void plLes(std::span<const std::uint8_t> Dados, int Col, int Lin, AnsiString& Texto) const;
 
     // Published operations.
     void Calcula();
@@ -290,6 +350,20 @@ private:
     void EndCellText(TCanvas& Cnv, int ACol, int ARow, const TRect& Merged, AnsiString Text);
     void CellText(TCanvas& Cnv, int ACol, int ARow, const TRect& ARect, AnsiString Text);
     AnsiString ListItemText(int ACol, int ARow, AnsiString Text);
+    // The database lists (GEXBancoLista.cpp): OnDropBanco's answer for a cell, the text of
+    // an item (line K - 1 is record K - 1), the name of a code, the first match.
+    struct TListaBanco {
+        TDararix* Banco = nullptr;
+        AnsiString CampoTexto, CampoCodigo;
+        bool PorCodigo = false;
+    };
+    bool ListaDoBanco(int ACol, int ARow, TListaBanco& Lista);
+    bool TextoDoItem(int K, bool ComCodigo, AnsiString& Texto);
+    AnsiString NomeDoCodigo(int ACol, int ARow, const AnsiString& Texto);
+    int PrimeiraOcorrencia(const AnsiString& Texto);
+    // The vertical-fields layout's drawing over a painted cell (GEXVertical.cpp).
+    void DesenhoVertical(TCanvas& Cnv, int ACol, int ARow, const TRect& ARect);
+    bool LinhaDeSecao(int Lin) const { return SectionRow(Lin); }
     // The drop-down lists (GEXCombo.cpp).
     bool OffersList(int ACol, int ARow, int& Linhas, int Preset = 0);
     int ListButtonWidth(int Linhas) const;
@@ -325,4 +399,5 @@ private:
     bool FImprimindo = false;
     double FEscalaImpressao = 1.0; // track sizes on the printed page, for merged runs
     bool FListaAberta = false; // the drop-down list is open on ComboCol, ComboLin
+    std::vector<AnsiString> FFormatos; // display format per row of the vertical-fields form
 };

@@ -294,6 +294,7 @@ void TGEX::CellText(TCanvas& Cnv, int ACol, int ARow, const TRect& ARect, AnsiSt
 }
 
 AnsiString TGEX::ListItemText(int ACol, int ARow, AnsiString Text) {
+    Text = NomeDoCodigo(ACol, ARow, Text);
     int Linhas = 0;
     if (usaCDesenha && OnCDesenha && OffersList(ACol, ARow, Linhas))
         OnCDesenha(this, StrToIntDef(Text, 0), Text);
@@ -342,6 +343,7 @@ bool TGEX::RaiseDrawCellCanvas(TCanvas& Cnv, int ACol, int ARow, const TRect& AR
 }
 
 void TGEX::ApplyAttribute(TCanvas& Cnv, TColor& Cor, const TRect& ARect, int ACol, int ARow, const AnsiString& Text) {
+    camposverticaisatributo(ACol, ARow, Cnv, Cor);
     if (!OnAtributo)
         return;
     double H1 = 1.0;

@@ -90,6 +90,9 @@ bool TGEX::ApareceCombo(int Col, int Lin) {
     if (FJanif->CanFocus())
         FJanif->SetFocus();
     InvalidateCell(Col, Lin);
+    // The list opens on the first item that begins with what the cell holds.
+    if (const int Primeira = PrimeiraOcorrencia(Cells(Col, Lin)); Primeira > 0)
+        FJanif->SetValor(Primeira - 1);
     return true;
 }
 
@@ -128,9 +131,12 @@ void TGEX::ListLine(int Linha, const TRect& R, bool Selecionado) {
     C.Brush().SetStyle(bsSolid);
     C.Brush().SetColor(Selecionado ? clHighlight : clWindow);
     C.Font().SetColor(Selecionado ? clHighlightText : clWindowText);
-    AnsiString Text = std::to_string(Linha);
-    if (OnCDesenha)
-        OnCDesenha(this, Linha + 1, Text);
+    AnsiString Text;
+    if (!TextoDoItem(Linha + 1, false, Text)) {
+        Text = std::to_string(Linha);
+        if (OnCDesenha)
+            OnCDesenha(this, Linha + 1, Text);
+    }
     C.FillRect(R);
     C.SetBkMode(TRANSPARENT);
     C.TextRect(R, R.Left + 4, R.Top, Text);
@@ -140,7 +146,7 @@ void TGEX::ListChosen() {
     FListaAberta = false;
     const int Valor = FJanif->Valor();
     AnsiString Text;
-    if (OnCClica)
+    if (!TextoDoItem(Valor + 1, true, Text) && OnCClica)
         OnCClica(this, Valor + 1, Text);
     // The choice takes the road of a typed text: the yes/no rule and Automatico apply, and an
     // editor open on the cell shows it.

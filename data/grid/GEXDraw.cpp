@@ -1,5 +1,6 @@
 // TGEX's DrawCell: the canvas font set from the grid's, the cell painter, the class library's
-// OnDrawCell, and the editor shown again after a scroll of the vertical-fields layout.
+// OnDrawCell, the vertical-fields layout's section lines and value boxes, and the editor
+// shown again after a scroll of that layout.
 #include "data/grid/GEX.h"
 
 #include "platform/gfx/Canvas.h"
@@ -20,6 +21,7 @@ void TGEX::DrawCell(int ACol, int ARow, TRect ARect, TGridDrawState AState) {
     if (AState.Contains(gdFixed))
         F.SetColor(clWindowText);
     desenhacelula(C, ACol, ARow, ARect, AState);
+    DesenhoVertical(C, ACol, ARow, ARect);
     // The raised button goes over whatever the owner drew in the cell.
     int Linhas = 0;
     if (ModoCombo && OffersList(ACol, ARow, Linhas))
