@@ -3,6 +3,8 @@
 
 #include "platform/gfx/Canvas_p.h"
 
+#include <algorithm>
+
 TPixelAccess::TPixelAccess(TCanvas& Canvas) : FCanvas(Canvas) {
     TCanvas::Impl& D = Canvas.Data();
     QImage* Surface = D.Target();
@@ -40,4 +42,38 @@ bool TPixelAccess::InRegion(int X, int Y) const {
         if (X >= R.Left && X < R.Right && Y >= R.Top && Y < R.Bottom)
             return true;
     return false;
+}
+
+void TPixelAccess::WatchColor(TColor Color) {
+    FBlocks.clear();
+    if (FBox.IsEmpty())
+        return;
+    FWatched = ToPixel(Color);
+    FBlocksAcross = (FBox.Width() + 7) / 8;
+    FBlocks.assign(static_cast<std::size_t>(FBlocksAcross) * static_cast<std::size_t>((FBox.Height() + 7) / 8), 0);
+    for (const TRect& R : FRects)
+        for (int Y = R.Top; Y < R.Bottom; ++Y) {
+            const auto* Row = reinterpret_cast<const std::uint32_t*>(FBits + Y * FStride);
+            for (int X = R.Left; X < R.Right; ++X)
+                if (Row[X] != FWatched)
+                    ++FBlocks[BlockOf(X, Y)];
+        }
+}
+
+bool TPixelAccess::Settled(int X1, int Y1, int X2, int Y2) const {
+    if (FBlocks.empty())
+        return false;
+    // Only the part on the surface and within the clip's box can be written.
+    const long long Left = std::max<long long>(std::min(X1, X2) + static_cast<long long>(FOriginX), FBox.Left);
+    const long long Right = std::min<long long>(std::max(X1, X2) + static_cast<long long>(FOriginX), FBox.Right - 1);
+    const long long Top = std::max<long long>(std::min(Y1, Y2) + static_cast<long long>(FOriginY), FBox.Top);
+    const long long Bottom = std::min<long long>(std::max(Y1, Y2) + static_cast<long long>(FOriginY), FBox.Bottom - 1);
+    if (Left > Right || Top > Bottom)
+        return true;
+    const auto L = static_cast<int>(Left), R = static_cast<int>(Right);
+    for (auto Y = static_cast<int>(Top); Y <= static_cast<int>(Bottom); Y = ((Y - FBox.Top) | 7) + FBox.Top + 1)
+        for (int X = L; X <= R; X = ((X - FBox.Left) | 7) + FBox.Left + 1)
+            if (FBlocks[BlockOf(X, Y)] != 0)
+                return false;
+    return true;
 }
