@@ -69,7 +69,7 @@ bool ForaDaTela(const TPixelAccess& Canvas, TPoint A, TPoint B, int Margem) {
 
 // The steps of a thin line taken together when the canvas watches the line colour (long
 // outlines): a block of the surface that holds the line colour throughout is passed over.
-constexpr long long Lance = 8;
+constexpr long long Lance = 16;
 
 void LinhaFina(TPixelAccess& Canvas, TPoint A, TPoint B) {
     if (A.Y > B.Y)

@@ -301,7 +301,7 @@ bool FillManyPoints(TCanvas::Impl& D, const QPolygon& Shape) {
     if (!Surface || (Surface->format() != QImage::Format_RGB32 &&
                      Surface->format() != QImage::Format_ARGB32_Premultiplied))
         return false;
-    const QPolygon Device = Shape.translated(D.Origin);
+    const QPolygon Device = D.Origin.isNull() ? Shape : Shape.translated(D.Origin); // shared when not moved
     return CanvasDraw::FillPolygonRows(*Surface, std::span<const QPoint>(Device.constData(), Device.size()),
                                        D.FillMode == fmWinding, D.CachedClip(*Surface),
                                        CanvasPrivate::ToQColor(D.Brush.Color()).rgb());

@@ -59,21 +59,3 @@ void TPixelAccess::WatchColor(TColor Color) {
                     ++FBlocks[BlockOf(X, Y)];
         }
 }
-
-bool TPixelAccess::Settled(int X1, int Y1, int X2, int Y2) const {
-    if (FBlocks.empty())
-        return false;
-    // Only the part on the surface and within the clip's box can be written.
-    const long long Left = std::max<long long>(std::min(X1, X2) + static_cast<long long>(FOriginX), FBox.Left);
-    const long long Right = std::min<long long>(std::max(X1, X2) + static_cast<long long>(FOriginX), FBox.Right - 1);
-    const long long Top = std::max<long long>(std::min(Y1, Y2) + static_cast<long long>(FOriginY), FBox.Top);
-    const long long Bottom = std::min<long long>(std::max(Y1, Y2) + static_cast<long long>(FOriginY), FBox.Bottom - 1);
-    if (Left > Right || Top > Bottom)
-        return true;
-    const auto L = static_cast<int>(Left), R = static_cast<int>(Right);
-    for (auto Y = static_cast<int>(Top); Y <= static_cast<int>(Bottom); Y = ((Y - FBox.Top) | 7) + FBox.Top + 1)
-        for (int X = L; X <= R; X = ((X - FBox.Left) | 7) + FBox.Left + 1)
-            if (FBlocks[BlockOf(X, Y)] != 0)
-                return false;
-    return true;
-}

@@ -6,6 +6,7 @@
 
 #include "platform/gfx/Canvas.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -50,7 +51,26 @@ public:
     void WatchColor(TColor Color);
     // True when no pixel of the rectangle (canvas coordinates, both ends inside) that can be
     // written differs from the watched colour's pixel; false when no colour is watched.
-    bool Settled(int X1, int Y1, int X2, int Y2) const;
+    bool Settled(int X1, int Y1, int X2, int Y2) const {
+        if (FBlocks.empty())
+            return false;
+        // Only the part on the surface and within the clip's box can be written.
+        const long long Left = std::max<long long>(std::min(X1, X2) + static_cast<long long>(FOriginX), FBox.Left);
+        const long long Right = std::min<long long>(std::max(X1, X2) + static_cast<long long>(FOriginX), FBox.Right - 1);
+        const long long Top = std::max<long long>(std::min(Y1, Y2) + static_cast<long long>(FOriginY), FBox.Top);
+        const long long Bottom = std::min<long long>(std::max(Y1, Y2) + static_cast<long long>(FOriginY), FBox.Bottom - 1);
+        if (Left > Right || Top > Bottom)
+            return true;
+        const int L = static_cast<int>(Left - FBox.Left) >> 3, R = static_cast<int>(Right - FBox.Left) >> 3;
+        const int T = static_cast<int>(Top - FBox.Top) >> 3, B = static_cast<int>(Bottom - FBox.Top) >> 3;
+        for (int Y = T; Y <= B; ++Y) {
+            const int* Row = FBlocks.data() + static_cast<std::ptrdiff_t>(Y) * FBlocksAcross;
+            for (int X = L; X <= R; ++X)
+                if (Row[X] != 0)
+                    return false;
+        }
+        return true;
+    }
 
 private:
     static TColor ToColor(std::uint32_t Pixel) {

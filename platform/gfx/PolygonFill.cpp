@@ -21,7 +21,7 @@ namespace {
 using Fixed = std::int64_t; // 16.16
 constexpr Fixed One = 65536;
 constexpr int Coordinates = 1 << 20;
-constexpr int Band = 64; // rows counted at a time
+constexpr int Band = 16; // rows counted at a time: their counters stay in the cache
 
 Fixed ToFixed(int Pixels) { return static_cast<Fixed>(Pixels) * One; }
 // The product of two 16.16 numbers, rounded down.
@@ -37,8 +37,10 @@ struct Edge {
 
 class EdgeList {
 public:
-    EdgeList(const QRect& Box, int FirstRow, int LastRow)
-        : FTop(FirstRow), FBottom(LastRow), FLeft(ToFixed(Box.left())), FRight(ToFixed(Box.right() + 1)) {}
+    EdgeList(const QRect& Box, int FirstRow, int LastRow, std::size_t Expected)
+        : FTop(FirstRow), FBottom(LastRow), FLeft(ToFixed(Box.left())), FRight(ToFixed(Box.right() + 1)) {
+        FEdges.reserve(Expected + Expected / 8);
+    }
 
     // The edge from A to B, in pixels.
     void Add(QPoint A, QPoint B) {
@@ -144,37 +146,52 @@ bool FillPolygonRows(QImage& Surface, std::span<const QPoint> Points, bool Windi
     const int LastRow = std::min(Box.bottom(), MaxY - 1);
     if (FirstRow > LastRow)
         return true; // no row's centre lies inside: Qt fills nothing either
-    EdgeList List(Box, FirstRow, LastRow);
+    EdgeList List(Box, FirstRow, LastRow, Points.size());
     for (std::size_t I = 0; I < Points.size(); ++I)
         List.Add(Points[I], Points[(I + 1) % Points.size()]);
     std::vector<Edge>& Edges = List.Edges();
     // Qt walks up to 32 edges another way; such polygons are left to it.
     if (Edges.size() <= 32)
         return false;
-    std::stable_sort(Edges.begin(), Edges.end(), [](const Edge& A, const Edge& B) { return A.Top < B.Top; });
+    // The edges by the band of their top row (the order within a band does not matter: the
+    // windings are added up).
+    const std::size_t Bands = static_cast<std::size_t>((LastRow - FirstRow) / Band + 1);
+    std::vector<std::uint32_t> Starts(Bands + 1, 0), Order(Edges.size());
+    for (const Edge& E : Edges)
+        ++Starts[static_cast<std::size_t>((E.Top - FirstRow) / Band) + 1];
+    for (std::size_t B = 1; B <= Bands; ++B)
+        Starts[B] += Starts[B - 1];
+    {
+        std::vector<std::uint32_t> Place(Starts.begin(), Starts.end() - 1);
+        for (std::size_t I = 0; I < Edges.size(); ++I)
+            Order[Place[static_cast<std::size_t>((Edges[I].Top - FirstRow) / Band)]++] = static_cast<std::uint32_t>(I);
+    }
 
     const int Left = Box.left(), Columns = Box.width() + 1; // the last counter: right of the box
     const unsigned Mask = Winding ? ~0u : 1u;
     const QRgb Pixel = 0xFF000000u | Color;
     std::vector<int> Counters(static_cast<std::size_t>(Band) * Columns);
-    std::vector<Edge*> Active;
-    std::size_t Next = 0;
     const auto Rects = Clip.begin(), RectsEnd = Clip.end();
+    std::vector<Edge> Active; // by value: walked in order band after band
     for (int BandTop = FirstRow; BandTop <= LastRow; BandTop += Band) {
         const int BandBottom = std::min(LastRow, BandTop + Band - 1);
-        for (; Next < Edges.size() && Edges[Next].Top <= BandBottom; ++Next)
-            Active.push_back(&Edges[Next]);
+        const std::size_t B = static_cast<std::size_t>((BandTop - FirstRow) / Band);
+        for (std::uint32_t I = Starts[B]; I < Starts[B + 1]; ++I)
+            Active.push_back(Edges[Order[I]]);
         std::fill(Counters.begin(), Counters.end(), 0);
-        for (Edge* E : Active) {
-            const int Last = std::min(E->Bottom, BandBottom);
-            int* Row = Counters.data() + static_cast<std::ptrdiff_t>(E->Top - BandTop) * Columns;
-            for (int Y = E->Top; Y <= Last; ++Y, Row += Columns) {
-                Row[std::clamp(ToInt(E->X) - Left, 0, Columns - 1)] += E->Winding;
-                E->X += E->Delta;
+        std::size_t Kept = 0;
+        for (Edge E : Active) {
+            const int Last = std::min(E.Bottom, BandBottom);
+            int* Row = Counters.data() + static_cast<std::ptrdiff_t>(E.Top - BandTop) * Columns;
+            for (int Y = E.Top; Y <= Last; ++Y, Row += Columns) {
+                Row[std::clamp(ToInt(E.X) - Left, 0, Columns - 1)] += E.Winding;
+                E.X += E.Delta;
             }
-            E->Top = Last + 1;
+            E.Top = Last + 1;
+            if (E.Top <= E.Bottom)
+                Active[Kept++] = E;
         }
-        std::erase_if(Active, [](const Edge* E) { return E->Top > E->Bottom; });
+        Active.resize(Kept);
         for (int Y = BandTop; Y <= BandBottom; ++Y) {
             int* Row = Counters.data() + static_cast<std::ptrdiff_t>(Y - BandTop) * Columns;
             int Sum = 0;
