@@ -46,6 +46,12 @@ struct Acumulador {
         return Valor < Antes;
     }
     unsigned Intensidade() const { return Valor >> 8; }
+    // K steps at once: how many of them move the minor coordinate on.
+    long long Salta(long long K) {
+        const unsigned long long Total = Valor + static_cast<unsigned long long>(K) * Ajuste;
+        Valor = static_cast<std::uint16_t>(Total);
+        return static_cast<long long>(Total >> 16);
+    }
 
     std::uint16_t Ajuste;
     std::uint16_t Valor = 0;
@@ -60,6 +66,10 @@ bool ForaDaTela(const TPixelAccess& Canvas, TPoint A, TPoint B, int Margem) {
     const long long Bo = std::max(A.Y, B.Y) + static_cast<long long>(Margem);
     return Clip.IsEmpty() || R < Clip.Left || L >= Clip.Right || Bo < Clip.Top || T >= Clip.Bottom;
 }
+
+// The steps of a thin line taken together when the canvas watches the line colour (long
+// outlines): a block of the surface that holds the line colour throughout is passed over.
+constexpr long long Lance = 16;
 
 void LinhaFina(TPixelAccess& Canvas, TPoint A, TPoint B) {
     if (A.Y > B.Y)
@@ -78,23 +88,53 @@ void LinhaFina(TPixelAccess& Canvas, TPoint A, TPoint B) {
     int X = A.X, Y = A.Y;
     if (DY > DX) {
         Acumulador Erro(DX, DY);
-        for (long long I = DY - 1; I > 0; --I) {
-            if (Erro.Avanca())
-                X += XDir;
-            ++Y;
-            const unsigned W = Erro.Intensidade();
-            Mistura(Canvas, X, Y, W);
-            Mistura(Canvas, X + XDir, Y, W ^ 255u);
+        for (long long I = DY - 1; I > 0;) {
+            const long long K = std::min(I, Lance);
+            if (Canvas.Written()) {
+                // Pixels that already hold the line colour keep it whatever is blended
+                // over them: steps over nothing else are passed over.
+                Acumulador Depois = Erro;
+                const int Fim = X + static_cast<int>(XDir * Depois.Salta(K));
+                if (Canvas.Settled(X, Y + 1, Fim + XDir, static_cast<int>(Y + K))) {
+                    Erro = Depois;
+                    X = Fim;
+                    Y += static_cast<int>(K);
+                    I -= K;
+                    continue;
+                }
+            }
+            for (long long Passo = 0; Passo < K; ++Passo, --I) {
+                if (Erro.Avanca())
+                    X += XDir;
+                ++Y;
+                const unsigned W = Erro.Intensidade();
+                Mistura(Canvas, X, Y, W);
+                Mistura(Canvas, X + XDir, Y, W ^ 255u);
+            }
         }
     } else {
         Acumulador Erro(DY, DX);
-        for (long long I = DX - 1; I > 0; --I) {
-            if (Erro.Avanca())
-                ++Y;
-            X += XDir;
-            const unsigned W = Erro.Intensidade();
-            Mistura(Canvas, X, Y, W);
-            Mistura(Canvas, X, Y + 1, W ^ 255u);
+        for (long long I = DX - 1; I > 0;) {
+            const long long K = std::min(I, Lance);
+            if (Canvas.Written()) {
+                Acumulador Depois = Erro;
+                const int Fim = Y + static_cast<int>(Depois.Salta(K));
+                if (Canvas.Settled(X + XDir, Y, static_cast<int>(X + XDir * K), Fim + 1)) {
+                    Erro = Depois;
+                    Y = Fim;
+                    X += static_cast<int>(XDir * K);
+                    I -= K;
+                    continue;
+                }
+            }
+            for (long long Passo = 0; Passo < K; ++Passo, --I) {
+                if (Erro.Avanca())
+                    ++Y;
+                X += XDir;
+                const unsigned W = Erro.Intensidade();
+                Mistura(Canvas, X, Y, W);
+                Mistura(Canvas, X, Y + 1, W ^ 255u);
+            }
         }
     }
     Cheio(Canvas, B.X, B.Y);
@@ -173,6 +213,8 @@ namespace AntialiasPrivate {
 
 void SetLineColor(TColor Color) { Unidade().Linha = ColorToRGB(Color); }
 
+constexpr std::size_t ContornoLongo = 256;
+
 // Draws the points' outline with the anti-aliased lines, back to the first when Closed; a
 // plain canvas polyline with PenStyle when the master switch has turned the lines off.
 void Contorno(TCanvas& Canvas, std::span<const TPoint> Points, bool Closed, TPenStyle PenStyle) {
@@ -193,6 +235,11 @@ void Contorno(TCanvas& Canvas, std::span<const TPoint> Points, bool Closed, TPen
     }
     AntialiasMoveTo(Canvas, Points.front().X, Points.front().Y);
     TPixelAccess Pixels(Canvas);
+    // A long outline crosses the same pixels again and again: once a pixel holds the line
+    // colour no blend changes it, and the thin lines pass over the blocks that hold nothing
+    // else (a polygon of a million random points took seconds of such blends).
+    if (Points.size() >= ContornoLongo && AntialiasWidth <= 1 && !AntialiasForceWide && Unidade().Linha >= 0)
+        Pixels.WatchColor(Unidade().Linha);
     for (std::size_t I = 1; I < Points.size(); ++I)
         LinhaAte(Pixels, Points[I].X, Points[I].Y);
     if (Closed)

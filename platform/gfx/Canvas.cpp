@@ -1,6 +1,7 @@
 // TCanvas: state, clipping, pixels, lines and filled shapes with GDI's conventions.
 #include "platform/gfx/Canvas_p.h"
 #include "platform/gfx/CanvasDraw_p.h"
+#include "platform/gfx/PolygonFill_p.h"
 #include "platform/gfx/Region_p.h"
 
 #include <algorithm>
@@ -288,6 +289,26 @@ void TCanvas::Polyline(std::span<const TPoint> Points) {
     Changed();
 }
 
+namespace {
+
+// A plain solid fill of many points goes into the rows (CanvasDraw::FillPolygonRows), with the
+// pixels Qt's fill gives; false leaves it to Qt.
+bool FillManyPoints(TCanvas::Impl& D, const QPolygon& Shape) {
+    if (static_cast<std::size_t>(Shape.size()) < CanvasDraw::ManyPoints || D.Pen.Mode() != pmCopy ||
+        D.Brush.Style() != bsSolid || D.Brush.Bitmap())
+        return false;
+    QImage* Surface = D.Target();
+    if (!Surface || (Surface->format() != QImage::Format_RGB32 &&
+                     Surface->format() != QImage::Format_ARGB32_Premultiplied))
+        return false;
+    const QPolygon Device = D.Origin.isNull() ? Shape : Shape.translated(D.Origin); // shared when not moved
+    return CanvasDraw::FillPolygonRows(*Surface, std::span<const QPoint>(Device.constData(), Device.size()),
+                                       D.FillMode == fmWinding, D.CachedClip(*Surface),
+                                       CanvasPrivate::ToQColor(D.Brush.Color()).rgb());
+}
+
+} // namespace
+
 void TCanvas::Polygon(std::span<const TPoint> Points) {
     if (Points.size() < 2)
         return;
@@ -302,7 +323,7 @@ void TCanvas::Polygon(std::span<const TPoint> Points) {
     }
     const QPolygon Shape = CanvasDraw::ToQPolygon(Points);
     const Qt::FillRule Rule = FImpl->FillMode == fmWinding ? Qt::WindingFill : Qt::OddEvenFill;
-    if (CanvasDraw::Fill Brush(*FImpl); Brush.P)
+    if (CanvasDraw::Fill Brush(*FImpl); Brush.P && !FillManyPoints(*FImpl, Shape))
         Brush.P->drawPolygon(Shape, Rule);
     CanvasDraw::Stroke Pen(*FImpl);
     if (Pen.P)

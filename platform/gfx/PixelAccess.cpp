@@ -3,6 +3,8 @@
 
 #include "platform/gfx/Canvas_p.h"
 
+#include <algorithm>
+
 TPixelAccess::TPixelAccess(TCanvas& Canvas) : FCanvas(Canvas) {
     TCanvas::Impl& D = Canvas.Data();
     QImage* Surface = D.Target();
@@ -40,4 +42,20 @@ bool TPixelAccess::InRegion(int X, int Y) const {
         if (X >= R.Left && X < R.Right && Y >= R.Top && Y < R.Bottom)
             return true;
     return false;
+}
+
+void TPixelAccess::WatchColor(TColor Color) {
+    FBlocks.clear();
+    if (FBox.IsEmpty())
+        return;
+    FWatched = ToPixel(Color);
+    FBlocksAcross = (FBox.Width() + 7) / 8;
+    FBlocks.assign(static_cast<std::size_t>(FBlocksAcross) * static_cast<std::size_t>((FBox.Height() + 7) / 8), 0);
+    for (const TRect& R : FRects)
+        for (int Y = R.Top; Y < R.Bottom; ++Y) {
+            const auto* Row = reinterpret_cast<const std::uint32_t*>(FBits + Y * FStride);
+            for (int X = R.Left; X < R.Right; ++X)
+                if (Row[X] != FWatched)
+                    ++FBlocks[BlockOf(X, Y)];
+        }
 }

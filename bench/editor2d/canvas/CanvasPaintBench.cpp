@@ -24,8 +24,12 @@ namespace {
 constexpr int Shapes = 10000;
 constexpr int Width = 640, Height = 480;
 
+// The application object lives until main ends, never among the static destructors: a
+// QGuiApplication destroyed by exit() after main returns reaches Qt's own global objects,
+// which are gone by then, and the program ended with signal 11 after its last benchmark.
+std::unique_ptr<QGuiApplication> App;
+
 void NeedApp() {
-    static std::unique_ptr<QGuiApplication> App;
     if (App)
         return;
     if (!std::getenv("QT_QPA_PLATFORM"))
@@ -240,3 +244,13 @@ BENCHMARK(BM_PolygonFirstPaint)->Arg(10'000)->Arg(1'000'000)->Unit(benchmark::kM
     ->Iterations(3);
 
 } // namespace
+
+int main(int Argc, char** Argv) {
+    benchmark::Initialize(&Argc, Argv);
+    if (benchmark::ReportUnrecognizedArguments(Argc, Argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    App.reset();
+    return 0;
+}

@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <functional>
 #include <numbers>
+#include <random>
 #include <string>
 #include <utility>
 #include <vector>
@@ -295,6 +296,48 @@ std::vector<Shape> Shapes() {
                        C.Polygon(Star);
                        PerPixel(C, clGreen).Outline(Star, true, 0);
                    }});
+
+    // Outlines of many points cross the same pixels again and again: their thin lines pass
+    // over the blocks that already hold nothing but the line colour.
+    std::mt19937 Gen(5);
+    std::uniform_int_distribution<int> Inside(0, 63), Beyond(-40, 100);
+    std::vector<TPoint> Many, Wide;
+    for (int I = 0; I < 600; ++I) {
+        Many.push_back({Inside(Gen), Inside(Gen) * 3 / 4});
+        Wide.push_back({Beyond(Gen), Beyond(Gen)});
+    }
+    for (const auto& [Name, Points] : {std::pair{"600 points", Many}, std::pair{"600 points beyond the canvas", Wide}}) {
+        All.push_back({std::string("polyline of ") + Name,
+                       [=](TCanvas& C) {
+                           C.Pen().SetColor(clMaroon);
+                           AntialiasPolyline(C, false, Points);
+                       },
+                       [=](TCanvas& C) { PerPixel(C, clMaroon).Outline(Points, false, 1); }});
+        All.push_back({std::string("filled polygon of ") + Name,
+                       [=](TCanvas& C) {
+                           C.Pen().SetColor(clPurple);
+                           C.Brush().SetColor(clYellow);
+                           AntialiasPolygon(C, true, Points, clRed, clBlue, 0, false);
+                       },
+                       [=](TCanvas& C) {
+                           C.Pen().SetStyle(psClear);
+                           C.Brush().SetColor(clYellow);
+                           C.Polygon(Points);
+                           PerPixel(C, clPurple).Outline(Points, true, 1);
+                       }});
+        All.push_back({std::string("polygon of ") + Name + " without a pen",
+                       [=](TCanvas& C) {
+                           C.Pen().SetStyle(psClear);
+                           C.Brush().SetColor(clGreen);
+                           AntialiasPolygon(C, true, Points, clRed, clBlue, 0, false);
+                       },
+                       [=](TCanvas& C) {
+                           C.Pen().SetStyle(psClear);
+                           C.Brush().SetColor(clGreen);
+                           C.Polygon(Points);
+                           PerPixel(C, clGreen).Outline(Points, true, 0);
+                       }});
+    }
 
     const TRect Boxes[] = {Rect(6, 4, 58, 44), Rect(-15, 10, 30, 60), Rect(40, -8, 90, 30), Rect(20, 20, 23, 40)};
     for (int Pen = 1; Pen <= 4; ++Pen)
