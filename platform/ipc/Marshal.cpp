@@ -89,8 +89,8 @@ void GetVariant(TLeitor& L, VARIANT& V) {
         break;
     case VT_BSTR: {
         const std::uint32_t N = L.GetContagem(sizeof(char16_t));
-        const auto* P = reinterpret_cast<const char16_t*>(L.GetBytes(N * sizeof(char16_t)));
-        std::u16string Texto(P, P + N);
+        std::u16string Texto(N, u'\0');
+        std::memcpy(Texto.data(), L.GetBytes(N * sizeof(char16_t)), N * sizeof(char16_t));
         V.bstrVal = SysAllocStringLen(Texto.data(), N);
         if (!V.bstrVal)
             throw std::bad_alloc();
