@@ -1,36 +1,38 @@
-// The global atom table: one slot per string atom, a map from the upper-cased name to its
-// slot, both behind one lock.
+// The global atom table, shared by the session's processes: the file "atoms" in the session
+// folder, mapped into each process, holds every string atom's references and name, with a
+// hash of its upper-cased name for the lookups; every call holds an exclusive lock of the
+// file. A file of the wrong size or mark is started afresh. Without a session folder the
+// table lives in this process.
 #include "platform/rtl/Atoms.h"
 
+#include "platform/rtl/SessionFolder.h"
 #include "platform/rtl/TextCompare.h"
 
 #include <algorithm>
 #include <cstring>
+#include <fcntl.h>
+#include <memory>
 #include <mutex>
 #include <string>
-#include <unordered_map>
-#include <vector>
+#include <sys/file.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
 constexpr int Slots = 0x10000 - MinStringAtom;
-
-struct TAtomSlot {
-    AnsiString Name;
-    int References = 0;
-};
+constexpr std::uint32_t Mark = 0x4D54415A; // "ZATM"
 
 struct TAtomTable {
-    std::mutex Lock;
-    std::vector<TAtomSlot> Slot = std::vector<TAtomSlot>(Slots);
-    std::unordered_map<AnsiString, int> ByKey;
-    int Next = 0; // where the search for a free slot starts
+    std::uint32_t Mark;
+    std::uint32_t Version;
+    std::uint32_t Reserved[14];
+    std::uint32_t References[Slots];
+    std::uint32_t Hash[Slots];
+    std::uint8_t Length[Slots];
+    char Name[Slots][MaxAtomName];
 };
-
-TAtomTable& Table() {
-    static TAtomTable Instance;
-    return Instance;
-}
 
 bool ValidName(std::string_view Name) { return !Name.empty() && Name.size() <= MaxAtomName; }
 
@@ -51,6 +53,124 @@ int IntegerName(std::string_view Name) {
 // The slot of an atom, or -1 for a number that is not a string atom.
 int SlotOf(ATOM Atom) { return Atom >= MinStringAtom ? Atom - MinStringAtom : -1; }
 
+std::uint32_t HashOf(const AnsiString& Key) {
+    std::uint32_t H = 2166136261u;
+    for (const char C : Key)
+        H = (H ^ static_cast<std::uint8_t>(C)) * 16777619u;
+    return H;
+}
+
+// The table of one session folder, mapped while the process uses that folder.
+struct TMapped {
+    std::string Folder;
+    int Fd = -1;
+    TAtomTable* Table = nullptr;
+    ~TMapped() { Close(); }
+    void Close() {
+        if (Table)
+            ::munmap(Table, sizeof(TAtomTable));
+        if (Fd >= 0)
+            ::close(Fd);
+        Table = nullptr;
+        Fd = -1;
+        Folder.clear();
+    }
+};
+
+std::mutex& ProcessLock() {
+    static std::mutex M;
+    return M;
+}
+
+TAtomTable* LocalTable() {
+    static std::unique_ptr<TAtomTable> T = std::make_unique<TAtomTable>();
+    return T.get();
+}
+
+TMapped& Mapped() {
+    static TMapped M;
+    return M;
+}
+
+// The session's table, locked; null when there is no session folder (the local table is used).
+TAtomTable* OpenShared() {
+    std::string Folder;
+    try {
+        Folder = SessionFolder();
+    } catch (...) {
+        return nullptr;
+    }
+    TMapped& M = Mapped();
+    if (M.Folder != Folder) {
+        M.Close();
+        const int Fd = ::open((Folder + "/atoms").c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+        if (Fd < 0)
+            return nullptr;
+        ::flock(Fd, LOCK_EX);
+        struct stat St {};
+        if (::fstat(Fd, &St) != 0 || St.st_size != static_cast<off_t>(sizeof(TAtomTable))) {
+            // New, or not a table: started afresh (zeros are an empty table).
+            if (::ftruncate(Fd, 0) != 0 || ::ftruncate(Fd, sizeof(TAtomTable)) != 0) {
+                ::close(Fd);
+                return nullptr;
+            }
+        }
+        void* P = ::mmap(nullptr, sizeof(TAtomTable), PROT_READ | PROT_WRITE, MAP_SHARED, Fd, 0);
+        if (P == MAP_FAILED) {
+            ::close(Fd);
+            return nullptr;
+        }
+        M.Fd = Fd;
+        M.Table = static_cast<TAtomTable*>(P);
+        M.Folder = Folder;
+    } else {
+        ::flock(M.Fd, LOCK_EX);
+        // Another program may have replaced or cut the file: a cut map would fault.
+        struct stat Aberto {}, NoCaminho {};
+        if (::fstat(M.Fd, &Aberto) != 0 || ::stat((Folder + "/atoms").c_str(), &NoCaminho) != 0 ||
+            Aberto.st_ino != NoCaminho.st_ino || Aberto.st_dev != NoCaminho.st_dev) {
+            M.Close();
+            return OpenShared();
+        }
+        if (Aberto.st_size != static_cast<off_t>(sizeof(TAtomTable)) &&
+            (::ftruncate(M.Fd, 0) != 0 || ::ftruncate(M.Fd, sizeof(TAtomTable)) != 0)) {
+            ::flock(M.Fd, LOCK_UN);
+            return nullptr;
+        }
+    }
+    if (M.Table->Mark != Mark || M.Table->Version != 1) {
+        std::memset(static_cast<void*>(M.Table), 0, sizeof(TAtomTable));
+        M.Table->Mark = Mark;
+        M.Table->Version = 1;
+    }
+    return M.Table;
+}
+
+// Runs Use on the session's table under its lock.
+template <class F>
+auto WithTable(F Use) {
+    const std::lock_guard Guard(ProcessLock());
+    TAtomTable* Shared = OpenShared();
+    TAtomTable* T = Shared ? Shared : LocalTable();
+    auto Result = Use(*T);
+    if (Shared)
+        ::flock(Mapped().Fd, LOCK_UN);
+    return Result;
+}
+
+std::string_view NameOf(const TAtomTable& T, int I) { return {T.Name[I], T.Length[I]}; }
+
+// The slot holding the name (any case), or -1.
+int FindName(const TAtomTable& T, std::string_view Name) {
+    const AnsiString Key = AnsiUpperCase(Name);
+    const std::uint32_t H = HashOf(Key);
+    for (int I = 0; I < Slots; ++I)
+        if (T.Hash[I] == H && T.References[I] != 0 && T.Length[I] == Name.size() &&
+            AnsiUpperCase(NameOf(T, I)) == Key)
+            return I;
+    return -1;
+}
+
 } // namespace
 
 ATOM GlobalAddAtom(std::string_view Name) {
@@ -58,23 +178,27 @@ ATOM GlobalAddAtom(std::string_view Name) {
         return 0;
     if (const int Integer = IntegerName(Name); Integer >= 0)
         return static_cast<ATOM>(Integer);
-    TAtomTable& T = Table();
-    const AnsiString Key = AnsiUpperCase(Name);
-    const std::lock_guard Guard(T.Lock);
-    if (const auto Found = T.ByKey.find(Key); Found != T.ByKey.end()) {
-        ++T.Slot[Found->second].References;
-        return static_cast<ATOM>(MinStringAtom + Found->second);
-    }
-    for (int Tried = 0; Tried < Slots; ++Tried) {
-        const int I = (T.Next + Tried) % Slots;
-        if (T.Slot[I].References != 0)
-            continue;
-        T.Slot[I] = TAtomSlot{AnsiString(Name), 1};
-        T.ByKey.emplace(Key, I);
-        T.Next = (I + 1) % Slots;
-        return static_cast<ATOM>(MinStringAtom + I);
-    }
-    return 0;
+    return WithTable([&](TAtomTable& T) -> ATOM {
+        if (const int Found = FindName(T, Name); Found >= 0) {
+            ++T.References[Found];
+            return static_cast<ATOM>(MinStringAtom + Found);
+        }
+        // The search for a free slot goes on from the last one given, so that a deleted
+        // atom's number is not handed out again at once.
+        const int Start = static_cast<int>(T.Reserved[0] % Slots);
+        for (int Tried = 0; Tried < Slots; ++Tried) {
+            const int I = (Start + Tried) % Slots;
+            if (T.References[I] != 0)
+                continue;
+            T.References[I] = 1;
+            T.Length[I] = static_cast<std::uint8_t>(Name.size());
+            std::memcpy(T.Name[I], Name.data(), Name.size());
+            T.Hash[I] = HashOf(AnsiUpperCase(Name));
+            T.Reserved[0] = static_cast<std::uint32_t>((I + 1) % Slots);
+            return static_cast<ATOM>(MinStringAtom + I);
+        }
+        return ATOM(0);
+    });
 }
 
 ATOM GlobalFindAtom(std::string_view Name) {
@@ -82,11 +206,10 @@ ATOM GlobalFindAtom(std::string_view Name) {
         return 0;
     if (const int Integer = IntegerName(Name); Integer >= 0)
         return static_cast<ATOM>(Integer);
-    TAtomTable& T = Table();
-    const AnsiString Key = AnsiUpperCase(Name);
-    const std::lock_guard Guard(T.Lock);
-    const auto Found = T.ByKey.find(Key);
-    return Found == T.ByKey.end() ? 0 : static_cast<ATOM>(MinStringAtom + Found->second);
+    return WithTable([&](TAtomTable& T) -> ATOM {
+        const int Found = FindName(T, Name);
+        return Found < 0 ? ATOM(0) : static_cast<ATOM>(MinStringAtom + Found);
+    });
 }
 
 ATOM GlobalDeleteAtom(ATOM Atom) {
@@ -95,16 +218,15 @@ ATOM GlobalDeleteAtom(ATOM Atom) {
     const int I = SlotOf(Atom);
     if (I < 0)
         return Atom;
-    TAtomTable& T = Table();
-    const std::lock_guard Guard(T.Lock);
-    TAtomSlot& S = T.Slot[I];
-    if (S.References == 0)
-        return Atom;
-    if (--S.References == 0) {
-        T.ByKey.erase(AnsiUpperCase(S.Name));
-        S.Name.clear();
-    }
-    return 0;
+    return WithTable([&](TAtomTable& T) -> ATOM {
+        if (T.References[I] == 0)
+            return Atom;
+        if (--T.References[I] == 0) {
+            T.Length[I] = 0;
+            T.Hash[I] = 0;
+        }
+        return ATOM(0);
+    });
 }
 
 namespace {
@@ -124,18 +246,16 @@ unsigned GlobalGetAtomName(ATOM Atom, char* Buffer, int Size) {
     if (Atom <= MaxIntegerAtom)
         return CopyName("#" + std::to_string(Atom), Buffer, Size);
     const int I = SlotOf(Atom);
-    TAtomTable& T = Table();
-    const std::lock_guard Guard(T.Lock);
-    const TAtomSlot& S = T.Slot[I];
-    if (S.References == 0)
-        return 0;
-    return CopyName(S.Name, Buffer, Size);
+    return WithTable([&](TAtomTable& T) -> unsigned {
+        return T.References[I] == 0 ? 0u : CopyName(NameOf(T, I), Buffer, Size);
+    });
 }
 
 void ResetGlobalAtoms() {
-    TAtomTable& T = Table();
-    const std::lock_guard Guard(T.Lock);
-    T.Slot.assign(Slots, TAtomSlot{});
-    T.ByKey.clear();
-    T.Next = 0;
+    WithTable([](TAtomTable& T) {
+        std::memset(static_cast<void*>(&T), 0, sizeof T);
+        T.Mark = Mark;
+        T.Version = 1;
+        return 0;
+    });
 }

@@ -4,7 +4,8 @@
 // delete one less, and the name goes with its last reference. String atoms lie in
 // 0xC000..0xFFFF. A name "#" followed by a decimal number from 1 to 0xBFFF is an integer
 // atom: the number itself, never in the table, never counted, its name "#" and the number.
-// The table lives in this process for now; every call is safe from any thread.
+// The table is the session's, shared by its processes (platform/rtl/SessionFolder.h); every
+// call is safe from any thread and any process.
 #pragma once
 
 #include "platform/rtl/AnsiString.h"

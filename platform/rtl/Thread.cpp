@@ -15,6 +15,8 @@ namespace {
 
 struct TSyncRequest {
     const std::function<void()>* Method = nullptr;
+    std::function<void()> Owned; // a queued method: nobody waits, the runner frees it
+    bool Queued = false;
     bool Done = false;
     std::exception_ptr Error;
 };
@@ -173,6 +175,14 @@ bool CheckSynchronize(int TimeoutMs) {
         Taken.swap(S.Queue);
     }
     for (TSyncRequest* Request : Taken) {
+        if (Request->Queued) {
+            try {
+                Request->Owned();
+            } catch (...) {
+            }
+            delete Request;
+            continue;
+        }
         try {
             (*Request->Method)();
         } catch (...) {
@@ -191,4 +201,20 @@ TWakeMainThread SetWakeMainThread(TWakeMainThread Hook) {
     TSyncState& S = Sync();
     std::lock_guard Guard(S.Lock);
     return std::exchange(S.Wake, std::move(Hook));
+}
+
+void QueueOnMainThread(std::function<void()> Method) {
+    TSyncState& S = Sync();
+    auto* Request = new TSyncRequest;
+    Request->Owned = std::move(Method);
+    Request->Queued = true;
+    TWakeMainThread Wake;
+    {
+        std::lock_guard Guard(S.Lock);
+        S.Queue.push_back(Request);
+        Wake = S.Wake;
+    }
+    S.Changed.notify_all();
+    if (Wake)
+        Wake();
 }

@@ -68,3 +68,8 @@ bool CheckSynchronize(int TimeoutMs = 0);
 // replaces; the hook may run on any thread.
 using TWakeMainThread = std::function<void()>;
 TWakeMainThread SetWakeMainThread(TWakeMainThread Hook);
+
+// Queues Method for the main thread and returns at once (the class library's TThread.Queue);
+// CheckSynchronize runs it in turn with the synchronised ones. An exception it throws is
+// dropped. Safe from any thread.
+void QueueOnMainThread(std::function<void()> Method);

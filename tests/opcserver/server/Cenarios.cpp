@@ -8,12 +8,6 @@
 
 #include <gtest/gtest.h>
 
-const TLinhaTeste LinhasTeste[7] = {
-    {"TEMP", "5 - Double", "21.5"}, {"NIVEL", "2 - Integer", "7"}, {"MSG", "8 - String", "alô"},
-    {"TEMP", "3 - Long", "99"},     {"LIGA", "B - Boolean", "True"}, {"VAZIO", "", ""},
-    {"FORA", "5 - Double", "1"},
-};
-
 void TSinkCliente::Registra(TChamada C) {
     Chamadas.push_back(std::move(C));
     if (NaChamada) {
@@ -275,11 +269,10 @@ void GruposComESemNome(TAmbienteOPC& A) {
     C.Grupo("um", TRUE, 1000, nullptr, OPC_E_DUPLICATENAME);
 
     // A generated name is the tick count's text; a second one differs.
-    std::uint32_t Tique = 4000;
-    const auto Velho = SetTickCountSource([&] { return Tique++; });
+    A.FixaTique(4000, 1);
     auto G2 = C.Grupo("", TRUE, 1000, &H2);
     auto G3 = C.Grupo("", TRUE, 1000, &H3);
-    SetTickCountSource(Velho);
+    A.SoltaTique();
     EXPECT_EQ(H2, H1 + 1);
     EXPECT_EQ(H3, H2 + 1) << "handles grow";
     auto Nome = [](IOPCItemMgt* G) {
@@ -297,9 +290,9 @@ void GruposComESemNome(TAmbienteOPC& A) {
     std::vector<TComPtr<IOPCItemMgt>> Cincos;
     for (AnsiString N = "5"; N.size() <= 9; N += "5")
         Cincos.push_back(D.Grupo(N));
-    const auto Velho2 = SetTickCountSource([] { return 5u; });
+    A.FixaTique(5, 0);
     D.Grupo("", TRUE, 1000, nullptr, OPC_E_DUPLICATENAME);
-    SetTickCountSource(Velho2);
+    A.SoltaTique();
 
     // Rates: above 198 ms as asked, else 1000 ms and the code says so.
     DWORD Revisada = 0;

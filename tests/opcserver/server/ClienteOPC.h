@@ -27,6 +27,10 @@ public:
     // Rows written by the server and the values, in order; whether writes succeed.
     virtual std::vector<std::pair<int, AnsiString>> Escritas() const = 0;
     virtual void DefineEscritaFalha(bool Valor) = 0;
+    // The server's tick count from now on: Inicio, then each reading Passo more; SoltaTique
+    // gives back the system's.
+    virtual void FixaTique(std::uint32_t Inicio, std::uint32_t Passo) = 0;
+    virtual void SoltaTique() = 0;
     // Blocks of task memory and objects live in the server (for leak checks).
     virtual long MemoriaEmUso() const = 0;
 };

@@ -33,6 +33,8 @@ public:
     void DefineLeitura(int Linha, const TOleVariant& V) override { FTabela.FLeituras[Linha] = V; }
     std::vector<std::pair<int, AnsiString>> Escritas() const override { return FTabela.FEscritas; }
     void DefineEscritaFalha(bool V) override { FTabela.FFalha = V; }
+    void FixaTique(std::uint32_t Inicio, std::uint32_t Passo) override { FixaTiqueDoProcesso(Inicio, Passo); }
+    void SoltaTique() override { SetTickCountSource({}); }
     // Less the strings the table itself holds for the scenario.
     long MemoriaEmUso() const override {
         long Proprios = 0;

@@ -5,8 +5,21 @@
 #include "opcserver/server/TabelaOPC.h"
 #include "tests/opcserver/server/ClienteOPC.h"
 
+#include "platform/rtl/TickCount.h"
+
 #include <map>
+#include <memory>
 #include <stdexcept>
+
+// This process's tick count from now on: Inicio, then each reading Passo more.
+inline void FixaTiqueDoProcesso(std::uint32_t Inicio, std::uint32_t Passo) {
+    auto Tique = std::make_shared<std::uint32_t>(Inicio);
+    SetTickCountSource([Tique, Passo] {
+        const std::uint32_t V = *Tique;
+        *Tique += Passo;
+        return V;
+    });
+}
 
 class TTabelaTeste : public TTabelaOPC {
 public:

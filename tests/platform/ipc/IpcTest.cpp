@@ -1,0 +1,529 @@
+// The transport between the suite's processes, on real Unix sockets: a server of this
+// process (its objects on the main thread) and clients on other threads or in other
+// processes.
+#include "platform/ipc/Ativacao.h"
+#include "platform/ipc/ServidorIpc.h"
+#include "platform/ipc/Soquete.h"
+#include "platform/rtl/Atoms.h"
+#include "platform/rtl/Exceptions.h"
+#include "platform/rtl/Registry.h"
+#include "platform/rtl/SessionFolder.h"
+#include "platform/rtl/Thread.h"
+#include "tests/platform/ipc/ajudante/TesteIpc.h"
+#include "tests/support/TestHome.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <fstream>
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+namespace {
+
+using namespace std::chrono_literals;
+
+// Runs Cliente on a thread of its own while the main thread serves the objects.
+void ComCliente(const std::function<void()>& Cliente) {
+    std::atomic<bool> Feito{false};
+    std::thread T([&] {
+        Cliente();
+        Feito = true;
+    });
+    while (!Feito)
+        CheckSynchronize(5);
+    T.join();
+    CheckSynchronize(0);
+}
+
+// Serves the main thread until Cond holds (at most 5 s).
+bool Serve(const std::function<bool()>& Cond) {
+    const auto Fim = std::chrono::steady_clock::now() + 5s;
+    while (!Cond() && std::chrono::steady_clock::now() < Fim)
+        CheckSynchronize(5);
+    return Cond();
+}
+
+class Transporte : public testing::Test {
+protected:
+    void SetUp() override {
+        RegistraTeste();
+        Servidor = std::make_unique<TServidorIpc>(Ipc::EndpointDe(CLSID_Teste));
+        ASSERT_TRUE(Servidor->Escutando());
+        Servidor->Inicia();
+    }
+    void TearDown() override {
+        Servidor->Encerra(0);
+        Servidor.reset();
+        EXPECT_EQ(TObjetoTeste::Vivos, 0) << "the server let go of everything";
+    }
+    std::shared_ptr<TConexao> Liga() { return Ipc::ConectaCliente(Servidor->Endpoint()); }
+    TComPtr<ITeste> Cria(TConexao& C) {
+        TComPtr<ITeste> T;
+        EXPECT_EQ(C.CriaObjeto(CLSID_Teste, ITeste::IID_, T.PutVoid()), S_OK);
+        return T;
+    }
+    std::unique_ptr<TServidorIpc> Servidor;
+};
+
+TEST_F(Transporte, CallsCarryScalarsStringsVariantsAndNullablePointers) {
+    ComCliente([&] {
+        auto C = Liga();
+        ASSERT_TRUE(C);
+        auto T = Cria(*C);
+        ASSERT_TRUE(T);
+        std::int32_t R = 0;
+        const std::int32_t B = 5;
+        EXPECT_EQ(T->Soma(2, &B, &R), S_OK);
+        EXPECT_EQ(R, 7);
+        EXPECT_EQ(T->Soma(2, nullptr, &R), S_FALSE) << "a null input stays null";
+        EXPECT_EQ(R, 1002);
+        EXPECT_EQ(T->Soma(2, &B, nullptr), E_INVALIDARG) << "a null output stays null";
+
+        const long Antes = TaskMemEmUso();
+        struct {
+            VARTYPE Vt;
+            std::function<void(VARIANT&)> Poe;
+        } Casos[] = {
+            {VT_EMPTY, [](VARIANT&) {}},
+            {VT_I2, [](VARIANT& V) { V.iVal = -3; }},
+            {VT_I4, [](VARIANT& V) { V.lVal = -70000; }},
+            {VT_R4, [](VARIANT& V) { V.fltVal = 2.5f; }},
+            {VT_R8, [](VARIANT& V) { V.dblVal = 21.5; }},
+            {VT_BOOL, [](VARIANT& V) { V.boolVal = VARIANT_TRUE; }},
+            {VT_UI1, [](VARIANT& V) { V.bVal = 200; }},
+            {VT_I8, [](VARIANT& V) { V.llVal = -(1LL << 40); }},
+            {VT_CY, [](VARIANT& V) { V.cyVal = 123456; }},
+            {VT_DATE, [](VARIANT& V) { V.date = 45000.25; }},
+            {VT_ERROR, [](VARIANT& V) { V.scode = E_FAIL; }},
+            {VT_BSTR, [](VARIANT& V) { V.bstrVal = SysAllocString(u"alô"); }},
+        };
+        for (auto& Caso : Casos) {
+            VARIANT V;
+            Caso.Poe(V);
+            V.vt = Caso.Vt;
+            LPWSTR S = nullptr;
+            VARIANT Volta;
+            ASSERT_EQ(T->Eco(u"texto ç", &V, &S, &Volta), S_OK) << Caso.Vt;
+            EXPECT_EQ(std::u16string(S), u"texto ç");
+            EXPECT_EQ(Volta.vt, Caso.Vt);
+            if (Caso.Vt == VT_BSTR)
+                EXPECT_EQ(std::u16string(Volta.bstrVal), u"alô");
+            else
+                EXPECT_EQ(Volta.ullVal, V.ullVal) << Caso.Vt;
+            CoTaskMemFree(S);
+            VariantClear(&Volta);
+            VariantClear(&V);
+        }
+        EXPECT_EQ(TaskMemEmUso(), Antes) << "the client frees what it received";
+        LPWSTR S = reinterpret_cast<LPWSTR>(1);
+        EXPECT_EQ(T->Eco(nullptr, nullptr, &S, nullptr), S_FALSE) << "a null string stays null";
+        EXPECT_EQ(S, nullptr);
+
+        VARIANT Objeto;
+        Objeto.vt = VT_UNKNOWN;
+        Objeto.punkVal = nullptr;
+        EXPECT_EQ(T->Eco(u"x", &Objeto, nullptr, nullptr), DISP_E_BADVARTYPE) << "an object in a VARIANT cannot go";
+        EXPECT_TRUE(C->Ligada());
+    });
+}
+
+TEST_F(Transporte, ReferencesMirrorTheClientsAndGoWithTheConnection) {
+    ComCliente([&] {
+        auto C = Liga();
+        auto T = Cria(*C);
+        std::uint32_t R = 0;
+        ASSERT_EQ(T->Referencias(&R), S_OK);
+        EXPECT_EQ(R, 1u) << "one reference: the client's";
+        {
+            TComPtr<ITeste> Segunda = T;
+            TComPtr<IUnknown> Terceira = T.As<IUnknown>();
+            T->Referencias(&R);
+            EXPECT_EQ(R, 3u) << "each AddRef and QueryInterface of the client counts";
+            EXPECT_EQ(Terceira.Get(), T.As<IUnknown>().Get()) << "one identity";
+        }
+        T->Referencias(&R);
+        EXPECT_EQ(R, 1u);
+        TComPtr<ITeste> Outro;
+        ASSERT_EQ(T->Outro(Outro.Put()), S_OK);
+        ASSERT_TRUE(Outro);
+        Outro.Reset();
+        T->Referencias(&R);
+        EXPECT_EQ(R, 1u);
+        EXPECT_EQ(C->ObjetosExportados(), 0u);
+        // A second object and the connection's end: the server releases both.
+        ASSERT_EQ(T->Outro(Outro.Put()), S_OK);
+        C->Desliga();
+        EXPECT_EQ(T->Referencias(&R), RPC_E_DISCONNECTED);
+    });
+    EXPECT_TRUE(Serve([] { return TObjetoTeste::Vivos == 0; })) << "a dead client's objects are released";
+}
+
+class TSink : public TComClass<ISinkTeste> {
+public:
+    HRESULT Evento(std::int32_t N, LPCWSTR) override {
+        Recebidos.push_back(N);
+        if (NaChamada)
+            NaChamada(N);
+        if (Lanca)
+            throw std::runtime_error("client failure");
+        return S_OK;
+    }
+    std::vector<int> Recebidos;
+    std::function<void(int)> NaChamada;
+    bool Lanca = false;
+};
+
+TEST_F(Transporte, CallbacksReachTheClientWhichMayCallBackFromInsideThem) {
+    ComCliente([&] {
+        auto C = Liga();
+        auto T = Cria(*C);
+        auto Sink = MakeCom<TSink>();
+        ASSERT_EQ(T->Guarda(Sink.Get()), S_OK);
+        EXPECT_EQ(Sink->RefCount(), 2u) << "the server's proxy holds the sink";
+        std::vector<std::int32_t> Somas;
+        Sink->NaChamada = [&](int N) {
+            std::int32_t R = 0;
+            const std::int32_t B = 1;
+            EXPECT_EQ(T->Soma(N, &B, &R), S_OK);
+            Somas.push_back(R);
+        };
+        Sink->Lanca = true;
+        ASSERT_EQ(T->Dispara(3, FALSE, 0), S_OK);
+        EXPECT_EQ(C->Processa(1000), 3);
+        EXPECT_EQ(Sink->Recebidos, (std::vector<int>{0, 1, 2}));
+        EXPECT_EQ(Somas, (std::vector<std::int32_t>{1, 2, 3}));
+        EXPECT_TRUE(C->Ligada()) << "a callback that raises ends nothing";
+        ASSERT_EQ(T->Guarda(nullptr), S_OK);
+        C->Processa(200);
+        EXPECT_EQ(Sink->RefCount(), 1u) << "the server let go of the sink";
+    });
+}
+
+TEST_F(Transporte, AStuckClientNeverHoldsUpTheServer) {
+    Servidor->Limites.Descarta = 256 << 10;
+    Servidor->Limites.Fecha = 1 << 20;
+    std::shared_ptr<TConexao> C;
+    TComPtr<ITeste> T;
+    auto Sink = MakeCom<TSink>();
+    ComCliente([&] {
+        C = Liga();
+        T = Cria(*C);
+        T->Guarda(Sink.Get());
+    });
+    ASSERT_EQ(Servidor->Conexoes().size(), 1u);
+    // From here the client reads nothing. It asks, without waiting for a reply, for 2000
+    // callbacks of 20 KB each: the server must neither wait on it nor queue them all.
+    const auto Inicio = std::chrono::steady_clock::now();
+    std::thread Pede([&] {
+        Ipc::TEscritor E(Ipc::TCabecalho{Ipc::TTipo::Aviso, 4, 0, 1, ITeste::IID_});
+        E.Put<std::int32_t>(2000);
+        E.Put<BOOL>(TRUE);
+        E.Put<std::int32_t>(10000);
+        C->Avisa(E.Quadro(), false);
+    });
+    Pede.join();
+    EXPECT_TRUE(Serve([&] { return Servidor->Descartados() > 0; })) << "data changes beyond the limit are dropped";
+    EXPECT_LT(std::chrono::steady_clock::now() - Inicio, 3s) << "the main thread never waited on the client";
+    EXPECT_EQ(Servidor->Conexoes().size(), 1u) << "dropping does not end the connection";
+    // Frames that cannot be dropped (replies) past the hard limit end the connection.
+    std::thread Mais([&] {
+        for (int I = 0; I < 200; ++I) {
+            Ipc::TEscritor E(Ipc::TCabecalho{Ipc::TTipo::Chamada, 2, 100000u + I, 1, ITeste::IID_});
+            const std::u16string Grande(8000, u'y');
+            E.PutWStr(Grande.c_str());
+            E.Put<std::uint8_t>(0);
+            E.Put<std::uint8_t>(1);
+            E.Put<std::uint8_t>(0);
+            C->Avisa(E.Quadro(), false);
+        }
+    });
+    Mais.join();
+    EXPECT_TRUE(Serve([&] { return Servidor->Conexoes().empty(); })) << "a client that reads no replies is gone";
+    EXPECT_TRUE(Serve([] { return TObjetoTeste::Vivos == 0; }));
+    T = TComPtr<ITeste>();
+    C.reset();
+}
+
+// Sends raw bytes on a connection of its own; true when the server closed it.
+bool FechadaApos(const std::string& Endpoint, const std::vector<std::uint8_t>& Bytes) {
+    const int Fd = Ipc::Conecta(Endpoint);
+    if (Fd < 0)
+        return false;
+    [[maybe_unused]] const ssize_t W = ::send(Fd, Bytes.data(), Bytes.size(), MSG_NOSIGNAL);
+    bool Fechada = false;
+    const auto Fim = std::chrono::steady_clock::now() + 3s;
+    while (!Fechada && std::chrono::steady_clock::now() < Fim) {
+        CheckSynchronize(5);
+        pollfd P{Fd, POLLIN, 0};
+        if (::poll(&P, 1, 5) > 0) {
+            char B[256];
+            const ssize_t R = ::recv(Fd, B, sizeof B, MSG_DONTWAIT);
+            Fechada = R == 0 || (R < 0 && errno != EAGAIN);
+        }
+    }
+    ::close(Fd);
+    return Fechada;
+}
+
+std::vector<std::uint8_t> Quadro(Ipc::TTipo Tipo, std::uint16_t Metodo, std::uint32_t Objeto, const IID& Iid,
+                                 const std::function<void(Ipc::TEscritor&)>& Args = {}) {
+    Ipc::TEscritor E(Ipc::TCabecalho{Tipo, Metodo, 1, Objeto, Iid});
+    if (Args)
+        Args(E);
+    return E.Quadro();
+}
+
+TEST_F(Transporte, MalformedFramesCloseTheirConnectionAndNothingElse) {
+    // A client that holds an object all along: it must be served after every bad frame.
+    std::shared_ptr<TConexao> Bom;
+    TComPtr<ITeste> T;
+    ComCliente([&] {
+        Bom = Liga();
+        T = Cria(*Bom);
+    });
+    auto Cria1 = [](Ipc::TEscritor& E) {
+        E.PutGuid(CLSID_Teste);
+        E.PutGuid(ITeste::IID_);
+    };
+    std::vector<std::uint8_t> Versao = Quadro(Ipc::TTipo::Chamada, 1, 0, {}, Cria1);
+    Versao[5] = 9;
+    std::vector<std::uint8_t> Tipo = Quadro(Ipc::TTipo::Chamada, 1, 0, {}, Cria1);
+    Tipo[4] = 42;
+    std::vector<std::uint8_t> Curto = {4, 0, 0, 0, 1, 1, 0, 0};
+    std::vector<std::uint8_t> Enorme = {0xFF, 0xFF, 0xFF, 0x7F, 1, 1};
+    const struct {
+        const char* Nome;
+        std::vector<std::uint8_t> Bytes;
+    } Casos[] = {
+        {"shorter than a header", Curto},
+        {"longer than the limit", Enorme},
+        {"another version", Versao},
+        {"unknown kind", Tipo},
+        {"arguments cut short", Quadro(Ipc::TTipo::Chamada, 1, 0, {}, [](Ipc::TEscritor& E) { E.Put<std::uint32_t>(7); })},
+        {"bytes after the arguments", Quadro(Ipc::TTipo::Chamada, 1, 0, {}, [&](Ipc::TEscritor& E) {
+             Cria1(E);
+             E.Put<std::uint8_t>(0);
+         })},
+        {"a release of references never given", Quadro(Ipc::TTipo::Release, 0, 77, {})},
+        {"an AddRef of an unknown object", Quadro(Ipc::TTipo::AddRef, 0, 77, {})},
+        {"a count the frame does not hold", Quadro(Ipc::TTipo::Mensagem, 0, 0, {}, [](Ipc::TEscritor& E) {
+             E.Put<std::uint32_t>(0x4A);
+             E.Put<std::uint64_t>(0);
+             E.Put<std::int64_t>(0);
+             E.Put<std::uint64_t>(0);
+             E.Put<std::uint32_t>(1000); // a count the frame does not hold
+         })},
+    };
+    for (const auto& Caso : Casos)
+        EXPECT_TRUE(FechadaApos(Servidor->Endpoint(), Caso.Bytes)) << Caso.Nome;
+    // Calls on an object of the raw connection itself.
+    for (const int Caso : {0, 1, 2}) {
+        const int Fd = Ipc::Conecta(Servidor->Endpoint());
+        auto Cria = Quadro(Ipc::TTipo::Chamada, 1, 0, {}, Cria1);
+        ::send(Fd, Cria.data(), Cria.size(), MSG_NOSIGNAL);
+        ASSERT_TRUE(Serve([&] {
+            pollfd P{Fd, POLLIN, 0};
+            return ::poll(&P, 1, 0) > 0;
+        }));
+        char Resposta[512];
+        ASSERT_GT(::recv(Fd, Resposta, sizeof Resposta, 0), 0);
+        std::vector<std::uint8_t> Mau;
+        if (Caso == 0) // Eco with a string that claims more than the frame holds
+            Mau = Quadro(Ipc::TTipo::Chamada, 2, 1, ITeste::IID_, [](Ipc::TEscritor& E) { E.Put<std::uint32_t>(1u << 30); });
+        else if (Caso == 1) // Soma with a presence byte of 7
+            Mau = Quadro(Ipc::TTipo::Chamada, 1, 1, ITeste::IID_, [](Ipc::TEscritor& E) {
+                E.Put<std::int32_t>(1);
+                E.Put<std::uint8_t>(7);
+            });
+        else // Eco with a VARIANT of type 999
+            Mau = Quadro(Ipc::TTipo::Chamada, 2, 1, ITeste::IID_, [](Ipc::TEscritor& E) {
+                E.PutWStr(u"a");
+                E.Put<std::uint8_t>(1);
+                E.Put<std::uint16_t>(999);
+            });
+        ::send(Fd, Mau.data(), Mau.size(), MSG_NOSIGNAL);
+        bool Fechada = false;
+        Serve([&] {
+            pollfd P{Fd, POLLIN, 0};
+            if (::poll(&P, 1, 0) > 0) {
+                char B[64];
+                Fechada = ::recv(Fd, B, sizeof B, MSG_DONTWAIT) == 0;
+            }
+            return Fechada;
+        });
+        EXPECT_TRUE(Fechada) << Caso;
+        ::close(Fd);
+    }
+    EXPECT_TRUE(Serve([] { return TObjetoTeste::Vivos == 1; })) << "the bad connections' objects are released";
+    ComCliente([&] {
+        std::int32_t R = 0;
+        const std::int32_t B = 2;
+        EXPECT_EQ(T->Soma(1, &B, &R), S_OK) << "the good client is still served";
+        EXPECT_EQ(R, 3);
+        T = TComPtr<ITeste>();
+        Bom.reset();
+    });
+}
+
+TEST_F(Transporte, PeersOfAnotherUserAreRefused) {
+    if (::getuid() != 0)
+        GTEST_SKIP() << "only root can run a peer as another user here";
+    const pid_t Filho = ::fork();
+    if (Filho == 0) {
+        if (::setgid(65534) != 0 || ::setuid(65534) != 0)
+            ::_exit(3);
+        // The session folder is 0700: another user cannot even reach the endpoint. Opened
+        // before the switch it would be, so the check that counts is the server's own.
+        ::_exit(Ipc::Conecta(Servidor->Endpoint()) < 0 ? 0 : 4);
+    }
+    int Status = 0;
+    while (::waitpid(Filho, &Status, WNOHANG) == 0)
+        CheckSynchronize(5);
+    EXPECT_TRUE(WIFEXITED(Status));
+    // As root the folder's mode does not stop the child: either it could not connect or the
+    // server refused it.
+    EXPECT_TRUE(WEXITSTATUS(Status) == 0 || (WEXITSTATUS(Status) == 4 && Serve([&] { return Servidor->Recusados() == 1; })));
+    EXPECT_TRUE(Servidor->Conexoes().empty());
+}
+
+TEST_F(Transporte, InboxMessagesGetTheMainWindowsResult) {
+    std::vector<TMensagemIpc> Vistas;
+    // The hook is taken by each new connection.
+    Servidor->OnMensagem = [&](const TMensagemIpc& M) -> std::int64_t {
+        Vistas.push_back(M);
+        return M.Msg == 0x4A ? 1 : 0xC123;
+    };
+    ComCliente([&] {
+        auto C = Liga();
+        TMensagemIpc M;
+        M.Msg = 0x4A;
+        M.DwData = 9;
+        M.Dados = {1, 2, 3};
+        std::int64_t R = 0;
+        ASSERT_TRUE(C->EnviaMensagem(M, R));
+        EXPECT_EQ(R, 1);
+        TMensagemIpc A;
+        A.Msg = 0x469;
+        A.WParam = 773;
+        A.LParam = 0xC001;
+        ASSERT_TRUE(C->EnviaMensagem(A, R));
+        EXPECT_EQ(R, 0xC123);
+    });
+    ASSERT_EQ(Vistas.size(), 2u);
+    EXPECT_EQ(Vistas[0].Dados, (std::vector<std::uint8_t>{1, 2, 3}));
+    EXPECT_EQ(Vistas[0].DwData, 9u);
+    EXPECT_EQ(Vistas[1].WParam, 773u);
+    EXPECT_EQ(Vistas[1].LParam, 0xC001);
+}
+
+TEST(SessaoIpc, TheSessionFolderIsPrivateAndRefusedWhenNot) {
+    const std::string Pasta = SessionFolder();
+    struct stat St {};
+    ASSERT_EQ(::lstat(Pasta.c_str(), &St), 0);
+    EXPECT_EQ(St.st_mode & 0777, 0700u);
+    EXPECT_EQ(CheckPrivateFolder(Pasta), "");
+    ::chmod(Pasta.c_str(), 0755);
+    EXPECT_THROW(SessionFolder(), Exception) << "open to others";
+    ::chmod(Pasta.c_str(), 0700);
+    ::rmdir(Pasta.c_str());
+    const std::string Alvo = (ZentTest::TestHome() / "alvo").string();
+    ::mkdir(Alvo.c_str(), 0700);
+    ASSERT_EQ(::symlink(Alvo.c_str(), Pasta.c_str()), 0);
+    EXPECT_THROW(SessionFolder(), Exception) << "a link";
+    ::unlink(Pasta.c_str());
+    std::ofstream(Pasta) << "x";
+    EXPECT_THROW(SessionFolder(), Exception) << "a file";
+}
+
+TEST(SessaoIpc, AtomsAreSharedByTheSessionsProcesses) {
+    ResetGlobalAtoms();
+    const pid_t Filho = ::fork();
+    if (Filho == 0) {
+        const ATOM A = GlobalAddAtom("Tanque1=3.5");
+        ::_exit(A == 0 ? 255 : A - MinStringAtom);
+    }
+    int Status = 0;
+    ::waitpid(Filho, &Status, 0);
+    ASSERT_TRUE(WIFEXITED(Status));
+    const ATOM A = static_cast<ATOM>(MinStringAtom + WEXITSTATUS(Status));
+    char Nome[256];
+    ASSERT_EQ(GlobalGetAtomName(A, Nome, sizeof Nome), 11u) << "another process's atom reads here";
+    EXPECT_STREQ(Nome, "Tanque1=3.5");
+    EXPECT_EQ(GlobalFindAtom("TANQUE1=3.5"), A);
+    EXPECT_EQ(GlobalDeleteAtom(A), 0);
+    EXPECT_EQ(GlobalFindAtom("Tanque1=3.5"), 0);
+    // A damaged table starts afresh.
+    { std::ofstream(SessionFolder() + "/atoms", std::ios::trunc) << "lixo"; }
+    const ATOM B = GlobalAddAtom("Outro");
+    EXPECT_NE(B, 0);
+    EXPECT_EQ(GlobalFindAtom("outro"), B);
+}
+
+// The helper server registered under a ProgID, as a server registers itself.
+void RegistraAjudante(const std::string& Programa) {
+    TRegistry R;
+    R.SetRootKey(HKEY_CLASSES_ROOT);
+    ASSERT_TRUE(R.OpenKey("\\Zent.Teste.1\\Clsid", true));
+    R.WriteString("", GUIDToString(CLSID_Teste));
+    R.CloseKey();
+    ASSERT_TRUE(R.OpenKey("\\CLSID\\" + GUIDToString(CLSID_Teste) + "\\LocalServer32", true));
+    R.WriteString("", Programa);
+}
+
+TEST(AtivacaoIpc, ClientsStartOneServerAndEachGetsItsObject) {
+    RegistraTeste();
+    RegistraAjudante(ZENT_IPC_AJUDANTE);
+    const std::string Inicios = (ZentTest::TestHome() / "inicios").string();
+    ::setenv("ZENT_IPC_INICIOS", Inicios.c_str(), 1);
+    CLSID C;
+    ASSERT_EQ(ClasseDe("Zent.Teste.1", C), S_OK);
+    EXPECT_EQ(C, CLSID_Teste);
+    EXPECT_EQ(ClasseDe("Zent.Ninguem", C), CO_E_CLASSSTRING);
+    // Four processes activate at once: one server starts.
+    std::vector<pid_t> Filhos;
+    for (int I = 0; I < 4; ++I) {
+        const pid_t F = ::fork();
+        if (F == 0) {
+            TComPtr<ITeste> T;
+            if (CoCreateInstanceLocal(CLSID_Teste, ITeste::IID_, T.PutVoid()) != S_OK)
+                ::_exit(1);
+            std::int32_t R = 0;
+            const std::int32_t B = I;
+            const bool Ok = T->Soma(10, &B, &R) == S_OK && R == 10 + I;
+            std::uint32_t Refs = 0;
+            T->Referencias(&Refs);
+            ::_exit(Ok && Refs == 1 ? 0 : 2);
+        }
+        Filhos.push_back(F);
+    }
+    for (const pid_t F : Filhos) {
+        int Status = 0;
+        ::waitpid(F, &Status, 0);
+        EXPECT_TRUE(WIFEXITED(Status) && WEXITSTATUS(Status) == 0);
+    }
+    std::ifstream In(Inicios);
+    int Linhas = 0;
+    for (std::string L; std::getline(In, L);)
+        ++Linhas;
+    EXPECT_EQ(Linhas, 1) << "the lock kept the clients from starting two servers";
+    // A program that is not there fails at once with a clear result.
+    RegistraAjudante((ZentTest::TestHome() / "nao-existe").string());
+    TComPtr<ITeste> T;
+    const auto Antes = std::chrono::steady_clock::now();
+    ::usleep(200000); // the first server ends with its last client
+    EsqueceConexoes();
+    const HRESULT Hr = CoCreateInstanceLocal(CLSID_Teste, ITeste::IID_, T.PutVoid());
+    EXPECT_TRUE(Hr == CO_E_SERVER_EXEC_FAILURE || Hr == S_OK) << std::hex << Hr;
+    EXPECT_LT(std::chrono::steady_clock::now() - Antes, 5s);
+    T = TComPtr<ITeste>();
+    EsqueceConexoes();
+    ::unsetenv("ZENT_IPC_INICIOS");
+}
+
+} // namespace
