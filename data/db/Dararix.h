@@ -581,6 +581,8 @@ private:
     std::uint64_t FVersaoSQL = 1;    // grows with every change of SQL
     std::uint64_t FVersaoCampos = 1; // grows with every new field table
     bool FParaConsulta = false;      // the record test's stop request
+    int FTestando = 0;               // record tests under way (a handler may run another)
+    std::vector<std::shared_ptr<DararixConsulta::TConsulta>> FConsultasEmUso; // replaced meanwhile
     std::vector<std::uint8_t> FExcluidos; // ListaExcluidos as one flag per record
     bool FExcluidosCarregados = false;
 };

@@ -542,6 +542,9 @@ bool TDararix::testacondicao(std::string_view Valor, std::string_view Op, int Ti
 const TConsulta& TDararix::Consulta() {
     if (FConsulta && FConsulta->VersaoSQL == FVersaoSQL && FConsulta->VersaoCampos == FVersaoCampos)
         return *FConsulta;
+    // A record test under way (a handler that changed SQL) keeps working on the form it has.
+    if (FConsulta && FTestando > 0)
+        FConsultasEmUso.push_back(FConsulta);
     auto Q = std::make_shared<TConsulta>();
     Q->VersaoSQL = FVersaoSQL;
     Q->VersaoCampos = FVersaoCampos;
@@ -604,8 +607,15 @@ const TConsulta& TDararix::Consulta() {
 // ---- The record test.
 
 bool TDararix::testaregistro() {
+    struct TEmUso {
+        TDararix& D;
+        explicit TEmUso(TDararix& A) : D(A) { ++D.FTestando; }
+        ~TEmUso() {
+            if (--D.FTestando == 0 && !D.FConsultasEmUso.empty())
+                D.FConsultasEmUso.clear();
+        }
+    } EmUso(*this);
     const TConsulta& Q = Consulta();
-    const std::shared_ptr<TConsulta> Guarda = FConsulta; // a handler may change SQL meanwhile
     if (!Q.TemLinha)
         return false;
     bool Mudou = false;

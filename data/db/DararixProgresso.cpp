@@ -1,6 +1,7 @@
 #include "data/db/DararixProgresso.h"
 
 #include "foundation/controls/AGAG.h"
+#include "platform/gui/Application.h"
 #include "platform/rtl/TickCount.h"
 
 TProgressoDararix::TProgressoDararix(const AnsiString& Texto, std::uint32_t EsperaMs)
@@ -15,7 +16,8 @@ void TProgressoDararix::Passo(int Posicao, int Minimo, int Maximo) {
     if (Posicao % 100 != 0)
         return;
     if (!FJanela) {
-        if (GetTickCount() - FInicio <= FEspera)
+        // A process without the application (a tool, a benchmark) has no screen to show it on.
+        if (Application == nullptr || GetTickCount() - FInicio <= FEspera)
             return;
         FJanela = std::make_unique<TGAG>(nullptr);
         FJanela->Tipo = 4;

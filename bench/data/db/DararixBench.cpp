@@ -182,6 +182,7 @@ void BM_DararixConsultaGeral(benchmark::State& State) {
     Q.Add("VALOR > 200000");
     Q.Add("QTD = 7");
     D.SetSQL(Q);
+    D.fazquery(); // the first one builds the code arrays in memory (argument 2)
     for (auto _ : State) {
         D.fazquery();
         benchmark::DoNotOptimize(D.Achados);

@@ -417,6 +417,33 @@ TEST_F(RegistrosTest, ComputedFields) {
         Confere(D, C);
 }
 
+// A handler that changes SQL (and runs the new query) in the middle of a record test: the
+// test under way ends on the query it started with, the next record takes the new one.
+TEST_F(RegistrosTest, HandlerChangingTheQueryMidTest) {
+    TDararix D(nullptr);
+    Abre(D);
+    bool Trocou = false;
+    D.OnLeCampoVirtual = [&](TObject*, const AnsiString& Campo, AnsiString& Valor, int&, bool& Valido, int P) {
+        if (Campo != "DOBRO" || P < 0)
+            return;
+        if (!Trocou) {
+            Trocou = true;
+            PoeSQL(D, "IDADE = 40");
+            EXPECT_FALSE(D.testaregistro());
+        }
+        Valido = true;
+        Valor = "X";
+    };
+    PoeSQL(D, "DOBRO = X\nNOME = AB");
+    D.Posicao = 0;
+    D.Le();
+    EXPECT_TRUE(D.testaregistro());
+    EXPECT_TRUE(Trocou);
+    D.Posicao = 1;
+    D.Le();
+    EXPECT_TRUE(D.testaregistro()) << "IDADE = 40";
+}
+
 // Relation operators assign; the record is written only when it passes and LiberaTroca is on.
 TEST_F(RegistrosTest, Assignments) {
     const auto Texto = [](TDararix& D, const char* Campo, int R) {
