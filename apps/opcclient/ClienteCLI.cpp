@@ -171,9 +171,41 @@ int CriaGrupo(TSessao& S, const std::vector<std::string>& Nomes, TGrupo& G, std:
     return Codigo;
 }
 
+// Counts the group's data changes, quietly.
+class TSinkTique : public TComClass<IOPCDataCallback> {
+public:
+    HRESULT OnDataChange(DWORD, OPCHANDLE, HRESULT, HRESULT, DWORD, const OPCHANDLE*, const VARIANT*, const WORD*,
+                         const FILETIME*, const HRESULT*) override {
+        ++Tiques;
+        return S_OK;
+    }
+    HRESULT OnReadComplete(DWORD, OPCHANDLE, HRESULT, HRESULT, DWORD, const OPCHANDLE*, const VARIANT*, const WORD*,
+                           const FILETIME*, const HRESULT*) override {
+        return S_OK;
+    }
+    HRESULT OnWriteComplete(DWORD, OPCHANDLE, HRESULT, DWORD, const OPCHANDLE*, const HRESULT*) override { return S_OK; }
+    HRESULT OnCancelComplete(DWORD, OPCHANDLE) override { return S_OK; }
+    int Tiques = 0;
+};
+
+// A new group's values are those of its first tick: the read waits for it (at most 5 s).
+void EsperaTique(TSessao& S, TGrupo& G) {
+    auto Sink = MakeCom<TSinkTique>();
+    TComPtr<IConnectionPoint> P;
+    std::uint32_t Cookie = 0;
+    G.Itens.As<IConnectionPointContainer>()->FindConnectionPoint(IOPCDataCallback::IID_, P.Put());
+    if (!P || FAILED(P->Advise(Sink->Unknown(), &Cookie)))
+        return;
+    const auto Fim = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (Sink->Tiques == 0 && S.Conexao->Ligada() && std::chrono::steady_clock::now() < Fim)
+        S.Conexao->Processa(50);
+    P->Unadvise(Cookie);
+}
+
 int Le(TSessao& S, const std::vector<std::string>& Nomes, std::ostream& Saida, std::ostream& Erros) {
     TGrupo G;
     int Codigo = CriaGrupo(S, Nomes, G, Erros);
+    EsperaTique(S, G);
     OPCITEMSTATE* V = nullptr;
     HRESULT* E = nullptr;
     const auto Sync = G.Itens.As<IOPCSyncIO>();
