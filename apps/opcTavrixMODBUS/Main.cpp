@@ -605,6 +605,19 @@ void TF_OPC_Tavrix::FormCloseQuery(TObject*, bool& CanClose) {
     }
 }
 
+// The session ends: nobody is there to answer the question of closing; the settings are
+// kept and the reading stops as on a confirmed close, and the program ends.
+void TF_OPC_Tavrix::FimDaSessao() {
+    GravaConfiguracao();
+    try {
+        if (ParaLeitura)
+            ParaLeitura();
+    } catch (...) {
+    }
+    if (Application)
+        Application->Terminate();
+}
+
 void TF_OPC_Tavrix::WndProc(TMessage& Message) {
     switch (Message.Msg) {
     case WM_ESCONDE:
@@ -617,6 +630,11 @@ void TF_OPC_Tavrix::WndProc(TMessage& Message) {
     case WM_COPYDATA:
         TForm::WndProc(Message);
         WMCopyData(Message);
+        return;
+    case WM_ENDSESSION:
+        TForm::WndProc(Message);
+        if (Message.WParam)
+            FimDaSessao();
         return;
     case WM_ITEMATOM:
         TForm::WndProc(Message);

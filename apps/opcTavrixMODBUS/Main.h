@@ -179,6 +179,7 @@ public:
 
     // Messages from other programs (MainMensagens.cpp) -----------------------------------
     void WMCopyData(TMessage& Message);
+    void FimDaSessao();
     void WMItemAtom(TMessage& Message);
     void WndProc(TMessage& Message) override;
 

@@ -3,14 +3,19 @@
 #include "apps/opcTavrixMODBUS/Main.h"
 #include "data/grid/GEX.h"
 #include "foundation/aleph.h"
+#include "opcserver/remote/ProxiesOPC.h"
 #include "opcserver/server/DA2.h"
 #include "opcserver/server/RegistroOPC.h"
 #include "platform/gui/Edit.h"
 #include "platform/gui/Menus.h"
+#include "platform/gui/Messages.h"
+#include "platform/ipc/ServidorIpc.h"
+#include "platform/ipc/Soquete.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Folders.h"
 #include "platform/rtl/TextCompare.h"
 
+#include <cstdio>
 #include <memory>
 #include <variant>
 
@@ -151,4 +156,52 @@ bool ExecutaRegistro(TF_OPC_Tavrix& Form, const TLinhaDeComando& C) {
     if (C.Registra)
         return Registra(Form.EServidor->Text());
     return true;
+}
+
+std::unique_ptr<TServidorIpc> IniciaServicoOPC(TF_OPC_Tavrix& Form) {
+    RegistraInterfacesOPC();
+    std::unique_ptr<TServidorIpc> S;
+    try {
+        S = std::make_unique<TServidorIpc>(Ipc::EndpointDe(CLSID_DA2));
+    } catch (const Exception& E) {
+        std::fprintf(stderr, "opcTavrixMODBUS: %s\n", E.Message().c_str());
+        return nullptr;
+    }
+    if (!S->Escutando()) {
+        std::fprintf(stderr, "opcTavrixMODBUS: another copy serves the OPC clients\n");
+        return nullptr;
+    }
+    TF_OPC_Tavrix* F = &Form;
+    S->OnMensagem = [F](const TMensagemIpc& M) -> std::int64_t {
+        if (M.Msg == WM_COPYDATA) {
+            COPYDATASTRUCT C;
+            C.dwData = static_cast<std::uintptr_t>(M.DwData);
+            C.cbData = static_cast<std::uint32_t>(M.Dados.size());
+            C.lpData = M.Dados.empty() ? nullptr : M.Dados.data();
+            return SendMessage(F->Handle(), WM_COPYDATA, 0, reinterpret_cast<std::intptr_t>(&C));
+        }
+        if (M.Msg == WM_ITEMATOM)
+            return SendMessage(F->Handle(), WM_ITEMATOM, static_cast<std::uintptr_t>(M.WParam),
+                               static_cast<std::intptr_t>(M.LParam));
+        return 0;
+    };
+    S->Inicia();
+    return S;
+}
+
+void EncerraServicoOPC(std::unique_ptr<TServidorIpc> Servico) {
+    const std::u16string Motivo = AnsiToWide(MotivoDoEncerramento);
+    for (TDA2* Servidor : TabelaServidores()) {
+        if (!Servidor)
+            continue;
+        const TComPtr<IUnknown> Segura(Servidor->Unknown());
+        if (const TComPtr<IUnknown> Sink = SinkDeShutdown(*Servidor))
+            if (const auto Shutdown = ComQuery<IOPCShutdown>(Sink.Get()))
+                Shutdown->ShutdownRequest(Motivo.c_str());
+    }
+    if (Servico)
+        Servico->Encerra(1000);
+    Servico.reset();
+    // A server still held (by nothing now) must never reach the form as it goes.
+    DefineTabelaOPC(nullptr);
 }

@@ -7,7 +7,10 @@
 
 #include "opcserver/server/TabelaOPC.h"
 
+#include <memory>
+
 class TF_OPC_Tavrix;
+class TServidorIpc;
 
 class TTabelaDoForm : public TTabelaOPC {
 public:
@@ -42,3 +45,14 @@ TLinhaDeComando LeLinhaDeComando(int Argc, char** Argv);
 // Runs "/regserver" or "/unregserver" with the ProgID of the form's settings; false when it
 // failed (the message was shown).
 bool ExecutaRegistro(TF_OPC_Tavrix& Form, const TLinhaDeComando& Comando);
+
+// The server's endpoint in the session folder: OPC clients of other processes create server
+// objects there, and the suite's programs send the form WM_COPYDATA and WM_USER + 105
+// (other messages are refused with 0). Null when another copy of the program already
+// serves the endpoint (this copy then serves no clients).
+std::unique_ptr<TServidorIpc> IniciaServicoOPC(TF_OPC_Tavrix& Form);
+// At the program's end: every client advised for IOPCShutdown gets ShutdownRequest, then the
+// connections close (everything the clients held is released) and the servers forget the
+// form's table.
+void EncerraServicoOPC(std::unique_ptr<TServidorIpc> Servico);
+constexpr const char* MotivoDoEncerramento = "O servidor OPC Tavrix foi encerrado.";

@@ -1125,8 +1125,6 @@ void StubItens(IUnknown* Obj, std::uint16_t M, TLeitor& In, TEscritor& Out) {
             PT = GetIn(In, N, Tp);
         const bool QE = GetQuer(In);
         HRESULT* E = nullptr;
-        HRESULT* const PE = nullptr;
-        (void)PE;
         HRESULT Hr = E_NOTIMPL;
         switch (M) {
         case 3:

@@ -37,6 +37,8 @@ public:
         virtual bool Recebe(std::vector<std::uint8_t>& Quadro, int TimeoutMs) = 0;
         virtual bool Ligado() const = 0;
         virtual void Fecha() = 0;
+        // The process at the other end (0 when unknown).
+        virtual int Par() const { return 0; }
     };
 
     // Servidor: the end that serves objects (its proxies are of client sinks, which it only
@@ -77,6 +79,7 @@ public:
     void PoeReferencia(Ipc::TEscritor& E, IUnknown* P);
     IUnknown* PegaReferencia(Ipc::TLeitor& L, REFIID Iid);
     bool Servidor() const { return FServidor; }
+    int Par() const { return FTransporte->Par(); }
 
     // For tests and counters: objects handed out, and the references the other side holds.
     std::size_t ObjetosExportados() const { return FExportados.size(); }

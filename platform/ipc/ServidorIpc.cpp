@@ -383,6 +383,10 @@ void TServidorIpc::Encerra(int EsperaMs) {
     S.Parar = true;
     S.Desperta();
     S.Io.join();
+    // What the I/O thread queued last (the ends of the connections just closed) runs now,
+    // while this server still stands; it finds nothing left to do.
+    if (IsMainThread())
+        CheckSynchronize(0);
     std::lock_guard G(S.M);
     for (auto& [Id, L] : S.Ligacoes)
         ::close(L->Fd);

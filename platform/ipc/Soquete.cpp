@@ -75,6 +75,12 @@ bool MesmoUsuario(int Fd) {
     return ::getsockopt(Fd, SOL_SOCKET, SO_PEERCRED, &C, &N) == 0 && N == sizeof C && C.uid == ::getuid();
 }
 
+int TTransporteSoquete::Par() const {
+    ucred C{};
+    socklen_t N = sizeof C;
+    return FFd >= 0 && ::getsockopt(FFd, SOL_SOCKET, SO_PEERCRED, &C, &N) == 0 ? C.pid : 0;
+}
+
 void TTransporteSoquete::Fecha() {
     if (FFd >= 0)
         ::close(FFd);

@@ -29,6 +29,7 @@ public:
     bool Recebe(std::vector<std::uint8_t>& Quadro, int TimeoutMs) override;
     bool Ligado() const override { return FFd >= 0; }
     void Fecha() override;
+    int Par() const override;
     int TempoLimiteMs = 10000;
 
 private:

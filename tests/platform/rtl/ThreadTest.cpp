@@ -123,4 +123,31 @@ TEST(ThreadTest, WakeHookTellsTheMainThreadAndCheckSynchronizeServes) {
     EXPECT_FALSE(CheckSynchronize()) << "nothing left to serve";
 }
 
+
+TEST(ThreadTest, QueuedMethodsRunInOrderOnTheMainThreadWithoutTheCallerWaiting) {
+    std::atomic<int> Wakes{0};
+    auto Previous = SetWakeMainThread([&] { ++Wakes; });
+    std::vector<int> Ordem;
+    std::vector<bool> NoPrincipal;
+    std::atomic<bool> Enfileirou{false};
+    std::thread Outro([&] {
+        for (int I = 0; I < 3; ++I)
+            QueueOnMainThread([&, I] {
+                Ordem.push_back(I);
+                NoPrincipal.push_back(IsMainThread());
+                if (I == 1)
+                    throw std::runtime_error("dropped, the next one still runs");
+            });
+        Enfileirou = true; // nobody ran them yet: the thread did not wait
+    });
+    Outro.join();
+    EXPECT_TRUE(Enfileirou);
+    EXPECT_TRUE(Ordem.empty());
+    EXPECT_EQ(Wakes, 3);
+    EXPECT_TRUE(CheckSynchronize());
+    EXPECT_EQ(Ordem, (std::vector<int>{0, 1, 2}));
+    EXPECT_EQ(NoPrincipal, (std::vector<bool>{true, true, true}));
+    SetWakeMainThread(std::move(Previous));
+}
+
 } // namespace

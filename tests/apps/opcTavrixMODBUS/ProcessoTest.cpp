@@ -1,0 +1,332 @@
+// The program itself as an OPC server for clients of other processes: this test is the
+// client. It starts the program (directly with "-Embedding", or through activation from the
+// registry), reaches its objects through the transport, sends the form the suite's messages,
+// ends it as a session ends, and reads a MODBUS device's value through the whole chain.
+#include "apps/opcTavrixMODBUS/ServidorOPC.h"
+#include "opcserver/remote/ProxiesOPC.h"
+#include "platform/ipc/Ativacao.h"
+#include "platform/rtl/Atoms.h"
+#include "platform/rtl/Folders.h"
+#include "tests/support/TestHome.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace {
+
+using namespace std::chrono_literals;
+
+class TSink : public TComClass<IOPCDataCallback, IOPCShutdown> {
+public:
+    HRESULT OnDataChange(DWORD, OPCHANDLE, HRESULT, HRESULT, DWORD N, const OPCHANDLE* C, const VARIANT* V,
+                         const WORD*, const FILETIME*, const HRESULT*) override {
+        for (DWORD I = 0; I < N; ++I)
+            Valores[C[I]] = TOleVariant(V[I]).AsString();
+        ++Mudancas;
+        return S_OK;
+    }
+    HRESULT OnReadComplete(DWORD, OPCHANDLE, HRESULT, HRESULT, DWORD, const OPCHANDLE*, const VARIANT*, const WORD*,
+                           const FILETIME*, const HRESULT*) override {
+        return S_OK;
+    }
+    HRESULT OnWriteComplete(DWORD, OPCHANDLE, HRESULT, DWORD, const OPCHANDLE*, const HRESULT*) override { return S_OK; }
+    HRESULT OnCancelComplete(DWORD, OPCHANDLE) override { return S_OK; }
+    HRESULT ShutdownRequest(LPCWSTR R) override {
+        Motivo = WideToAnsi(R);
+        return S_OK;
+    }
+    std::map<OPCHANDLE, AnsiString> Valores;
+    int Mudancas = 0;
+    AnsiString Motivo;
+};
+
+pid_t Spawn(std::vector<std::string> Args) {
+    std::vector<char*> Argv;
+    for (auto& S : Args)
+        Argv.push_back(S.data());
+    Argv.push_back(nullptr);
+    pid_t Pid = -1;
+    return ::posix_spawnp(&Pid, Argv[0], nullptr, nullptr, Argv.data(), environ) == 0 ? Pid : -1;
+}
+
+class ProcessoServidor : public testing::Test {
+protected:
+    void SetUp() override {
+        std::filesystem::create_directories(ProgramFolder());
+        ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+        RegistraInterfacesOPC();
+    }
+    void TearDown() override {
+        EsqueceConexoes();
+        for (pid_t* P : {&Programa, &Slave, &Socat})
+            if (*P > 0) {
+                ::kill(*P, SIGTERM);
+                ::waitpid(*P, nullptr, 0);
+                *P = -1;
+            }
+        ::unsetenv("ZENT_COM1");
+    }
+    static void Grava(const std::string& Nome, const std::string& Bytes) {
+        std::ofstream(std::filesystem::path(ProgramFolder()) / Nome, std::ios::binary) << Bytes;
+    }
+    // The program started as a client's activation starts it, and its connection.
+    std::shared_ptr<TConexao> Inicia() {
+        Programa = Spawn({ZENT_OPC_PROGRAM, "-Embedding"});
+        EXPECT_GT(Programa, 0);
+        const auto Fim = std::chrono::steady_clock::now() + 60s;
+        TOpcoesAtivacao SemIniciar;
+        SemIniciar.Inicia = false;
+        std::shared_ptr<TConexao> C;
+        HRESULT Hr = E_FAIL;
+        while (!(C = ConexaoDoServidor(CLSID_DA2, Hr, SemIniciar)) && std::chrono::steady_clock::now() < Fim)
+            std::this_thread::sleep_for(20ms);
+        EXPECT_TRUE(C) << "the program's endpoint never came";
+        return C;
+    }
+    // Runs the callbacks until Cond holds (at most 60 s).
+    static bool Espera(TConexao& C, const std::function<bool()>& Cond) {
+        const auto Fim = std::chrono::steady_clock::now() + 60s;
+        while (!Cond() && C.Ligada() && std::chrono::steady_clock::now() < Fim)
+            C.Processa(50);
+        return Cond();
+    }
+    // A group of the named items, advised to Sink; client handles 1, 2, ...
+    TComPtr<IOPCItemMgt> Assina(IOPCServer& S, const std::vector<std::u16string>& Itens, TSink& Sink) {
+        OPCHANDLE H;
+        DWORD R;
+        TComPtr<IOPCItemMgt> G;
+        EXPECT_EQ(S.AddGroup(u"g", TRUE, 1000, 9, nullptr, nullptr, 0, &H, &R, IOPCItemMgt::IID_,
+                             reinterpret_cast<IUnknown**>(G.Put())),
+                  S_OK);
+        std::vector<OPCITEMDEF> D;
+        for (std::size_t I = 0; I < Itens.size(); ++I)
+            D.push_back({nullptr, const_cast<LPWSTR>(Itens[I].c_str()), TRUE, OPCHANDLE(I + 1), 0, nullptr, VT_EMPTY, 0});
+        OPCITEMRESULT* Res = nullptr;
+        HRESULT* Erros = nullptr;
+        EXPECT_EQ(G->AddItems(static_cast<DWORD>(D.size()), D.data(), &Res, &Erros), S_OK);
+        CoTaskMemFree(Res);
+        CoTaskMemFree(Erros);
+        TComPtr<IConnectionPoint> P;
+        G.As<IConnectionPointContainer>()->FindConnectionPoint(IOPCDataCallback::IID_, P.Put());
+        std::uint32_t Cookie = 0;
+        EXPECT_EQ(P->Advise(Sink.Unknown(), &Cookie), S_OK);
+        return G;
+    }
+    bool Terminou(int& Status) {
+        const auto Fim = std::chrono::steady_clock::now() + 60s;
+        while (std::chrono::steady_clock::now() < Fim) {
+            if (::waitpid(Programa, &Status, WNOHANG) == Programa) {
+                Programa = -1;
+                return true;
+            }
+            std::this_thread::sleep_for(20ms);
+        }
+        return false;
+    }
+    pid_t Programa = -1, Socat = -1, Slave = -1;
+};
+
+TEST_F(ProcessoServidor, ClientsOfAnotherProcessBrowseReadSubscribeAndSendTheFormMessages) {
+    // The table file is in the suite's code page.
+    Grava("t.ols", "MSG\t8 - String\tal\xF4\t\t\t\t\tVAR\t1:9600,N,8,1\t\r\n"
+                   "TEMP\t8 - String\tx\t\t\t\t\tVAR\t1:9600,N,8,1\t\r\n");
+    Grava("TavrixServidorOPC.ini", "[OPC Servidor]\r\nArquivo=t.ols\r\nLendo=0\r\n");
+    auto C = Inicia();
+    ASSERT_TRUE(C);
+    TComPtr<IOPCServer> S;
+    ASSERT_EQ(C->CriaObjeto(CLSID_DA2, IOPCServer::IID_, S.PutVoid()), S_OK);
+    TComPtr<IEnumString> Nomes;
+    ASSERT_EQ(S.As<IOPCBrowseServerAddressSpace>()->BrowseOPCItemIDs(OPC_LEAF, u"", VT_EMPTY, 0, Nomes.Put()), S_OK);
+    std::vector<AnsiString> Lidos;
+    LPWSTR Nome = nullptr;
+    std::uint32_t N = 0;
+    while (Nomes->Next(1, &Nome, &N) == S_OK) {
+        Lidos.push_back(WideToAnsi(Nome));
+        CoTaskMemFree(Nome);
+    }
+    EXPECT_EQ(Lidos, (std::vector<AnsiString>{"MSG", "TEMP"}));
+
+    auto Sink = MakeCom<TSink>();
+    auto G = Assina(*S, {u"MSG", u"TEMP"}, *Sink);
+    ASSERT_TRUE(Espera(*C, [&] { return Sink->Valores[1] == "alô"_a && Sink->Valores[2] == "x"; }))
+        << "the program's own timer ticks the subscription";
+
+    // WM_COPYDATA: the value of row 1.
+    TMensagemIpc M;
+    M.Msg = 0x004A;
+    const double Dados[] = {1.0, 42.0};
+    M.Dados.assign(reinterpret_cast<const std::uint8_t*>(Dados), reinterpret_cast<const std::uint8_t*>(Dados) + 16);
+    std::int64_t R = -1;
+    ASSERT_TRUE(C->EnviaMensagem(M, R));
+    EXPECT_EQ(R, 1);
+    EXPECT_TRUE(Espera(*C, [&] { return Sink->Valores[1] == "42"; })) << Sink->Valores[1];
+
+    // WM_USER + 105: names in the session's atoms, which both processes share.
+    TMensagemIpc A;
+    A.Msg = 0x0400 + 105;
+    A.WParam = 771;
+    A.LParam = GlobalAddAtom("novo=7");
+    ASSERT_TRUE(C->EnviaMensagem(A, R));
+    EXPECT_GT(R, 2) << "a new row";
+    std::int64_t Mesma = -1;
+    ASSERT_TRUE(C->EnviaMensagem(A, Mesma));
+    EXPECT_EQ(Mesma, R) << "the same name again finds its row";
+    GlobalDeleteAtom(static_cast<ATOM>(A.LParam));
+    A.WParam = 773;
+    A.LParam = GlobalAddAtom("msg");
+    ASSERT_TRUE(C->EnviaMensagem(A, R));
+    char Texto[256] = {};
+    ASSERT_NE(R, 0);
+    EXPECT_EQ(GlobalGetAtomName(static_cast<ATOM>(R), Texto, sizeof Texto), 3u) << "the server's answer atom reads here";
+    EXPECT_STREQ(Texto, "msg");
+    GlobalDeleteAtom(static_cast<ATOM>(R));
+    GlobalDeleteAtom(static_cast<ATOM>(A.LParam));
+    A.LParam = GlobalAddAtom("NINGUEM");
+    ASSERT_TRUE(C->EnviaMensagem(A, R));
+    EXPECT_EQ(R, 0);
+    GlobalDeleteAtom(static_cast<ATOM>(A.LParam));
+    TMensagemIpc Fecha;
+    Fecha.Msg = 0x0010; // WM_CLOSE: not a message of the inbox
+    ASSERT_TRUE(C->EnviaMensagem(Fecha, R));
+    EXPECT_EQ(R, 0);
+    EXPECT_TRUE(C->Ligada());
+}
+
+TEST_F(ProcessoServidor, AtTheEndEveryClientIsToldAndTheProgramEndsCleanly) {
+    Grava("t.ols", "MSG\t8 - String\tal\xF4\t\t\t\t\tVAR\t1:9600,N,8,1\t\r\n");
+    Grava("TavrixServidorOPC.ini", "[OPC Servidor]\r\nArquivo=t.ols\r\nLendo=0\r\n");
+    auto C = Inicia();
+    ASSERT_TRUE(C);
+    TComPtr<IOPCServer> S;
+    ASSERT_EQ(C->CriaObjeto(CLSID_DA2, IOPCServer::IID_, S.PutVoid()), S_OK);
+    auto Sink = MakeCom<TSink>();
+    auto G = Assina(*S, {u"MSG"}, *Sink);
+    TComPtr<IConnectionPoint> P;
+    S.As<IConnectionPointContainer>()->FindConnectionPoint(IOPCShutdown::IID_, P.Put());
+    std::uint32_t Cookie = 0;
+    ASSERT_EQ(P->Advise(Sink.As<IUnknown>().Get(), &Cookie), S_OK);
+    ASSERT_TRUE(Espera(*C, [&] { return Sink->Mudancas > 0; }));
+    // The session ends while the client still holds its server, group and sinks.
+    ::kill(Programa, SIGTERM);
+    EXPECT_TRUE(Espera(*C, [&] { return !C->Ligada(); })) << "the program closed the connection";
+    EXPECT_EQ(Sink->Motivo, MotivoDoEncerramento) << "the client was asked to let go";
+    int Status = -1;
+    ASSERT_TRUE(Terminou(Status));
+    EXPECT_TRUE(WIFEXITED(Status) && WEXITSTATUS(Status) == 0) << "no fault at the end: " << Status;
+    DWORD Taxa = 0;
+    EXPECT_EQ(G.As<IOPCGroupStateMgt>()->GetState(&Taxa, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr),
+              RPC_E_DISCONNECTED);
+}
+
+TEST_F(ProcessoServidor, ActivationStartsTheRegisteredProgramWhichRefusesATwelfthClient) {
+    Grava("TavrixServidorOPC.ini", "[OPC Servidor]\r\nLendo=0\r\n");
+    ASSERT_EQ(std::system(("'" + std::string(ZENT_OPC_PROGRAM) + "' /regserver").c_str()), 0);
+    CLSID Classe;
+    ASSERT_EQ(ClasseDe("ZENT.Tavrix.3", Classe), S_OK);
+    std::vector<TComPtr<IUnknown>> Clientes;
+    for (int I = 0; I < 11; ++I) {
+        TComPtr<IUnknown> U;
+        ASSERT_EQ(CoCreateInstanceLocal(Classe, IUnknown::IID_, U.PutVoid()), S_OK) << I;
+        Clientes.push_back(U);
+    }
+    TComPtr<IUnknown> Doze;
+    EXPECT_EQ(CoCreateInstanceLocal(Classe, IUnknown::IID_, Doze.PutVoid()), E_OUTOFMEMORY) << "refused";
+    EXPECT_FALSE(Doze);
+    Clientes.pop_back();
+    EXPECT_EQ(CoCreateInstanceLocal(Classe, IUnknown::IID_, Doze.PutVoid()), S_OK) << "a slot came free";
+    HRESULT Hr;
+    const auto C = ConexaoDoServidor(Classe, Hr);
+    ASSERT_TRUE(C);
+    const pid_t Pid = C->Par();
+    ASSERT_GT(Pid, 0);
+    Clientes.clear();
+    Doze.Reset();
+    ::kill(Pid, SIGTERM);
+    EXPECT_TRUE(Espera(*C, [&] { return !C->Ligada(); }));
+}
+
+// The command-line client, a third process: what it prints and answers.
+std::string Roda(const std::string& Args, int& Codigo) {
+    const std::string Saida = (ZentTest::TestHome() / "saida.txt").string();
+    Codigo = std::system(("'" + std::string(ZENT_OPCCLIENT) + "' " + Args + " > '" + Saida + "' 2>&1").c_str());
+    Codigo = WIFEXITED(Codigo) ? WEXITSTATUS(Codigo) : -1;
+    std::ifstream In(Saida);
+    return {std::istreambuf_iterator<char>(In), std::istreambuf_iterator<char>()};
+}
+
+TEST_F(ProcessoServidor, TheCommandLineClientReadsWritesSubscribesAndSendsMessages) {
+    Grava("t.ols", "MSG\t8 - String\tal\xF4\t\t\t\t\tVAR\t1:9600,N,8,1\t\r\n"
+                   "TEMP\t8 - String\tx\t\t\t\t\tVAR\t1:9600,N,8,1\t\r\n");
+    Grava("TavrixServidorOPC.ini", "[OPC Servidor]\r\nArquivo=t.ols\r\nLendo=0\r\n");
+    ASSERT_EQ(std::system(("'" + std::string(ZENT_OPC_PROGRAM) + "' /regserver").c_str()), 0);
+    int Codigo = -1;
+    EXPECT_EQ(Roda("servidores", Codigo), "ZENT.Tavrix.3\t" + std::string(GUIDToString(CLSID_DA2)) +
+                                              "\tTavrix Geral OPC Servidor\n");
+    EXPECT_EQ(Codigo, 0);
+    EXPECT_EQ(Roda("itens", Codigo), "MSG\nTEMP\n") << "the server was started by activation";
+    EXPECT_EQ(Codigo, 0);
+    const std::string Mudancas = Roda("assina -n 2 -t 20000 MSG TEMP", Codigo);
+    EXPECT_NE(Mudancas.find("\tMSG=alô\tqualidade 192\n"), std::string::npos) << Mudancas;
+    EXPECT_NE(Mudancas.find("\tTEMP=x\tqualidade 192\n"), std::string::npos) << Mudancas;
+    EXPECT_EQ(Codigo, 0);
+    EXPECT_EQ(Roda("copydata 1 42", Codigo), "resultado 1\n");
+    EXPECT_NE(Roda("le MSG", Codigo).find("MSG=42\tqualidade 192\t"), std::string::npos);
+    EXPECT_EQ(Roda("escreve TEMP=7", Codigo), "TEMP: escrito\n");
+    const std::string Atomo = Roda("atomo 773 temp", Codigo);
+    EXPECT_NE(Atomo.find("\natomo temp\n"), std::string::npos) << "the answer atom read by the sender: " << Atomo;
+    EXPECT_EQ(Codigo, 0);
+    EXPECT_EQ(Roda("atomo 773 ninguem", Codigo), "resultado 0\n");
+    EXPECT_EQ(Codigo, 1);
+    EXPECT_EQ(Roda("le NINGUEM", Codigo).find("opcclient: item desconhecido: NINGUEM"), 0u);
+    EXPECT_EQ(Codigo, 1);
+    Roda("", Codigo);
+    EXPECT_EQ(Codigo, 2) << "no command";
+    // The server started by activation ends with the session.
+    HRESULT Hr;
+    const auto C = ConexaoDoServidor(CLSID_DA2, Hr);
+    ASSERT_TRUE(C);
+    ::kill(C->Par(), SIGTERM);
+    EXPECT_TRUE(Espera(*C, [&] { return !C->Ligada(); }));
+}
+
+// A MODBUS slave on a pseudo-terminal pair, the program's reader thread on the other end,
+// and this process as the OPC client: the register's change reaches the client.
+TEST_F(ProcessoServidor, ADevicesRegisterReachesAClientInAnotherProcess) {
+    const auto Home = ZentTest::TestHome();
+    const std::string A = (Home / "ttyA").string(), B = (Home / "ttyB").string(), Valores = (Home / "valores").string();
+    Socat = Spawn({"socat", "pty,raw,echo=0,link=" + A, "pty,raw,echo=0,link=" + B});
+    const auto Limite = std::chrono::steady_clock::now() + 30s;
+    while (!(std::filesystem::exists(A) && std::filesystem::exists(B)) && std::chrono::steady_clock::now() < Limite)
+        std::this_thread::sleep_for(20ms);
+    ASSERT_TRUE(std::filesystem::exists(B)) << "socat made no pair";
+    Slave = Spawn({ZENT_MODBUS_SLAVE, B, "2", Valores});
+    ::setenv("ZENT_COM1", A.c_str(), 1);
+    std::filesystem::copy_file(ZENT_MODBUS_DRIVER, std::filesystem::path(ProgramFolder()) / "quarvel.dll");
+    // The reading takes the rows before the last one with a driver: a folder row ends the table.
+    Grava("t.ols", "REG\t5 - Double\t0\t5\t2\t\t\tMB\t1:19200,E,8,1\t\r\n"
+                   "PASTA\t8 - String\t\t\t\t\t\tVAR\t1:19200,E,8,1\t\r\n");
+    Grava("TavrixServidorOPC.ini", "[OPC Servidor]\r\nArquivo=t.ols\r\nLendo=1\r\nSeletivo=0\r\n");
+    auto C = Inicia();
+    ASSERT_TRUE(C);
+    TComPtr<IOPCServer> S;
+    ASSERT_EQ(C->CriaObjeto(CLSID_DA2, IOPCServer::IID_, S.PutVoid()), S_OK);
+    auto Sink = MakeCom<TSink>();
+    auto G = Assina(*S, {u"REG"}, *Sink);
+    // The slave's input register k holds 0x4100 + k.
+    ASSERT_TRUE(Espera(*C, [&] { return Sink->Valores[1] == "16645"; })) << Sink->Valores[1];
+    std::ofstream(Valores) << "5 1234\n";
+    EXPECT_TRUE(Espera(*C, [&] { return Sink->Valores[1] == "1234"; })) << Sink->Valores[1];
+}
+
+} // namespace
