@@ -221,12 +221,20 @@ void ShapeModel::LeDados(std::span<const std::uint8_t> Image) {
     }
     LimpaObjetos();
     CriaLista();
-    FLista->Aloca(static_cast<int>(Count)); // zeroed: the bytes beyond Size stay zero
+    // Zeroed when the file's records are shorter than ours: the bytes beyond Size stay zero.
+    FLista->Aloca(static_cast<int>(Count), Size < TamObjetoVetorial);
     std::size_t At = 4;
     for (std::size_t I = 0; I < Count; ++I) {
         Prefetch(Image, At);
         const ShapeSpan Span = ShapeAt(Image, At, Size, I);
         TObjetoVetorial& Objeto = *PegaObjeto(static_cast<int>(I));
+        if (I + 16 < Count) { // the list's memory is no longer in the cache either
+            auto* Ahead = reinterpret_cast<char*>(PegaObjeto(static_cast<int>(I + 16)));
+            __builtin_prefetch(Ahead, 1);
+            __builtin_prefetch(Ahead + 64, 1);
+            __builtin_prefetch(Ahead + 128, 1);
+            __builtin_prefetch(Ahead + 192, 1);
+        }
         std::memcpy(&Objeto, Image.data() + At, Size);
         // What the handle fields held has no meaning here.
         Objeto.Pontos = Blocos::AlocaCopia(Image.data() + Span.Points, Span.Text - Span.Points);

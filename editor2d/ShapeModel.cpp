@@ -103,8 +103,12 @@ void ShapeModel::LimpaObjetos() {
     if (!FLista)
         return;
     // The records go with the list: only their blocks are freed, and the change of texts is
-    // counted once for the whole list.
-    for (int I = 0; I < NumeroDeObjetos(); ++I) {
+    // counted once for the whole list. A large document's records are no longer in the
+    // cache: their handles are asked for well ahead, or each free waits on memory.
+    const int Count = NumeroDeObjetos();
+    for (int I = 0; I < Count; ++I) {
+        if (I + 32 < Count)
+            __builtin_prefetch(&PegaObjeto(I + 32)->Pontos);
         const TObjetoVetorial& Objeto = *PegaObjeto(I);
         Blocos::Libera(Objeto.Pontos);
         Blocos::Libera(Objeto.TextoObjeto);

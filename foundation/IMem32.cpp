@@ -26,10 +26,10 @@ constexpr std::int64_t MaiorBloco = INT32_MAX;
     throw EOutOfMemory("Out of memory");
 }
 
-std::uint8_t* NovoBloco(std::size_t Tam) {
+std::uint8_t* NovoBloco(std::size_t Tam, bool Zera = true) {
     if (Tam == 0)
         return nullptr;
-    auto* P = static_cast<std::uint8_t*>(std::calloc(Tam, 1));
+    auto* P = static_cast<std::uint8_t*>(Zera ? std::calloc(Tam, 1) : std::malloc(Tam));
     if (!P)
         SemMemoria();
     return P;
@@ -307,13 +307,15 @@ void TIMem32::Limpa() {
     Libera();
 }
 
-void TIMem32::Aloca(int N) {
+void TIMem32::Aloca(int N, bool Zera) {
     if (N < 0)
         ErroIndice(N);
     Limpa();
     const std::int64_t Lugares = static_cast<std::int64_t>(N) + std::max(Crescimento, 0);
     try {
-        Dados = NovoBloco(Bytes(Lugares));
+        Dados = NovoBloco(Bytes(Lugares), Zera);
+        if (!Zera && Dados) // only the N elements are the caller's to write
+            std::memset(Dados + Bytes(N), 0, Bytes(Lugares) - Bytes(N));
     } catch (const EOutOfMemory&) {
         if (!UsaHeap)
             HMem = -1;

@@ -38,7 +38,9 @@ public:
     void* PonteiroDe(int I) const;
     void* PonteiroAtual() const { return PonteiroDe(Atual); }
 
-    void Aloca(int N);
+    // Room for N elements (and Crescimento more), zeroed; with Zera false left as they come,
+    // for a caller that writes every element at once (a file's records).
+    void Aloca(int N, bool Zera = true);
     // How callers append: DefineTotal(Total + 1), then fill PonteiroDe(Total - 1).
     void DefineTotal(int N);
     // Opens a gap of N elements at I (the elements from I move up by N); with Ajusta false

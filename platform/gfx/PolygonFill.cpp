@@ -20,7 +20,9 @@ namespace {
 
 using Fixed = std::int64_t; // 16.16
 constexpr Fixed One = 65536;
-constexpr int Coordinates = 1 << 20;
+// Qt clips outlines that pass 32767 pixels before scan-converting them: such polygons are
+// left to it.
+constexpr int Coordinates = 32000;
 constexpr int Band = 16; // rows counted at a time: their counters stay in the cache
 
 Fixed ToFixed(int Pixels) { return static_cast<Fixed>(Pixels) * One; }

@@ -20,7 +20,7 @@ constexpr std::size_t ManyPoints = 256;
 // Color on Surface (RGB32 or ARGB32_Premultiplied) within Clip (device coordinates, inside the
 // surface), as QPainter::drawPolygon does with an aliased solid brush in source-over mode and
 // no transformation beyond an integer translation. False, with nothing drawn, when the polygon
-// is one this routine leaves to Qt (coordinates beyond +-2^20, few edges).
+// is one this routine leaves to Qt (coordinates beyond +-32000, few edges).
 bool FillPolygonRows(QImage& Surface, std::span<const QPoint> Points, bool Winding, const QRegion& Clip,
                      QRgb Color);
 

@@ -5,9 +5,10 @@
 //
 // Small blocks are cut from shared chunks: a document of 100,000 shapes holds 200,000 tiny
 // blocks, and one heap allocation (and one free) for each of them cost more than reading the
-// file. A chunk goes back to the system when its last block is freed; a small block that is
-// resized moves to its own allocation. Under AddressSanitizer every block keeps a poisoned
-// gap after it, so an overrun is caught as it would be with separate allocations.
+// file. A chunk goes back to the system when its last block is freed (up to 64 emptied chunks
+// are kept for the next blocks instead); a small block that is resized moves to its own
+// allocation. Under AddressSanitizer every block keeps a poisoned gap after it, so an overrun
+// is caught as it would be with separate allocations.
 #include "platform/rtl/BlockTable.h"
 
 #include "platform/rtl/Exceptions.h"
@@ -15,7 +16,6 @@
 #include <algorithm>
 #include <atomic>
 #include <cstring>
-#include <deque>
 #include <vector>
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -35,6 +35,7 @@ constexpr unsigned IndexBits = 20;
 constexpr std::uint32_t IndexMask = (1u << IndexBits) - 1;
 constexpr std::uint32_t GenerationMask = 0xFFF;
 constexpr std::size_t ChunkSize = 256 * 1024;
+constexpr std::size_t SpareChunks = 64; // 16 MB at most kept back
 constexpr std::size_t SmallBlock = 1024; // larger blocks get their own allocation
 constexpr std::size_t Alignment = 16;
 
@@ -58,19 +59,32 @@ struct TBlockTable::Impl {
         TChunk& operator=(const TChunk&) = delete;
         ~TChunk() { ZENT_UNPOISON(Memory.get(), ChunkSize); }
     };
+    // 24 bytes: a document's hundreds of thousands of slots are walked on every read and free.
     struct TSlot {
-        std::uint8_t* Data = nullptr;
+        std::uint8_t* Data = nullptr; // owned by the slot itself when Chunk is 0
         std::size_t Size = 0;
-        TChunk* Chunk = nullptr;              // where Data lies, or nil for its own allocation
-        std::unique_ptr<std::uint8_t[]> Own; // Data when Chunk is nil
-        std::uint32_t Generation = 0;        // 1 .. 4095 while live
+        std::uint32_t Chunk = 0;      // 1 + the index in Chunks of the chunk Data lies in
+        std::uint16_t Generation = 0; // 1 .. 4095 while live
         bool Live = false;
     };
     std::vector<TSlot> Slots{1}; // slot 0 stands for nil
-    std::deque<std::uint32_t> FreeSlots;
-    std::vector<std::unique_ptr<TChunk>> Chunks; // the last one is cut from
+    // Freed slots, oldest first from FreeHead.
+    std::vector<std::uint32_t> FreeSlots;
+    std::size_t FreeHead = 0;
+    std::vector<std::unique_ptr<TChunk>> Chunks; // a gone chunk leaves a null entry
+    std::vector<std::uint32_t> FreeChunks;       // entries of Chunks to use again
+    // Emptied chunks kept for the next ones: a document read after another one would
+    // otherwise get every chunk as new memory from the system, page by page.
+    std::vector<std::unique_ptr<TChunk>> Spare;
+    std::uint32_t Current = 0;                   // the chunk being cut from, 1-based; 0: none
     std::uint32_t Salt = 0;
     std::size_t Live = 0;
+
+    ~Impl() {
+        for (const TSlot& Slot : Slots)
+            if (Slot.Live && Slot.Chunk == 0)
+                delete[] Slot.Data;
+    }
 
     TBlockHandle Encode(std::uint32_t Index, std::uint32_t Generation) const {
         return (((Generation ^ Salt) & GenerationMask) << IndexBits) | Index;
@@ -92,53 +106,80 @@ struct TBlockTable::Impl {
         return *Slot;
     }
 
+    TChunk& NewChunk() {
+        std::unique_ptr<TChunk> Chunk;
+        if (!Spare.empty()) {
+            Chunk = std::move(Spare.back());
+            Spare.pop_back();
+            Chunk->Used = 0;
+        } else {
+            Chunk = std::make_unique<TChunk>();
+        }
+        if (!FreeChunks.empty()) {
+            Current = FreeChunks.back();
+            FreeChunks.pop_back();
+            Chunks[Current - 1] = std::move(Chunk);
+        } else {
+            Chunks.push_back(std::move(Chunk));
+            Current = static_cast<std::uint32_t>(Chunks.size());
+        }
+        ZENT_POISON(Chunks[Current - 1]->Memory.get(), ChunkSize);
+        return *Chunks[Current - 1];
+    }
+
     // Size bytes of unspecified content for Slot.
     void Place(TSlot& Slot, std::size_t Size) {
         Slot.Size = Size;
-        const std::size_t Step = Aligned(Size + RedZone);
         if (Size > SmallBlock) {
-            Slot.Own.reset(new std::uint8_t[Size]);
-            Slot.Data = Slot.Own.get();
-            Slot.Chunk = nullptr;
+            Slot.Data = new std::uint8_t[Size];
+            Slot.Chunk = 0;
             return;
         }
-        if (Chunks.empty() || ChunkSize - Chunks.back()->Used < Step) {
-            Chunks.push_back(std::make_unique<TChunk>());
-            ZENT_POISON(Chunks.back()->Memory.get(), ChunkSize);
-        }
-        TChunk& Chunk = *Chunks.back();
-        Slot.Data = Chunk.Memory.get() + Chunk.Used;
-        Slot.Chunk = &Chunk;
-        Chunk.Used += Step;
-        ++Chunk.Blocks;
+        const std::size_t Step = Aligned(Size + RedZone);
+        TChunk* Chunk = Current ? Chunks[Current - 1].get() : nullptr;
+        if (!Chunk || ChunkSize - Chunk->Used < Step)
+            Chunk = &NewChunk();
+        Slot.Data = Chunk->Memory.get() + Chunk->Used;
+        Slot.Chunk = Current;
+        Chunk->Used += Step;
+        ++Chunk->Blocks;
         ZENT_UNPOISON(Slot.Data, Size);
     }
 
     // Gives Slot's bytes back; a chunk with no block left goes, the one being cut from is
     // cut again from its start.
     void Release(TSlot& Slot) {
-        if (TChunk* const Chunk = Slot.Chunk) {
+        if (Slot.Chunk == 0) {
+            delete[] Slot.Data;
+        } else {
+            TChunk& Chunk = *Chunks[Slot.Chunk - 1];
             ZENT_POISON(Slot.Data, Slot.Size);
-            if (--Chunk->Blocks == 0) {
-                if (Chunk == Chunks.back().get()) {
-                    Chunk->Used = 0;
+            if (--Chunk.Blocks == 0) {
+                if (Slot.Chunk == Current) {
+                    Chunk.Used = 0;
                 } else {
-                    const auto It = std::find_if(Chunks.begin(), Chunks.end(),
-                                                 [Chunk](const auto& C) { return C.get() == Chunk; });
-                    Chunks.erase(It);
+                    if (Spare.size() < SpareChunks)
+                        Spare.push_back(std::move(Chunks[Slot.Chunk - 1]));
+                    Chunks[Slot.Chunk - 1].reset();
+                    FreeChunks.push_back(Slot.Chunk);
                 }
             }
         }
-        Slot.Own.reset();
         Slot.Data = nullptr;
-        Slot.Chunk = nullptr;
+        Slot.Chunk = 0;
         Slot.Size = 0;
     }
 
     std::uint32_t TakeSlot() {
-        if (!FreeSlots.empty()) {
-            const std::uint32_t Index = FreeSlots.front();
-            FreeSlots.pop_front();
+        if (FreeHead < FreeSlots.size()) {
+            const std::uint32_t Index = FreeSlots[FreeHead++];
+            if (FreeHead == FreeSlots.size()) {
+                FreeSlots.clear();
+                FreeHead = 0;
+            } else if (FreeHead >= 4096 && FreeHead * 2 >= FreeSlots.size()) {
+                FreeSlots.erase(FreeSlots.begin(), FreeSlots.begin() + static_cast<std::ptrdiff_t>(FreeHead));
+                FreeHead = 0;
+            }
             return Index;
         }
         if (Slots.size() > IndexMask)
@@ -175,7 +216,7 @@ TBlockHandle TBlockTable::AllocateCopy(const void* Bytes, std::size_t Size) {
     FImpl->Place(Slot, Size);
     if (Bytes)
         std::memcpy(Slot.Data, Bytes, Size);
-    Slot.Generation = Slot.Generation % GenerationMask + 1;
+    Slot.Generation = static_cast<std::uint16_t>(Slot.Generation % GenerationMask + 1);
     Slot.Live = true;
     ++FImpl->Live;
     return FImpl->Encode(Index, Slot.Generation);
@@ -196,8 +237,7 @@ TBlockHandle TBlockTable::Resize(TBlockHandle Handle, std::size_t Size) {
     std::memcpy(Bytes.get(), Slot.Data, Kept);
     std::memset(Bytes.get() + Kept, 0, Size - Kept);
     FImpl->Release(Slot);
-    Slot.Own = std::move(Bytes);
-    Slot.Data = Slot.Own.get();
+    Slot.Data = Bytes.release();
     Slot.Size = Size;
     return Handle;
 }

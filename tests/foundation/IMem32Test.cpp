@@ -106,6 +106,24 @@ TEST_P(IMem32Test, GrowingWithinTheRoomKeepsStaleBytes) {
     EXPECT_EQ(Ints(), (std::vector<std::int32_t>{2, 3, 3})) << "the old last element shows";
 }
 
+// A block the caller fills at once (a file's records) is not zeroed first; the room after
+// its elements still is, so growing into it shows zeros as from a zeroed block.
+TEST_P(IMem32Test, AllocatingForACopyZeroesOnlyTheRoomPastTheElements) {
+    M.Crescimento = 4;
+    M.Aloca(3, false);
+    EXPECT_EQ(M.Total, 3);
+    EXPECT_EQ(M.Capacidade, 7);
+    for (int I = 0; I < 3; ++I)
+        std::memcpy(M.PonteiroDe(I), &I, 4);
+    M.DefineTotal(7);
+    EXPECT_EQ(Ints(), (std::vector<std::int32_t>{0, 1, 2, 0, 0, 0, 0}));
+    M.Aloca(0, false);
+    EXPECT_EQ(M.Total, 0);
+    EXPECT_EQ(M.Capacidade, 4);
+    M.DefineTotal(4);
+    EXPECT_EQ(Ints(), (std::vector<std::int32_t>{0, 0, 0, 0}));
+}
+
 TEST_P(IMem32Test, ZeraAoCrescerZeroesEverySlotThatComesIn) {
     M.ZeraAoCrescer = true;
     Fill({1, 2, 3});

@@ -33,6 +33,8 @@ const FillCase FillCases[] = {
     {"random inside, winding", 2000, 0, 199, true, {}, 0, false, QImage::Format_RGB32},
     {"few points", 300, 10, 190, false, {}, 0, false, QImage::Format_RGB32},
     {"far beyond every edge", 1500, -3000, 3200, false, {}, 0, false, QImage::Format_RGB32},
+    {"near Qt's coordinate limit", 1500, -31900, 31900, true, {}, 0, false, QImage::Format_RGB32},
+    {"past Qt's coordinate limit", 1500, -40000, 40000, false, {}, 0, false, QImage::Format_RGB32},
     {"beyond the edges, winding", 1500, -400, 600, true, {}, 0, false, QImage::Format_RGB32},
     {"shallow edges across the box", 1200, -500, 700, false, {}, 0, true, QImage::Format_RGB32},
     {"on a control of the surface", 1000, -50, 150, false, {30, 20}, 1, false, QImage::Format_ARGB32_Premultiplied},

@@ -8,6 +8,7 @@
 
 #include <cstring>
 #include <set>
+#include <vector>
 
 namespace {
 
@@ -95,6 +96,41 @@ TEST(BlockTableTest, NoHandleComesBackWithinManyReuses) {
     }
     EXPECT_EQ(Table.LiveCount(), 0u);
     EXPECT_EQ(&TBlockTable::Instance(), &TBlockTable::Instance());
+}
+
+// A document read after another: its blocks fill chunks that the first one emptied (kept for
+// reuse) and chunks of their own, and every block keeps its own bytes; the first document's
+// handles stay dead, whichever chunk their bytes lay in.
+TEST(BlockTableTest, ChunksEmptiedByOneDocumentHoldTheNext) {
+    TBlockTable Table;
+    constexpr int Blocks = 30000; // about ten chunks of small blocks, and some large ones
+    const auto SizeOf = [](int I) { return static_cast<std::size_t>(I % 97 == 0 ? 1500 + I % 7 : 1 + I % 90); };
+    std::vector<TBlockHandle> First, Second;
+    for (int I = 0; I < Blocks; ++I)
+        First.push_back(Table.Allocate(SizeOf(I)));
+    for (int I = 0; I < Blocks; I += 2) // the chunks are emptied out of order
+        Table.Free(First[static_cast<std::size_t>(I)]);
+    for (int I = 1; I < Blocks; I += 2)
+        Table.Free(First[static_cast<std::size_t>(I)]);
+    EXPECT_EQ(Table.LiveCount(), 0u);
+    for (int I = 0; I < Blocks + Blocks / 2; ++I) {
+        const std::size_t Size = SizeOf(I + 5);
+        std::vector<unsigned char> Bytes(Size, static_cast<unsigned char>(I * 31));
+        Second.push_back(Table.AllocateCopy(Bytes.data(), Size));
+    }
+    for (int I = 0; I < Blocks + Blocks / 2; ++I) {
+        const TBlockHandle H = Second[static_cast<std::size_t>(I)];
+        ASSERT_EQ(Table.SizeOf(H), SizeOf(I + 5)) << I;
+        const auto* Bytes = static_cast<const unsigned char*>(Table.Resolve(H));
+        for (std::size_t B = 0; B < Table.SizeOf(H); ++B)
+            ASSERT_EQ(Bytes[B], static_cast<unsigned char>(I * 31)) << I << " byte " << B;
+    }
+    for (const TBlockHandle H : First)
+        ASSERT_THROW(Table.Resolve(H), EInvalidPointer);
+    for (const TBlockHandle H : Second)
+        Table.Free(H);
+    EXPECT_EQ(Table.LiveCount(), 0u);
+    EXPECT_THROW(Table.Free(Second.front()), EInvalidPointer) << "a double free still raises";
 }
 
 } // namespace
