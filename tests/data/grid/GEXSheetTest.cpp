@@ -359,6 +359,34 @@ TEST_F(GEXSheetTest, TheLevelPasteStopsAtAnotherLevel) {
     EXPECT_EQ(Grid.Cells(0, 1) + Grid.Cells(0, 2) + "|" + Grid.Cells(0, 3), "ab|");
 }
 
+TEST_F(GEXSheetTest, ThePasteReadsAtMost32000CharactersAndHandles10001Cells) {
+    TGEX G(nullptr);
+    G.SetColCount(2);
+    G.SetRowCount(10'200);
+    std::string Lines;
+    for (int R = 0; R < 10'100; ++R)
+        Lines += "x\r\n"; // 30,300 characters, within the text the paste reads
+    Clipboard()->SetAsText(Lines);
+    G.colarplanilha(0, 0, 1, G.RowCount() - 1);
+    EXPECT_EQ(G.Cells(0, 10'000), "x") << "the 10,001st cell";
+    EXPECT_EQ(G.Cells(0, 10'001), "") << "no more";
+
+    Clipboard()->SetAsText(std::string(32'005, 'a'));
+    G.colarplanilha(1, 0, 1, 0);
+    EXPECT_EQ(G.Cells(1, 0).size(), 32'000u);
+
+    // Eight lines of 4,000 characters and their line ends: the text read ends 3,986
+    // characters into the eighth line (7 x 4,002 + 3,986 = 32,000).
+    std::string Rows;
+    for (int R = 0; R < 8; ++R)
+        Rows += std::string(4'000, static_cast<char>('a' + R)) + "\r\n";
+    Clipboard()->SetAsText(Rows);
+    G.colarplanilha(1, 1, 1, 9);
+    EXPECT_TRUE(G.Cells(1, 7) == std::string(4'000, 'g'));
+    EXPECT_TRUE(G.Cells(1, 8) == std::string(3'986, 'h')) << G.Cells(1, 8).size();
+    EXPECT_EQ(G.Cells(1, 9), "");
+}
+
 TEST_F(GEXSheetTest, CountingLinesAndCells) {
     struct Case {
         const char* Text;
