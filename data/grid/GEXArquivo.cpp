@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string_view>
 #include <vector>
@@ -265,19 +266,23 @@ void TGEX::SaveSheetFile(const AnsiString& Arquivo, int Col1, int Lin1, int Col2
         if (!Old.empty() && Old.back() != '\n' && Old.back() != '\r')
             Old += "\r\n";
     }
-    try {
-        TSafeSaveStream File(Arquivo);
-        TSheetOut Out(File);
-        Out.PutWhole(Old);
-        PutSheetRows(Out, Col1, Lin1, Col2, Lin2, ColChave, Exibido);
-        Out.Flush();
-        File.Commit();
-    } catch (const EInOutError&) {
-        throw;
-    } catch (const Exception& E) {
-        const int Code = static_cast<int>(GetLastError());
-        Fail(E.Message(), Code != 0 ? Code : 101);
-    }
+    // The file's own failures are input/output errors; what the owner's OnTexto raises while
+    // the rows are built passes as it is (the unfinished temporary file goes with the stream).
+    const auto FileStep = [](auto Step) {
+        try {
+            Step();
+        } catch (const Exception& E) {
+            const int Code = static_cast<int>(GetLastError());
+            Fail(E.Message(), Code != 0 ? Code : 101);
+        }
+    };
+    std::optional<TSafeSaveStream> File;
+    FileStep([&] { File.emplace(Arquivo); });
+    TSheetOut Out(*File);
+    Out.PutWhole(Old);
+    PutSheetRows(Out, Col1, Lin1, Col2, Lin2, ColChave, Exibido);
+    Out.Flush();
+    FileStep([&] { File->Commit(); });
 }
 
 void TGEX::GravaArquivo(const AnsiString& Arquivo, int Col1, int Lin1, int Col2, int Lin2, int ColChave,

@@ -245,6 +245,19 @@ TEST_F(GEXSheetTest, AFailedSaveRaisesAndLeavesTheOldFile) {
                  EInOutError);
 }
 
+TEST_F(GEXSheetTest, AnOwnersFailureWhileWritingPassesAsItIsAndLeavesTheOldFile) {
+    WriteBytes(File, "old\r\n");
+    Fill({{"a", "b"}, {"c", "d"}});
+    Grid.OnTexto = [](TObject*, AnsiString&, int Col, int Lin) {
+        if (Col == 1 && Lin == 1)
+            throw EConvertError("the owner's own failure");
+    };
+    EXPECT_THROW(Grid.GravaArquivo2(File, 0, 0, 1, 1, -1, false), EConvertError);
+    EXPECT_EQ(ReadBytes(File), "old\r\n");
+    for (const auto& Entry : fs::directory_iterator(fs::path(File).parent_path()))
+        EXPECT_FALSE(Entry.path().filename().string().starts_with(".planilha.txt")) << "a temporary file is left";
+}
+
 TEST_F(GEXSheetTest, ReadingStoresEveryPieceFromTheGivenCellAndKeepsTheCounts) {
     WriteBytes(File, "a\t\tb\r\n\r\nc\td\te\tf\tg\t\r\n");
     Grid.LeArquivoXY(File, 1, 2);
