@@ -1,7 +1,8 @@
 // The spreadsheet grid on the anchor sheet (100,000 rows x 8 columns, made by the anchor's
 // generator): loading the file and painting the first screen, sorting by two columns, and
 // saving, each beside the anchor's way of doing the same work in this run (a
-// QStandardItemModel loaded from the file, std::stable_sort of the rows, one fwrite).
+// QStandardItemModel loaded from the file, std::stable_sort of the rows, one fwrite; the
+// save also beside the same bytes written, flushed to the disk and renamed into place).
 // ZENT_ANCHORS names the anchors' folder (default ../shared/anchors beside the sources).
 #include "data/grid/GEX.h"
 
@@ -156,6 +157,13 @@ void BM_GEXSaveSheet(benchmark::State& State) {
     const std::string Out = (fs::temp_directory_path() / "zent-grid-save.txt").string();
     for (auto _ : State)
         Grid->GravaArquivo(AnsiString(Out), 0, 1, 7, 100'000, -1, false);
+    // The sheet read and written again is the anchor's file byte for byte.
+    QFile Saved(QString::fromStdString(Out)), Sheet(QString::fromStdString(SheetFile()));
+    Saved.open(QIODevice::ReadOnly);
+    Sheet.open(QIODevice::ReadOnly);
+    const QByteArray Bytes = Saved.readAll();
+    if (Bytes != Sheet.readAll())
+        State.SkipWithError("the saved sheet differs from the anchor's file");
     fs::remove(Out);
 }
 BENCHMARK(BM_GEXSaveSheet)->Unit(benchmark::kMillisecond);

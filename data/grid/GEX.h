@@ -386,8 +386,10 @@ private:
     void SortRows(int First, int Last, TKeyOf KeyOf, TLess Before);
     int LastKeyedRow(int Col) const;
     // Sheets (GEXArquivo.cpp, GEXPlanilha.cpp).
-    AnsiString SheetFileText(int Col1, int Lin1, int Col2, int Lin2, int ColChave, bool Exibido);
-    void WriteSheetFile(const AnsiString& Arquivo, AnsiString Text, bool Acrescenta);
+    class TSheetOut;
+    void PutSheetRows(TSheetOut& Out, int Col1, int Lin1, int Col2, int Lin2, int ColChave, bool Exibido);
+    void SaveSheetFile(const AnsiString& Arquivo, int Col1, int Lin1, int Col2, int Lin2, int ColChave, bool Exibido,
+                       bool Acrescenta);
     void StringSheet(std::string_view Texto, int Col1, int Lin1, int Col2, int Lin2, bool ByLevel);
 
     TStringList FVarcol, FIndcol, FCampos, FCampostitulo;

@@ -12,7 +12,12 @@
 #include "platform/rtl/Streams.h"
 
 #include <algorithm>
+#include <array>
 #include <climits>
+#include <cstdint>
+#include <cstring>
+#include <memory>
+#include <optional>
 #include <span>
 #include <string_view>
 #include <vector>
@@ -58,41 +63,54 @@ AnsiString ReadSheetFile(const AnsiString& Arquivo) {
 }
 
 // A TAB or a line break inside a cell would split it into cells and rows of their own on
-// reading; a blank keeps the rows and columns where they are.
-void AppendCell(AnsiString& Text, std::string_view Cell) {
-    // TAB, LF and CR are the only bytes below 14 that matter; most cells hold none below 14,
-    // and this test runs without a branch per byte.
-    unsigned Low = 0;
-    for (const char C : Cell)
-        Low |= static_cast<unsigned char>(C) < 14;
-    const std::size_t From = Text.size();
-    Text += Cell;
-    if (Low)
-        for (std::size_t I = From; I < Text.size(); ++I)
-            if (Text[I] == '\t' || Text[I] == '\r' || Text[I] == '\n')
-                Text[I] = ' ';
+// reading; a blank keeps the rows and columns where they are. Every other byte is written as
+// it stands (Windows-1252).
+constexpr std::array<char, 256> WrittenAs = [] {
+    std::array<char, 256> Table{};
+    for (std::size_t I = 0; I < Table.size(); ++I)
+        Table[I] = static_cast<char>(I);
+    Table['\t'] = Table['\r'] = Table['\n'] = ' ';
+    return Table;
+}();
+
+// True when a byte of Word is below 14 (TAB, LF and CR are; cells seldom hold any): the
+// borrow of a byte below 14 sets its top bit where the byte's own top bit was clear.
+template <class T>
+bool HasLowByte(T Word) {
+    constexpr T Ones = ~T(0) / 255;
+    return ((Word - Ones * 14) & ~Word & Ones * 128) != 0;
 }
 
-// Cells Col1..Col2 of a row (Held(Col) gives a cell's text), TAB-separated and ended by CR LF:
-// the row is measured first and written in place.
-template <class F>
-void AppendRow(AnsiString& Text, F Held, int Col1, int Col2) {
-    std::size_t Length = static_cast<std::size_t>(Col2 - Col1) + 2;
-    for (int Col = Col1; Col <= Col2; ++Col)
-        Length += Held(Col).size();
-    const std::size_t From = Text.size();
-    if (Text.capacity() < From + Length)
-        Text.reserve(std::max(From + Length, 2 * Text.capacity()));
-    Text.resize(From + Length);
-    char* Out = Text.data() + From;
-    for (int Col = Col1; Col <= Col2; ++Col) {
-        if (Col != Col1)
-            *Out++ = '\t';
-        for (const char C : Held(Col))
-            *Out++ = C == '\t' || C == '\r' || C == '\n' ? ' ' : C;
+// sizeof(T) bytes from In to Out, mapped through WrittenAs only when one of them may need it.
+template <class T>
+void PutWord(char* Out, const char* In) {
+    T Word;
+    std::memcpy(&Word, In, sizeof Word);
+    std::memcpy(Out, &Word, sizeof Word);
+    if (HasLowByte(Word)) [[unlikely]]
+        for (std::size_t I = 0; I < sizeof Word; ++I)
+            Out[I] = WrittenAs[static_cast<unsigned char>(Out[I])];
+}
+
+// Cell's bytes at Out, a word at a time: the last word of a cell overlaps the one before
+// it rather than reading or writing past the cell (most cells are shorter than 16 bytes,
+// and a byte loop or a memcpy call per cell cost more than the copying itself).
+[[gnu::always_inline]] inline char* PutCell(char* Out, std::string_view Cell) {
+    const char* In = Cell.data();
+    const std::size_t N = Cell.size();
+    if (N >= 8) {
+        for (std::size_t I = 0; I + 8 < N; I += 8)
+            PutWord<std::uint64_t>(Out + I, In + I);
+        PutWord<std::uint64_t>(Out + N - 8, In + N - 8);
+    } else if (N >= 4) {
+        PutWord<std::uint32_t>(Out, In);
+        PutWord<std::uint32_t>(Out + N - 4, In + N - 4);
+    } else if (N > 0) {
+        Out[0] = WrittenAs[static_cast<unsigned char>(In[0])];
+        Out[N / 2] = WrittenAs[static_cast<unsigned char>(In[N / 2])];
+        Out[N - 1] = WrittenAs[static_cast<unsigned char>(In[N - 1])];
     }
-    *Out++ = '\r';
-    *Out = '\n';
+    return Out + N;
 }
 
 bool Blank(std::string_view S) {
@@ -101,37 +119,119 @@ bool Blank(std::string_view S) {
 
 } // namespace
 
-AnsiString TGEX::SheetFileText(int Col1, int Lin1, int Col2, int Lin2, int ColChave, bool Exibido) {
-    AnsiString Text, Shown;
-    // Room for the whole text once a few rows show how long a row is.
-    constexpr int SampleRows = 64;
+// The sheet text on its way to the file: rows gather in a buffer that goes to the save
+// stream whenever it holds a large piece, so the text is never held whole (a sheet of
+// 100,000 rows would take megabytes made, zeroed and faulted in for one save) and each
+// write is large. A row is never split between two writes, so the row being built can
+// still be taken back.
+class TGEX::TSheetOut {
+public:
+    explicit TSheetOut(TSafeSaveStream& File) : FFile(File), FBuffer(new char[Piece]), FCapacity(Piece) {}
+    TSheetOut(const TSheetOut&) = delete;
+    TSheetOut& operator=(const TSheetOut&) = delete;
+
+    // Room for Count more bytes at the end; Advance(Count) keeps what was put there.
+    char* Room(std::size_t Count) {
+        if (FUsed + Count > FCapacity)
+            Grow(FUsed + Count);
+        return FBuffer.get() + FUsed;
+    }
+    void Advance(std::size_t Count) { FUsed += Count; }
+    void Put(char C) {
+        *Room(1) = C;
+        ++FUsed;
+    }
+    void PutCell(std::string_view Cell) {
+        ::PutCell(Room(Cell.size()), Cell);
+        FUsed += Cell.size();
+    }
+    std::size_t Mark() const { return FUsed; }
+    std::string_view Since(std::size_t Mark) const { return {FBuffer.get() + Mark, FUsed - Mark}; }
+    void TakeBack(std::size_t Mark) { FUsed = Mark; }
+    // A row ends here: a full piece goes to the file.
+    void RowEnded() {
+        if (FUsed >= Piece)
+            Flush();
+    }
+    // Bytes that are whole already (the old lines of an appended file) go as they are.
+    void PutWhole(std::string_view Bytes) {
+        Flush();
+        Write(Bytes);
+    }
+    void Flush() {
+        Write({FBuffer.get(), FUsed});
+        FUsed = 0;
+    }
+
+private:
+    // Large enough that the writes are few, small enough to stay in the processor's cache.
+    static constexpr std::size_t Piece = 1 << 20;
+
+    void Grow(std::size_t Need) {
+        const std::size_t Capacity = std::max(Need, 2 * FCapacity);
+        std::unique_ptr<char[]> Larger(new char[Capacity]);
+        std::memcpy(Larger.get(), FBuffer.get(), FUsed);
+        FBuffer = std::move(Larger);
+        FCapacity = Capacity;
+    }
+    // The stream keeps the first failure and Commit raises it with its cause, so a failed
+    // write only ends the writing here.
+    void Write(std::string_view Bytes) {
+        while (!FFailed && !Bytes.empty()) {
+            const auto Chunk = static_cast<std::int32_t>(std::min<std::size_t>(Bytes.size(), 1 << 30));
+            FFailed = FFile.Write(Bytes.data(), Chunk) != Chunk;
+            Bytes.remove_prefix(static_cast<std::size_t>(Chunk));
+        }
+    }
+
+    TSafeSaveStream& FFile;
+    std::unique_ptr<char[]> FBuffer; // not zeroed: every byte kept is written first
+    std::size_t FCapacity;
+    std::size_t FUsed = 0;
+    bool FFailed = false;
+};
+
+void TGEX::PutSheetRows(TSheetOut& Out, int Col1, int Lin1, int Col2, int Lin2, int ColChave, bool Exibido) {
+    // A row no key column can stop (Text(Col) gives a cell's text): measured, then copied in
+    // place.
+    const auto PutRow = [&Out, Col1, Col2](auto Text) {
+        std::size_t Length = static_cast<std::size_t>(Col2 - Col1) + 2;
+        for (int Col = Col1; Col <= Col2; ++Col)
+            Length += Text(Col).size();
+        char* Put = ::PutCell(Out.Room(Length), Text(Col1));
+        for (int Col = Col1 + 1; Col <= Col2; ++Col) {
+            *Put++ = '\t';
+            Put = ::PutCell(Put, Text(Col));
+        }
+        *Put++ = '\r';
+        *Put = '\n';
+        Out.Advance(Length);
+        Out.RowEnded();
+    };
+    AnsiString Shown;
     for (int Lin = Lin1; Lin <= Lin2; ++Lin) {
-        if (Lin == Lin1 + SampleRows)
-            Text.reserve(std::min<std::size_t>(MaxSheetFile, Text.size() + Text.size() / SampleRows * 5 / 4 *
-                                                                   static_cast<std::size_t>(Lin2 - Lin + 1)));
-        const std::size_t RowStart = Text.size();
-        bool Stop = false;
         const bool RowInside = Lin >= 0 && Lin < RowCount();
         // Display texts raise OnTexto, which may write cells: then every text is read afresh.
         const std::span<const AnsiString> Near =
             RowInside && !Exibido ? RowStrings(Lin) : std::span<const AnsiString>();
+        const auto Held = [&](int Col) {
+            return static_cast<std::size_t>(Col) < Near.size() ? std::string_view(Near[static_cast<std::size_t>(Col)])
+                                                                : std::string_view(CellString(Col, Lin));
+        };
         if (RowInside && !Exibido && (ColChave < Col1 || ColChave > Col2) && Col1 >= 0 && Col2 < ColCount() &&
             Col1 <= Col2) {
-            AppendRow(
-                Text,
-                [&](int Col) {
-                    return static_cast<std::size_t>(Col) < Near.size()
-                               ? std::string_view(Near[static_cast<std::size_t>(Col)])
-                               : std::string_view(CellString(Col, Lin));
-                },
-                Col1, Col2);
+            if (Near.size() > static_cast<std::size_t>(Col2))
+                PutRow([&](int Col) { return std::string_view(Near[static_cast<std::size_t>(Col)]); });
+            else
+                PutRow(Held);
             continue;
         }
+        const std::size_t RowStart = Out.Mark();
+        bool Stop = false;
         for (int Col = Col1; Col <= Col2; ++Col) {
             std::string_view Cell;
             if (RowInside && Col >= 0 && Col < ColCount())
-                Cell = static_cast<std::size_t>(Col) < Near.size() ? std::string_view(Near[static_cast<std::size_t>(Col)])
-                                                                   : std::string_view(CellString(Col, Lin));
+                Cell = Held(Col);
             if (Exibido) {
                 Shown = DisplayText(Col, Lin, AnsiString(Cell));
                 Cell = Shown;
@@ -141,49 +241,58 @@ AnsiString TGEX::SheetFileText(int Col1, int Lin1, int Col2, int Lin2, int ColCh
                 break;
             }
             if (Col != Col1)
-                Text += '\t';
-            AppendCell(Text, Cell);
+                Out.Put('\t');
+            Out.PutCell(Cell);
         }
         // At a stop row the cells before the key are written only when they are not blank.
-        if (Stop && Blank(std::string_view(Text).substr(RowStart))) {
-            Text.resize(RowStart);
+        if (Stop && Blank(Out.Since(RowStart))) {
+            Out.TakeBack(RowStart);
             break;
         }
-        Text += "\r\n";
+        Out.Put('\r');
+        Out.Put('\n');
         if (Stop)
             break;
+        Out.RowEnded();
     }
-    return Text;
 }
 
-void TGEX::WriteSheetFile(const AnsiString& Arquivo, AnsiString Text, bool Acrescenta) {
-    AnsiString Bytes;
+void TGEX::SaveSheetFile(const AnsiString& Arquivo, int Col1, int Lin1, int Col2, int Lin2, int ColChave,
+                         bool Exibido, bool Acrescenta) {
+    AnsiString Old;
     if (Acrescenta && FileExists(Arquivo)) {
-        Bytes = ReadSheetFile(Arquivo);
+        Old = ReadSheetFile(Arquivo);
         // The new lines start on a line of their own even after a last line left unended.
-        if (!Bytes.empty() && Bytes.back() != '\n' && Bytes.back() != '\r')
-            Bytes += "\r\n";
+        if (!Old.empty() && Old.back() != '\n' && Old.back() != '\r')
+            Old += "\r\n";
     }
-    if (Bytes.empty())
-        Bytes = std::move(Text);
-    else
-        Bytes += Text;
-    try {
-        SaveFileSafely(Arquivo, Bytes);
-    } catch (const Exception& E) {
-        const int Code = static_cast<int>(GetLastError());
-        Fail(E.Message(), Code != 0 ? Code : 101);
-    }
+    // The file's own failures are input/output errors; what the owner's OnTexto raises while
+    // the rows are built passes as it is (the unfinished temporary file goes with the stream).
+    const auto FileStep = [](auto Step) {
+        try {
+            Step();
+        } catch (const Exception& E) {
+            const int Code = static_cast<int>(GetLastError());
+            Fail(E.Message(), Code != 0 ? Code : 101);
+        }
+    };
+    std::optional<TSafeSaveStream> File;
+    FileStep([&] { File.emplace(Arquivo); });
+    TSheetOut Out(*File);
+    Out.PutWhole(Old);
+    PutSheetRows(Out, Col1, Lin1, Col2, Lin2, ColChave, Exibido);
+    Out.Flush();
+    FileStep([&] { File->Commit(); });
 }
 
 void TGEX::GravaArquivo(const AnsiString& Arquivo, int Col1, int Lin1, int Col2, int Lin2, int ColChave,
                         bool Acrescenta) {
-    WriteSheetFile(Arquivo, SheetFileText(Col1, Lin1, Col2, Lin2, ColChave, false), Acrescenta);
+    SaveSheetFile(Arquivo, Col1, Lin1, Col2, Lin2, ColChave, false, Acrescenta);
 }
 
 void TGEX::GravaArquivo2(const AnsiString& Arquivo, int Col1, int Lin1, int Col2, int Lin2, int ColChave,
                          bool Acrescenta) {
-    WriteSheetFile(Arquivo, SheetFileText(Col1, Lin1, Col2, Lin2, ColChave, true), Acrescenta);
+    SaveSheetFile(Arquivo, Col1, Lin1, Col2, Lin2, ColChave, true, Acrescenta);
 }
 
 void TGEX::LeArquivo(const AnsiString& Arquivo) { LeArquivoXY(Arquivo, 0, 0); }

@@ -2,6 +2,7 @@
 // captions, the protected and focused looks, owner drawing, and hostile markup.
 #include "data/grid/GEX.h"
 #include "platform/gfx/RecordingCanvas.h"
+#include "platform/gui/Edit.h"
 #include "tests/data/grid/GEXFixture.h"
 
 #include <gtest/gtest.h>
@@ -209,6 +210,124 @@ TEST_F(GEXCelulaTest, YesNoCellsShowTheirWords) {
         Paint(3, 6);
         ASSERT_EQ(Texts().size(), 1u);
         EXPECT_EQ(Texts()[0].Text, Row.Shown);
+    }
+}
+
+TEST_F(GEXCelulaTest, CellMenorShrinksFixedCellsAndTitW95FramesTitleCells) {
+    Grid->CellMenor = true;
+    Paint(2, 0);
+    TRect R = Grid->CellRect(2, 0);
+    ASSERT_FALSE(Cnv.CallsNamed("FillRect").empty()) << Cnv.Log();
+    EXPECT_EQ(Cnv.CallsNamed("FillRect")[0].Args, (std::vector<int>{R.Left, R.Top, R.Right - 1, R.Bottom - 1}))
+        << "a fixed cell loses its right and bottom pixel";
+    Cnv.Clear();
+    Paint(3, 4);
+    R = Grid->CellRect(3, 4);
+    EXPECT_EQ(Cnv.CallsNamed("FillRect").at(0).Args, (std::vector<int>{R.Left, R.Top, R.Right, R.Bottom}))
+        << "a data cell keeps its size";
+
+    Grid->CellMenor = false;
+    Grid->TitW95 = true;
+    struct Case {
+        int Col;
+        int RightReach, RightShrink;
+    };
+    for (const Case C : {Case{2, 2, 0}, Case{4, 1, 1}}) { // a title cell, and the last column's
+        SCOPED_TRACE(C.Col);
+        Cnv.Clear();
+        Paint(C.Col, 0);
+        R = Grid->CellRect(C.Col, 0);
+        const auto Frames = Cnv.CallsNamed("Rectangle");
+        ASSERT_EQ(Frames.size(), 1u) << Cnv.Log();
+        EXPECT_EQ(Frames[0].Args, (std::vector<int>{R.Left, R.Top, R.Right + C.RightReach, R.Bottom + 1}));
+        EXPECT_EQ(Frames[0].PenColor, clBlack);
+        EXPECT_EQ(Frames[0].BrushColor, clBtnFace);
+        EXPECT_TRUE(Cnv.CallsNamed("FillRect").empty()) << Cnv.Log();
+        // The edges and the text lie in the cell shrunk by the frame.
+        ASSERT_EQ(Texts().size(), 1u);
+        EXPECT_EQ(Texts()[0].Args[0], R.Left + 1);
+        EXPECT_EQ(Texts()[0].Args[2], R.Right - C.RightShrink);
+        EXPECT_EQ(Texts()[0].Args[4], R.Left + 1 + 2);
+        EXPECT_EQ(Texts()[0].Args[5], R.Top + 1 + 2);
+    }
+    Cnv.Clear();
+    Paint(0, 3);
+    EXPECT_TRUE(Cnv.CallsNamed("Rectangle").empty()) << "a title column's cell in a data row has no frame";
+}
+
+TEST_F(GEXCelulaTest, OwnLinhasFramesEachPlainCellWithTheCurrentPen) {
+    Grid->OwnLinhas = true;
+    At(3, 4);
+    for (const TGridDrawState State : {TGridDrawState{}, TGridDrawState{gdSelected, gdFocused}}) {
+        Cnv.Clear();
+        Paint(3, 4, State);
+        const TRect R = Grid->CellRect(3, 4);
+        const auto Frames = Cnv.CallsNamed("Rectangle");
+        ASSERT_EQ(Frames.size(), 1u) << "no focus frame besides it\n" << Cnv.Log();
+        EXPECT_EQ(Frames[0].Args, (std::vector<int>{R.Left - 1, R.Top - 1, R.Right, R.Bottom}));
+        EXPECT_EQ(Frames[0].PenStyle, psInsideFrame);
+        EXPECT_EQ(Frames[0].BrushColor, clWindow);
+        EXPECT_TRUE(Cnv.CallsNamed("FillRect").empty()) << Cnv.Log();
+    }
+}
+
+TEST_F(GEXCelulaTest, CursorFocoShowsTheFocusFrameOnlyWhileTheGridHasTheFocus) {
+    Grid->CursorFoco = true;
+    At(2, 2);
+    Paint(2, 2, {gdSelected, gdFocused});
+    EXPECT_EQ(Cnv.CallsNamed("Rectangle").size(), 2u) << Cnv.Log();
+
+    auto* Other = new TEdit(Form.get());
+    Other->SetBounds(420, 10, 80, 24);
+    Other->SetParent(Form.get());
+    Other->SetFocus();
+    ASSERT_TRUE(ZentTest::PumpUntil([&] { return !Grid->Focused(); }));
+    Cnv.Clear();
+    Paint(2, 2, {gdSelected});
+    EXPECT_TRUE(Cnv.CallsNamed("Rectangle").empty()) << Cnv.Log();
+    EXPECT_EQ(Cnv.CallsNamed("FillRect").size(), 1u) << Cnv.Log();
+
+    Grid->CursorFoco = false;
+    Cnv.Clear();
+    Paint(2, 2, {gdSelected});
+    EXPECT_EQ(Cnv.CallsNamed("Rectangle").size(), 2u) << "without CursorFoco the frame stays\n" << Cnv.Log();
+}
+
+TEST_F(GEXCelulaTest, UsaCDesenhaShowsTheItemTextOfAListCell) {
+    Grid->OnTCombo = [&](TObject*, bool& Tem, int& Linhas) {
+        Tem = Grid->ComboCol == 3;
+        Linhas = 4;
+    };
+    std::vector<int> Asked;
+    Grid->OnCDesenha = [&](TObject*, int Linha, AnsiString& Texto) {
+        Asked.push_back(Linha);
+        Texto = "Item " + std::to_string(Linha);
+    };
+    struct Case {
+        int Col;
+        const char* Text;
+        bool Use;
+        const char* Shown;
+        std::vector<int> Asked;
+    };
+    const Case Cases[] = {
+        {3, "2", true, "Item 2", {2}},
+        {3, "abc", true, "Item 0", {0}}, // not a number: line 0
+        {3, "2", false, "2", {}},
+        {2, "2", true, "2", {}}, // no list in this column
+    };
+    for (const Case& C : Cases) {
+        SCOPED_TRACE(std::string(C.Text) + (C.Use ? " with" : " without") + " usaCDesenha, column " +
+                     std::to_string(C.Col));
+        Grid->usaCDesenha = C.Use;
+        Grid->SetCells(C.Col, 5, C.Text);
+        Asked.clear();
+        Cnv.Clear();
+        Paint(C.Col, 5);
+        ASSERT_EQ(Texts().size(), 1u) << Cnv.Log();
+        EXPECT_EQ(Texts()[0].Text, C.Shown);
+        EXPECT_EQ(Asked, C.Asked);
+        EXPECT_EQ(Grid->Cells(C.Col, 5), C.Text) << "the cell keeps its own text";
     }
 }
 

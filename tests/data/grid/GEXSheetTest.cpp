@@ -11,13 +11,16 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <sstream>
 #include <string>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -25,7 +28,9 @@ namespace fs = std::filesystem;
 
 std::string ReadBytes(const fs::path& P) {
     std::ifstream In(P, std::ios::binary);
-    return {std::istreambuf_iterator<char>(In), std::istreambuf_iterator<char>()};
+    std::ostringstream Bytes;
+    Bytes << In.rdbuf();
+    return std::move(Bytes).str();
 }
 
 void WriteBytes(const fs::path& P, std::string_view Bytes) {
@@ -139,6 +144,95 @@ TEST_F(GEXSheetTest, ATabOrLineBreakInACellIsWrittenAsABlank) {
     EXPECT_EQ(Back.Cells(2, 0), "e f");
 }
 
+// The file's form of a cell: TAB, CR and LF become blanks, every other byte stays.
+std::string Written(std::string Cell) {
+    for (char& C : Cell)
+        if (C == '\t' || C == '\r' || C == '\n')
+            C = ' ';
+    return Cell;
+}
+
+TEST_F(GEXSheetTest, EveryByteAtEveryPlaceOfACellIsWrittenAsItStands) {
+    // Cells of 1 to 40 bytes, their bytes running through 1..255 so that every byte value,
+    // TAB, CR and LF among them, falls at many places of many lengths.
+    constexpr int Longest = 40, PerLength = 12;
+    TGEX G(nullptr);
+    G.SetColCount(PerLength);
+    G.SetRowCount(Longest);
+    std::string Expected;
+    int Next = 0;
+    for (int Length = 1; Length <= Longest; ++Length) {
+        for (int C = 0; C < PerLength; ++C) {
+            std::string Cell;
+            for (int I = 0; I < Length; ++I)
+                Cell += static_cast<char>(1 + Next++ % 255);
+            G.SetCells(C, Length - 1, Cell);
+            Expected += (C ? "\t" : "") + Written(Cell);
+        }
+        Expected += "\r\n";
+    }
+    G.GravaArquivo(File, 0, 0, PerLength - 1, Longest - 1, -1, false);
+    EXPECT_EQ(ReadBytes(File), Expected);
+}
+
+// Where two long texts first differ ("" when they are the same), so that a failure shows the
+// place instead of megabytes.
+std::string Difference(const std::string& Got, const std::string& Want) {
+    const auto [G, W] = std::mismatch(Got.begin(), Got.end(), Want.begin(), Want.end());
+    if (G == Got.end() && W == Want.end())
+        return "";
+    const auto At = static_cast<std::size_t>(G - Got.begin());
+    return "at byte " + std::to_string(At) + " of " + std::to_string(Got.size()) + " (want " +
+           std::to_string(Want.size()) + "): got \"" + Got.substr(At, 40) + "\", want \"" + Want.substr(At, 40) + "\"";
+}
+
+// A sheet many times larger than one write: the rows, a row longer than any write, the stop
+// row of the key column far down, appending, and a write failing after the first ones.
+TEST_F(GEXSheetTest, ALargeSheetIsWrittenWholeAndAFailureLeavesTheOldFile) {
+    constexpr int Rows = 40'000;
+    TGEX G(nullptr);
+    G.SetColCount(3);
+    G.SetRowCount(Rows);
+    const std::string Long(3 << 20, 'L');
+    std::vector<std::string> Lines;
+    for (int R = 0; R < Rows; ++R) {
+        const std::string Key = "r" + std::to_string(R);
+        const std::string Last = R == 10'000 ? Long : "Press\xE3o\t" + std::to_string(R % 7);
+        G.SetCells(0, R, Key + "c0");
+        G.SetCells(1, R, Key);
+        G.SetCells(2, R, Last);
+        Lines.push_back(Key + "c0\t" + Key + "\t" + Written(Last) + "\r\n");
+    }
+    const auto Joined = [&](int Count) {
+        std::string Text;
+        for (int R = 0; R < Count; ++R)
+            Text += Lines[static_cast<std::size_t>(R)];
+        return Text;
+    };
+    const std::string Whole = Joined(Rows);
+    G.GravaArquivo(File, 0, 0, 2, Rows - 1, -1, false);
+    ASSERT_EQ(Difference(ReadBytes(File), Whole), "");
+
+    G.SetCells(1, 30'000, " ");
+    G.GravaArquivo(File, 0, 0, 2, Rows - 1, 1, false);
+    EXPECT_EQ(Difference(ReadBytes(File), Joined(30'000) + "r30000c0\r\n"), "") << "the cells before the blank key, then no more";
+
+    G.GravaArquivo(File, 0, 0, 2, 29'999, 1, true);
+    EXPECT_EQ(Difference(ReadBytes(File), Joined(30'000) + "r30000c0\r\n" + Joined(30'000)), "");
+
+    G.SetCells(1, 30'000, "r30000");
+    G.GravaArquivo(File, 0, 0, 2, Rows - 1, -1, false);
+    int Writes = 0;
+    const auto Previous = SetSafeSaveFault([&](TSafeSaveStep S) { return S == TSafeSaveStep::Write && ++Writes == 2 ? ENOSPC : 0; });
+    G.SetCells(0, 0, "changed");
+    EXPECT_THROW(G.GravaArquivo(File, 0, 0, 2, Rows - 1, -1, false), EInOutError);
+    SetSafeSaveFault(Previous);
+    EXPECT_EQ(Writes, 2) << "the writing ends at the failure";
+    EXPECT_EQ(Difference(ReadBytes(File), Whole), "") << "the old file is whole";
+    for (const auto& Entry : fs::directory_iterator(fs::path(File).parent_path()))
+        EXPECT_FALSE(Entry.path().filename().string().starts_with(".planilha.txt")) << "a temporary file is left";
+}
+
 TEST_F(GEXSheetTest, AFailedSaveRaisesAndLeavesTheOldFile) {
     WriteBytes(File, "old\r\n");
     Fill({{"new"}});
@@ -149,6 +243,19 @@ TEST_F(GEXSheetTest, AFailedSaveRaisesAndLeavesTheOldFile) {
     EXPECT_EQ(ReadBytes(File), "old\r\n");
     EXPECT_THROW(Grid.GravaArquivo((ZentTest::TestHome() / "no" / "folder.txt").string(), 0, 0, 0, 0, -1, false),
                  EInOutError);
+}
+
+TEST_F(GEXSheetTest, AnOwnersFailureWhileWritingPassesAsItIsAndLeavesTheOldFile) {
+    WriteBytes(File, "old\r\n");
+    Fill({{"a", "b"}, {"c", "d"}});
+    Grid.OnTexto = [](TObject*, AnsiString&, int Col, int Lin) {
+        if (Col == 1 && Lin == 1)
+            throw EConvertError("the owner's own failure");
+    };
+    EXPECT_THROW(Grid.GravaArquivo2(File, 0, 0, 1, 1, -1, false), EConvertError);
+    EXPECT_EQ(ReadBytes(File), "old\r\n");
+    for (const auto& Entry : fs::directory_iterator(fs::path(File).parent_path()))
+        EXPECT_FALSE(Entry.path().filename().string().starts_with(".planilha.txt")) << "a temporary file is left";
 }
 
 TEST_F(GEXSheetTest, ReadingStoresEveryPieceFromTheGivenCellAndKeepsTheCounts) {
@@ -263,6 +370,34 @@ TEST_F(GEXSheetTest, TheLevelPasteStopsAtAnotherLevel) {
         static_cast<std::uint8_t*>(Grid.RowLevels->PonteiroDe(R))[1] = R < 3 ? 1 : 2;
     Grid.colarplanilha2("a\nb\nc\nd", 0, 1, 3, 5, 0, 0);
     EXPECT_EQ(Grid.Cells(0, 1) + Grid.Cells(0, 2) + "|" + Grid.Cells(0, 3), "ab|");
+}
+
+TEST_F(GEXSheetTest, ThePasteReadsAtMost32000CharactersAndHandles10001Cells) {
+    TGEX G(nullptr);
+    G.SetColCount(2);
+    G.SetRowCount(10'200);
+    std::string Lines;
+    for (int R = 0; R < 10'100; ++R)
+        Lines += "x\r\n"; // 30,300 characters, within the text the paste reads
+    Clipboard()->SetAsText(Lines);
+    G.colarplanilha(0, 0, 1, G.RowCount() - 1);
+    EXPECT_EQ(G.Cells(0, 10'000), "x") << "the 10,001st cell";
+    EXPECT_EQ(G.Cells(0, 10'001), "") << "no more";
+
+    Clipboard()->SetAsText(std::string(32'005, 'a'));
+    G.colarplanilha(1, 0, 1, 0);
+    EXPECT_EQ(G.Cells(1, 0).size(), 32'000u);
+
+    // Eight lines of 4,000 characters and their line ends: the text read ends 3,986
+    // characters into the eighth line (7 x 4,002 + 3,986 = 32,000).
+    std::string Rows;
+    for (int R = 0; R < 8; ++R)
+        Rows += std::string(4'000, static_cast<char>('a' + R)) + "\r\n";
+    Clipboard()->SetAsText(Rows);
+    G.colarplanilha(1, 1, 1, 9);
+    EXPECT_TRUE(G.Cells(1, 7) == std::string(4'000, 'g'));
+    EXPECT_TRUE(G.Cells(1, 8) == std::string(3'986, 'h')) << G.Cells(1, 8).size();
+    EXPECT_EQ(G.Cells(1, 9), "");
 }
 
 TEST_F(GEXSheetTest, CountingLinesAndCells) {
