@@ -162,6 +162,7 @@ int TGEX::gravacomoquery() {
             Recusa(B.Erro()); // a cell the field cannot hold: the record stays as it was
             continue;
         }
+        B.SetErro(0); // a name that is no field is not a failed write
         B.Grava();
         if (B.Erro() != 0) {
             Recusa(B.Erro());

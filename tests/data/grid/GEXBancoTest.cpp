@@ -275,6 +275,30 @@ TEST_F(GEXBancoTest, ACellTheFieldCannotHoldLeavesTheRecordWhole) {
     EXPECT_EQ(Bytes(D->Nome()), Antes) << "neither the name nor the balance of that record";
 }
 
+TEST_F(GEXBancoTest, ComputedFieldsAreWrittenThroughTheirEvent) {
+    std::vector<std::string> Escritos;
+    D->OnEscreveCampoVirtual = [&](TObject*, const AnsiString& Campo, const AnsiString& Valor, bool& Valido,
+                                   int Posicao) {
+        if (Campo == "VIRT") {
+            Valido = true;
+            Escritos.push_back(Valor + "@" + std::to_string(Posicao));
+        }
+    };
+    Campos(*Grid, {"...", "NOME", "VIRT", "XYZ"});
+    Grid->SetRowCount(2);
+    Grid->SetCells(0, 1, "1");
+    Grid->SetCells(1, 1, "Bia");
+    Grid->SetCells(2, 1, "v1");
+    Grid->SetCells(3, 1, "x");
+    EXPECT_EQ(Grid->gravacomoquery(), 0) << "a column that is no field does not stop the record";
+    EXPECT_EQ(D->Erro(), 0);
+    EXPECT_EQ(Escritos, std::vector<std::string>{"v1@1"});
+    TDararix& Lido = Outro();
+    Lido.Posicao = 1;
+    Lido.Le();
+    EXPECT_EQ(Lido.lecampo("NOME"), "Bia");
+}
+
 TEST_F(GEXBancoTest, SettingCamposSizesTheGrid) {
     Grid->SetColCount(3);
     Campos(*Grid, {"A", "B", "C"});
