@@ -445,6 +445,10 @@ private:
     // The control's field can be read (Leitura) or written: a declared field, or a computed
     // one; the record number "@IND" only reads. A missing field is reported once per control.
     bool CampoDoControle(TCampoLigado& Controle, bool Leitura);
+    // gravaform's check that the buffer is the whole record of Posicao: leform read it, and the
+    // file still reaches it (another program may have cut the file meanwhile).
+    bool RegistroInteiroParaGravar();
+    int FPosicaoNaoLida = -1; // the position of leform's last failed read
 
     // Field-level access and column mode (DararixColunas.cpp). Column mode always goes field
     // by field: its record is spread over one file per variable.

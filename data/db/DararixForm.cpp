@@ -7,6 +7,9 @@
 #include "platform/rtl/PascalStrings.h"
 #include "platform/rtl/TextCompare.h"
 
+#include <algorithm>
+#include <cstdint>
+
 namespace {
 
 // The form's bound controls that name this database, walked by index: a handler that frees a
@@ -86,6 +89,7 @@ bool TDararix::FormParaRegistro(TComponent* Form) {
 void TDararix::form2banco(TComponent* Form) { FormParaRegistro(Form); }
 
 void TDararix::banco2form(TComponent* Form) {
+    FPosicaoNaoLida = -1; // what the form shows now is the buffer
     ParaCadaControle(Form, this, [&](TCampoLigado& Controle) {
         TCarregando Carregando(Controle);
         try {
@@ -108,14 +112,33 @@ void TDararix::leform(TComponent* Form) {
     // A record that could not be read leaves the buffer with another record's bytes: the form
     // must not show them as this one's, nor a later gravaform write them here.
     const bool Lido = Erro() != ErroLer && !(emmemoria && FMemoria.Total <= 0);
+    FPosicaoNaoLida = Lido ? -1 : Posicao;
     if (Lido)
         banco2form(Form);
+}
+
+bool TDararix::RegistroInteiroParaGravar() {
+    // A counted record leform could not read: the buffer holds another record's bytes. A new
+    // record (at Registros or beyond) is the caller's to make.
+    if (Posicao >= 0 && Posicao == FPosicaoNaoLida && Posicao < Registros)
+        return false;
+    if (Remoto || emmemoria || ModoINM || TamReg <= 0)
+        return true;
+    if (!Aberto())
+        Abre();
+    const std::int64_t T = Aberto() ? TamanhoDoArquivo() : -1;
+    if (T < 0)
+        return true; // Grava reports what it cannot do
+    // A record this database counts but the file no longer reaches: written there, it would
+    // leave records of zero bytes between the file's end and it.
+    const std::int64_t NoArquivo = std::max<std::int64_t>(T - HeaderSize, 0) / TamReg;
+    return !(Posicao < Registros && Posicao > NoArquivo);
 }
 
 void TDararix::gravaform(TComponent* Form) {
     // A form that is only half in the buffer is not written: the record keeps what the file
     // holds, and the caller hears of it through Erro.
-    if (!FormParaRegistro(Form)) {
+    if (!RegistroInteiroParaGravar() || !FormParaRegistro(Form)) {
         Falha(ErroGravar);
         return;
     }

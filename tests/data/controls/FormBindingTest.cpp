@@ -334,6 +334,70 @@ TEST_F(FormBindingTest, ARecordThatCannotBeReadIsNotShown) {
     EXPECT_EQ(Nome->Text(), "Bruno");
 }
 
+// Another program cuts the file: the record the form was to show, or had shown, is gone. The
+// save writes nothing rather than the buffer's other record there, or a record beyond the
+// file's end with records of zero bytes before it.
+TEST_F(FormBindingTest, ARecordCutOffByAnotherProgramIsNotWritten) {
+    struct Caso {
+        const char* Nome;
+        bool LidoAntes; // the form showed the record before the file was cut
+        int Posicao;
+        bool Gravado;
+    };
+    for (const Caso C : {Caso{"not read", false, 4, false}, Caso{"read, then cut off", true, 4, false},
+                         Caso{"read, now right after the end", true, 2, true}}) {
+        SCOPED_TRACE(C.Nome);
+        Escreve(Arquivo, Clientes());
+        Banco->Fecha();
+        Banco->SetErro(0);
+        Banco->Posicao = 1;
+        Banco->leform(Form.get());
+        Banco->Posicao = C.Posicao;
+        if (C.LidoAntes)
+            Banco->leform(Form.get());
+        ASSERT_EQ(Banco->Registros, 5);
+        {
+            TDararix Outro(nullptr);
+            Declara(Outro, Arquivo);
+            Outro.Abre();
+            Outro.Posicao = 2;
+            Outro.Apaga();
+            Outro.Posicao = 2;
+            Outro.Apaga();
+            Outro.Posicao = 2;
+            Outro.Apaga();
+            ASSERT_EQ(Outro.Registros, 2);
+            Outro.Fecha();
+        }
+        const std::string Antes = Bytes(Arquivo);
+        if (!C.LidoAntes) {
+            Banco->leform(Form.get());
+            EXPECT_EQ(Banco->Erro(), ErroLer);
+            EXPECT_EQ(Nome->Text(), "Bruno");
+        }
+        Nome->SetText("Novo");
+        Banco->gravaform(Form.get());
+        if (!C.Gravado) {
+            EXPECT_EQ(Banco->Erro(), ErroGravar);
+            EXPECT_EQ(Bytes(Arquivo), Antes);
+        } else {
+            EXPECT_EQ(Bytes(Arquivo).size(), Antes.size() + static_cast<std::size_t>(Banco->TamReg));
+            EXPECT_EQ(Relido(2, "NOME"), "Novo");
+        }
+    }
+    // A new record is the caller's: a failed read at the end does not stop its save.
+    Banco->Reconta();
+    Banco->Posicao = Banco->Registros;
+    Banco->leform(Form.get());
+    Banco->limpacampos();
+    Banco->banco2form(Form.get());
+    Nome->SetText("Nova");
+    Banco->SetErro(0);
+    Banco->gravaform(Form.get());
+    EXPECT_EQ(Banco->Erro(), 0);
+    EXPECT_EQ(Relido(Banco->Registros - 1, "NOME"), "Nova");
+}
+
 // Another program (here a second database on the same file) changes the record between the
 // form's load and its save. The file has no record locks: the save writes the record as the
 // form's database read it with the form's values in it, so the other program's change is

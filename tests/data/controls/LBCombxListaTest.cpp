@@ -4,6 +4,7 @@
 #include "tests/data/controls/BoundFixture.h"
 
 #include "data/controls/LBCombx.h"
+#include "data/controls/LBEditx.h"
 
 #include <string>
 #include <vector>
@@ -73,6 +74,24 @@ TEST_F(LBCombxListaTest, TheItemsComeFromTheListDatabaseOnce) {
     DropDown();
     EXPECT_EQ(Combo->Items().Count(), 5) << "emptied, they are filled again";
     EXPECT_FALSE(Banco->Aberto()) << "a database that was closed is closed again";
+}
+
+TEST_F(LBCombxListaTest, TheFillLeavesTheListDatabasesOwnFormAlone) {
+    auto* Nome = new TLBEditx(Form.get());
+    Nome->SetDArarix(Banco);
+    Nome->Variavel = "NOME";
+    Banco->FazForm = true;
+    Banco->Posicao = 1;
+    Banco->Le();
+    ASSERT_EQ(Nome->Text(), "Bruno");
+    DropDown();
+    EXPECT_EQ(Combo->Items().Count(), 5);
+    EXPECT_EQ(Nome->Text(), "Bruno") << "the listed records do not pass through the form";
+    EXPECT_TRUE(Banco->FazForm);
+    Banco->Grava();
+    EXPECT_EQ(Banco->Erro(), 0);
+    EXPECT_EQ(Relido(1, "NOME"), "Bruno");
+    EXPECT_EQ(Relido(1, "CIDADE"), "Niteroi");
 }
 
 TEST_F(LBCombxListaTest, WithoutAListDatabaseOrWithListOffTheItemsStay) {
