@@ -873,7 +873,7 @@ bool TDararix::PassaExpressao(const TExpressao& E) {
             return TValor{false, 0, {}};
         const int Numero = CampoSemErro(N);
         const bool Virtual = OnLeCampoVirtual && campovirtual(N);
-        const std::uint16_t T = Numero > 0 && !Virtual ? FCampos[static_cast<std::size_t>(Numero - 1)].Tipo : tcString;
+        const std::uint16_t T = Numero > 0 && !Virtual ? FCampos[static_cast<std::size_t>(Numero - 1)].Tipo : static_cast<std::uint16_t>(tcString);
         if (Trim(UpperCase(N)) == "@IND" && !Virtual)
             return TValor{false, static_cast<double>(Posicao), {}};
         switch (T) {
