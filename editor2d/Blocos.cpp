@@ -25,6 +25,18 @@ void Libera(std::uint32_t Handle) {
     TBlockTable::Instance().Free(Handle);
 }
 
+void LiberaVarios(std::span<const std::uint32_t> Handles) {
+    TBlockTable::Instance().FreeMany(Handles);
+}
+
+void RenovaCopias(std::span<std::uint32_t> Handles, std::span<const TBlockCopy> Copias) {
+    TBlockTable::Instance().RenewCopies(Handles, Copias);
+}
+
+std::size_t Espaco() {
+    return TBlockTable::Instance().Room();
+}
+
 std::span<std::uint8_t> Conteudo(std::uint32_t Handle) {
     if (Handle == 0)
         return {};

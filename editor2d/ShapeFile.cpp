@@ -8,6 +8,7 @@
 #include "editor2d/Blocos_p.h"
 #include "editor2d/ShapeRandom_p.h"
 #include "foundation/IMem32.h"
+#include "platform/rtl/BlockTable.h"
 #include "platform/rtl/IntConvert.h"
 #include "platform/rtl/SafeSave.h"
 #include "platform/rtl/Streams.h"
@@ -16,6 +17,7 @@
 #include <cstring>
 #include <limits>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -69,6 +71,13 @@ void Prefetch(std::span<const std::uint8_t> Image, std::size_t At) {
     }
 }
 
+// Asks for Lines cache lines from At, to read (Write 0) or to write (1).
+template <int Write>
+void PrefetchLines(const void* At, int Lines) {
+    for (int L = 0; L < Lines; ++L)
+        __builtin_prefetch(static_cast<const char*>(At) + 64 * L, Write);
+}
+
 // Where one shape's parts lie in the image.
 struct ShapeSpan {
     std::size_t Points, Text, End;
@@ -88,25 +97,42 @@ std::int32_t FieldAt(std::span<const std::uint8_t> Image, std::size_t At, std::s
     return V;
 }
 
-// The shape whose record starts at At. Counts are taken as stored (a text length of 0 or
-// less means no text); only a record, points or text that run past the image are refused.
-ShapeSpan ShapeAt(std::span<const std::uint8_t> Image, std::size_t At, std::size_t Size,
-                  std::size_t Shape) {
+// What of a shape an image lacks.
+enum class Falta { Nada, Registro, Pontos, Texto, Negativo };
+
+// Where the shape whose record starts at At lies in Image, into Span, or what of it Image
+// lacks. Counts are taken as stored (a text length of 0 or less means no text).
+Falta Extent(std::span<const std::uint8_t> Image, std::size_t At, std::size_t Size,
+             ShapeSpan& Span) {
     if (Image.size() - At < Size)
-        Damaged("registro incompleto"_a, Shape);
+        return Falta::Registro;
     const std::int32_t NumPontos = FieldAt(Image, At, Size, offsetof(TObjetoVetorial, NumPontos));
     const std::int32_t TamTexto = FieldAt(Image, At, Size, offsetof(TObjetoVetorial, TamTexto));
     if (NumPontos < 0)
-        Damaged("número de pontos negativo"_a, Shape);
-    const std::size_t Points = At + Size;
+        return Falta::Negativo;
+    Span.Points = At + Size;
     const std::size_t PointBytes = static_cast<std::size_t>(NumPontos) * TamPontoVetorial;
-    if (Image.size() - Points < PointBytes)
-        Damaged("pontos além do fim do arquivo"_a, Shape);
-    const std::size_t Text = Points + PointBytes;
+    if (Image.size() - Span.Points < PointBytes)
+        return Falta::Pontos;
+    Span.Text = Span.Points + PointBytes;
     const std::size_t TextBytes = TamTexto > 0 ? static_cast<std::size_t>(TamTexto) : 0;
-    if (Image.size() - Text < TextBytes)
+    if (Image.size() - Span.Text < TextBytes)
+        return Falta::Texto;
+    Span.End = Span.Text + TextBytes;
+    return Falta::Nada;
+}
+
+[[noreturn]] void Damaged(Falta What, std::size_t Shape) {
+    switch (What) {
+    case Falta::Registro:
+        Damaged("registro incompleto"_a, Shape);
+    case Falta::Negativo:
+        Damaged("número de pontos negativo"_a, Shape);
+    case Falta::Pontos:
+        Damaged("pontos além do fim do arquivo"_a, Shape);
+    default:
         Damaged("texto além do fim do arquivo"_a, Shape);
-    return {Points, Text, Text + TextBytes};
+    }
 }
 
 } // namespace
@@ -200,48 +226,165 @@ bool ShapeModel::GravaObjetos(std::string_view FileName, AnsiString* Erro) const
     return TrySaveFileSafely(FileName, Image, Erro);
 }
 
-void ShapeModel::LeDados(std::span<const std::uint8_t> Image) {
+// A walk over an image's shapes, which may come in piece by piece: where each shape starts
+// and how many blocks their points and texts take.
+struct ShapeModel::TPercurso {
+    std::size_t Whole; // the image's size once all of it is in
+    std::vector<std::size_t> Starts;
+    bool Started = false; // the header is read
     std::size_t Size = TamObjetoVetorial;
-    std::size_t Count = 0;
-    if (!Image.empty()) {
-        if (Image.size() < 4)
-            throw EShapeFileError("Arquivo de objetos danificado: cabeçalho incompleto."_a);
+    std::size_t At = 4; // the next shape's record
+    std::size_t Blocks = 0;
+};
+
+namespace {
+
+// The two blocks of the shape at At (which lies in Image), as RenovaCopias takes them.
+void BlockSources(std::span<const std::uint8_t> Image, std::size_t At, std::size_t Size,
+                  TBlockCopy* Copies) {
+    ShapeSpan Span{};
+    Extent(Image, At, Size, Span);
+    Copies[0] = {Image.data() + Span.Points, Span.Text - Span.Points};
+    Copies[1] = {Image.data() + Span.Text, Span.End - Span.Text};
+}
+
+} // namespace
+
+// Walks on over the shapes that lie wholly in Image, the image's first bytes. With Last, Image is the whole image and a shape that runs past it is refused.
+void ShapeModel::Avanca(TPercurso& Walk, std::span<const std::uint8_t> Image, bool Last) {
+    if (!Walk.Started) {
+        if (Image.size() < 4) {
+            if (Last && !Image.empty())
+                throw EShapeFileError("Arquivo de objetos danificado: cabeçalho incompleto."_a);
+            return;
+        }
         const std::int32_t Stored = ReadInt32(Image, 0);
         if (Stored <= 0) // a record of no bytes would never advance
             throw EShapeFileError("Arquivo de objetos danificado: tamanho de registro "_a +
                                   IntToStr(Stored) + " inválido."_a);
-        Size = static_cast<std::size_t>(std::min(Stored, TamObjetoVetorial));
-        // The whole image is walked before the open document is touched.
-        for (std::size_t At = 4; At < Image.size(); At = ShapeAt(Image, At, Size, Count).End) {
-            Prefetch(Image, At);
-            ++Count;
-        }
-        if (Count > static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max() / 2))
-            throw EShapeFileError("Arquivo de objetos danificado: objetos demais."_a);
+        Walk.Size = static_cast<std::size_t>(std::min(Stored, TamObjetoVetorial));
+        Walk.Starts.reserve(Walk.Whole / (Walk.Size + 16) + 1);
+        Walk.Started = true;
     }
-    LimpaObjetos();
-    CriaLista();
-    // Zeroed when the file's records are shorter than ours: the bytes beyond Size stay zero.
-    FLista->Aloca(static_cast<int>(Count), Size < TamObjetoVetorial);
-    std::size_t At = 4;
-    for (std::size_t I = 0; I < Count; ++I) {
-        Prefetch(Image, At);
-        const ShapeSpan Span = ShapeAt(Image, At, Size, I);
-        TObjetoVetorial& Objeto = *PegaObjeto(static_cast<int>(I));
-        if (I + 16 < Count) { // the list's memory is no longer in the cache either
-            auto* Ahead = reinterpret_cast<char*>(PegaObjeto(static_cast<int>(I + 16)));
-            __builtin_prefetch(Ahead, 1);
-            __builtin_prefetch(Ahead + 64, 1);
-            __builtin_prefetch(Ahead + 128, 1);
-            __builtin_prefetch(Ahead + 192, 1);
+    while (Walk.At < Image.size()) {
+        Prefetch(Image, Walk.At);
+        ShapeSpan Span;
+        if (const Falta What = Extent(Image, Walk.At, Walk.Size, Span); What != Falta::Nada) {
+            if (!Last)
+                break; // the rest of it is still to come
+            Damaged(What, Walk.Starts.size());
         }
-        std::memcpy(&Objeto, Image.data() + At, Size);
-        // What the handle fields held has no meaning here.
-        Objeto.Pontos = Blocos::AlocaCopia(Image.data() + Span.Points, Span.Text - Span.Points);
-        Objeto.TextoObjeto = Blocos::AlocaCopia(Image.data() + Span.Text, Span.End - Span.Text);
-        Objeto.TamTexto = static_cast<std::int32_t>(Span.End - Span.Text);
-        At = Span.End;
+        Walk.Blocks += (Span.Text > Span.Points) + (Span.End > Span.Text);
+        Walk.Starts.push_back(Walk.At);
+        Walk.At = Span.End;
     }
+}
+
+void ShapeModel::LeDados(std::span<const std::uint8_t> Image) {
+    TPercurso Walk{Image.size(), {}};
+    Avanca(Walk, Image, true);
+    Constroi(Image, Walk);
+}
+
+// The walked image becomes the document: nothing is touched before every check has passed.
+void ShapeModel::Constroi(std::span<const std::uint8_t> Image, const TPercurso& Walk) {
+    if (Walk.Starts.size() > static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max() / 2))
+        throw EShapeFileError("Arquivo de objetos danificado: objetos demais."_a);
+    if (Walk.Blocks > Blocos::Espaco() && Walk.Blocks > Blocos::Espaco() + BlocosDoDocumento())
+        throw EShapeFileError("Arquivo de objetos grande demais: seus pontos e textos não "
+                              "cabem na memória."_a);
+    LimpaSelecao();
+    const auto Count = static_cast<std::int32_t>(Walk.Starts.size());
+    // The open document's list is filled again in place when it has room: its records are
+    // overwritten as their blocks are freed, with no second pass and no new memory. A list
+    // far too large for the new document is let go.
+    // The new list is had before the open document goes, so a lack of memory keeps it.
+    if (!FLista || FLista->Capacidade < Count || FLista->Capacidade / 2 > Count + 1024) {
+        std::unique_ptr<TIMem32> Nova = NovaLista();
+        Nova->Aloca(Count, false);
+        Nova->Total = 0;
+        LimpaObjetos();
+        FLista = std::move(Nova);
+    }
+    try {
+        ConstroiObjetos(Image, Walk);
+    } catch (...) {
+        // Memory ran out: an empty document rather than a part of one that a save would
+        // write over the whole file.
+        LimpaObjetos();
+        throw;
+    }
+}
+
+// Shape I of the new document over record I, whose blocks (when I is below Old) are the open
+// document's: those give way to the new shape's a batch at a time, as the records are
+// overwritten.
+void ShapeModel::ConstroiObjetos(std::span<const std::uint8_t> Image, const TPercurso& Walk) {
+    const std::size_t Count = Walk.Starts.size();
+    const std::size_t Size = Walk.Size;
+    const std::size_t Old = static_cast<std::size_t>(NumeroDeObjetos());
+    auto* const Records = static_cast<TObjetoVetorial*>(static_cast<void*>(FLista->Dados));
+    TBlockCopy Copies[2 * Blocos::ObjetosPorLote];
+    std::uint32_t Handles[2 * Blocos::ObjetosPorLote];
+    for (std::size_t First = 0; First < Count; First += Blocos::ObjetosPorLote) {
+        const std::size_t N = std::min(Blocos::ObjetosPorLote, Count - First);
+        TObjetoVetorial* const Batch = Records + First;
+        const std::size_t Overwritten = First < Old ? std::min(N, Old - First) : 0;
+        for (std::size_t K = 0; K < Overwritten; ++K) {
+            Handles[2 * K] = Batch[K].Pontos;
+            Handles[2 * K + 1] = Batch[K].TextoObjeto;
+        }
+        std::fill(Handles + 2 * Overwritten, Handles + 2 * N, 0u);
+        for (std::size_t K = 0; K < N; ++K) {
+            // Neither the image nor the list is in the cache by now: the next shapes' bytes
+            // and the next batch's records are asked for ahead.
+            if (First + K + 8 < Count)
+                PrefetchLines<0>(Image.data() + Walk.Starts[First + K + 8], 4);
+            if (First + N + K < Old)
+                PrefetchLines<1>(&Batch[N + K], 4);
+            const std::uint8_t* const From = Image.data() + Walk.Starts[First + K];
+            TObjetoVetorial& Objeto = Batch[K];
+            if (Size == TamObjetoVetorial) {
+                std::memcpy(&Objeto, From, TamObjetoVetorial);
+            } else { // the bytes a shorter record leaves out read as zero
+                std::memcpy(&Objeto, From, Size);
+                std::memset(reinterpret_cast<std::uint8_t*>(&Objeto) + Size, 0,
+                            TamObjetoVetorial - Size);
+            }
+            const std::int32_t TamTexto = Objeto.TamTexto;
+            Objeto.TamTexto = std::max(TamTexto, 0);
+            BlockSources(Image, Walk.Starts[First + K], Size, Copies + 2 * K);
+        }
+        // The open document's blocks give way to the new ones, in their room where it fits.
+        try {
+            Blocos::RenovaCopias(std::span(Handles, 2 * N), std::span(Copies, 2 * N));
+        } catch (...) {
+            // Each record takes the block it has now (a new one, none, or the open
+            // document's); the records after the batch still hold that document's shapes.
+            for (std::size_t K = 0; K < N; ++K) {
+                Batch[K].Pontos = Handles[2 * K];
+                Batch[K].TextoObjeto = Handles[2 * K + 1];
+            }
+            FLista->Total = static_cast<std::int32_t>(std::max(Old, First + N));
+            throw;
+        }
+        // What the file's handle fields held has no meaning here.
+        for (std::size_t K = 0; K < N; ++K) {
+            Batch[K].Pontos = Handles[2 * K];
+            Batch[K].TextoObjeto = Handles[2 * K + 1];
+        }
+        if (First + N > Old)
+            FLista->Total = static_cast<std::int32_t>(First + N);
+    }
+    // The open document's shapes past the new ones go, and their records read as zeros.
+    for (std::size_t I = Count; I < Old; ++I) {
+        Blocos::Libera(Records[I].Pontos);
+        Blocos::Libera(Records[I].TextoObjeto);
+    }
+    if (Old > Count)
+        std::memset(Records + Count, 0, (Old - Count) * TamObjetoVetorial);
+    FLista->Total = static_cast<std::int32_t>(Count);
+    ContaMudancaDosTextos();
 }
 
 void ShapeModel::LeObjetos(std::string_view FileName) {
@@ -252,9 +395,18 @@ void ShapeModel::LeObjetos(std::string_view FileName) {
     if (Size < 4)
         throw EShapeFileError("Arquivo de objetos danificado: " + AnsiString(FileName) +
                               " tem menos de 4 bytes.");
-    // Read into a buffer left uninitialised: every byte of it is overwritten by the read.
+    // Read into a buffer left uninitialised, every byte of which the read overwrites, a
+    // piece at a time: each piece's shapes are walked while it is still in the cache.
     const std::unique_ptr<std::uint8_t[]> Buffer(new std::uint8_t[Size]);
-    File.ReadBuffer(Buffer.get(), static_cast<std::int32_t>(Size));
     // The last 4 bytes are the pseudo-random trailer, never a record.
-    LeDados(std::span<const std::uint8_t>(Buffer.get(), Size - 4));
+    const std::span<const std::uint8_t> Image(Buffer.get(), Size - 4);
+    TPercurso Walk{Image.size(), {}};
+    constexpr std::size_t Piece = 1024 * 1024;
+    for (std::size_t Read = 0; Read < Size;) {
+        const std::size_t Count = std::min(Piece, Size - Read);
+        File.ReadBuffer(Buffer.get() + Read, static_cast<std::int32_t>(Count));
+        Read += Count;
+        Avanca(Walk, Image.first(std::min(Read, Image.size())), Read == Size);
+    }
+    Constroi(Image, Walk);
 }

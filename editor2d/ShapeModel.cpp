@@ -76,12 +76,16 @@ ShapeModel::~ShapeModel() {
 }
 
 void ShapeModel::CriaLista() {
-    if (FLista)
-        return;
-    FLista = std::make_unique<TIMem32>();
-    FLista->TamElemento = TamObjetoVetorial;
-    FLista->Crescimento = 5;
-    FLista->ZeraAoCrescer = true; // a record appended by DefineTotal starts as zeros
+    if (!FLista)
+        FLista = NovaLista();
+}
+
+std::unique_ptr<TIMem32> ShapeModel::NovaLista() {
+    auto Lista = std::make_unique<TIMem32>();
+    Lista->TamElemento = TamObjetoVetorial;
+    Lista->Crescimento = 5;
+    Lista->ZeraAoCrescer = true; // a record appended by DefineTotal starts as zeros
+    return Lista;
 }
 
 int ShapeModel::NumeroDeObjetos() const {
@@ -102,19 +106,28 @@ void ShapeModel::LimpaObjetos() {
     LimpaSelecao();
     if (!FLista)
         return;
-    // The records go with the list: only their blocks are freed, and the change of texts is
-    // counted once for the whole list. A large document's records are no longer in the
-    // cache: their handles are asked for well ahead, or each free waits on memory.
-    const int Count = NumeroDeObjetos();
-    for (int I = 0; I < Count; ++I) {
-        if (I + 32 < Count)
-            __builtin_prefetch(&PegaObjeto(I + 32)->Pontos);
-        const TObjetoVetorial& Objeto = *PegaObjeto(I);
-        Blocos::Libera(Objeto.Pontos);
-        Blocos::Libera(Objeto.TextoObjeto);
+    // The records go with the list: only their blocks are freed, a batch at a time, and the
+    // change of texts is counted once for the whole list.
+    const std::size_t Count = static_cast<std::size_t>(NumeroDeObjetos());
+    std::uint32_t Handles[2 * Blocos::ObjetosPorLote];
+    for (std::size_t First = 0; First < Count; First += Blocos::ObjetosPorLote) {
+        const std::size_t N = std::min(Blocos::ObjetosPorLote, Count - First);
+        const TObjetoVetorial* const Records = PegaObjeto(static_cast<int>(First));
+        for (std::size_t K = 0; K < N; ++K) {
+            Handles[2 * K] = Records[K].Pontos;
+            Handles[2 * K + 1] = Records[K].TextoObjeto;
+        }
+        Blocos::LiberaVarios(std::span(Handles, 2 * N));
     }
     ContaMudancaDosTextos();
     FLista.reset();
+}
+
+std::size_t ShapeModel::BlocosDoDocumento() const {
+    std::size_t Blocks = 0;
+    for (int I = 0; I < NumeroDeObjetos(); ++I)
+        Blocks += (PegaObjeto(I)->Pontos != 0) + (PegaObjeto(I)->TextoObjeto != 0);
+    return Blocks;
 }
 
 namespace {

@@ -121,6 +121,13 @@ protected:
 
 private:
     void CriaLista();
+    static std::unique_ptr<TIMem32> NovaLista();
+    struct TPercurso;
+    static void Avanca(TPercurso& Walk, std::span<const std::uint8_t> Image, bool Last);
+    void Constroi(std::span<const std::uint8_t> Image, const TPercurso& Walk);
+    // Fills the list from the walked image, over the open document's records.
+    void ConstroiObjetos(std::span<const std::uint8_t> Image, const TPercurso& Walk);
+    std::size_t BlocosDoDocumento() const; // the blocks the shapes hold
     void RemoveRecord(int I);   // frees its blocks; links untouched
     void OpenEmptyRecord(int I); // a zero record at I; links untouched
     // Renumbers every connector link through Map (old index -> new index or -1).

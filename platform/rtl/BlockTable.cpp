@@ -1,6 +1,7 @@
 // The block table: 20 bits of slot index, 12 bits of generation. Freed slots are reused in
 // the order they were freed, so a stale handle stays detectable for as long as possible, and
-// a slot whose generation would wrap is retired. Each table mixes its own salt into the
+// a slot whose generation would wrap is retired. A block renewed in its own room keeps its
+// slot under the next generation. Each table mixes its own salt into the
 // generation bits, so a handle of another table does not resolve here.
 //
 // Small blocks are cut from shared chunks: a document of 100,000 shapes holds 200,000 tiny
@@ -16,6 +17,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -38,6 +40,25 @@ constexpr std::size_t ChunkSize = 256 * 1024;
 constexpr std::size_t SpareChunks = 64; // 16 MB at most kept back
 constexpr std::size_t SmallBlock = 1024; // larger blocks get their own allocation
 constexpr std::size_t Alignment = 16;
+constexpr std::size_t PrefetchAhead = 8; // handles
+
+// A copy of Size bytes; the small blocks of a document (a few points, a name) are copied in
+// two overlapping moves instead of a call each.
+[[gnu::always_inline]] inline void CopyBytes(std::uint8_t* To, const void* Bytes, std::size_t Size) {
+    const auto* From = static_cast<const std::uint8_t*>(Bytes);
+    if (Size >= 8 && Size <= 16) {
+        std::memcpy(To, From, 8);
+        std::memcpy(To + Size - 8, From + Size - 8, 8);
+    } else if (Size > 16 && Size <= 32) {
+        std::memcpy(To, From, 16);
+        std::memcpy(To + Size - 16, From + Size - 16, 16);
+    } else if (Size > 32 && Size <= 64) {
+        std::memcpy(To, From, 32);
+        std::memcpy(To + Size - 32, From + Size - 32, 32);
+    } else {
+        std::memcpy(To, From, Size);
+    }
+}
 
 [[noreturn]] void InvalidPointer() {
     throw EInvalidPointer("Invalid pointer operation");
@@ -77,6 +98,7 @@ struct TBlockTable::Impl {
     // otherwise get every chunk as new memory from the system, page by page.
     std::vector<std::unique_ptr<TChunk>> Spare;
     std::uint32_t Current = 0;                   // the chunk being cut from, 1-based; 0: none
+    TChunk* Cutting = nullptr;                   // that chunk
     std::uint32_t Salt = 0;
     std::size_t Live = 0;
 
@@ -123,8 +145,9 @@ struct TBlockTable::Impl {
             Chunks.push_back(std::move(Chunk));
             Current = static_cast<std::uint32_t>(Chunks.size());
         }
-        ZENT_POISON(Chunks[Current - 1]->Memory.get(), ChunkSize);
-        return *Chunks[Current - 1];
+        Cutting = Chunks[Current - 1].get();
+        ZENT_POISON(Cutting->Memory.get(), ChunkSize);
+        return *Cutting;
     }
 
     // Size bytes of unspecified content for Slot.
@@ -171,13 +194,10 @@ struct TBlockTable::Impl {
     }
 
     std::uint32_t TakeSlot() {
-        if (FreeHead < FreeSlots.size()) {
+        if (FreeHead < FreeSlots.size()) [[likely]] {
             const std::uint32_t Index = FreeSlots[FreeHead++];
             if (FreeHead == FreeSlots.size()) {
                 FreeSlots.clear();
-                FreeHead = 0;
-            } else if (FreeHead >= 4096 && FreeHead * 2 >= FreeSlots.size()) {
-                FreeSlots.erase(FreeSlots.begin(), FreeSlots.begin() + static_cast<std::ptrdiff_t>(FreeHead));
                 FreeHead = 0;
             }
             return Index;
@@ -186,6 +206,102 @@ struct TBlockTable::Impl {
             throw EOutOfMemory("Out of memory");
         Slots.emplace_back();
         return static_cast<std::uint32_t>(Slots.size() - 1);
+    }
+
+    void GiveSlot(std::uint32_t Index) {
+        // The slots taken from the front are let go before the array grows far past them.
+        if (FreeHead >= 4096 && FreeHead * 2 >= FreeSlots.size()) {
+            FreeSlots.erase(FreeSlots.begin(), FreeSlots.begin() + static_cast<std::ptrdiff_t>(FreeHead));
+            FreeHead = 0;
+        }
+        FreeSlots.push_back(Index);
+    }
+
+    // A live block of Size (above 0) bytes, copied from Bytes unless that is nullptr. A
+    // document's blocks come this way by the hundred thousand: the usual case (a freed slot
+    // or room at the end of the slots, and room in the chunk being cut from) is kept short
+    // enough to be inlined, the rest goes through TakeSlot and Place.
+    [[gnu::always_inline]] TBlockHandle Make(const void* Bytes, std::size_t Size) {
+        const std::size_t Step = Aligned(Size + RedZone);
+        if (Size > SmallBlock || !Cutting || ChunkSize - Cutting->Used < Step) [[unlikely]]
+            return MakeAnyhow(Bytes, Size);
+        std::uint32_t Index;
+        if (FreeHead + 1 < FreeSlots.size()) [[likely]] {
+            Index = FreeSlots[FreeHead++];
+        } else if (FreeHead == FreeSlots.size() && Slots.size() < Slots.capacity() &&
+                   Slots.size() <= IndexMask) {
+            Index = static_cast<std::uint32_t>(Slots.size());
+            Slots.emplace_back();
+        } else {
+            return MakeAnyhow(Bytes, Size);
+        }
+        TSlot& Slot = Slots[Index];
+        Slot.Data = Cutting->Memory.get() + Cutting->Used;
+        Slot.Size = Size;
+        Slot.Chunk = Current;
+        Cutting->Used += Step;
+        ++Cutting->Blocks;
+        ZENT_UNPOISON(Slot.Data, Size);
+        if (Bytes)
+            CopyBytes(Slot.Data, Bytes, Size);
+        return Enliven(Index, Slot);
+    }
+
+    [[gnu::noinline]] TBlockHandle MakeAnyhow(const void* Bytes, std::size_t Size) {
+        const std::uint32_t Index = TakeSlot();
+        TSlot& Slot = Slots[Index];
+        Place(Slot, Size);
+        if (Bytes)
+            CopyBytes(Slot.Data, Bytes, Size);
+        return Enliven(Index, Slot);
+    }
+
+    // A slot that was free (its generation below the last, which retires it) goes live.
+    TBlockHandle Enliven(std::uint32_t Index, TSlot& Slot) {
+        Slot.Generation = static_cast<std::uint16_t>(Slot.Generation + 1);
+        Slot.Live = true;
+        ++Live;
+        return Encode(Index, Slot.Generation);
+    }
+
+    // Handle's block (live, or nil) gives way to Size bytes from Bytes: in its own room when
+    // they take as much of it, under the slot's next generation; else it is freed and a new
+    // block made. A chunk's small blocks fit by their step, a block of its own by its size.
+    TBlockHandle Renew(TBlockHandle Handle, const void* Bytes, std::size_t Size) {
+        if (Handle == 0)
+            return Size == 0 ? 0 : Make(Bytes, Size);
+        TSlot& Slot = Check(Handle);
+        const bool Fits = Slot.Chunk != 0 ? Size <= SmallBlock && Size != 0 &&
+                                                Aligned(Size + RedZone) == Aligned(Slot.Size + RedZone)
+                                          : Size == Slot.Size;
+        if (!Fits || Slot.Generation >= GenerationMask) {
+            Drop(Handle);
+            return Size == 0 ? 0 : Make(Bytes, Size);
+        }
+        ZENT_POISON(Slot.Data, Slot.Size);
+        ZENT_UNPOISON(Slot.Data, Size);
+        Slot.Size = Size;
+        if (Bytes)
+            CopyBytes(Slot.Data, Bytes, Size);
+        ++Slot.Generation;
+        return Encode(Handle & IndexMask, Slot.Generation);
+    }
+
+    // A document's slots have long left the cache when its blocks go: each is asked for a
+    // few handles ahead.
+    void PrefetchSlot(TBlockHandle Handle) const {
+        if (const std::size_t Index = Handle & IndexMask; Index < Slots.size())
+            __builtin_prefetch(Slots.data() + Index);
+    }
+
+    // Frees the live block of Handle (not nil); any other handle raises.
+    void Drop(TBlockHandle Handle) {
+        TSlot& Slot = Check(Handle);
+        Slot.Live = false;
+        Release(Slot);
+        --Live;
+        if (Slot.Generation < GenerationMask)
+            GiveSlot(Handle & IndexMask);
     }
 };
 
@@ -209,17 +325,17 @@ TBlockHandle TBlockTable::Allocate(std::size_t Size) {
 }
 
 TBlockHandle TBlockTable::AllocateCopy(const void* Bytes, std::size_t Size) {
-    if (Size == 0)
-        return 0;
-    const std::uint32_t Index = FImpl->TakeSlot();
-    auto& Slot = FImpl->Slots[Index];
-    FImpl->Place(Slot, Size);
-    if (Bytes)
-        std::memcpy(Slot.Data, Bytes, Size);
-    Slot.Generation = static_cast<std::uint16_t>(Slot.Generation % GenerationMask + 1);
-    Slot.Live = true;
-    ++FImpl->Live;
-    return FImpl->Encode(Index, Slot.Generation);
+    return Size == 0 ? 0 : FImpl->Make(Bytes, Size);
+}
+
+void TBlockTable::RenewCopies(std::span<TBlockHandle> Handles, std::span<const TBlockCopy> Copies) {
+    Impl& Table = *FImpl;
+    for (std::size_t I = 0; I < Handles.size(); ++I) {
+        if (I + PrefetchAhead < Handles.size())
+            Table.PrefetchSlot(Handles[I + PrefetchAhead]);
+        const TBlockHandle Old = std::exchange(Handles[I], 0);
+        Handles[I] = Table.Renew(Old, Copies[I].Bytes, Copies[I].Size);
+    }
 }
 
 TBlockHandle TBlockTable::Resize(TBlockHandle Handle, std::size_t Size) {
@@ -243,14 +359,18 @@ TBlockHandle TBlockTable::Resize(TBlockHandle Handle, std::size_t Size) {
 }
 
 void TBlockTable::Free(TBlockHandle Handle) {
-    if (Handle == 0)
-        return;
-    auto& Slot = FImpl->Check(Handle);
-    Slot.Live = false;
-    FImpl->Release(Slot);
-    --FImpl->Live;
-    if (Slot.Generation < GenerationMask)
-        FImpl->FreeSlots.push_back(Handle & IndexMask);
+    if (Handle != 0)
+        FImpl->Drop(Handle);
+}
+
+void TBlockTable::FreeMany(std::span<const TBlockHandle> Handles) {
+    Impl& Table = *FImpl;
+    for (std::size_t I = 0; I < Handles.size(); ++I) {
+        if (I + PrefetchAhead < Handles.size())
+            Table.PrefetchSlot(Handles[I + PrefetchAhead]);
+        if (Handles[I] != 0)
+            Table.Drop(Handles[I]);
+    }
 }
 
 void* TBlockTable::Resolve(TBlockHandle Handle) const {
@@ -271,4 +391,8 @@ bool TBlockTable::IsValid(TBlockHandle Handle) const {
 
 std::size_t TBlockTable::LiveCount() const {
     return FImpl->Live;
+}
+
+std::size_t TBlockTable::Room() const {
+    return FImpl->FreeSlots.size() - FImpl->FreeHead + (IndexMask + 1 - FImpl->Slots.size());
 }

@@ -2,6 +2,7 @@
 // failed saves.
 #include "ShapeTestSupport.h"
 
+#include "platform/rtl/BlockTable.h"
 #include "tests/support/TestHome.h"
 
 #include <gtest/gtest.h>
@@ -324,6 +325,138 @@ TEST_F(ShapeFileTest, AFailedSaveIsReportedAndKeepsTheOldFile) {
     EXPECT_FALSE(Model.GravaObjetos((File("pasta") / "doc.lobjp").string(), &Erro));
     EXPECT_FALSE(Erro.empty());
     EXPECT_EQ(ReadFileBytes(File("doc.lobjp")), Before);
+}
+
+// The image of Count shapes named Stem1, Stem2, ...: shape I has I % 4 + 1 points, (I, k) for
+// point k, and I + 1 in Parametro; records of RecordSize bytes (up to 211). Point counts from
+// Big on are Big's: one shape can be larger than the pieces a file is read in.
+std::string ImageOf(int Count, const std::string& Stem, std::int32_t RecordSize = 211,
+                    int Large = -1, int Big = 0) {
+    std::string Out(4, '\0');
+    std::memcpy(Out.data(), &RecordSize, 4);
+    for (int I = 0; I < Count; ++I) {
+        TObjetoVetorial R = ObjetoVazio();
+        const std::string Name = Stem + std::to_string(I + 1);
+        R.Tipo = tvPoligono;
+        R.NumPontos = I == Large ? Big : I % 4 + 1;
+        R.TamTexto = static_cast<std::int32_t>(Name.size());
+        R.Parametro = I + 1;
+        R.Pontos = R.TextoObjeto = 0xABCD; // a file's handle fields mean nothing
+        Out.append(reinterpret_cast<const char*>(&R), static_cast<std::size_t>(RecordSize));
+        for (int K = 0; K < R.NumPontos; ++K) {
+            const TPontoVetorial P{static_cast<double>(I), static_cast<double>(K)};
+            Out.append(reinterpret_cast<const char*>(&P), sizeof P);
+        }
+        Out += Name;
+    }
+    return Count > 0 ? Out : std::string();
+}
+
+// Whether Model holds what ImageOf(Count, Stem, RecordSize) describes.
+void ExpectImageOf(const ShapeModel& Model, int Count, const std::string& Stem,
+                   std::int32_t RecordSize = 211) {
+    ASSERT_EQ(Model.NumeroDeObjetos(), Count);
+    for (int I = 0; I < Count; ++I) {
+        const TObjetoVetorial& R = *Model.PegaObjeto(I);
+        ASSERT_EQ(NomeDoObjeto(R), Stem + std::to_string(I + 1)) << I;
+        ASSERT_EQ(+R.NumPontos, I % 4 + 1) << I;
+        ASSERT_EQ(LePonto(R, R.NumPontos - 1).x, I) << I;
+        ASSERT_EQ(LePonto(R, R.NumPontos - 1).y, R.NumPontos - 1) << I;
+        ASSERT_EQ(+R.Parametro, RecordSize == 211 ? I + 1 : 0)
+            << I << ": bytes past a shorter record read as zero";
+    }
+}
+
+// Documents read one over the other into one model, longer and shorter than the one open,
+// across whole and part batches, down to none and back: each reads as its image, and nothing
+// of the one before is left: no block, no byte past a shorter record, no selection, no name
+// new shapes are numbered after.
+TEST_F(ShapeFileTest, DocumentsReadOverEachOtherKeepNothingOfTheOneBefore) {
+    struct Step {
+        int Count;
+        const char* Stem;
+        std::int32_t RecordSize;
+    };
+    const Step Steps[] = {{600, "retangulo", 211}, {100, "elipse", 211},  {0, "", 211},
+                          {1300, "poligono", 211}, {600, "bloco", 45},    {3000, "texto", 211},
+                          {10, "linha", 211},      {257, "cubo", 211},    {256, "cubo", 60}};
+    const std::size_t Live = TBlockTable::Instance().LiveCount();
+    for (const Step& S : Steps) {
+        SCOPED_TRACE(std::to_string(S.Count) + " " + S.Stem + ", records of " +
+                     std::to_string(S.RecordSize));
+        if (Model.NumeroDeObjetos() > 0)
+            Model.Seleciona(0);
+        (void)Model.NovoNome("retangulo"); // worked out, and kept until some text changes
+        Model.LeDados(Bytes(ImageOf(S.Count, S.Stem, S.RecordSize)));
+        ExpectImageOf(Model, S.Count, S.Stem, S.RecordSize);
+        EXPECT_EQ(TBlockTable::Instance().LiveCount(), Live + 2 * static_cast<std::size_t>(S.Count))
+            << "a points and a text block for each shape, and no other";
+        EXPECT_FALSE(Model.EstaSelecionado(0));
+        EXPECT_EQ(Model.NovoNome("retangulo"), S.Count > 0 && std::string(S.Stem) == "retangulo"
+                                                   ? "retangulo601"
+                                                   : "retangulo1");
+    }
+}
+
+// A file larger than the pieces it is read in, with a shape larger than a piece and shapes
+// across the pieces' ends, reads as its image does; cut anywhere, it is refused with the
+// error its image gives, and the open document stays.
+TEST_F(ShapeFileTest, LargeFilesReadAsTheirImages) {
+    constexpr int Count = 12000, Large = 5000, Big = 100000; // 1.6 MB of points in one shape
+    const std::string Image = ImageOf(Count, "poligono", 211, Large, Big);
+    ASSERT_GT(Image.size(), 4u << 20);
+    const std::string Whole = Image + "tail";
+    WriteFile(File("grande.lobjp"), Whole);
+    Model.LeObjetos(File("grande.lobjp").string());
+    ASSERT_EQ(Model.NumeroDeObjetos(), Count);
+    EXPECT_EQ(+Model.PegaObjeto(Large)->NumPontos, Big);
+    EXPECT_EQ(LePonto(*Model.PegaObjeto(Large), Big - 1).y, Big - 1);
+    for (const int I : {0, Large - 1, Large + 1, Count - 1}) {
+        EXPECT_EQ(NomeDoObjeto(*Model.PegaObjeto(I)), "poligono" + std::to_string(I + 1));
+        EXPECT_EQ(LePonto(*Model.PegaObjeto(I), 0).x, I);
+    }
+    const std::vector<std::string> Open = Names(Model);
+    const std::size_t Cuts[] = {(1u << 20) + 4, (1u << 20) + 5, (2u << 20) + 123, (3u << 20) + 7,
+                                Whole.size() - 1, 9};
+    for (const std::size_t Cut : Cuts) {
+        SCOPED_TRACE("cut at " + std::to_string(Cut));
+        std::string Expected;
+        try {
+            ShapeModel Other;
+            Other.LeDados(Bytes(Whole.substr(0, Cut - 4)));
+            FAIL() << "the cut image was read";
+        } catch (const EShapeFileError& E) {
+            Expected = E.Message();
+        }
+        WriteFile(File("cortado.lobjp"), Whole.substr(0, Cut));
+        try {
+            Model.LeObjetos(File("cortado.lobjp").string());
+            FAIL() << "the cut file was read";
+        } catch (const EShapeFileError& E) {
+            EXPECT_EQ(E.Message(), Expected);
+        }
+        EXPECT_EQ(Names(Model), Open);
+    }
+}
+
+// A file whose shapes need more blocks than the table can hold, even with the open
+// document's given back, is refused before that document is touched.
+TEST_F(ShapeFileTest, AFileTooLargeForTheBlockTableIsRefusedAndTheDocumentKept) {
+    Model.LeDados(Bytes(ImageOf(3, "elipse")));
+    TBlockTable& Table = TBlockTable::Instance();
+    std::vector<TBlockHandle> Filler;
+    while (Table.Room() > 10)
+        Filler.push_back(Table.AllocateCopy("f", 1));
+    try {
+        Model.LeDados(Bytes(ImageOf(9, "retangulo"))); // 18 blocks: 10 free, 6 held by three shapes
+        ADD_FAILURE() << "the file was read";
+    } catch (const EShapeFileError& E) {
+        EXPECT_NE(E.Message().find("grande demais"), std::string::npos) << E.Message();
+    }
+    ExpectImageOf(Model, 3, "elipse");
+    Model.LeDados(Bytes(ImageOf(8, "retangulo"))); // 16 blocks: room once the three go
+    ExpectImageOf(Model, 8, "retangulo");
+    Table.FreeMany(Filler);
 }
 
 } // namespace

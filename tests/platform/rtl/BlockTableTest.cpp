@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <span>
+#include <string>
 #include <set>
 #include <vector>
 
@@ -131,6 +133,136 @@ TEST(BlockTableTest, ChunksEmptiedByOneDocumentHoldTheNext) {
         Table.Free(H);
     EXPECT_EQ(Table.LiveCount(), 0u);
     EXPECT_THROW(Table.Free(Second.front()), EInvalidPointer) << "a double free still raises";
+}
+
+// A document's blocks made and freed a batch at a time: the same blocks, handles and errors
+// as one call each, nil for empty entries, large blocks and the small copy lengths alike.
+TEST(BlockTableTest, BatchesAreTheSameAsOneCallEach) {
+    TBlockTable Table;
+    std::vector<std::vector<unsigned char>> Sources;
+    for (const std::size_t Size : {0u, 1u, 7u, 8u, 9u, 15u, 16u, 17u, 31u, 32u, 33u, 48u, 63u,
+                                   64u, 65u, 200u, 1024u, 1025u, 5000u}) {
+        Sources.emplace_back(Size);
+        for (std::size_t B = 0; B < Size; ++B)
+            Sources.back()[B] = static_cast<unsigned char>(B * 7 + Size);
+    }
+    std::vector<TBlockCopy> Copies;
+    for (const auto& Source : Sources)
+        Copies.push_back({Source.data(), Source.size()});
+    std::vector<TBlockHandle> Handles(Copies.size(), 0);
+    Table.RenewCopies(Handles, Copies); // nil handles: every block is new
+    for (std::size_t I = 0; I < Sources.size(); ++I) {
+        SCOPED_TRACE(Sources[I].size());
+        if (Sources[I].empty()) {
+            EXPECT_EQ(Handles[I], 0u) << "no bytes give nil";
+            continue;
+        }
+        ASSERT_EQ(Table.SizeOf(Handles[I]), Sources[I].size());
+        EXPECT_EQ(std::memcmp(Table.Resolve(Handles[I]), Sources[I].data(), Sources[I].size()), 0);
+    }
+    EXPECT_EQ(Table.LiveCount(), Sources.size() - 1);
+    const std::size_t Room = Table.Room();
+    // A stale handle in the middle: those before it are freed, it raises, the rest stay.
+    const TBlockHandle Stale = Handles[3];
+    Table.Free(Stale);
+    std::vector<TBlockHandle> Mixed{Handles[1], 0, Handles[2], Stale, Handles[4]};
+    EXPECT_THROW(Table.FreeMany(Mixed), EInvalidPointer);
+    EXPECT_FALSE(Table.IsValid(Handles[1]));
+    EXPECT_FALSE(Table.IsValid(Handles[2]));
+    EXPECT_TRUE(Table.IsValid(Handles[4]));
+    EXPECT_EQ(Table.Room(), Room + 3);
+    Handles.erase(Handles.begin() + 1, Handles.begin() + 4);
+    Table.FreeMany(Handles);
+    EXPECT_EQ(Table.LiveCount(), 0u);
+}
+
+// A block given way to new bytes keeps its room when they fill it as the old ones did (the
+// same 16-byte step in a chunk, the same size on its own), and moves otherwise; either way
+// the old handle is dead and the new one holds the new bytes.
+TEST(BlockTableTest, RenewedBlocksKeepTheirRoomOnlyWhenTheNewBytesFitAsTheOldDid) {
+    TBlockTable Table;
+    struct Case {
+        std::size_t Old, New;
+        bool SameRoom;
+    };
+    const Case Cases[] = {{5, 12, true},     {32, 32, true},    {40, 20, false}, {20, 40, false},
+                          {2000, 2000, true}, {2000, 1999, false}, {7, 0, false},  {0, 9, false}};
+    std::vector<TBlockHandle> Handles;
+    std::vector<void*> Rooms;
+    for (const Case& C : Cases) {
+        Handles.push_back(Table.AllocateCopy(std::string(C.Old, 'o').data(), C.Old));
+        Rooms.push_back(Table.Resolve(Handles.back()));
+    }
+    const std::vector<TBlockHandle> Before = Handles;
+    std::vector<std::string> Bytes;
+    std::vector<TBlockCopy> Copies;
+    for (std::size_t I = 0; I < std::size(Cases); ++I)
+        Bytes.push_back(std::string(Cases[I].New, static_cast<char>('a' + I)));
+    for (const std::string& B : Bytes)
+        Copies.push_back({B.data(), B.size()});
+    Table.RenewCopies(Handles, Copies);
+    for (std::size_t I = 0; I < std::size(Cases); ++I) {
+        const Case& C = Cases[I];
+        SCOPED_TRACE(std::to_string(C.Old) + " -> " + std::to_string(C.New));
+        if (Before[I] != 0) {
+            EXPECT_THROW(Table.Resolve(Before[I]), EInvalidPointer) << "the old handle is dead";
+        }
+        if (C.New == 0) {
+            EXPECT_EQ(Handles[I], 0u);
+            continue;
+        }
+        EXPECT_NE(Handles[I], Before[I]);
+        ASSERT_EQ(Table.SizeOf(Handles[I]), C.New);
+        EXPECT_EQ(std::string(static_cast<const char*>(Table.Resolve(Handles[I])), C.New), Bytes[I]);
+        if (C.SameRoom) {
+            EXPECT_EQ(Table.Resolve(Handles[I]), Rooms[I]) << "kept its room";
+        }
+    }
+    EXPECT_EQ(Table.LiveCount(), std::size(Cases) - 1);
+    Table.FreeMany(Handles);
+    EXPECT_EQ(Table.LiveCount(), 0u);
+}
+
+// One block renewed again and again in its room: no handle comes back, and at its slot's
+// last generation it moves to another slot instead of wrapping.
+TEST(BlockTableTest, ARenewedBlockNeverGetsAnOldHandleBack) {
+    TBlockTable Table;
+    TBlockHandle H = Table.AllocateCopy("x", 1);
+    std::set<TBlockHandle> Seen{H};
+    for (int I = 0; I < 9000; ++I) {
+        const TBlockCopy Copy{"y", 1};
+        Table.RenewCopies(std::span(&H, 1), std::span(&Copy, 1));
+        ASSERT_TRUE(Seen.insert(H).second) << "handle " << H << " came back after " << I << " renewals";
+    }
+    EXPECT_EQ(Table.LiveCount(), 1u);
+    EXPECT_EQ(*static_cast<const char*>(Table.Resolve(H)), 'y');
+    Table.Free(H);
+}
+
+// A table with room for only some of a batch's new blocks: those made keep their handles,
+// the rest stay as they were given, and a block renewed in its own room needs no slot.
+TEST(BlockTableTest, AFullTableRefusesTheRestOfABatch) {
+    TBlockTable Table;
+    std::vector<TBlockHandle> Filler;
+    while (Table.Room() > 3)
+        Filler.push_back(Table.AllocateCopy("f", 1));
+    const TBlockCopy Copies[5] = {{"a", 1}, {"", 0}, {"bc", 2}, {"def", 3}, {"ghij", 4}};
+    TBlockHandle Handles[5] = {};
+    EXPECT_THROW(Table.RenewCopies(Handles, Copies), EOutOfMemory);
+    EXPECT_EQ(Table.Room(), 0u);
+    EXPECT_EQ(std::memcmp(Table.Resolve(Handles[0]), "a", 1), 0);
+    EXPECT_EQ(Handles[1], 0u);
+    EXPECT_EQ(std::memcmp(Table.Resolve(Handles[2]), "bc", 2), 0);
+    EXPECT_EQ(std::memcmp(Table.Resolve(Handles[3]), "def", 3), 0);
+    EXPECT_EQ(Handles[4], 0u) << "not made";
+    Table.RenewCopies(std::span(Handles, 4), std::span(Copies + 1, 4));
+    EXPECT_EQ(Table.Room(), 0u) << "the first gave its slot to the second, the others kept theirs";
+    EXPECT_EQ(std::memcmp(Table.Resolve(Handles[1]), "bc", 2), 0);
+    EXPECT_EQ(std::memcmp(Table.Resolve(Handles[3]), "ghij", 4), 0);
+    Table.FreeMany(Handles);
+    Table.FreeMany(Filler);
+    EXPECT_EQ(Table.LiveCount(), 0u);
+    EXPECT_GT(Table.Room(), Filler.size()) << "freed slots can be taken again";
 }
 
 } // namespace
