@@ -114,6 +114,8 @@ void ShapeModel::LimpaObjetos() {
         const std::size_t N = std::min(Blocos::ObjetosPorLote, Count - First);
         const TObjetoVetorial* const Records = PegaObjeto(static_cast<int>(First));
         for (std::size_t K = 0; K < N; ++K) {
+            if (First + N + K < Count) // the next batch's records have left the cache too
+                __builtin_prefetch(&Records[N + K].Pontos);
             Handles[2 * K] = Records[K].Pontos;
             Handles[2 * K + 1] = Records[K].TextoObjeto;
         }

@@ -122,6 +122,8 @@ protected:
 private:
     void CriaLista();
     static std::unique_ptr<TIMem32> NovaLista();
+    // Reading a shapes image: a walk over its shapes as its bytes come in, then the
+    // document built from it once every check has passed.
     struct TPercurso;
     static void Avanca(TPercurso& Walk, std::span<const std::uint8_t> Image, bool Last);
     void Constroi(std::span<const std::uint8_t> Image, const TPercurso& Walk);

@@ -25,21 +25,25 @@ std::filesystem::path BenchFile(const char* Name) {
     return std::filesystem::path(Tmp && *Tmp ? Tmp : "/tmp") / Name;
 }
 
-// Rectangles and polygons with their names, as a large drawing holds them. Built as an image
-// and parsed: adding 100,000 shapes one by one would name each against all the others.
-ShapeModel& Document() {
-    static ShapeModel Model;
+// Rectangles and polygons with their names, as a large drawing holds them; the other drawing
+// has a point more on every shape and longer names, so none of its blocks fills the room of
+// the first one's. Built as an image and parsed: adding 100,000 shapes one by one would name
+// each against all the others.
+ShapeModel& Document(bool Other = false) {
+    static ShapeModel Models[2];
+    ShapeModel& Model = Models[Other];
     if (Model.NumeroDeObjetos() > 0)
         return Model;
     std::string Image("\xD3\0\0\0", 4);
     for (int I = 0; I < Shapes; ++I) {
         TObjetoVetorial R = ObjetoVazio();
         const bool Polygon = I % 3 == 0;
-        const std::string Name = (Polygon ? "poligono" : "retangulo") + std::to_string(I + 1);
+        const std::string Name = (Polygon ? "poligono" : "retangulo") +
+                                 std::string(Other ? "_da_planta_2_" : "") + std::to_string(I + 1);
         R.Tipo = Polygon ? tvPoligono : tvRetangulo;
         R.SubTipo = Polygon ? stPoligono : 0;
         R.CorPreenchimento = 0xFFFFFF;
-        R.NumPontos = Polygon ? 3 : 2;
+        R.NumPontos = (Polygon ? 3 : 2) + Other;
         R.TamTexto = static_cast<std::int32_t>(Name.size());
         R.Visivel = "1";
         R.LigaInicio = R.LigaFim = R.PortaInicio = R.PortaFim = -1;
@@ -47,7 +51,7 @@ ShapeModel& Document() {
         R.NumSaidas = 1;
         Image.append(reinterpret_cast<const char*>(&R), TamObjetoVetorial);
         const double X = I % 90, Y = (I / 90) % 90;
-        const TPontoVetorial Points[3] = {{X, Y}, {X + 5, Y + 5}, {X, Y + 5}};
+        const TPontoVetorial Points[4] = {{X, Y}, {X + 5, Y + 5}, {X, Y + 5}, {X + 5, Y}};
         Image.append(reinterpret_cast<const char*>(Points), R.NumPontos * sizeof(TPontoVetorial));
         Image += Name;
     }
@@ -147,36 +151,45 @@ void BM_Fread(benchmark::State& State) {
     PerShape(State);
 }
 
-// Reading the document's file beside an fread of the same file's bytes, in the same run and
-// on the same warm page cache; the ratio is the figure to watch (goal: at most 2).
-void BM_LeObjetosBesideFread(benchmark::State& State) {
+// Reading documents' files beside an fread of the same file's bytes, in the same run and on
+// the same warm page cache; the ratio is the figure to watch (goal: at most 2). With Others,
+// the reads alternate between two drawings, so each is read over the other.
+void LeObjetosBesideFread(benchmark::State& State, bool Others) {
     using Clock = std::chrono::steady_clock;
-    const std::string File = BenchFile("zent-bench-beside.lobjp").string();
-    if (!Document().GravaObjetos(File)) {
-        State.SkipWithError("the save failed");
-        return;
+    const std::string Files[2] = {BenchFile("zent-bench-beside.lobjp").string(),
+                                  BenchFile("zent-bench-beside-2.lobjp").string()};
+    std::size_t Largest = 0;
+    for (int F = 0; F < 1 + Others; ++F) {
+        if (!Document(F == 1).GravaObjetos(Files[F])) {
+            State.SkipWithError("the save failed");
+            return;
+        }
+        Largest = std::max(Largest, static_cast<std::size_t>(std::filesystem::file_size(Files[F])));
     }
-    const auto Bytes = static_cast<std::size_t>(std::filesystem::file_size(File));
-    const std::unique_ptr<char[]> Back(new char[Bytes]);
+    const std::unique_ptr<char[]> Back(new char[Largest]);
     ShapeModel Reader;
-    Reader.LeObjetos(File);
+    Reader.LeObjetos(Files[Others]);
+    Reader.LeObjetos(Files[0]);
     if (Reader.NumeroDeObjetos() != Shapes ||
         NomeDoObjeto(*Reader.PegaObjeto(Shapes - 2)) != "retangulo" + std::to_string(Shapes - 1)) {
         State.SkipWithError("the file did not read back as its shapes");
         return;
     }
     Clock::duration Ours{}, Fread{};
+    int Next = Others;
     for (auto _ : State) {
+        const std::string& File = Files[Next];
         const auto Start = Clock::now();
         Reader.LeObjetos(File);
         const auto Middle = Clock::now();
         std::FILE* F = std::fopen(File.c_str(), "rb");
-        benchmark::DoNotOptimize(std::fread(Back.get(), 1, Bytes, F));
+        benchmark::DoNotOptimize(std::fread(Back.get(), 1, Largest, F));
         std::fclose(F);
         const auto End = Clock::now();
         Ours += Middle - Start;
         Fread += End - Middle;
         State.SetIterationTime(std::chrono::duration<double>(Middle - Start).count());
+        Next = Others && Next == 0;
     }
     const double N = static_cast<double>(State.iterations());
     State.counters["ours_ms"] = std::chrono::duration<double, std::milli>(Ours).count() / N;
@@ -185,7 +198,16 @@ void BM_LeObjetosBesideFread(benchmark::State& State) {
                               std::max(1e-12, std::chrono::duration<double>(Fread).count());
 }
 
+void BM_LeObjetosBesideFread(benchmark::State& State) {
+    LeObjetosBesideFread(State, false);
+}
+
+void BM_LeObjetosOverAnotherBesideFread(benchmark::State& State) {
+    LeObjetosBesideFread(State, true);
+}
+
 BENCHMARK(BM_LeObjetosBesideFread)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LeObjetosOverAnotherBesideFread)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GravaObjetos)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SaveFileSafely)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FwriteFsync)->Unit(benchmark::kMillisecond);

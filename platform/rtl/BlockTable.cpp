@@ -226,10 +226,13 @@ struct TBlockTable::Impl {
         if (Size > SmallBlock || !Cutting || ChunkSize - Cutting->Used < Step) [[unlikely]]
             return MakeAnyhow(Bytes, Size);
         std::uint32_t Index;
-        if (FreeHead + 1 < FreeSlots.size()) [[likely]] {
+        if (FreeHead < FreeSlots.size()) [[likely]] {
             Index = FreeSlots[FreeHead++];
-        } else if (FreeHead == FreeSlots.size() && Slots.size() < Slots.capacity() &&
-                   Slots.size() <= IndexMask) {
+            if (FreeHead == FreeSlots.size()) {
+                FreeSlots.clear();
+                FreeHead = 0;
+            }
+        } else if (Slots.size() < Slots.capacity() && Slots.size() <= IndexMask) {
             Index = static_cast<std::uint32_t>(Slots.size());
             Slots.emplace_back();
         } else {
