@@ -250,7 +250,8 @@ void BlockSources(std::span<const std::uint8_t> Image, std::size_t At, std::size
 
 } // namespace
 
-// Walks on over the shapes that lie wholly in Image, the image's first bytes. With Last, Image is the whole image and a shape that runs past it is refused.
+// Walks on over the shapes that lie wholly in Image, the image's first bytes. With Last,
+// Image is the whole image and a shape that runs past it is refused.
 void ShapeModel::Avanca(TPercurso& Walk, std::span<const std::uint8_t> Image, bool Last) {
     if (!Walk.Started) {
         if (Image.size() < 4) {
@@ -296,9 +297,9 @@ void ShapeModel::Constroi(std::span<const std::uint8_t> Image, const TPercurso& 
     LimpaSelecao();
     const auto Count = static_cast<std::int32_t>(Walk.Starts.size());
     // The open document's list is filled again in place when it has room: its records are
-    // overwritten as their blocks are freed, with no second pass and no new memory. A list
-    // far too large for the new document is let go.
-    // The new list is had before the open document goes, so a lack of memory keeps it.
+    // overwritten as their blocks give way, with no second pass and no new memory. A list
+    // without room, or far too large for the new document, is replaced by one that is had
+    // before the open document goes, so a lack of memory keeps that document.
     if (!FLista || FLista->Capacidade < Count || FLista->Capacidade / 2 > Count + 1024) {
         std::unique_ptr<TIMem32> Nova = NovaLista();
         Nova->Aloca(Count, false);

@@ -44,7 +44,8 @@ constexpr std::size_t PrefetchAhead = 8; // handles
 
 // A copy of Size bytes; the small blocks of a document (a few points, a name) are copied in
 // two overlapping moves instead of a call each.
-[[gnu::always_inline]] inline void CopyBytes(std::uint8_t* To, const void* Bytes, std::size_t Size) {
+[[gnu::always_inline]] inline void CopyBytes(std::uint8_t* To, const void* Bytes,
+                                             std::size_t Size) {
     const auto* From = static_cast<const std::uint8_t*>(Bytes);
     if (Size >= 8 && Size <= 16) {
         std::memcpy(To, From, 8);
@@ -211,7 +212,8 @@ struct TBlockTable::Impl {
     void GiveSlot(std::uint32_t Index) {
         // The slots taken from the front are let go before the array grows far past them.
         if (FreeHead >= 4096 && FreeHead * 2 >= FreeSlots.size()) {
-            FreeSlots.erase(FreeSlots.begin(), FreeSlots.begin() + static_cast<std::ptrdiff_t>(FreeHead));
+            FreeSlots.erase(FreeSlots.begin(),
+                            FreeSlots.begin() + static_cast<std::ptrdiff_t>(FreeHead));
             FreeHead = 0;
         }
         FreeSlots.push_back(Index);
@@ -274,9 +276,10 @@ struct TBlockTable::Impl {
         if (Handle == 0)
             return Size == 0 ? 0 : Make(Bytes, Size);
         TSlot& Slot = Check(Handle);
-        const bool Fits = Slot.Chunk != 0 ? Size <= SmallBlock && Size != 0 &&
-                                                Aligned(Size + RedZone) == Aligned(Slot.Size + RedZone)
-                                          : Size == Slot.Size;
+        const bool Fits = Slot.Chunk != 0
+                              ? Size != 0 && Size <= SmallBlock &&
+                                    Aligned(Size + RedZone) == Aligned(Slot.Size + RedZone)
+                              : Size == Slot.Size;
         if (!Fits || Slot.Generation >= GenerationMask) {
             Drop(Handle);
             return Size == 0 ? 0 : Make(Bytes, Size);

@@ -213,7 +213,8 @@ TEST(BlockTableTest, RenewedBlocksKeepTheirRoomOnlyWhenTheNewBytesFitAsTheOldDid
         }
         EXPECT_NE(Handles[I], Before[I]);
         ASSERT_EQ(Table.SizeOf(Handles[I]), C.New);
-        EXPECT_EQ(std::string(static_cast<const char*>(Table.Resolve(Handles[I])), C.New), Bytes[I]);
+        EXPECT_EQ(std::string(static_cast<const char*>(Table.Resolve(Handles[I])), C.New),
+                  Bytes[I]);
         if (C.SameRoom) {
             EXPECT_EQ(Table.Resolve(Handles[I]), Rooms[I]) << "kept its room";
         }
@@ -232,7 +233,8 @@ TEST(BlockTableTest, ARenewedBlockNeverGetsAnOldHandleBack) {
     for (int I = 0; I < 9000; ++I) {
         const TBlockCopy Copy{"y", 1};
         Table.RenewCopies(std::span(&H, 1), std::span(&Copy, 1));
-        ASSERT_TRUE(Seen.insert(H).second) << "handle " << H << " came back after " << I << " renewals";
+        ASSERT_TRUE(Seen.insert(H).second)
+            << "handle " << H << " came back after " << I << " renewals";
     }
     EXPECT_EQ(Table.LiveCount(), 1u);
     EXPECT_EQ(*static_cast<const char*>(Table.Resolve(H)), 'y');
