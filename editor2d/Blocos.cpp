@@ -13,10 +13,6 @@ std::uint32_t Aloca(std::size_t Size) {
     return TBlockTable::Instance().Allocate(Size);
 }
 
-std::uint32_t AlocaCopia(const void* Bytes, std::size_t Size) {
-    return TBlockTable::Instance().AllocateCopy(Bytes, Size);
-}
-
 std::uint32_t Redimensiona(std::uint32_t Handle, std::size_t Size) {
     return TBlockTable::Instance().Resize(Handle, Size);
 }

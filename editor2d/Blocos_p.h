@@ -13,7 +13,6 @@ namespace Blocos {
 // Makes the process's table now, so that it outlives whatever is made after this call.
 void GaranteTabela();
 std::uint32_t Aloca(std::size_t Size); // zeroed
-std::uint32_t AlocaCopia(const void* Bytes, std::size_t Size);
 // The handle of the resized block (the same one unless the table must move it).
 std::uint32_t Redimensiona(std::uint32_t Handle, std::size_t Size);
 void Libera(std::uint32_t Handle); // nothing for 0

@@ -15,6 +15,7 @@
 
 #include <cstddef>
 #include <cstring>
+#include <exception>
 #include <limits>
 #include <memory>
 #include <vector>
@@ -357,22 +358,22 @@ void ShapeModel::ConstroiObjetos(std::span<const std::uint8_t> Image, const TPer
             BlockSources(Image, Walk.Starts[First + K], Size, Copies + 2 * K);
         }
         // The open document's blocks give way to the new ones, in their room where it fits.
+        std::exception_ptr Failure;
         try {
             Blocos::RenovaCopias(std::span(Handles, 2 * N), std::span(Copies, 2 * N));
         } catch (...) {
-            // Each record takes the block it has now (a new one, none, or the open
-            // document's); the records after the batch still hold that document's shapes.
-            for (std::size_t K = 0; K < N; ++K) {
-                Batch[K].Pontos = Handles[2 * K];
-                Batch[K].TextoObjeto = Handles[2 * K + 1];
-            }
-            FLista->Total = static_cast<std::int32_t>(std::max(Old, First + N));
-            throw;
+            Failure = std::current_exception();
         }
-        // What the file's handle fields held has no meaning here.
+        // What the file's handle fields held has no meaning here. When memory ran out, each
+        // record takes the block it has now (a new one, none, or the open document's), and
+        // the records after the batch still hold that document's shapes.
         for (std::size_t K = 0; K < N; ++K) {
             Batch[K].Pontos = Handles[2 * K];
             Batch[K].TextoObjeto = Handles[2 * K + 1];
+        }
+        if (Failure) {
+            FLista->Total = static_cast<std::int32_t>(std::max(Old, First + N));
+            std::rethrow_exception(Failure);
         }
         if (First + N > Old)
             FLista->Total = static_cast<std::int32_t>(First + N);

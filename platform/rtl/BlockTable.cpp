@@ -129,7 +129,7 @@ struct TBlockTable::Impl {
         return *Slot;
     }
 
-    TChunk& NewChunk() {
+    [[gnu::noinline]] TChunk& NewChunk() {
         std::unique_ptr<TChunk> Chunk;
         if (!Spare.empty()) {
             Chunk = std::move(Spare.back());
@@ -152,7 +152,7 @@ struct TBlockTable::Impl {
     }
 
     // Size bytes of unspecified content for Slot.
-    void Place(TSlot& Slot, std::size_t Size) {
+    [[gnu::always_inline]] void Place(TSlot& Slot, std::size_t Size) {
         Slot.Size = Size;
         if (Size > SmallBlock) {
             Slot.Data = new std::uint8_t[Size];
@@ -160,8 +160,8 @@ struct TBlockTable::Impl {
             return;
         }
         const std::size_t Step = Aligned(Size + RedZone);
-        TChunk* Chunk = Current ? Chunks[Current - 1].get() : nullptr;
-        if (!Chunk || ChunkSize - Chunk->Used < Step)
+        TChunk* Chunk = Cutting;
+        if (!Chunk || ChunkSize - Chunk->Used < Step) [[unlikely]]
             Chunk = &NewChunk();
         Slot.Data = Chunk->Memory.get() + Chunk->Used;
         Slot.Chunk = Current;
@@ -194,7 +194,7 @@ struct TBlockTable::Impl {
         Slot.Size = 0;
     }
 
-    std::uint32_t TakeSlot() {
+    [[gnu::always_inline]] std::uint32_t TakeSlot() {
         if (FreeHead < FreeSlots.size()) [[likely]] {
             const std::uint32_t Index = FreeSlots[FreeHead++];
             if (FreeHead == FreeSlots.size()) {
@@ -220,39 +220,9 @@ struct TBlockTable::Impl {
     }
 
     // A live block of Size (above 0) bytes, copied from Bytes unless that is nullptr. A
-    // document's blocks come this way by the hundred thousand: the usual case (a freed slot
-    // or room at the end of the slots, and room in the chunk being cut from) is kept short
-    // enough to be inlined, the rest goes through TakeSlot and Place.
+    // document's blocks come this way by the hundred thousand: inlined, with a new chunk and
+    // a large block the only calls.
     [[gnu::always_inline]] TBlockHandle Make(const void* Bytes, std::size_t Size) {
-        const std::size_t Step = Aligned(Size + RedZone);
-        if (Size > SmallBlock || !Cutting || ChunkSize - Cutting->Used < Step) [[unlikely]]
-            return MakeAnyhow(Bytes, Size);
-        std::uint32_t Index;
-        if (FreeHead < FreeSlots.size()) [[likely]] {
-            Index = FreeSlots[FreeHead++];
-            if (FreeHead == FreeSlots.size()) {
-                FreeSlots.clear();
-                FreeHead = 0;
-            }
-        } else if (Slots.size() < Slots.capacity() && Slots.size() <= IndexMask) {
-            Index = static_cast<std::uint32_t>(Slots.size());
-            Slots.emplace_back();
-        } else {
-            return MakeAnyhow(Bytes, Size);
-        }
-        TSlot& Slot = Slots[Index];
-        Slot.Data = Cutting->Memory.get() + Cutting->Used;
-        Slot.Size = Size;
-        Slot.Chunk = Current;
-        Cutting->Used += Step;
-        ++Cutting->Blocks;
-        ZENT_UNPOISON(Slot.Data, Size);
-        if (Bytes)
-            CopyBytes(Slot.Data, Bytes, Size);
-        return Enliven(Index, Slot);
-    }
-
-    [[gnu::noinline]] TBlockHandle MakeAnyhow(const void* Bytes, std::size_t Size) {
         const std::uint32_t Index = TakeSlot();
         TSlot& Slot = Slots[Index];
         Place(Slot, Size);
