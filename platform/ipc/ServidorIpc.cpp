@@ -50,6 +50,7 @@ struct TServidorIpc::Impl : std::enable_shared_from_this<TServidorIpc::Impl> {
     // The main thread's.
     std::map<std::uint64_t, std::shared_ptr<TConexao>> Conexoes;
     bool Vivo = true;
+    bool Encerrando = false; // from the moment Encerra closes the connections
 
     void Desperta() {
         const std::uint64_t Um = 1;
@@ -149,6 +150,14 @@ private:
 } // namespace
 
 void TServidorIpc::Impl::Nova(const std::shared_ptr<TLigacao>& L) {
+    // Accepted while the server was ending, after its connections were closed: it is closed
+    // too (its socket goes with the I/O side's), and gets no connection that would hold the
+    // server.
+    if (Encerrando) {
+        std::lock_guard G(L->M);
+        L->Fechar = true;
+        return;
+    }
     auto C = std::make_shared<TConexao>(std::make_unique<TTransporteServidor>(L, shared_from_this(), Dono->Limites),
                                         true);
     C->CriaInstancia = Dono->CriaInstancia;
@@ -376,6 +385,7 @@ void TServidorIpc::Encerra(int EsperaMs) {
             break;
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
+    S.Encerrando = true;
     auto Conexoes = std::move(S.Conexoes);
     S.Conexoes.clear();
     for (auto& [Id, C] : Conexoes)

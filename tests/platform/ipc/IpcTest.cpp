@@ -16,6 +16,8 @@
 
 #include <atomic>
 #include <chrono>
+#include <csignal>
+#include <fcntl.h>
 #include <fstream>
 #include <poll.h>
 #include <sys/socket.h>
@@ -405,6 +407,42 @@ TEST_F(Transporte, PeersOfAnotherUserAreRefused) {
     EXPECT_TRUE(Servidor->Conexoes().empty());
 }
 
+// Waits (at most 30 s) for Cond, without serving the main thread.
+bool Aguarda(const std::function<bool()>& Cond) {
+    const auto Fim = std::chrono::steady_clock::now() + 30s;
+    while (!Cond() && std::chrono::steady_clock::now() < Fim)
+        std::this_thread::sleep_for(1ms);
+    return Cond();
+}
+
+// True when the peer closed the socket (at most 30 s).
+bool FechadoPeloServidor(int Fd) {
+    pollfd P{Fd, POLLIN, 0};
+    if (::poll(&P, 1, 30000) <= 0)
+        return false;
+    char B;
+    return ::recv(Fd, &B, 1, MSG_DONTWAIT) == 0;
+}
+
+TEST_F(Transporte, AConnectionAcceptedWhileTheServerEndsIsClosedAndFreed) {
+    // The I/O thread accepts a client and hands it to the main thread, which comes round to it
+    // only once the server is ending, after it closed the connections it had.
+    std::atomic<bool> Entregue{false};
+    const TWakeMainThread Anterior = SetWakeMainThread([&] { Entregue = true; });
+    const int Fd = Ipc::Conecta(Servidor->Endpoint());
+    ASSERT_GE(Fd, 0);
+    EXPECT_TRUE(Aguarda([&] { return Entregue.load(); })) << "the connection was accepted";
+    int Avisos = 0;
+    Servidor->OnConexoes = [&] { ++Avisos; };
+    Servidor->Encerra(0);
+    SetWakeMainThread(Anterior);
+    EXPECT_TRUE(Servidor->Conexoes().empty()) << "the late connection got no place in the ended server";
+    EXPECT_EQ(Avisos, 0);
+    EXPECT_TRUE(FechadoPeloServidor(Fd)) << "and it was closed";
+    ::close(Fd);
+    // Nothing holds the server past its end: the leak check at the program's end sees it.
+}
+
 TEST_F(Transporte, InboxMessagesGetTheMainWindowsResult) {
     std::vector<TMensagemIpc> Vistas;
     // The hook is taken by each new connection.
@@ -489,52 +527,148 @@ void RegistraAjudante(const std::string& Programa) {
     R.WriteString("", Programa);
 }
 
+// The helper servers started so far, in order (each appends its process number).
+std::vector<pid_t> Inicios(const std::string& Arquivo) {
+    std::ifstream In(Arquivo);
+    std::vector<pid_t> P;
+    for (std::string L; std::getline(In, L);)
+        P.push_back(static_cast<pid_t>(std::stol(L)));
+    return P;
+}
+
+// True once the process has ended (gone, or a zombie its parent has not reaped yet).
+bool Terminou(pid_t Pid) {
+    std::ifstream Stat("/proc/" + std::to_string(Pid) + "/stat");
+    std::string L;
+    if (!std::getline(Stat, L))
+        return true;
+    const std::size_t Nome = L.rfind(')');
+    return Nome == std::string::npos || Nome + 2 >= L.size() || L[Nome + 2] == 'Z';
+}
+
+// Clients in processes of their own that activate the class and each create an object; each
+// reports its result and holds its object until Solta.
+class TClientes {
+public:
+    explicit TClientes(int N) {
+        if (::pipe2(FProntos, O_CLOEXEC) != 0 || ::pipe2(FSolta, O_CLOEXEC) != 0)
+            return;
+        for (int I = 0; I < N; ++I) {
+            const pid_t F = ::fork();
+            if (F == 0)
+                Cliente(I);
+            if (F > 0)
+                FFilhos.push_back(F);
+        }
+        ::close(FProntos[1]);
+        ::close(FSolta[0]);
+    }
+    // Clients still there (a test that failed half-way) are ended.
+    ~TClientes() {
+        if (FSolta[1] >= 0)
+            ::close(FSolta[1]);
+        for (const pid_t F : FFilhos) {
+            ::kill(F, SIGKILL);
+            ::waitpid(F, nullptr, 0);
+        }
+        ::close(FProntos[0]);
+    }
+    // The results of the clients (at most 60 s): '0' for a client that got its own object and
+    // a correct answer from it.
+    std::string Resultados() {
+        std::string R;
+        const auto Fim = std::chrono::steady_clock::now() + 60s;
+        while (R.size() < FFilhos.size() && std::chrono::steady_clock::now() < Fim) {
+            pollfd P{FProntos[0], POLLIN, 0};
+            if (::poll(&P, 1, 100) <= 0)
+                continue;
+            char B[16];
+            const ssize_t N = ::read(FProntos[0], B, sizeof B);
+            if (N <= 0)
+                break; // every client ended
+            R.append(B, static_cast<std::size_t>(N));
+        }
+        return R;
+    }
+    // The clients let their objects go and end; true when all ended well.
+    bool Solta() {
+        if (FSolta[1] >= 0)
+            ::close(FSolta[1]);
+        FSolta[1] = -1;
+        bool Ok = true;
+        for (const pid_t F : FFilhos) {
+            int Status = 0;
+            Ok = ::waitpid(F, &Status, 0) == F && WIFEXITED(Status) && WEXITSTATUS(Status) == 0 && Ok;
+        }
+        FFilhos.clear();
+        return Ok;
+    }
+
+private:
+    [[noreturn]] void Cliente(int I) {
+        ::close(FProntos[0]);
+        ::close(FSolta[1]);
+        char Resultado = '0';
+        TComPtr<ITeste> T;
+        if (CoCreateInstanceLocal(CLSID_Teste, ITeste::IID_, T.PutVoid()) != S_OK) {
+            Resultado = '1';
+        } else {
+            std::int32_t R = 0;
+            const std::int32_t B = I;
+            std::uint32_t Refs = 0;
+            if (T->Soma(10, &B, &R) != S_OK || R != 10 + I || T->Referencias(&Refs) != S_OK || Refs != 1)
+                Resultado = '2';
+        }
+        [[maybe_unused]] const ssize_t W = ::write(FProntos[1], &Resultado, 1);
+        char B;
+        [[maybe_unused]] const ssize_t R = ::read(FSolta[0], &B, 1); // the end of the pipe
+        ::_exit(0);
+    }
+    int FProntos[2] = {-1, -1};
+    int FSolta[2] = {-1, -1};
+    std::vector<pid_t> FFilhos;
+};
+
 TEST(AtivacaoIpc, ClientsStartOneServerAndEachGetsItsObject) {
     RegistraTeste();
     RegistraAjudante(ZENT_IPC_AJUDANTE);
-    const std::string Inicios = (ZentTest::TestHome() / "inicios").string();
-    ::setenv("ZENT_IPC_INICIOS", Inicios.c_str(), 1);
+    const std::string Arquivo = (ZentTest::TestHome() / "inicios").string();
+    ::setenv("ZENT_IPC_INICIOS", Arquivo.c_str(), 1);
     CLSID C;
     ASSERT_EQ(ClasseDe("Zent.Teste.1", C), S_OK);
     EXPECT_EQ(C, CLSID_Teste);
     EXPECT_EQ(ClasseDe("Zent.Ninguem", C), CO_E_CLASSSTRING);
-    // Four processes activate at once: one server starts.
-    std::vector<pid_t> Filhos;
-    for (int I = 0; I < 4; ++I) {
-        const pid_t F = ::fork();
-        if (F == 0) {
-            TComPtr<ITeste> T;
-            if (CoCreateInstanceLocal(CLSID_Teste, ITeste::IID_, T.PutVoid()) != S_OK)
-                ::_exit(1);
-            std::int32_t R = 0;
-            const std::int32_t B = I;
-            const bool Ok = T->Soma(10, &B, &R) == S_OK && R == 10 + I;
-            std::uint32_t Refs = 0;
-            T->Referencias(&Refs);
-            ::_exit(Ok && Refs == 1 ? 0 : 2);
-        }
-        Filhos.push_back(F);
+    // Four processes activate at once, and none lets go before all four have their objects:
+    // they activate while one server runs, so they share it; the lock let one of them start it.
+    {
+        TClientes Clientes(4);
+        EXPECT_EQ(Clientes.Resultados(), "0000");
+        EXPECT_TRUE(Clientes.Solta());
     }
-    for (const pid_t F : Filhos) {
-        int Status = 0;
-        ::waitpid(F, &Status, 0);
-        EXPECT_TRUE(WIFEXITED(Status) && WEXITSTATUS(Status) == 0);
+    const std::vector<pid_t> Primeiro = Inicios(Arquivo);
+    ASSERT_EQ(Primeiro.size(), 1u) << "the lock kept the clients from starting two servers";
+    // The server ends with its last client; a client that comes after that starts another.
+    ASSERT_TRUE(Aguarda([&] { return Terminou(Primeiro[0]); })) << "the server ended with its last client";
+    {
+        TComPtr<ITeste> T;
+        ASSERT_EQ(CoCreateInstanceLocal(CLSID_Teste, ITeste::IID_, T.PutVoid()), S_OK);
+        std::int32_t R = 0;
+        const std::int32_t B = 5;
+        EXPECT_EQ(T->Soma(1, &B, &R), S_OK);
+        EXPECT_EQ(R, 6);
+        const std::vector<pid_t> Dois = Inicios(Arquivo);
+        ASSERT_EQ(Dois.size(), 2u) << "an ended server is started again";
+        EXPECT_NE(Dois[1], Dois[0]);
+        T = TComPtr<ITeste>();
+        EsqueceConexoes();
+        ASSERT_TRUE(Aguarda([&] { return Terminou(Dois[1]); }));
     }
-    std::ifstream In(Inicios);
-    int Linhas = 0;
-    for (std::string L; std::getline(In, L);)
-        ++Linhas;
-    EXPECT_EQ(Linhas, 1) << "the lock kept the clients from starting two servers";
     // A program that is not there fails at once with a clear result.
     RegistraAjudante((ZentTest::TestHome() / "nao-existe").string());
     TComPtr<ITeste> T;
     const auto Antes = std::chrono::steady_clock::now();
-    ::usleep(200000); // the first server ends with its last client
-    EsqueceConexoes();
-    const HRESULT Hr = CoCreateInstanceLocal(CLSID_Teste, ITeste::IID_, T.PutVoid());
-    EXPECT_TRUE(Hr == CO_E_SERVER_EXEC_FAILURE || Hr == S_OK) << std::hex << Hr;
+    EXPECT_EQ(CoCreateInstanceLocal(CLSID_Teste, ITeste::IID_, T.PutVoid()), CO_E_SERVER_EXEC_FAILURE);
     EXPECT_LT(std::chrono::steady_clock::now() - Antes, 5s);
-    T = TComPtr<ITeste>();
     EsqueceConexoes();
     ::unsetenv("ZENT_IPC_INICIOS");
 }

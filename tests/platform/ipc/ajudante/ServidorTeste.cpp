@@ -1,5 +1,5 @@
 // The tests' local server: serves the test class on its endpoint until its last connection
-// goes (or 30 s pass), and appends its process number to the file $ZENT_IPC_INICIOS, so a
+// goes (or a minute passes), and appends its process number to the file $ZENT_IPC_INICIOS, so a
 // test can count the starts.
 #include "platform/ipc/ServidorIpc.h"
 #include "platform/ipc/Soquete.h"
@@ -21,7 +21,7 @@ int main() {
     bool Teve = false;
     S.OnConexoes = [&] { Teve = true; };
     S.Inicia();
-    const auto Fim = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    const auto Fim = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     while (std::chrono::steady_clock::now() < Fim) {
         CheckSynchronize(20);
         if (Teve && S.Conexoes().empty())
