@@ -35,5 +35,6 @@ function(zent_add_test_program Target)
     WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
     PROPERTIES
       TIMEOUT ${ARG_TIMEOUT}
-      ENVIRONMENT QT_QPA_PLATFORM=offscreen)
+      ENVIRONMENT QT_QPA_PLATFORM=offscreen
+      FIXTURES_REQUIRED zent_processes)
 endfunction()

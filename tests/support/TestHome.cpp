@@ -3,10 +3,19 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <chrono>
+#include <csignal>
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <stdexcept>
 #include <string>
+#include <sys/wait.h>
 #include <system_error>
+#include <thread>
+#include <unistd.h>
+#include <vector>
 
 namespace ZentTest {
 namespace {
@@ -23,6 +32,59 @@ std::filesystem::path MakeTemporaryFolder() {
     if (!::mkdtemp(Pattern.data()))
         throw std::runtime_error("cannot make a temporary folder for the test");
     return Pattern;
+}
+
+// True when the process has ended (gone, or a zombie its parent has not reaped yet).
+bool Ended(pid_t Pid) {
+    int Status = 0;
+    if (::waitpid(Pid, &Status, WNOHANG) == Pid) // a child of this program: reaped here
+        return true;
+    std::ifstream Stat("/proc/" + std::to_string(Pid) + "/stat");
+    std::string Line;
+    if (!std::getline(Stat, Line))
+        return true;
+    const std::size_t Name = Line.rfind(')'); // the program's name may hold spaces
+    return Name == std::string::npos || Name + 2 >= Line.size() || Line[Name + 2] == 'Z';
+}
+
+// The processes a test started, directly or through others (a server a client activated):
+// every program run since the test began has the test's home in its environment.
+std::vector<pid_t> ProcessesStartedIn(const std::filesystem::path& Home) {
+    const std::string Mark = "HOME=" + Home.string();
+    std::vector<pid_t> Found;
+    std::error_code Error;
+    for (const auto& Entry : std::filesystem::directory_iterator("/proc", Error)) {
+        const std::string Name = Entry.path().filename().string();
+        if (Name.empty() || Name.find_first_not_of("0123456789") != std::string::npos)
+            continue;
+        const pid_t Pid = static_cast<pid_t>(std::stol(Name));
+        if (Pid == ::getpid())
+            continue;
+        std::ifstream In(Entry.path() / "environ", std::ios::binary);
+        const std::string Environment{std::istreambuf_iterator<char>(In), std::istreambuf_iterator<char>()};
+        for (std::size_t At = 0; At < Environment.size();) {
+            std::size_t End = Environment.find('\0', At);
+            if (End == std::string::npos)
+                End = Environment.size();
+            if (Environment.compare(At, End - At, Mark) == 0) {
+                Found.push_back(Pid);
+                break;
+            }
+            At = End + 1;
+        }
+    }
+    return Found;
+}
+
+// Whatever the test left running ends with its home, also when the test failed half-way.
+void EndProcessesStartedIn(const std::filesystem::path& Home) {
+    const std::vector<pid_t> Left = ProcessesStartedIn(Home);
+    for (const pid_t Pid : Left)
+        ::kill(Pid, SIGKILL);
+    const auto Deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    for (const pid_t Pid : Left)
+        while (!Ended(Pid) && std::chrono::steady_clock::now() < Deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
 }
 
 class TestHomeListener : public testing::EmptyTestEventListener {
@@ -51,6 +113,7 @@ class TestHomeListener : public testing::EmptyTestEventListener {
     }
 
     void OnTestEnd(const testing::TestInfo&) override {
+        EndProcessesStartedIn(CurrentHome);
         std::error_code Ignored;
         std::filesystem::remove_all(CurrentHome, Ignored);
         CurrentHome.clear();

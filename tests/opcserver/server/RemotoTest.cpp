@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <csignal>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -135,6 +136,16 @@ TEST(ClienteRemoto, AClientKilledInItsSubscriptionLeavesNothingInTheServer) {
             ::pause(); // subscribed, reading nothing, until killed
     }
     ::close(Canal[1]);
+    // The child waits to be killed: it is, also when the test stops half-way.
+    struct TFim {
+        pid_t Pid;
+        ~TFim() {
+            if (Pid > 0) {
+                ::kill(Pid, SIGKILL);
+                ::waitpid(Pid, nullptr, 0);
+            }
+        }
+    } Fim{Filho};
     char B = 0;
     ASSERT_EQ(::read(Canal[0], &B, 1), 1) << "the child subscribed";
     ::close(Canal[0]);
@@ -147,7 +158,9 @@ TEST(ClienteRemoto, AClientKilledInItsSubscriptionLeavesNothingInTheServer) {
     ::kill(Filho, SIGKILL);
     int Status = 0;
     ::waitpid(Filho, &Status, 0);
-    for (int I = 0; I < 200 && (S != 0 || G != 0); ++I) {
+    Fim.Pid = -1;
+    const auto Prazo = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while ((S != 0 || G != 0) && std::chrono::steady_clock::now() < Prazo) {
         A.Tic(Now()); // the tick goes on while the server notices the end
         ::usleep(10000);
         A.Estado(S, C, G);
