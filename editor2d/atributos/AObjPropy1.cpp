@@ -441,7 +441,7 @@ void TF_ObjvAtributosPropy1::DesenhaItem(TComboBox* C, int Index, const TRect& R
         Cv.Brush().SetStyle(bsSolid);
         Cv.FillRect(R);
         Cv.Pen().SetColor(clHighlightText);
-        R = TRect(R.Left + 2, R.Top + 2, R.Right - 2, R.Bottom - 2);
+        R = TRect{R.Left + 2, R.Top + 2, R.Right - 2, R.Bottom - 2};
     } else
         Cv.Pen().SetColor(clWindowText);
     Cv.Brush().SetColor(clWindow);
