@@ -10,6 +10,9 @@ struct TTimer::Impl {
 };
 
 TTimer::TTimer(TComponent* AOwner) : TComponent(AOwner), FImpl(std::make_unique<Impl>()) {
+    // The class library's timer never ticks early (the n-th tick comes n intervals after the
+    // start at the soonest); Qt's default, coarse, timer may come up to 5 % early.
+    FImpl->Qt.setTimerType(Qt::PreciseTimer);
     QObject::connect(&FImpl->Qt, &QTimer::timeout, &FImpl->Qt, [this] { GuiPrivate::Guard([this] { Timer(); }); });
     UpdateTimer();
 }

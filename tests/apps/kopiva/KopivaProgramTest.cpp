@@ -72,6 +72,7 @@ TEST(KopivaProgram, RunsTheDaysBackupInItsWindow) {
                             "/\r\nDestino=" + Dst.string() + "/\r\nDesde=00:00\r\nAt\xE9=23:59:59\r\n"
                             "Auto=S\r\nCompactar=S\r\n");
 
+    const auto Started = std::chrono::steady_clock::now();
     const pid_t Kopiva = Start({});
     ASSERT_GT(Kopiva, 0);
     const fs::path Archive = Dst / ("BkUp " + Today("%d %m %y") + ".zip");
@@ -80,6 +81,7 @@ TEST(KopivaProgram, RunsTheDaysBackupInItsWindow) {
            WaitFor(Kopiva, 0s) == -1)
         std::this_thread::sleep_for(500ms);
     ASSERT_TRUE(fs::exists(App / "BKHIST.LOG")) << "no run within the first ticks";
+    EXPECT_GE(std::chrono::steady_clock::now() - Started, 60s) << "the first tick comes a minute after the start";
     ZipTest::ExpectAcceptedByAllTools(Archive, {"medicoes.tvx"});
     const std::string Log = ZentTest::ReadFileBytes(App / "BKHIST.LOG");
     EXPECT_NE(Log.find("Backup: 1 arquivo(s) em "), std::string::npos) << Log;

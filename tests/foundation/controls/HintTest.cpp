@@ -46,7 +46,7 @@ TEST_F(HintTest, ShowsOnceAtTheCursorInItsColours) {
     ShowHintBubble("Retângulo3D"_a, 100);
     EXPECT_EQ(HintBubbleWindow(), nullptr);
     ASSERT_TRUE(PumpUntil([] { return HintBubbleWindow() != nullptr; }));
-    EXPECT_GE(std::chrono::steady_clock::now() - Start, std::chrono::milliseconds(90));
+    EXPECT_GE(std::chrono::steady_clock::now() - Start, std::chrono::milliseconds(100)) << "never before its delay";
     TCustomForm& Bubble = *HintBubbleWindow();
     ASSERT_TRUE(PumpUntil([&] { return Bubble.Showing(); }));
 

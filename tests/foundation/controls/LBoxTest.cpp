@@ -258,7 +258,7 @@ TEST(TLBoxTest, ATimeLimitClosesAnUnansweredBox) {
     });
     const auto Start = std::chrono::steady_clock::now();
     EXPECT_FALSE(Caixa.executa());
-    EXPECT_GE(std::chrono::steady_clock::now() - Start, std::chrono::milliseconds(290));
+    EXPECT_GE(std::chrono::steady_clock::now() - Start, std::chrono::milliseconds(300)) << "never before the limit";
     EXPECT_TRUE(SeenOpen);
     EXPECT_EQ(Caixa.Texto, "inicial") << "unanswered counts as not confirmed";
 

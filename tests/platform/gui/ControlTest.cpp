@@ -10,7 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -164,6 +166,52 @@ TEST(ControlTest, ATimerTicksUntilDisabled) {
     Tick->SetEnabled(true);
     PumpUntil([] { return false; }, 30ms);
     EXPECT_EQ(Count, 3) << "an interval of 0 never ticks";
+}
+
+// Whatever the moment a timer starts at, its n-th tick comes n intervals after the start at the
+// soonest: a time limit of 300 ms is never 286 ms.
+TEST(ControlTest, ATimerNeverTicksBeforeItsInterval) {
+    using TClock = std::chrono::steady_clock;
+    struct TRelogio {
+        std::uint32_t Intervalo;
+        TClock::time_point Inicio;
+        std::vector<TClock::time_point> Tiques;
+    };
+    constexpr std::size_t Tiques = 3;
+    const std::uint32_t Intervalos[] = {30, 75, 150, 300, 700};
+    constexpr int Fases = 8; // starts spread over a tenth of a second
+    TForm Form(nullptr);
+    std::vector<TRelogio> Relogios;
+    Relogios.reserve(std::size(Intervalos) * Fases);
+    for (int Fase = 0; Fase < Fases; ++Fase) {
+        for (const std::uint32_t Intervalo : Intervalos) {
+            TRelogio& R = Relogios.emplace_back(TRelogio{Intervalo, {}, {}});
+            auto* Tick = new TTimer(&Form);
+            Tick->SetEnabled(false);
+            Tick->SetInterval(Intervalo);
+            Tick->OnTimer = [&R, Tick](TObject*) {
+                R.Tiques.push_back(TClock::now());
+                if (R.Tiques.size() == Tiques)
+                    Tick->SetEnabled(false);
+            };
+            R.Inicio = TClock::now();
+            Tick->SetEnabled(true);
+        }
+        const auto Proxima = TClock::now() + std::chrono::milliseconds(13);
+        PumpUntil([&] { return TClock::now() >= Proxima; });
+    }
+    ASSERT_TRUE(PumpUntil(
+        [&] {
+            for (const TRelogio& R : Relogios)
+                if (R.Tiques.size() < Tiques)
+                    return false;
+            return true;
+        },
+        60s));
+    for (const TRelogio& R : Relogios)
+        for (std::size_t N = 0; N < Tiques; ++N)
+            EXPECT_GE(R.Tiques[N] - R.Inicio, std::chrono::milliseconds(R.Intervalo * (N + 1)))
+                << "tick " << N + 1 << " of a timer of " << R.Intervalo << " ms";
 }
 
 TEST(ControlTest, ClipboardTextIsWindows1252WithCrLf) {
