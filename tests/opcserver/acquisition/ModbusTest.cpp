@@ -18,9 +18,11 @@
 #include <vector>
 
 #include <csignal>
+#include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
 #include <spawn.h>
+#include <sys/ioctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -171,6 +173,7 @@ protected:
         char Name[128] = {};
         ASSERT_EQ(::openpty(&Master, &SlaveFd, Name, nullptr, nullptr), 0);
         ::close(SlaveFd);
+        SlaveName = Name;
         DefineDispositivoCom(1, Name);
         Peer = std::thread([this] { Serve(); });
     }
@@ -207,6 +210,7 @@ protected:
                     if (::write(Master, C.Bytes.data(), C.Bytes.size()) < 0)
                         break;
                 }
+                ++Answered;
             }
         }
     }
@@ -218,6 +222,25 @@ protected:
         std::lock_guard G(Lock);
         return Requests.size();
     }
+    // Waits (at most 30 s) until the slave has read N requests and sent the whole reply to
+    // each: what it sent is on the line from then on.
+    bool AnsweredAll(std::size_t N) {
+        const auto Deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (Answered < N && std::chrono::steady_clock::now() < Deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        return Answered >= N;
+    }
+    // Waits (at most 30 s) until N bytes wait to be read at the master's port.
+    bool Waiting(int N) {
+        const int Fd = ::open(SlaveName.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+        int Count = 0;
+        const auto Deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (Fd >= 0 && ::ioctl(Fd, FIONREAD, &Count) == 0 && Count < N && std::chrono::steady_clock::now() < Deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        if (Fd >= 0)
+            ::close(Fd);
+        return Count >= N;
+    }
     // A good reply of node Node: data bytes 0x10 + i.
     static TBytes Good(std::uint8_t Node) {
         TBytes R{Node, 0x04, 24};
@@ -226,8 +249,10 @@ protected:
         return ComCRC(R);
     }
     int Master = -1;
+    std::string SlaveName;
     std::thread Peer;
     std::atomic<bool> Stop{false};
+    std::atomic<std::size_t> Answered{0};
     std::mutex Lock;
     std::vector<TBytes> Requests;
     std::function<std::vector<TPedaco>(const TBytes&)> Answer;
@@ -261,13 +286,16 @@ TEST_F(ScriptedSlaveTest, EveryBadReplyGivesTheMarkerAndTheLineRecovers) {
     TConfigModbus C;
     C.IdadeCache = 0;
     TMestreModbus M(C);
+    std::size_t Sent = 0; // one request a read
     for (const TCase& K : Cases) {
         SCOPED_TRACE(K.Why);
         Script([&](const TBytes&) { return K.Reply; });
         EXPECT_EQ(M.LeModbus(2, 301), MarcadorSemValor);
+        ++Sent;
         EXPECT_EQ(M.Status(), 0) << "reset so that the next read tries again";
         // Whatever the bad reply left on the line is purged before the next request.
-        std::this_thread::sleep_for(std::chrono::milliseconds(K.Reply.empty() ? 0 : 500));
+        ASSERT_TRUE(AnsweredAll(Sent)) << "the slave sent its whole reply";
+        ++Sent;
         Script([&](const TBytes&) { return std::vector<TPedaco>{{0, Good(2)}}; });
         EXPECT_EQ(M.LeModbus(2, 301), Bom);
     }
@@ -282,7 +310,7 @@ TEST_F(ScriptedSlaveTest, StaleBytesArePurgedBeforeTheRequest) {
     Script({});
     const TBytes Lixo = Good(2);
     ASSERT_EQ(::write(Master, Lixo.data(), Lixo.size()), static_cast<ssize_t>(Lixo.size()));
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    ASSERT_TRUE(Waiting(static_cast<int>(Lixo.size()))) << "the old reply waits on the line";
     EXPECT_EQ(M.LeModbus(2, 301), MarcadorSemValor) << "an old reply waiting on the line is not this request's";
 }
 
