@@ -229,7 +229,8 @@ std::vector<Shape> Shapes() {
         {{5, 5}, {40, 40}},   {{-9, 20}, {30, 52}}, {{50, -7}, {70, 30}}, {{-20, -5}, {80, 60}}, {{20, 47}, {63, 40}},
     };
     for (int Width = 1; Width <= 5; ++Width)
-        for (const auto& [A, B] : Lines) {
+        for (const auto& Line : Lines) {
+            const TPoint A = Line.first, B = Line.second; // lambdas of clang 14 take no structured bindings
             const TColor Color = RGB(20 * Width, 200 - 30 * Width, 90);
             All.push_back({"line " + std::to_string(A.X) + "," + std::to_string(A.Y) + " to " + std::to_string(B.X) + "," +
                                std::to_string(B.Y) + " width " + std::to_string(Width),
@@ -306,7 +307,9 @@ std::vector<Shape> Shapes() {
         Many.push_back({Inside(Gen), Inside(Gen) * 3 / 4});
         Wide.push_back({Beyond(Gen), Beyond(Gen)});
     }
-    for (const auto& [Name, Points] : {std::pair{"600 points", Many}, std::pair{"600 points beyond the canvas", Wide}}) {
+    for (const auto& Entry : {std::pair{"600 points", Many}, std::pair{"600 points beyond the canvas", Wide}}) {
+        const char* const Name = Entry.first;
+        const std::vector<TPoint>& Points = Entry.second;
         All.push_back({std::string("polyline of ") + Name,
                        [=](TCanvas& C) {
                            C.Pen().SetColor(clMaroon);
