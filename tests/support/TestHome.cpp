@@ -49,8 +49,14 @@ bool Ended(pid_t Pid) {
 
 // The processes a test started, directly or through others (a server a client activated):
 // every program run since the test began has the test's home in its environment.
+std::string WithoutEndSlash(std::string Path) {
+    while (Path.size() > 1 && Path.back() == '/')
+        Path.pop_back();
+    return Path;
+}
+
 std::vector<pid_t> ProcessesStartedIn(const std::filesystem::path& Home) {
-    const std::string Mark = "HOME=" + Home.string();
+    const std::string Mark = "HOME=" + WithoutEndSlash(Home.string());
     std::vector<pid_t> Found;
     std::error_code Error;
     for (const auto& Entry : std::filesystem::directory_iterator("/proc", Error)) {
@@ -66,7 +72,7 @@ std::vector<pid_t> ProcessesStartedIn(const std::filesystem::path& Home) {
             std::size_t End = Environment.find('\0', At);
             if (End == std::string::npos)
                 End = Environment.size();
-            if (Environment.compare(At, End - At, Mark) == 0) {
+            if (WithoutEndSlash(Environment.substr(At, End - At)) == Mark) {
                 Found.push_back(Pid);
                 break;
             }
@@ -74,17 +80,6 @@ std::vector<pid_t> ProcessesStartedIn(const std::filesystem::path& Home) {
         }
     }
     return Found;
-}
-
-// Whatever the test left running ends with its home, also when the test failed half-way.
-void EndProcessesStartedIn(const std::filesystem::path& Home) {
-    const std::vector<pid_t> Left = ProcessesStartedIn(Home);
-    for (const pid_t Pid : Left)
-        ::kill(Pid, SIGKILL);
-    const auto Deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    for (const pid_t Pid : Left)
-        while (!Ended(Pid) && std::chrono::steady_clock::now() < Deadline)
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
 }
 
 class TestHomeListener : public testing::EmptyTestEventListener {
@@ -136,6 +131,16 @@ std::filesystem::path BinaryDir() {
     if (const char* Dir = std::getenv("ZENT_BINARY_DIR"); Dir && *Dir)
         return Dir;
     return ZENT_BINARY_DIR_DEFAULT;
+}
+
+void EndProcessesStartedIn(const std::filesystem::path& Home) {
+    const std::vector<pid_t> Left = ProcessesStartedIn(Home);
+    for (const pid_t Pid : Left)
+        ::kill(Pid, SIGKILL);
+    const auto Deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    for (const pid_t Pid : Left)
+        while (!Ended(Pid) && std::chrono::steady_clock::now() < Deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
 }
 
 void InstallTestHome() {

@@ -15,6 +15,11 @@ std::filesystem::path SourceDir();
 // The build folder, where tests leave artifacts (PNGs) for people to look at.
 std::filesystem::path BinaryDir();
 
+// Kills every process started since the test that has Home began (each has Home in its
+// environment), and waits for them to end. The listener does it when a test ends, whatever
+// its result.
+void EndProcessesStartedIn(const std::filesystem::path& Home);
+
 // Registers the listener that makes and removes the home around each test. Called by the
 // test mains before RUN_ALL_TESTS.
 void InstallTestHome();
