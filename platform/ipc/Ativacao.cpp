@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <chrono>
 #include <fcntl.h>
+#include <linux/close_range.h>
 #include <map>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -81,6 +82,8 @@ bool Inicia(const std::vector<std::string>& Palavras, const std::string& Log) {
             ::dup2(Saida, 1);
             ::dup2(Saida, 2);
         }
+        // Nothing else of the client goes with it (a pipe its caller reads, a socket).
+        ::close_range(3, ~0u, CLOSE_RANGE_CLOEXEC);
         ::execv(Argv[0], Argv.data());
         const int E = errno;
         [[maybe_unused]] const ssize_t W = ::write(Canal[1], &E, sizeof E);

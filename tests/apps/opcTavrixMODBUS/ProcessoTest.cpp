@@ -16,6 +16,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <poll.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <thread>
@@ -327,6 +328,152 @@ TEST_F(ProcessoServidor, ADevicesRegisterReachesAClientInAnotherProcess) {
     ASSERT_TRUE(Espera(*C, [&] { return Sink->Valores[1] == "16645"; })) << Sink->Valores[1];
     std::ofstream(Valores) << "5 1234\n";
     EXPECT_TRUE(Espera(*C, [&] { return Sink->Valores[1] == "1234"; })) << Sink->Valores[1];
+}
+
+// The client run as a shell runs it in "X=$(opcclient ...)": its output and errors a pipe read
+// to its end, with an environment without ZENT_HOME (another program folder than the one that
+// registered the server). The pipe's own descriptor stays open in the client too, as a
+// careless caller leaves it. Fim false when the pipe never ended.
+struct TSaida {
+    std::string Texto;
+    bool Fim = false;
+    int Codigo = -1;
+};
+TSaida RodaComoSubshell(const std::vector<std::string>& Args) {
+    std::vector<std::string> Ambiente;
+    for (char** E = environ; *E; ++E)
+        if (std::string(*E).rfind("ZENT_HOME=", 0) != 0)
+            Ambiente.push_back(*E);
+    std::vector<char*> Envp;
+    for (auto& E : Ambiente)
+        Envp.push_back(E.data());
+    Envp.push_back(nullptr);
+    std::vector<std::string> Todos = {ZENT_OPCCLIENT};
+    Todos.insert(Todos.end(), Args.begin(), Args.end());
+    std::vector<char*> Argv;
+    for (auto& A : Todos)
+        Argv.push_back(A.data());
+    Argv.push_back(nullptr);
+    int Canal[2];
+    TSaida S;
+    if (::pipe(Canal) != 0)
+        return S;
+    posix_spawn_file_actions_t Acoes;
+    posix_spawn_file_actions_init(&Acoes);
+    posix_spawn_file_actions_adddup2(&Acoes, Canal[1], 1);
+    posix_spawn_file_actions_adddup2(&Acoes, Canal[1], 2);
+    posix_spawn_file_actions_addclose(&Acoes, Canal[0]);
+    pid_t Pid = -1;
+    const int Erro = ::posix_spawn(&Pid, Argv[0], &Acoes, nullptr, Argv.data(), Envp.data());
+    posix_spawn_file_actions_destroy(&Acoes);
+    ::close(Canal[1]);
+    if (Erro == 0) {
+        const auto Limite = std::chrono::steady_clock::now() + 60s;
+        while (!S.Fim && std::chrono::steady_clock::now() < Limite) {
+            pollfd P{Canal[0], POLLIN, 0};
+            if (::poll(&P, 1, 100) <= 0)
+                continue;
+            char B[512];
+            const ssize_t N = ::read(Canal[0], B, sizeof B);
+            if (N <= 0)
+                S.Fim = true;
+            else
+                S.Texto.append(B, static_cast<std::size_t>(N));
+        }
+        int Status = 0;
+        ::waitpid(Pid, &Status, 0);
+        S.Codigo = WIFEXITED(Status) ? WEXITSTATUS(Status) : -1;
+    }
+    ::close(Canal[0]);
+    return S;
+}
+
+// A client that starts the server: the server runs the registering copy's command (its
+// folder, so its table), and lets go of the client's output, so the shell gets it. Texts
+// written to a text item come back as sent.
+TEST_F(ProcessoServidor, AServerAClientStartsHasTheRegisteringCopysFolderAndNotTheClientsOutput) {
+    Grava("t.ols", "OPERADOR\t8 - String\tx\t\t\t\t\tVAR\t1:9600,N,8,1\t\r\n"
+                   "TEMP\t5 - Double\t0\t\t\t\t\tVAR\t1:9600,N,8,1\t\r\n");
+    Grava("TavrixServidorOPC.ini", "[OPC Servidor]\r\nArquivo=t.ols\r\nLendo=0\r\n");
+    ASSERT_EQ(std::system(("'" + std::string(ZENT_OPC_PROGRAM) + "' /regserver").c_str()), 0);
+    const TSaida Itens = RodaComoSubshell({"itens"});
+    EXPECT_TRUE(Itens.Fim) << "the started server holds the client's output";
+    EXPECT_EQ(Itens.Texto, "OPERADOR\nTEMP\n") << "the registering copy's table";
+    EXPECT_EQ(Itens.Codigo, 0);
+    struct TCase {
+        const char* Escrito;
+        const char* Lido;
+    } Cases[] = {
+        {"OPERADOR=turno B", "OPERADOR=turno B\tqualidade 192\t"},
+        {"OPERADOR=007", "OPERADOR=007\tqualidade 192\t"},
+        {"OPERADOR=1,5", "OPERADOR=1,5\tqualidade 192\t"},
+    };
+    for (const TCase& K : Cases) {
+        SCOPED_TRACE(K.Escrito);
+        const TSaida E = RodaComoSubshell({"escreve", K.Escrito});
+        EXPECT_EQ(E.Texto, "OPERADOR: escrito\n");
+        EXPECT_EQ(E.Codigo, 0);
+        const TSaida L = RodaComoSubshell({"le", "OPERADOR"});
+        EXPECT_NE(L.Texto.find(K.Lido), std::string::npos) << L.Texto;
+    }
+    EXPECT_EQ(RodaComoSubshell({"escreve", "TEMP=turno B"}).Codigo, 1) << "no number for a number item";
+    HRESULT Hr;
+    const auto C = ConexaoDoServidor(CLSID_DA2, Hr);
+    ASSERT_TRUE(C);
+    ::kill(C->Par(), SIGTERM);
+    EXPECT_TRUE(Espera(*C, [&] { return !C->Ligada(); }));
+}
+
+// A copy started for a client that cannot serve it (another copy serves the endpoint) says
+// so on its errors and ends, rather than running on where nobody sees it.
+TEST_F(ProcessoServidor, ACopyStartedForAClientThatCannotServeEnds) {
+    Grava("TavrixServidorOPC.ini", "[OPC Servidor]\r\nLendo=0\r\n");
+    auto C = Inicia();
+    ASSERT_TRUE(C);
+    const pid_t Primeiro = Programa;
+    Programa = Spawn({ZENT_OPC_PROGRAM, "-Embedding"});
+    int Status = 0;
+    ASSERT_TRUE(Terminou(Status)) << "it ran on";
+    EXPECT_TRUE(WIFEXITED(Status) && WEXITSTATUS(Status) == 1);
+    Programa = Primeiro;
+}
+
+// SIGTERM ends the program whatever box it shows: here the warning of a damaged table, shown
+// while the main form is still being made.
+TEST_F(ProcessoServidor, TheEndOfTheSessionEndsTheProgramWhateverBoxIsOpen) {
+    Grava("ruim.ols", std::string("A\t5 - Double\0\t\r\n", 16));
+    Grava("TavrixServidorOPC.ini", "[OPC Servidor]\r\nArquivo=ruim.ols\r\nLendo=0\r\n");
+    Programa = Spawn({ZENT_OPC_PROGRAM});
+    ASSERT_GT(Programa, 0);
+    // The box is up once the program has settled on it: its endpoint is not there yet, the
+    // form being unfinished; wait for the process to sleep in the box's loop.
+    const std::string Estado = "/proc/" + std::to_string(Programa) + "/stat";
+    const auto Limite = std::chrono::steady_clock::now() + 60s;
+    bool Parado = false;
+    while (!Parado && std::chrono::steady_clock::now() < Limite) {
+        std::ifstream In(Estado);
+        std::string Pid, Nome, S;
+        In >> Pid >> Nome >> S;
+        std::this_thread::sleep_for(50ms);
+        std::ifstream Outra(Estado);
+        std::string P2, N2, S2;
+        Outra >> P2 >> N2 >> S2;
+        Parado = S == "S" && S2 == "S";
+    }
+    ::kill(Programa, SIGTERM);
+    int Status = 0;
+    EXPECT_TRUE(Terminou(Status)) << "a box held it";
+}
+
+// A new server is unknown to the clients until it is registered: the client says how.
+TEST_F(ProcessoServidor, TheClientSaysHowToRegisterAnUnknownServer) {
+    ASSERT_EQ(std::system(("'" + std::string(ZENT_OPC_PROGRAM) + "' /unregserver").c_str()), 0);
+    int Codigo = -1;
+    const std::string Saida = Roda("itens", Codigo);
+    EXPECT_EQ(Codigo, 3);
+    EXPECT_EQ(Saida.find("opcclient: servidor desconhecido: ZENT.Tavrix.3\n"), 0u) << Saida;
+    EXPECT_NE(Saida.find("\"opcTavrixMODBUS /regserver\""), std::string::npos) << Saida;
+    EXPECT_NE(Saida.find("Registrar Servidor OPC"), std::string::npos) << Saida;
 }
 
 } // namespace
