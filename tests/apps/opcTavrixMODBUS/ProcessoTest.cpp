@@ -314,8 +314,10 @@ TEST_F(ProcessoServidor, ADevicesRegisterReachesAClientInAnotherProcess) {
     Slave = Spawn({ZENT_MODBUS_SLAVE, B, "2", Valores});
     ::setenv("ZENT_COM1", A.c_str(), 1);
     std::filesystem::copy_file(ZENT_MODBUS_DRIVER, std::filesystem::path(ProgramFolder()) / "quarvel.dll");
+    // Registers 5 and 6 as 0x0000 and 0x2041: 10.0f, the value "Parâmetro" 601 names.
+    std::ofstream(Valores) << "5 0\n6 8257\n";
     // The reading takes the rows before the last one with a driver: a folder row ends the table.
-    Grava("t.ols", "REG\t5 - Double\t0\t5\t2\t\t\tMB\t1:19200,E,8,1\t\r\n"
+    Grava("t.ols", "REG\t5 - Double\t0\t601\t2\t\t\tMODBUS\t1:19200,E,8,1\t\r\n"
                    "PASTA\t8 - String\t\t\t\t\t\tVAR\t1:19200,E,8,1\t\r\n");
     Grava("TavrixServidorOPC.ini", "[OPC Servidor]\r\nArquivo=t.ols\r\nLendo=1\r\nSeletivo=0\r\n");
     auto C = Inicia();
@@ -324,10 +326,9 @@ TEST_F(ProcessoServidor, ADevicesRegisterReachesAClientInAnotherProcess) {
     ASSERT_EQ(C->CriaObjeto(CLSID_DA2, IOPCServer::IID_, S.PutVoid()), S_OK);
     auto Sink = MakeCom<TSink>();
     auto G = Assina(*S, {u"REG"}, *Sink);
-    // The slave's input register k holds 0x4100 + k.
-    ASSERT_TRUE(Espera(*C, [&] { return Sink->Valores[1] == "16645"; })) << Sink->Valores[1];
-    std::ofstream(Valores) << "5 1234\n";
-    EXPECT_TRUE(Espera(*C, [&] { return Sink->Valores[1] == "1234"; })) << Sink->Valores[1];
+    ASSERT_TRUE(Espera(*C, [&] { return Sink->Valores[1] == "10"; })) << Sink->Valores[1];
+    std::ofstream(Valores) << "6 41025\n"; // 0xA041: 20.0f
+    EXPECT_TRUE(Espera(*C, [&] { return Sink->Valores[1] == "20"; })) << Sink->Valores[1];
 }
 
 // The client run as a shell runs it in "X=$(opcclient ...)": its output and errors a pipe read
@@ -474,6 +475,38 @@ TEST_F(ProcessoServidor, TheClientSaysHowToRegisterAnUnknownServer) {
     EXPECT_EQ(Saida.find("opcclient: servidor desconhecido: ZENT.Tavrix.3\n"), 0u) << Saida;
     EXPECT_NE(Saida.find("\"opcTavrixMODBUS /regserver\""), std::string::npos) << Saida;
     EXPECT_NE(Saida.find("Registrar Servidor OPC"), std::string::npos) << Saida;
+}
+
+// What a new user runs: the sample folder as it ships, the driver built beside the program, a
+// libmodbus slave on a socat pair as COM1. The sample table's MODBUS rows are read through
+// the driver: "Parâmetro" 301 of node 2 is the first value of the block from register 2.
+TEST_F(ProcessoServidor, TheSampleTableReadsItsModbusRowsThroughTheShippedDriver) {
+    const std::filesystem::path Driver = std::filesystem::path(ZENT_OPC_PROGRAM).parent_path() / "quarvel.dll";
+    ASSERT_TRUE(std::filesystem::exists(Driver)) << "the driver is built beside the program";
+    std::filesystem::copy(ZENT_SAMPLES, ProgramFolder(),
+                          std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
+    std::filesystem::copy_file(Driver, std::filesystem::path(ProgramFolder()) / "quarvel.dll",
+                               std::filesystem::copy_options::overwrite_existing);
+    const auto Home = ZentTest::TestHome();
+    const std::string A = (Home / "ttyA").string(), B = (Home / "ttyB").string(), Valores = (Home / "valores").string();
+    // Registers 2 and 3 as 0x0000 and 0xAC41: 21.5f (0x41AC0000).
+    std::ofstream(Valores) << "2 0\n3 44097\n";
+    Socat = Spawn({"socat", "pty,raw,echo=0,link=" + A, "pty,raw,echo=0,link=" + B});
+    const auto Limite = std::chrono::steady_clock::now() + 30s;
+    while (!(std::filesystem::exists(A) && std::filesystem::exists(B)) && std::chrono::steady_clock::now() < Limite)
+        std::this_thread::sleep_for(20ms);
+    ASSERT_TRUE(std::filesystem::exists(B)) << "socat made no pair";
+    Slave = Spawn({ZENT_MODBUS_SLAVE, B, "2", Valores});
+    ::setenv("ZENT_COM1", A.c_str(), 1);
+    auto C = Inicia();
+    ASSERT_TRUE(C);
+    TComPtr<IOPCServer> S;
+    ASSERT_EQ(C->CriaObjeto(CLSID_DA2, IOPCServer::IID_, S.PutVoid()), S_OK);
+    auto Sink = MakeCom<TSink>();
+    auto G = Assina(*S, {u"TANQUE1.NIVEL"}, *Sink);
+    ASSERT_TRUE(Espera(*C, [&] { return Sink->Valores[1] == "21.5"; })) << Sink->Valores[1];
+    std::ofstream(Valores) << "3 46145\n"; // 0xB441: 22.5f
+    EXPECT_TRUE(Espera(*C, [&] { return Sink->Valores[1] == "22.5"; })) << Sink->Valores[1];
 }
 
 } // namespace
