@@ -96,19 +96,18 @@ void TMestreModbus::FechaPorta() {
     FHandle = -1;
 }
 
-// One exchange on a quiet line: false, with nothing sent, when the line never went quiet;
-// the port's status tells a failed call (2) from a reply that is merely missing or short.
-bool TMestreModbus::Troca(const std::string& Quadro, std::string& Resposta) {
+// One exchange on a quiet line; nothing is sent when the line never went quiet (status 1).
+// The port's status tells a failed call (2) from a reply that is merely missing or short.
+void TMestreModbus::Troca(const std::string& Quadro, std::string& Resposta) {
     ComEsperaSilencio(FHandle, FUltimaAtividade, FSilencio, TRelogio::now() + FSilencio + LimiteTagarela, FStatus);
     if (FStatus != 0)
-        return false;
+        return;
     ComLimpa(FHandle, PURGE_RXCLEAR);
     ComEscreve(FHandle, FConfig.TimeOutTotal, FConfig.TimeOutIntervalo, FStatus, Quadro);
     FUltimaAtividade = TRelogio::now();
     if (FStatus == 0)
         ComLe(FHandle, TamanhoResposta, FConfig.TimeOutTotal, Resposta, FStatus, FConfig.TimeOutIntervalo);
     FUltimaAtividade = TRelogio::now();
-    return true;
 }
 
 // After a failed exchange: whatever the slave still sends (a late reply, the rest of a

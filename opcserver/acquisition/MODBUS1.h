@@ -62,7 +62,7 @@ public:
 private:
     bool AbrePorta();
     void FechaPorta();
-    bool Troca(const std::string& Quadro, std::string& Resposta);
+    void Troca(const std::string& Quadro, std::string& Resposta);
     void Drena();
     bool RespostaValida(const std::string& Resposta, int Node) const;
     const std::string* ProcuraCache(const std::string& Pedido);

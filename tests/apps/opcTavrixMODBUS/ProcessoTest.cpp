@@ -13,6 +13,7 @@
 
 #include <chrono>
 #include <csignal>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -507,6 +508,32 @@ TEST_F(ProcessoServidor, TheSampleTableReadsItsModbusRowsThroughTheShippedDriver
     ASSERT_TRUE(Espera(*C, [&] { return Sink->Valores[1] == "21.5"; })) << Sink->Valores[1];
     std::ofstream(Valores) << "3 46145\n"; // 0xB441: 22.5f
     EXPECT_TRUE(Espera(*C, [&] { return Sink->Valores[1] == "22.5"; })) << Sink->Valores[1];
+}
+
+// A copy a client starts shows no box nobody would see: the warning of a damaged table goes to
+// its errors, and it goes on to serve its clients.
+TEST_F(ProcessoServidor, ACopyStartedForAClientWritesItsWarningsInsteadOfShowingThem) {
+    Grava("ruim.ols", std::string("A\t5 - Double\0\t\r\n", 16));
+    Grava("TavrixServidorOPC.ini", "[OPC Servidor]\r\nArquivo=ruim.ols\r\nLendo=0\r\n");
+    const std::string Erros = (ZentTest::TestHome() / "erros.txt").string();
+    posix_spawn_file_actions_t Acoes;
+    posix_spawn_file_actions_init(&Acoes);
+    posix_spawn_file_actions_addopen(&Acoes, 2, Erros.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    std::string P = ZENT_OPC_PROGRAM, E = "-Embedding";
+    char* Argv[] = {P.data(), E.data(), nullptr};
+    ASSERT_EQ(::posix_spawn(&Programa, Argv[0], &Acoes, nullptr, Argv, environ), 0);
+    posix_spawn_file_actions_destroy(&Acoes);
+    const auto Fim = std::chrono::steady_clock::now() + 60s;
+    TOpcoesAtivacao SemIniciar;
+    SemIniciar.Inicia = false;
+    std::shared_ptr<TConexao> C;
+    HRESULT Hr = E_FAIL;
+    while (!(C = ConexaoDoServidor(CLSID_DA2, Hr, SemIniciar)) && std::chrono::steady_clock::now() < Fim)
+        std::this_thread::sleep_for(20ms);
+    ASSERT_TRUE(C) << "a box held the copy before it served";
+    std::ifstream In(Erros);
+    const std::string Texto{std::istreambuf_iterator<char>(In), std::istreambuf_iterator<char>()};
+    EXPECT_NE(Texto.find("opcTavrixMODBUS: AVISO: "), std::string::npos) << Texto;
 }
 
 } // namespace
