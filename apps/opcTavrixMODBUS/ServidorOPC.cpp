@@ -9,13 +9,16 @@
 #include "platform/gui/Edit.h"
 #include "platform/gui/Menus.h"
 #include "platform/gui/Messages.h"
+#include "platform/ipc/Ativacao.h"
 #include "platform/ipc/ServidorIpc.h"
 #include "platform/ipc/Soquete.h"
+#include "platform/rtl/DialogHook.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Folders.h"
 #include "platform/rtl/TextCompare.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <variant>
 
@@ -71,7 +74,7 @@ bool Tenta(const std::function<void()>& Faz) {
 }
 
 bool Registra(const AnsiString& ProgID) {
-    return Tenta([&] { RegistraServidorOPC(ProgID, HostProgramFile()); });
+    return Tenta([&] { RegistraServidorOPC(ProgID, ComandoDesteServidor()); });
 }
 
 bool Desregistra(const AnsiString& ProgID) {
@@ -146,8 +149,26 @@ TLinhaDeComando LeLinhaDeComando(int Argc, char** Argv) {
             C.Desregistra = true;
         else if (SameText(Chave, "embedding") || SameText(Chave, "automation"))
             C.Embedding = true;
+        else if (SameText(Chave, "pasta") && I + 1 < Argc)
+            C.Pasta = Argv[++I];
     }
     return C;
+}
+
+void SemCaixasDeMensagem() {
+    SetMessageBoxHandler([](const TMessageBoxRequest& R) {
+        std::fprintf(stderr, "opcTavrixMODBUS: %s: %s\n", R.Caption.c_str(), R.Text.c_str());
+        return DefaultAnswer(R.Flags);
+    });
+}
+
+std::string ComandoDesteServidor() {
+    const std::string Programa = HostProgramFile();
+    const char* Home = std::getenv("ZENT_HOME");
+    std::string Pasta = Home && *Home ? std::string(Home) : Programa.substr(0, Programa.rfind('/') + 1);
+    if (!Pasta.empty() && Pasta.back() != '/')
+        Pasta += '/';
+    return ComandoDoServidor({Programa, "-pasta", Pasta});
 }
 
 bool ExecutaRegistro(TF_OPC_Tavrix& Form, const TLinhaDeComando& C) {

@@ -8,6 +8,7 @@
 #include "opcserver/server/TabelaOPC.h"
 
 #include <memory>
+#include <string>
 
 class TF_OPC_Tavrix;
 class TServidorIpc;
@@ -40,10 +41,16 @@ struct TLinhaDeComando {
     bool Registra = false;
     bool Desregistra = false;
     bool Embedding = false;
+    std::string Pasta; // "-pasta DIR": the program folder
 };
 TLinhaDeComando LeLinhaDeComando(int Argc, char** Argv);
 // Runs "/regserver" or "/unregserver" with the ProgID of the form's settings; false when it
 // failed (the message was shown).
+// From now on message boxes are not shown: their text goes to standard error and the
+// answer is the default button's (a copy started by a client has nobody to see them).
+void SemCaixasDeMensagem();
+// The command the registry holds for this copy: its program and its program folder.
+std::string ComandoDesteServidor();
 bool ExecutaRegistro(TF_OPC_Tavrix& Form, const TLinhaDeComando& Comando);
 
 // The server's endpoint in the session folder: OPC clients of other processes create server

@@ -1,26 +1,47 @@
 // opcTavrixMODBUS: the OPC server. Its main form keeps the item table and lives in the
 // notification area; without one (many Linux desktops) the form shows at start instead.
-// "/regserver" and "/unregserver" register or unregister the server and end at once. OPC
-// clients of other processes reach it through its endpoint (platform/ipc); the end of the
-// session (SIGTERM) ends it as closing does, without the question.
+// "/regserver" and "/unregserver" register or unregister the server and end at once;
+// "-pasta DIR" (the registered command has it) makes DIR the program folder. OPC clients of
+// other processes reach it through its endpoint (platform/ipc); the end of the session
+// (SIGTERM) ends it as closing does, without the question, whatever box is open.
 #include "apps/opcTavrixMODBUS/Main.h"
 #include "apps/opcTavrixMODBUS/ServidorOPC.h"
 
 #include "platform/gui/Application.h"
 #include "platform/gui/Session.h"
+#include "opcserver/server/TabelaOPC.h"
 #include "platform/ipc/ServidorIpc.h"
 
+#include <cstdio>
+#include <cstdlib>
+
 int main(int argc, char** argv) {
+    const TLinhaDeComando Comando = LeLinhaDeComando(argc, argv);
+    // The registered command names the registering copy's folder: settings, table, drivers.
+    if (!Comando.Pasta.empty())
+        ::setenv("ZENT_HOME", Comando.Pasta.c_str(), 1);
     TApplication App(argc, argv);
     App.SetTitle("OPC Tavrix Servidor");
-    const TLinhaDeComando Comando = LeLinhaDeComando(argc, argv);
+    // Started by a client, nobody sees a box: messages go to the log (standard error).
+    if (Comando.Embedding)
+        SemCaixasDeMensagem();
+    HandleSessionEnd();
     TF_OPC_Tavrix* Form = App.CreateForm<TF_OPC_Tavrix>();
     LigaServidorOPC(*Form);
     if (Comando.Registra || Comando.Desregistra)
         return ExecutaRegistro(*Form, Comando) ? 0 : 1;
-    // The endpoint serves whether a client started the program ("-Embedding") or a user did.
+    // The endpoint serves whether a client started the program ("-Embedding") or a user did;
+    // a copy started for a client that cannot serve it has nothing to do.
     auto Servico = IniciaServicoOPC(*Form);
-    HandleSessionEnd();
+    if (!Servico && Comando.Embedding) {
+        std::fprintf(stderr, "opcTavrixMODBUS: started by a client but cannot serve: ending\n");
+        DefineTabelaOPC(nullptr);
+        return 1;
+    }
+    if (SessionHasEnded()) {
+        EncerraServicoOPC(std::move(Servico));
+        return 0;
+    }
     App.ShowMainForm = false;
     if (!Form->IniciaEscondido())
         Form->Show();

@@ -56,6 +56,11 @@ std::string Valor(const VARIANT& V) {
     return Utf8(X.AsString());
 }
 
+// What a user does about a server that is not registered: the server registers itself.
+constexpr const char* ComoRegistrar =
+    "opcclient: registre o servidor uma vez: \"opcTavrixMODBUS /regserver\" (ou, com ele aberto, "
+    "Arquivo > Registrar Servidor OPC); depois o cliente o inicia quando preciso\n";
+
 struct TSessao {
     std::shared_ptr<TConexao> Conexao;
     TComPtr<IOPCServer> Servidor;
@@ -65,11 +70,15 @@ int Conecta(const std::string& ProgID, TSessao& S, std::ostream& Erros) {
     RegistraInterfacesOPC();
     CLSID Classe;
     if (FAILED(ClasseDe(Ansi(ProgID), Classe))) {
-        Erros << "opcclient: servidor desconhecido: " << ProgID << "\n";
+        Erros << "opcclient: servidor desconhecido: " << ProgID << "\n" << ComoRegistrar;
         return 3;
     }
     HRESULT Hr = E_FAIL;
     S.Conexao = ConexaoDoServidor(Classe, Hr);
+    if (!S.Conexao && Hr == REGDB_E_CLASSNOTREG) {
+        Erros << "opcclient: o servidor " << ProgID << " não tem programa registrado\n" << ComoRegistrar;
+        return 3;
+    }
     if (!S.Conexao) {
         Erros << "opcclient: o servidor não respondeu (" << Hex(Hr) << ")\n";
         return 3;

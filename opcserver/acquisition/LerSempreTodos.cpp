@@ -54,6 +54,10 @@ AnsiString MensagemDe(std::exception_ptr Erro) {
 
 } // namespace
 
+bool TipoNumerico(const AnsiString& Tipo) {
+    return !Tipo.empty() && Tipo[0] >= '2' && Tipo[0] <= '5';
+}
+
 // TLerSempreTodos --------------------------------------------------------------------------
 
 TLerSempreTodos::TLerSempreTodos(TLeitura& Leitura, AnsiString Canal)
@@ -262,11 +266,14 @@ void TLeitura::ParaLeitura() {
 
 bool TLeitura::EscreveItem(int Linha, const AnsiString& Texto) {
     double X = 0;
-    if (!TextoParaValor(Texto, X))
-        return false; // a text that is no number must not reach the device as 0
-    FItens.DefineCelula(TItensLeitura::Valor, Linha, FloatToStr(X));
-    if (!TextoParaValor(FItens.Celula(TItensLeitura::Valor, Linha), X))
+    const bool Numero = TextoParaValor(Texto, X);
+    const bool Var = FItens.Celula(TItensLeitura::Driver, Linha) == "VAR";
+    const bool Numerico = TipoNumerico(FItens.Celula(TItensLeitura::Tipo, Linha));
+    // A text that is no number must not reach the device as 0, nor a number's cell; a text
+    // item's value is its text, kept as sent ("007" stays "007").
+    if (!Numero && (Numerico || !Var))
         return false;
+    FItens.DefineCelula(TItensLeitura::Valor, Linha, Numerico ? FloatToStr(X) : Texto);
     const AnsiString Config = FItens.Celula(TItensLeitura::Config, Linha);
     const bool Buffer = FItens.Opcoes().SetPointBuffer;
     std::vector<TLerSempreTodos*> Pausados;
@@ -282,10 +289,10 @@ bool TLeitura::EscreveItem(int Linha, const AnsiString& Texto) {
             if (T.Ocupado)
                 Livre = false;
         }
-        if (Buffer)
+        if (Buffer && Numero)
             T.DefineValor(Linha, X);
     }
-    if (Livre && FItens.Celula(TItensLeitura::Driver, Linha) != "VAR")
+    if (Livre && !Var)
         FDrivers.EscreveDriver(StrToIntDef(FItens.Celula(TItensLeitura::No, Linha), 2),
                                FItens.Celula(TItensLeitura::Parametro, Linha),
                                FItens.Celula(TItensLeitura::Param2, Linha), X, Config,

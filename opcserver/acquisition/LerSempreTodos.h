@@ -47,6 +47,9 @@ public:
     virtual void FalhaNaLeitura(const AnsiString& Canal, const AnsiString& Mensagem) = 0;
 };
 
+// Types 2 to 5 ("2 - Integer" .. "5 - Double") are numbers; any other row's value is its text.
+bool TipoNumerico(const AnsiString& Tipo);
+
 class TLeitura;
 
 class TLerSempreTodos : public TThread {
@@ -93,9 +96,11 @@ public:
 
     void IniciaLeitura();
     void ParaLeitura();
-    // Writes the value Texto to the item of table row Linha through its channel. False, with
-    // nothing written, when Texto is not a number, or when the channel's thread stayed busy
-    // in a read for the whole wait.
+    // Writes the value Texto to the item of table row Linha: its "Valor" cell takes the text
+    // as sent for a text item (a type other than 2 to 5), the number in the suite's format
+    // for a numeric one, and the row's driver gets the number unless the row is "VAR".
+    // False, with nothing written, when Texto is not a number and the row is numeric or has
+    // a driver; false when the channel's thread stayed busy in a read for the whole wait.
     bool EscreveItem(int Linha, const AnsiString& Texto);
 
     TItensLeitura& Itens() { return FItens; }

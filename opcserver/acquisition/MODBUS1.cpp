@@ -1,11 +1,11 @@
-// The MODBUS master. Sound where the original trusted the line: stale input is purged before
-// each request, a reply counts only when its length, CRC, address, function and byte count
-// are right, and only the registers the request asked for are decoded.
+// The MODBUS master. Sound where the original trusted the line: the line is quiet before
+// each request and drained after each failed exchange, a reply counts only when its length,
+// CRC, address, function and byte count are right, only the registers the request asked for
+// are decoded, and a port whose device went away is opened again at the next read.
 #include "opcserver/acquisition/MODBUS1.h"
 
 #include "opcserver/acquisition/ocomnt.h"
 #include "platform/io/SerialPort.h"
-#include "platform/rtl/Thread.h"
 #include "platform/rtl/TickCount.h"
 
 #include <cstring>
@@ -14,6 +14,9 @@ namespace {
 
 constexpr std::size_t LimiteCache = 1000;
 constexpr std::uint8_t FuncaoLeEntradas = 0x04;
+using TRelogio = std::chrono::steady_clock;
+// A line that keeps talking for this long past its silence is given up on.
+constexpr std::chrono::milliseconds LimiteTagarela{1000};
 
 } // namespace
 
@@ -27,7 +30,22 @@ std::uint16_t CRC16Modbus(std::string_view Bytes) {
     return Crc;
 }
 
-TMestreModbus::TMestreModbus(TConfigModbus Config) : FConfig(std::move(Config)) {}
+std::chrono::microseconds TMestreModbus::SilencioEntreQuadros(const std::string& Linha) {
+    TDCB Dcb;
+    Dcb.BaudRate = 19200;
+    Dcb.Parity = 'E';
+    if (!BuildCommDCB(Linha, Dcb) || Dcb.BaudRate == 0)
+        Dcb = TDCB{19200, 8, 'E', 1};
+    if (Dcb.BaudRate > 19200)
+        return std::chrono::microseconds(1750);
+    const int BitsPorCaractere = 1 + Dcb.ByteSize + (Dcb.Parity == 'N' ? 0 : 1) + Dcb.StopBits;
+    // 3.5 characters, rounded up.
+    const std::uint64_t Micros = (35ull * BitsPorCaractere * 1000000 + 10ull * Dcb.BaudRate - 1) / (10ull * Dcb.BaudRate);
+    return std::chrono::microseconds(Micros);
+}
+
+TMestreModbus::TMestreModbus(TConfigModbus Config)
+    : FConfig(std::move(Config)), FSilencio(SilencioEntreQuadros(FConfig.Linha)) {}
 
 TMestreModbus::~TMestreModbus() {
     int Ignorado = 0;
@@ -65,8 +83,46 @@ bool TMestreModbus::AbrePorta() {
         FHandle = ComAbre(FConfig.Porta, FStatus);
         if (FHandle >= 0)
             ComConfigura(FHandle, FConfig.Linha, FStatus);
+        FUltimaAtividade = TRelogio::now(); // what the line held before the open is unknown
     }
     return FStatus == 0;
+}
+
+// A port whose device failed (gone, a pseudo-terminal's other end closed) is let go, so the
+// next read opens the device again rather than waiting for the periodic reset.
+void TMestreModbus::FechaPorta() {
+    int Ignorado = 0;
+    ComFecha(FHandle, Ignorado);
+    FHandle = -1;
+}
+
+// One exchange on a quiet line; nothing is sent when the line never went quiet (status 1).
+// The port's status tells a failed call (2) from a reply that is merely missing or short.
+void TMestreModbus::Troca(const std::string& Quadro, std::string& Resposta) {
+    ComEsperaSilencio(FHandle, FUltimaAtividade, FSilencio, TRelogio::now() + FSilencio + LimiteTagarela, FStatus);
+    if (FStatus != 0)
+        return;
+    ComLimpa(FHandle, PURGE_RXCLEAR);
+    ComEscreve(FHandle, FConfig.TimeOutTotal, FConfig.TimeOutIntervalo, FStatus, Quadro);
+    FUltimaAtividade = TRelogio::now();
+    if (FStatus == 0)
+        ComLe(FHandle, TamanhoResposta, FConfig.TimeOutTotal, Resposta, FStatus, FConfig.TimeOutIntervalo);
+    FUltimaAtividade = TRelogio::now();
+}
+
+// After a failed exchange: whatever the slave still sends (a late reply, the rest of a
+// broken one) is dropped until the line has been quiet for SilencioAposFalha.
+void TMestreModbus::Drena() {
+    if (FHandle < 0)
+        return;
+    int Status = 0;
+    const auto Agora = TRelogio::now();
+    ComEsperaSilencio(FHandle, Agora, SilencioAposFalha(), Agora + SilencioAposFalha() + LimiteTagarela, Status);
+    if (Status == 2)
+        FechaPorta();
+    else
+        ComLimpa(FHandle, PURGE_RXCLEAR);
+    FUltimaAtividade = TRelogio::now();
 }
 
 bool TMestreModbus::RespostaValida(const std::string& Resposta, int Node) const {
@@ -112,20 +168,21 @@ double TMestreModbus::LeModbus(int Node, int Parameter) {
             if (const std::string* Guardada = ProcuraCache(Quadro)) {
                 Resposta = *Guardada;
             } else {
-                ComLimpa(FHandle, PURGE_RXCLEAR);
-                ComEscreve(FHandle, FConfig.TimeOutTotal, FConfig.TimeOutIntervalo, FStatus, Quadro);
-                if (FStatus == 0)
-                    ComLe(FHandle, TamanhoResposta, FConfig.TimeOutTotal, Resposta, FStatus, FConfig.TimeOutIntervalo);
+                Troca(Quadro, Resposta);
                 Fresca = true;
             }
-            const bool Curta = FStatus == 0 && Resposta.size() != static_cast<std::size_t>(TamanhoResposta);
             if (FStatus > 0 || !RespostaValida(Resposta, Node)) {
-                if (++Tentativa < FConfig.Tentativas)
-                    continue;
-                FStatus = 0;
-                if (Curta)
-                    Sleep(50);
-                return MarcadorSemValor;
+                // The drain's wait (three read time-outs) holds the pause a short reply
+                // would take.
+                if (FStatus == 2)
+                    FechaPorta();
+                else if (Fresca)
+                    Drena();
+                if (FHandle < 0 || ++Tentativa >= FConfig.Tentativas) {
+                    FStatus = 0;
+                    return MarcadorSemValor;
+                }
+                continue;
             }
             if (Fresca)
                 GuardaCache(Quadro, Resposta);

@@ -1,8 +1,15 @@
 // MODBUS1: the MODBUS RTU master of the OPC server's asynchronous reads. It asks a device on
 // a serial port for 12 input registers (function 04) and takes one single-precision value
 // from the reply; replies younger than the cache age answer repeated requests.
+//
+// An RTU reply does not name the register it starts at, so it can only be matched to its
+// request by time: before every request the line keeps the inter-frame silence of 3.5
+// characters, and after a time-out or a bad reply the master waits until the line has been
+// quiet for three read time-outs (dropping what comes), so a late reply to an earlier
+// request is never taken as the answer to the next one.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <map>
 #include <string>
@@ -46,8 +53,17 @@ public:
 
     int Status() const { return FStatus; }
 
+    // The silence before a request: 3.5 characters of the line settings, 1750 us above 19200
+    // bit/s (the serial line's rule); 3.5 characters at 19200 when the text cannot be read.
+    static std::chrono::microseconds SilencioEntreQuadros(const std::string& Linha);
+    // How long the line must stay quiet after a failed exchange.
+    std::chrono::milliseconds SilencioAposFalha() const { return std::chrono::milliseconds(3 * FConfig.TimeOutTotal); }
+
 private:
     bool AbrePorta();
+    void FechaPorta();
+    void Troca(const std::string& Quadro, std::string& Resposta);
+    void Drena();
     bool RespostaValida(const std::string& Resposta, int Node) const;
     const std::string* ProcuraCache(const std::string& Pedido);
     void GuardaCache(const std::string& Pedido, const std::string& Resposta);
@@ -61,5 +77,8 @@ private:
     int FStatus = 0;
     bool FResetIniciado = false;
     std::uint32_t FUltimoReset = 0;
+    std::chrono::microseconds FSilencio;
+    // The last moment the master knows the line was busy (its request, the reply's end).
+    std::chrono::steady_clock::time_point FUltimaAtividade{};
     std::map<std::string, TEntrada> FCache;
 };

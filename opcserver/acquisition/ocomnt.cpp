@@ -95,6 +95,12 @@ void ComLe(int Handle, int Count, int ConstanteTotal, std::string& Bytes, int& S
     Bytes = std::move(Buffer);
 }
 
+void ComEsperaSilencio(int Handle, std::chrono::steady_clock::time_point Desde, std::chrono::microseconds Silencio,
+                       std::chrono::steady_clock::time_point Limite, int& Status) {
+    const int R = SerialWaitQuiet(Handle, Desde, Silencio, Limite);
+    Status = R > 0 ? 0 : R == 0 ? 1 : 2;
+}
+
 void ComLimpa(int Handle, std::uint32_t Flags) {
     SerialPurge(Handle, Flags);
 }

@@ -4,6 +4,7 @@
 // after an open or a close (the time-out flag).
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <string>
 
@@ -25,6 +26,10 @@ void ComEscreve(int Handle, int ConstanteTotal, int Intervalo, int& Status, cons
 // One read of up to Count bytes: what arrived before the time-outs (maybe nothing), status 0;
 // the call fails: no bytes, status 2.
 void ComLe(int Handle, int Count, int ConstanteTotal, std::string& Bytes, int& Status, int Intervalo);
+// Drops what comes until the line has been quiet for Silencio since Desde: status 0 once
+// quiet, 1 when bytes still came at Limite, 2 when the call failed (the device is gone).
+void ComEsperaSilencio(int Handle, std::chrono::steady_clock::time_point Desde, std::chrono::microseconds Silencio,
+                       std::chrono::steady_clock::time_point Limite, int& Status);
 // Purges with PURGE_* flags, or flushes the output when Flags is 0.
 void ComLimpa(int Handle, std::uint32_t Flags);
 

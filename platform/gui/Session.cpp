@@ -32,18 +32,35 @@ void OnSignal(int Signal) {
     errno = Saved;
 }
 
+bool Ended = false;
+
 void EndSession() {
     if (Application && Application->MainForm())
         SendMessage(Application->MainForm()->Handle(), WM_ENDSESSION, 1, 0);
 }
 
+// SIGTERM ends the program whatever it is doing: a box open (its loop returns), the main
+// form still being made, or a failure of the form's own ending, which nobody is there to
+// read in a box.
+void EndOnSignal() {
+    Ended = true;
+    try {
+        EndSession();
+    } catch (...) {
+    }
+    if (Application)
+        Application->Terminate();
+}
+
 void Dispatch() {
     char Byte = 0;
     while (::read(SignalPipe[0], &Byte, 1) == 1) {
+        if (Byte == SIGTERM) {
+            EndOnSignal();
+            continue;
+        }
         GuiPrivate::Guard([&] {
-            if (Byte == SIGTERM)
-                EndSession();
-            else if (Byte == SIGUSR1 && ShowRequest)
+            if (Byte == SIGUSR1 && ShowRequest)
                 ShowRequest();
         });
     }
@@ -65,6 +82,8 @@ void Watch(int Signal) {
 }
 
 } // namespace
+
+bool SessionHasEnded() { return Ended; }
 
 void HandleSessionEnd() {
     Watch(SIGTERM);

@@ -13,6 +13,9 @@
 // is how a Linux session, a shutdown or a service manager ends a program. A program that does
 // not ask keeps the default of SIGTERM (it ends at once).
 void HandleSessionEnd();
+// True once SIGTERM came: the application is terminated, and a program that was still
+// starting (its loop not yet run) ends instead of running it.
+bool SessionHasEnded();
 
 // One running copy of a program per lock file. The lock is an flock of the file, which the
 // system drops with the process however it ends, so a crashed copy never blocks the next one.

@@ -335,6 +335,43 @@ int SerialWrite(int Handle, std::span<const std::uint8_t> Bytes) {
     return static_cast<int>(Done);
 }
 
+int SerialWaitQuiet(int Handle, TClock::time_point QuietSince, std::chrono::microseconds Quiet,
+                    TClock::time_point GiveUp) {
+    TClock::time_point Last = QuietSince;
+    bool HungUp = false;
+    for (;;) {
+        std::uint8_t Dropped[256];
+        for (;;) {
+            const ssize_t N = ::read(Handle, Dropped, sizeof Dropped);
+            if (N > 0) {
+                Last = TClock::now();
+                continue;
+            }
+            if (N < 0 && errno != EAGAIN && errno != EINTR)
+                return -1;
+            break;
+        }
+        // A hung-up terminal (a pseudo-terminal whose other end closed) reads as empty for
+        // ever: once what it held is read, nothing more can come.
+        if (HungUp)
+            return -1;
+        const TClock::time_point Now = TClock::now();
+        const TClock::time_point QuietAt = Last + Quiet;
+        if (Now >= QuietAt)
+            return 1;
+        if (Now >= GiveUp)
+            return 0;
+        const auto Wait = std::chrono::duration_cast<std::chrono::nanoseconds>(std::min(QuietAt, GiveUp) - Now);
+        const timespec T{static_cast<time_t>(Wait.count() / 1000000000), static_cast<long>(Wait.count() % 1000000000)};
+        pollfd P{Handle, POLLIN, 0};
+        const int Ready = ::ppoll(&P, 1, &T, nullptr);
+        if (Ready < 0 && errno != EINTR)
+            return -1;
+        if (Ready > 0 && (P.revents & (POLLHUP | POLLERR | POLLNVAL)))
+            HungUp = true;
+    }
+}
+
 bool SerialPurge(int Handle, std::uint32_t Flags) {
     {
         std::lock_guard Guard(TimeoutsLock);

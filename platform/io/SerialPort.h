@@ -4,6 +4,7 @@
 // A handle is the file descriptor; -1 is the invalid handle.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -55,5 +56,11 @@ int SerialRead(int Handle, std::span<std::uint8_t> Buffer);
 // WriteFile with the handle's time-outs (0 and 0: until everything is written); the count
 // written, -1 when the system call failed.
 int SerialWrite(int Handle, std::span<const std::uint8_t> Bytes);
+// Reads and drops what comes until the line has been quiet for Quiet, counted from
+// QuietSince (the last byte the caller knows of; a byte found waiting or arriving restarts
+// the count from the moment it is seen). 1 once quiet; 0 when bytes still came at GiveUp;
+// -1 when the system call failed or nobody is at the other end.
+int SerialWaitQuiet(int Handle, std::chrono::steady_clock::time_point QuietSince, std::chrono::microseconds Quiet,
+                    std::chrono::steady_clock::time_point GiveUp);
 // PurgeComm with PURGE_* flags; 0 flushes instead (FlushFileBuffers: waits for the output).
 bool SerialPurge(int Handle, std::uint32_t Flags);

@@ -7,8 +7,10 @@
 #include <cerrno>
 #include <chrono>
 #include <fcntl.h>
+#include <linux/close_range.h>
 #include <map>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -44,11 +46,19 @@ int Trava(const std::string& Caminho, int EsperaMs) {
     return Fd;
 }
 
-// Starts the program with the embedding switch, detached from this process (it outlives
-// the client and is never its zombie). False when it could not be started.
-bool Inicia(const std::string& Programa) {
-    if (::access(Programa.c_str(), X_OK) != 0)
+// Starts the command with the embedding switch, detached from this process (it outlives
+// the client and is never its zombie), on /dev/null and the log file: a server that kept the
+// client's output would hold a pipe the client's caller reads to its end ("X=$(client)").
+// False when it could not be started.
+bool Inicia(const std::vector<std::string>& Palavras, const std::string& Log) {
+    if (Palavras.empty() || ::access(Palavras[0].c_str(), X_OK) != 0)
         return false;
+    std::vector<std::string> Args = Palavras;
+    Args.push_back("-Embedding");
+    std::vector<char*> Argv;
+    for (std::string& A : Args)
+        Argv.push_back(A.data());
+    Argv.push_back(nullptr);
     int Canal[2];
     if (::pipe2(Canal, O_CLOEXEC) != 0)
         return false;
@@ -62,12 +72,19 @@ bool Inicia(const std::string& Programa) {
         ::setsid();
         if (::fork() != 0)
             ::_exit(0);
-        const int Nulo = ::open("/dev/null", O_RDONLY);
+        const int Nulo = ::open("/dev/null", O_RDWR);
+        int Saida = ::open(Log.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_NOFOLLOW, 0600);
+        if (Saida < 0)
+            Saida = Nulo;
         if (Nulo >= 0)
             ::dup2(Nulo, 0);
-        char Switch[] = "-Embedding";
-        char* Args[] = {const_cast<char*>(Programa.c_str()), Switch, nullptr};
-        ::execv(Programa.c_str(), Args);
+        if (Saida >= 0) {
+            ::dup2(Saida, 1);
+            ::dup2(Saida, 2);
+        }
+        // Nothing else of the client goes with it (a pipe its caller reads, a socket).
+        ::close_range(3, ~0u, CLOSE_RANGE_CLOEXEC);
+        ::execv(Argv[0], Argv.data());
         const int E = errno;
         [[maybe_unused]] const ssize_t W = ::write(Canal[1], &E, sizeof E);
         ::_exit(127);
@@ -82,6 +99,57 @@ bool Inicia(const std::string& Programa) {
 }
 
 } // namespace
+
+std::string ComandoDoServidor(const std::vector<std::string>& Palavras) {
+    std::string Texto;
+    for (const std::string& P : Palavras) {
+        if (!Texto.empty())
+            Texto += ' ';
+        Texto += '"';
+        for (const char C : P) {
+            if (C == '"' || C == '\\')
+                Texto += '\\';
+            Texto += C;
+        }
+        Texto += '"';
+    }
+    return Texto;
+}
+
+std::vector<std::string> PalavrasDoComando(const std::string& Comando) {
+    if (Comando.empty())
+        return {};
+    struct stat St {};
+    if (Comando[0] == '/' && ::stat(Comando.c_str(), &St) == 0 && S_ISREG(St.st_mode))
+        return {Comando};
+    std::vector<std::string> Palavras;
+    std::string Palavra;
+    bool Dentro = false, Tem = false;
+    for (std::size_t I = 0; I < Comando.size(); ++I) {
+        const char C = Comando[I];
+        if (Dentro && C == '\\' && I + 1 < Comando.size()) {
+            Palavra += Comando[++I];
+        } else if (C == '"') {
+            Dentro = !Dentro;
+            Tem = true;
+        } else if (C == ' ' && !Dentro) {
+            if (Tem)
+                Palavras.push_back(std::move(Palavra));
+            Palavra.clear();
+            Tem = false;
+        } else {
+            Palavra += C;
+            Tem = true;
+        }
+    }
+    if (Dentro)
+        return {};
+    if (Tem)
+        Palavras.push_back(std::move(Palavra));
+    return Palavras;
+}
+
+std::string RegistroDoServidor(const std::string& Endpoint) { return Endpoint + ".log"; }
 
 HRESULT ClasseDe(const AnsiString& Nome, CLSID& Classe) {
     if (StringToGUID(Nome, Classe))
@@ -109,8 +177,9 @@ std::shared_ptr<TConexao> ConexaoDoServidor(const CLSID& Classe, HRESULT& Hr, co
         Hr = S_OK;
         return Guardada;
     }
-    const AnsiString Programa = LeChave("CLSID\\" + GUIDToString(Classe) + "\\LocalServer32");
-    if (Programa.empty()) {
+    const std::vector<std::string> Comando =
+        PalavrasDoComando(LeChave("CLSID\\" + GUIDToString(Classe) + "\\LocalServer32"));
+    if (Comando.empty()) {
         Hr = REGDB_E_CLASSNOTREG;
         return nullptr;
     }
@@ -125,7 +194,7 @@ std::shared_ptr<TConexao> ConexaoDoServidor(const CLSID& Classe, HRESULT& Hr, co
     }
     // Another client may have started it while this one waited for the lock.
     Guardada = Ipc::ConectaCliente(Endpoint);
-    if (!Guardada && Inicia(Programa)) {
+    if (!Guardada && Inicia(Comando, RegistroDoServidor(Endpoint))) {
         const auto Fim = std::chrono::steady_clock::now() + std::chrono::milliseconds(Opcoes.EsperaMs);
         while (!(Guardada = Ipc::ConectaCliente(Endpoint)) && std::chrono::steady_clock::now() < Fim)
             std::this_thread::sleep_for(std::chrono::milliseconds(20));

@@ -1,17 +1,20 @@
 // Activation of a class served by a local server, as a client names it (ProgID or braced
-// class identifier). The registry store gives the class and the program that serves it
-// (HKEY_CLASSES_ROOT\<ProgID>\Clsid, CLSID\{...}\LocalServer32). The client connects to the
-// running server's endpoint; when nobody listens it takes the class's lock file in the
-// session folder (so two clients never start two servers), tries again, and else starts the
-// program with "-Embedding" and waits, at most EsperaMs, for its endpoint. A process keeps
-// one connection per server; each object created on it is the server's object for this
-// client.
+// class identifier). The registry store gives the class and the command that serves it
+// (HKEY_CLASSES_ROOT\<ProgID>\Clsid, CLSID\{...}\LocalServer32: the program and its
+// arguments). The client connects to the running server's endpoint; when nobody listens it
+// takes the class's lock file in the session folder (so two clients never start two
+// servers), tries again, and else starts the command with "-Embedding" added, detached, its
+// input /dev/null and its output and errors appended to the endpoint's log file, and waits,
+// at most EsperaMs, for its endpoint. A process keeps one connection per server; each object
+// created on it is the server's object for this client.
 #pragma once
 
 #include "platform/ipc/Conexao.h"
 #include "platform/rtl/AnsiString.h"
 
 #include <memory>
+#include <string>
+#include <vector>
 
 constexpr HRESULT CO_E_CLASSSTRING = HResult(0x800401F3);
 
@@ -20,6 +23,17 @@ struct TOpcoesAtivacao {
     int TravaMs = 15000;    // for another client's start to end
     bool Inicia = true;     // start the program when nobody listens
 };
+
+// The text LocalServer32 holds for a program and its arguments: every word in double quotes
+// (a quote or backslash inside escaped with a backslash), separated by spaces.
+std::string ComandoDoServidor(const std::vector<std::string>& Palavras);
+// Its words again. A text that as a whole names an executable file is that program alone (a
+// bare path, as LocalServer32 held it before it held commands). Empty for an empty text or
+// an unterminated quote.
+std::vector<std::string> PalavrasDoComando(const std::string& Comando);
+// Where a server started by activation writes its output and errors: the endpoint's path
+// with ".log".
+std::string RegistroDoServidor(const std::string& Endpoint);
 
 // The class a ProgID or braced identifier names (CO_E_CLASSSTRING when none).
 HRESULT ClasseDe(const AnsiString& ProgIdOuClasse, CLSID& Classe);

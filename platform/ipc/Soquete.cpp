@@ -28,7 +28,24 @@ bool Endereco(const std::string& Caminho, sockaddr_un& A) {
 
 } // namespace
 
-std::string EndpointDe(const CLSID& Classe) { return SessionFolder() + "/" + GUIDToString(Classe); }
+std::string PastaCurta(const std::string& Base) {
+    const std::string Pasta = Base + "/zent-" + std::to_string(::getuid());
+    if (::mkdir(Pasta.c_str(), 0700) == 0)
+        ::chmod(Pasta.c_str(), 0700); // whatever the umask took away
+    else if (errno != EEXIST)
+        throw Exception("The endpoint folder " + Pasta + " cannot be made: " + std::strerror(errno));
+    if (const std::string Motivo = CheckPrivateFolder(Pasta); !Motivo.empty())
+        throw Exception("The endpoint folder " + Pasta + " " + Motivo);
+    return Pasta;
+}
+
+std::string EndpointDe(const CLSID& Classe) {
+    const std::string Nome = "/" + std::string(GUIDToString(Classe));
+    std::string Caminho = SessionFolder() + Nome;
+    if (Caminho.size() >= sizeof(sockaddr_un::sun_path))
+        Caminho = PastaCurta() + Nome;
+    return Caminho;
+}
 
 int Conecta(const std::string& Caminho) {
     sockaddr_un A;

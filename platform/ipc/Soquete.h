@@ -9,8 +9,13 @@
 
 namespace Ipc {
 
-// The endpoint of a class in the session folder (raises Exception when the folder is unsafe).
+// The endpoint of a class in the session folder; when that path would not fit a socket's
+// address (108 bytes), in PastaCurta. Raises Exception when the folder is unsafe.
 std::string EndpointDe(const CLSID& Classe);
+// The short private folder of the user, <Base>/zent-<uid>: made with mode 0700 when missing,
+// refused (Exception) as the session folder is when it is not a real folder of this user
+// with that mode.
+std::string PastaCurta(const std::string& Base = "/tmp");
 // A listening socket on Caminho; -1 when a live server already listens there (a stale
 // socket file is replaced). Raises Exception on other failures.
 int Escuta(const std::string& Caminho);

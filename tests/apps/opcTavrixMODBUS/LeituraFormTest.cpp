@@ -260,26 +260,29 @@ protected:
 
 TEST_F(ModbusFormTest, ADevicesValuesReachTheTableAndItsLossShowsAsAnError) {
     Driver(ZENT_MODBUS_DRIVER);
+    // A value is two registers of a block, their bytes in reply order, first byte least
+    // significant: registers 5 and 6 as 0x0000 and 0x2041 are 10.0f (0x41200000), registers 7
+    // and 8 as 0x0000 and 0x4842 are 50.0f.
+    std::ofstream(Valores) << "5 0\n6 8257\n7 0\n8 18498\n";
     Cria();
     ASSERT_TRUE(ShowAndActivate(*Form));
     Form->CSeletivo->SetChecked(false);
     Form->CErroLogo1->SetChecked(true);
-    Item(1, "5 - Double", "5", "2", "MB", "1:19200,E,8,1");
-    Item(2, "2 - Integer", "6", "2", "MB", "1:19200,E,8,1");
+    Item(1, "5 - Double", "601", "2", "MODBUS", "1:19200,E,8,1"); // the block from register 5, its first value
+    Item(2, "2 - Integer", "801", "2", "MODBUS", "1:19200,E,8,1");
     // A folder last: no driver reads it, so it must not hide the others' failure.
     Item(3, "8 - String", "", "", "VAR", "1:19200,E,8,1");
     Form->CalculaN();
     ClicaLeitura(); // off
     ClicaLeitura(); // on
     ASSERT_EQ(Form->Leitura().Threads(), 1);
-    // The slave's input register k holds 0x4100 + k.
-    ASSERT_TRUE(PumpUntil([&] { return Cel(colValor, 1) == "16645" && Cel(colValor, 2) == "16646"; }, 60s))
+    ASSERT_TRUE(PumpUntil([&] { return Cel(colValor, 1) == "10" && Cel(colValor, 2) == "50"; }, 60s))
         << Cel(colValor, 1) << " " << Cel(colValor, 2);
     EXPECT_FALSE(Form->ErroLeitura);
 
-    std::ofstream(Valores) << "5 1234\n";
-    ASSERT_TRUE(PumpUntil([&] { return Cel(colValor, 1) == "1234"; }, 60s)) << Cel(colValor, 1);
-    EXPECT_EQ(Cel(colValor, 2), "16646");
+    std::ofstream(Valores) << "6 41025\n"; // 0xA041: 20.0f
+    ASSERT_TRUE(PumpUntil([&] { return Cel(colValor, 1) == "20"; }, 60s)) << Cel(colValor, 1);
+    EXPECT_EQ(Cel(colValor, 2), "50");
 
     Termina(Slave); // the device goes away
     ASSERT_TRUE(PumpUntil([&] { return Cel(colValor, 2) == "-32768"; }, 60s)) << Cel(colValor, 2);

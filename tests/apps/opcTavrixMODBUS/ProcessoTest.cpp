@@ -13,9 +13,11 @@
 
 #include <chrono>
 #include <csignal>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <poll.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <thread>
@@ -313,8 +315,10 @@ TEST_F(ProcessoServidor, ADevicesRegisterReachesAClientInAnotherProcess) {
     Slave = Spawn({ZENT_MODBUS_SLAVE, B, "2", Valores});
     ::setenv("ZENT_COM1", A.c_str(), 1);
     std::filesystem::copy_file(ZENT_MODBUS_DRIVER, std::filesystem::path(ProgramFolder()) / "quarvel.dll");
+    // Registers 5 and 6 as 0x0000 and 0x2041: 10.0f, the value "Parâmetro" 601 names.
+    std::ofstream(Valores) << "5 0\n6 8257\n";
     // The reading takes the rows before the last one with a driver: a folder row ends the table.
-    Grava("t.ols", "REG\t5 - Double\t0\t5\t2\t\t\tMB\t1:19200,E,8,1\t\r\n"
+    Grava("t.ols", "REG\t5 - Double\t0\t601\t2\t\t\tMODBUS\t1:19200,E,8,1\t\r\n"
                    "PASTA\t8 - String\t\t\t\t\t\tVAR\t1:19200,E,8,1\t\r\n");
     Grava("TavrixServidorOPC.ini", "[OPC Servidor]\r\nArquivo=t.ols\r\nLendo=1\r\nSeletivo=0\r\n");
     auto C = Inicia();
@@ -323,10 +327,213 @@ TEST_F(ProcessoServidor, ADevicesRegisterReachesAClientInAnotherProcess) {
     ASSERT_EQ(C->CriaObjeto(CLSID_DA2, IOPCServer::IID_, S.PutVoid()), S_OK);
     auto Sink = MakeCom<TSink>();
     auto G = Assina(*S, {u"REG"}, *Sink);
-    // The slave's input register k holds 0x4100 + k.
-    ASSERT_TRUE(Espera(*C, [&] { return Sink->Valores[1] == "16645"; })) << Sink->Valores[1];
-    std::ofstream(Valores) << "5 1234\n";
-    EXPECT_TRUE(Espera(*C, [&] { return Sink->Valores[1] == "1234"; })) << Sink->Valores[1];
+    ASSERT_TRUE(Espera(*C, [&] { return Sink->Valores[1] == "10"; })) << Sink->Valores[1];
+    std::ofstream(Valores) << "6 41025\n"; // 0xA041: 20.0f
+    EXPECT_TRUE(Espera(*C, [&] { return Sink->Valores[1] == "20"; })) << Sink->Valores[1];
+}
+
+// The client run as a shell runs it in "X=$(opcclient ...)": its output and errors a pipe read
+// to its end, with an environment without ZENT_HOME (another program folder than the one that
+// registered the server). The pipe's own descriptor stays open in the client too, as a
+// careless caller leaves it. Fim false when the pipe never ended.
+struct TSaida {
+    std::string Texto;
+    bool Fim = false;
+    int Codigo = -1;
+};
+TSaida RodaComoSubshell(const std::vector<std::string>& Args) {
+    std::vector<std::string> Ambiente;
+    for (char** E = environ; *E; ++E)
+        if (std::string(*E).rfind("ZENT_HOME=", 0) != 0)
+            Ambiente.push_back(*E);
+    std::vector<char*> Envp;
+    for (auto& E : Ambiente)
+        Envp.push_back(E.data());
+    Envp.push_back(nullptr);
+    std::vector<std::string> Todos = {ZENT_OPCCLIENT};
+    Todos.insert(Todos.end(), Args.begin(), Args.end());
+    std::vector<char*> Argv;
+    for (auto& A : Todos)
+        Argv.push_back(A.data());
+    Argv.push_back(nullptr);
+    int Canal[2];
+    TSaida S;
+    if (::pipe(Canal) != 0)
+        return S;
+    posix_spawn_file_actions_t Acoes;
+    posix_spawn_file_actions_init(&Acoes);
+    posix_spawn_file_actions_adddup2(&Acoes, Canal[1], 1);
+    posix_spawn_file_actions_adddup2(&Acoes, Canal[1], 2);
+    posix_spawn_file_actions_addclose(&Acoes, Canal[0]);
+    pid_t Pid = -1;
+    const int Erro = ::posix_spawn(&Pid, Argv[0], &Acoes, nullptr, Argv.data(), Envp.data());
+    posix_spawn_file_actions_destroy(&Acoes);
+    ::close(Canal[1]);
+    if (Erro == 0) {
+        const auto Limite = std::chrono::steady_clock::now() + 60s;
+        while (!S.Fim && std::chrono::steady_clock::now() < Limite) {
+            pollfd P{Canal[0], POLLIN, 0};
+            if (::poll(&P, 1, 100) <= 0)
+                continue;
+            char B[512];
+            const ssize_t N = ::read(Canal[0], B, sizeof B);
+            if (N <= 0)
+                S.Fim = true;
+            else
+                S.Texto.append(B, static_cast<std::size_t>(N));
+        }
+        int Status = 0;
+        ::waitpid(Pid, &Status, 0);
+        S.Codigo = WIFEXITED(Status) ? WEXITSTATUS(Status) : -1;
+    }
+    ::close(Canal[0]);
+    return S;
+}
+
+// A client that starts the server: the server runs the registering copy's command (its
+// folder, so its table), and lets go of the client's output, so the shell gets it. Texts
+// written to a text item come back as sent.
+TEST_F(ProcessoServidor, AServerAClientStartsHasTheRegisteringCopysFolderAndNotTheClientsOutput) {
+    Grava("t.ols", "OPERADOR\t8 - String\tx\t\t\t\t\tVAR\t1:9600,N,8,1\t\r\n"
+                   "TEMP\t5 - Double\t0\t\t\t\t\tVAR\t1:9600,N,8,1\t\r\n");
+    Grava("TavrixServidorOPC.ini", "[OPC Servidor]\r\nArquivo=t.ols\r\nLendo=0\r\n");
+    ASSERT_EQ(std::system(("'" + std::string(ZENT_OPC_PROGRAM) + "' /regserver").c_str()), 0);
+    const TSaida Itens = RodaComoSubshell({"itens"});
+    EXPECT_TRUE(Itens.Fim) << "the started server holds the client's output";
+    EXPECT_EQ(Itens.Texto, "OPERADOR\nTEMP\n") << "the registering copy's table";
+    EXPECT_EQ(Itens.Codigo, 0);
+    struct TCase {
+        const char* Escrito;
+        const char* Lido;
+    } Cases[] = {
+        {"OPERADOR=turno B", "OPERADOR=turno B\tqualidade 192\t"},
+        {"OPERADOR=007", "OPERADOR=007\tqualidade 192\t"},
+        {"OPERADOR=1,5", "OPERADOR=1,5\tqualidade 192\t"},
+    };
+    for (const TCase& K : Cases) {
+        SCOPED_TRACE(K.Escrito);
+        const TSaida E = RodaComoSubshell({"escreve", K.Escrito});
+        EXPECT_EQ(E.Texto, "OPERADOR: escrito\n");
+        EXPECT_EQ(E.Codigo, 0);
+        const TSaida L = RodaComoSubshell({"le", "OPERADOR"});
+        EXPECT_NE(L.Texto.find(K.Lido), std::string::npos) << L.Texto;
+    }
+    EXPECT_EQ(RodaComoSubshell({"escreve", "TEMP=turno B"}).Codigo, 1) << "no number for a number item";
+    HRESULT Hr;
+    const auto C = ConexaoDoServidor(CLSID_DA2, Hr);
+    ASSERT_TRUE(C);
+    ::kill(C->Par(), SIGTERM);
+    EXPECT_TRUE(Espera(*C, [&] { return !C->Ligada(); }));
+}
+
+// A copy started for a client that cannot serve it (another copy serves the endpoint) says
+// so on its errors and ends, rather than running on where nobody sees it.
+TEST_F(ProcessoServidor, ACopyStartedForAClientThatCannotServeEnds) {
+    Grava("TavrixServidorOPC.ini", "[OPC Servidor]\r\nLendo=0\r\n");
+    auto C = Inicia();
+    ASSERT_TRUE(C);
+    const pid_t Primeiro = Programa;
+    Programa = Spawn({ZENT_OPC_PROGRAM, "-Embedding"});
+    int Status = 0;
+    ASSERT_TRUE(Terminou(Status)) << "it ran on";
+    EXPECT_TRUE(WIFEXITED(Status) && WEXITSTATUS(Status) == 1);
+    Programa = Primeiro;
+}
+
+// SIGTERM ends the program whatever box it shows: here the warning of a damaged table, shown
+// while the main form is still being made.
+TEST_F(ProcessoServidor, TheEndOfTheSessionEndsTheProgramWhateverBoxIsOpen) {
+    Grava("ruim.ols", std::string("A\t5 - Double\0\t\r\n", 16));
+    Grava("TavrixServidorOPC.ini", "[OPC Servidor]\r\nArquivo=ruim.ols\r\nLendo=0\r\n");
+    Programa = Spawn({ZENT_OPC_PROGRAM});
+    ASSERT_GT(Programa, 0);
+    // The box is up once the program has settled on it: its endpoint is not there yet, the
+    // form being unfinished; wait for the process to sleep in the box's loop.
+    const std::string Estado = "/proc/" + std::to_string(Programa) + "/stat";
+    const auto Limite = std::chrono::steady_clock::now() + 60s;
+    bool Parado = false;
+    while (!Parado && std::chrono::steady_clock::now() < Limite) {
+        std::ifstream In(Estado);
+        std::string Pid, Nome, S;
+        In >> Pid >> Nome >> S;
+        std::this_thread::sleep_for(50ms);
+        std::ifstream Outra(Estado);
+        std::string P2, N2, S2;
+        Outra >> P2 >> N2 >> S2;
+        Parado = S == "S" && S2 == "S";
+    }
+    ::kill(Programa, SIGTERM);
+    int Status = 0;
+    EXPECT_TRUE(Terminou(Status)) << "a box held it";
+}
+
+// A new server is unknown to the clients until it is registered: the client says how.
+TEST_F(ProcessoServidor, TheClientSaysHowToRegisterAnUnknownServer) {
+    ASSERT_EQ(std::system(("'" + std::string(ZENT_OPC_PROGRAM) + "' /unregserver").c_str()), 0);
+    int Codigo = -1;
+    const std::string Saida = Roda("itens", Codigo);
+    EXPECT_EQ(Codigo, 3);
+    EXPECT_EQ(Saida.find("opcclient: servidor desconhecido: ZENT.Tavrix.3\n"), 0u) << Saida;
+    EXPECT_NE(Saida.find("\"opcTavrixMODBUS /regserver\""), std::string::npos) << Saida;
+    EXPECT_NE(Saida.find("Registrar Servidor OPC"), std::string::npos) << Saida;
+}
+
+// What a new user runs: the sample folder as it ships, the driver built beside the program, a
+// libmodbus slave on a socat pair as COM1. The sample table's MODBUS rows are read through
+// the driver: "Parâmetro" 301 of node 2 is the first value of the block from register 2.
+TEST_F(ProcessoServidor, TheSampleTableReadsItsModbusRowsThroughTheShippedDriver) {
+    const std::filesystem::path Driver = std::filesystem::path(ZENT_OPC_PROGRAM).parent_path() / "quarvel.dll";
+    ASSERT_TRUE(std::filesystem::exists(Driver)) << "the driver is built beside the program";
+    std::filesystem::copy(ZENT_SAMPLES, ProgramFolder(),
+                          std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
+    std::filesystem::copy_file(Driver, std::filesystem::path(ProgramFolder()) / "quarvel.dll",
+                               std::filesystem::copy_options::overwrite_existing);
+    const auto Home = ZentTest::TestHome();
+    const std::string A = (Home / "ttyA").string(), B = (Home / "ttyB").string(), Valores = (Home / "valores").string();
+    // Registers 2 and 3 as 0x0000 and 0xAC41: 21.5f (0x41AC0000).
+    std::ofstream(Valores) << "2 0\n3 44097\n";
+    Socat = Spawn({"socat", "pty,raw,echo=0,link=" + A, "pty,raw,echo=0,link=" + B});
+    const auto Limite = std::chrono::steady_clock::now() + 30s;
+    while (!(std::filesystem::exists(A) && std::filesystem::exists(B)) && std::chrono::steady_clock::now() < Limite)
+        std::this_thread::sleep_for(20ms);
+    ASSERT_TRUE(std::filesystem::exists(B)) << "socat made no pair";
+    Slave = Spawn({ZENT_MODBUS_SLAVE, B, "2", Valores});
+    ::setenv("ZENT_COM1", A.c_str(), 1);
+    auto C = Inicia();
+    ASSERT_TRUE(C);
+    TComPtr<IOPCServer> S;
+    ASSERT_EQ(C->CriaObjeto(CLSID_DA2, IOPCServer::IID_, S.PutVoid()), S_OK);
+    auto Sink = MakeCom<TSink>();
+    auto G = Assina(*S, {u"TANQUE1.NIVEL"}, *Sink);
+    ASSERT_TRUE(Espera(*C, [&] { return Sink->Valores[1] == "21.5"; })) << Sink->Valores[1];
+    std::ofstream(Valores) << "3 46145\n"; // 0xB441: 22.5f
+    EXPECT_TRUE(Espera(*C, [&] { return Sink->Valores[1] == "22.5"; })) << Sink->Valores[1];
+}
+
+// A copy a client starts shows no box nobody would see: the warning of a damaged table goes to
+// its errors, and it goes on to serve its clients.
+TEST_F(ProcessoServidor, ACopyStartedForAClientWritesItsWarningsInsteadOfShowingThem) {
+    Grava("ruim.ols", std::string("A\t5 - Double\0\t\r\n", 16));
+    Grava("TavrixServidorOPC.ini", "[OPC Servidor]\r\nArquivo=ruim.ols\r\nLendo=0\r\n");
+    const std::string Erros = (ZentTest::TestHome() / "erros.txt").string();
+    posix_spawn_file_actions_t Acoes;
+    posix_spawn_file_actions_init(&Acoes);
+    posix_spawn_file_actions_addopen(&Acoes, 2, Erros.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    std::string P = ZENT_OPC_PROGRAM, E = "-Embedding";
+    char* Argv[] = {P.data(), E.data(), nullptr};
+    ASSERT_EQ(::posix_spawn(&Programa, Argv[0], &Acoes, nullptr, Argv, environ), 0);
+    posix_spawn_file_actions_destroy(&Acoes);
+    const auto Fim = std::chrono::steady_clock::now() + 60s;
+    TOpcoesAtivacao SemIniciar;
+    SemIniciar.Inicia = false;
+    std::shared_ptr<TConexao> C;
+    HRESULT Hr = E_FAIL;
+    while (!(C = ConexaoDoServidor(CLSID_DA2, Hr, SemIniciar)) && std::chrono::steady_clock::now() < Fim)
+        std::this_thread::sleep_for(20ms);
+    ASSERT_TRUE(C) << "a box held the copy before it served";
+    std::ifstream In(Erros);
+    const std::string Texto{std::istreambuf_iterator<char>(In), std::istreambuf_iterator<char>()};
+    EXPECT_NE(Texto.find("opcTavrixMODBUS: AVISO: "), std::string::npos) << Texto;
 }
 
 } // namespace

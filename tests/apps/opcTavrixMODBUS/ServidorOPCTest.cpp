@@ -307,6 +307,9 @@ TEST(LinhaDeComando, TheSwitchesInEitherForm) {
         {{"p", "-Embedding"}, false, false, true},
         {{"p", "/embedding", "arquivo"}, false, false, true},
         {{"p", "regserver"}, false, false, false},
+        {{"p", "-pasta", "/a b/", "-Embedding"}, false, false, true},
+        {{"p", "/PASTA", "/x/"}, false, false, false},
+        {{"p", "-pasta"}, false, false, false},
     };
     for (const auto& C : Casos) {
         std::vector<char*> Argv;
@@ -317,6 +320,21 @@ TEST(LinhaDeComando, TheSwitchesInEitherForm) {
         EXPECT_EQ(L.Desregistra, C.Desregistra) << C.Args.back();
         EXPECT_EQ(L.Embedding, C.Embedding) << C.Args.back();
     }
+    struct {
+        std::vector<const char*> Args;
+        const char* Pasta;
+    } const Pastas[] = {
+        {{"p", "-pasta", "/a b/", "-Embedding"}, "/a b/"},
+        {{"p", "/PASTA", "/x/"}, "/x/"},
+        {{"p", "-pasta"}, ""}, // no folder follows
+        {{"p", "/embedding"}, ""},
+    };
+    for (const auto& C : Pastas) {
+        std::vector<char*> Argv;
+        for (const char* A : C.Args)
+            Argv.push_back(const_cast<char*>(A));
+        EXPECT_EQ(LeLinhaDeComando(static_cast<int>(Argv.size()), Argv.data()).Pasta, C.Pasta) << C.Args.back();
+    }
 }
 
 TEST(LinhaDeComando, TheProgramRegistersAndUnregistersItself) {
@@ -325,7 +343,9 @@ TEST(LinhaDeComando, TheProgramRegistersAndUnregistersItself) {
     TRegistry Reg;
     Reg.SetRootKey(HKEY_CLASSES_ROOT);
     ASSERT_TRUE(Reg.OpenKeyReadOnly("\\CLSID\\" + GUIDToString(CLSID_DA2) + "\\LocalServer32"));
-    EXPECT_EQ(Reg.ReadString(""), Programa) << "the program's own path";
+    // The command that starts this copy again: its program and its program folder.
+    const std::string Pasta = std::getenv("ZENT_HOME");
+    EXPECT_EQ(Reg.ReadString(""), "\"" + Programa + "\" \"-pasta\" \"" + Pasta + (Pasta.back() == '/' ? "" : "/") + "\"");
     Reg.CloseKey();
     ASSERT_EQ(std::system(("QT_QPA_PLATFORM=offscreen '" + Programa + "' /unregserver").c_str()), 0);
     EXPECT_FALSE(Reg.KeyExists("\\CLSID\\" + GUIDToString(CLSID_DA2)));

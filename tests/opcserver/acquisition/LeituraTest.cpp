@@ -226,6 +226,57 @@ TEST_F(LeituraTest, WritesDuringReadsNeverMeetThemInACopy) {
     EXPECT_FALSE(Sobreposicao());
 }
 
+// A client's write: a text item ("8 - String") takes the text as sent, a numeric item the
+// number in the suite's format; only rows with a driver (not "VAR") reach the device, and a
+// text that is no number never reaches it nor a numeric cell.
+TEST_F(LeituraTest, AWrittenTextIsTheItemsValueAsSent) {
+    struct TCase {
+        const char* Tipo;
+        const char* Driver;
+        const char* Texto;
+        bool Aceito;
+        const char* Celula;      // "Valor" afterwards
+        const char* AoDriver;    // the write call's value text; null: no write call
+    } Cases[] = {
+        {"8 - String", "VAR", "turno B", true, "turno B", nullptr},
+        {"8 - String", "VAR", "007", true, "007", nullptr},
+        {"8 - String", "VAR", "1,5", true, "1,5", nullptr},
+        {"8 - String", "VAR", "", true, "", nullptr},
+        {"8 - String", "DRV", "007", true, "007", "7"},
+        {"8 - String", "DRV", "turno B", false, "antes", nullptr},
+        {"5 - Double", "DRV", "1,5", true, "1.5", "1.5"},
+        {"5 - Double", "VAR", "1,5", true, "1.5", nullptr},
+        {"5 - Double", "VAR", "turno B", false, "antes", nullptr},
+        {"2 - Integer", "VAR", "007", true, "7", nullptr},
+    };
+    constexpr int Casos = static_cast<int>(std::size(Cases));
+    TTabela T;
+    for (int I = 0; I < Casos; ++I) {
+        T.Linha(I + 1, Cases[I].Tipo, AnsiString(std::to_string(100 + I)), "2", Cases[I].Driver, "1:A");
+        T.DefineCelula(TItensLeitura::Valor, I + 1, "antes");
+    }
+    T.Linha(Casos + 1, "0 - Folder", "", "", "VAR", "1:A");
+    TLeitura L(T, Origem);
+    L.IniciaLeitura();
+    ASSERT_TRUE(Espera([&] { return T.Publicacoes >= 1; }));
+    for (int I = 0; I < Casos; ++I) {
+        const TCase& K = Cases[I];
+        SCOPED_TRACE(std::string(K.Tipo) + " " + K.Driver + " \"" + K.Texto + "\"");
+        EXPECT_EQ(L.EscreveItem(I + 1, K.Texto), K.Aceito);
+        EXPECT_EQ(T.Celula(TItensLeitura::Valor, I + 1), K.Celula);
+        std::vector<std::string> Valores;
+        for (const auto& C : Chamadas())
+            if (C.size() > 10 && C[2] == "2" && C[10] == std::to_string(100 + I))
+                Valores.push_back(C[9]);
+        if (K.AoDriver) {
+            EXPECT_EQ(Valores, std::vector<std::string>{K.AoDriver});
+        } else {
+            EXPECT_TRUE(Valores.empty()) << "the device is not written";
+        }
+    }
+    L.ParaLeitura();
+}
+
 TEST_F(LeituraTest, AWriteFailsRatherThanEnterABusyCopy) {
     std::ofstream(Script) << "11 0 5 3000\n";
     TTabela T;

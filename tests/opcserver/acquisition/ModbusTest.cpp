@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <functional>
 #include <mutex>
+#include <random>
 #include <thread>
 #include <vector>
 
@@ -167,7 +168,11 @@ protected:
     struct TPedaco {
         int AntesMs;
         TBytes Bytes;
+        // A slave that answers within a bound: the chunk is dropped when, after its pause,
+        // more than this has passed since the request was read (0: no bound).
+        int AteMs = 0;
     };
+    using TRelogio = std::chrono::steady_clock;
     void SetUp() override {
         int SlaveFd = -1;
         char Name[128] = {};
@@ -194,6 +199,7 @@ protected:
             if (N <= 0)
                 continue;
             Pending.insert(Pending.end(), Buf, Buf + N);
+            const TRelogio::time_point Chegada = TRelogio::now();
             while (Pending.size() >= 8) {
                 const TBytes Request(Pending.begin(), Pending.begin() + 8);
                 Pending.erase(Pending.begin(), Pending.begin() + 8);
@@ -201,14 +207,26 @@ protected:
                 {
                     std::lock_guard G(Lock);
                     Requests.push_back(Request);
+                    Chegadas.push_back(Chegada);
                     if (Answer)
                         Reply = Answer(Request);
                 }
                 for (const TPedaco& C : Reply) {
                     if (C.AntesMs > 0)
                         std::this_thread::sleep_for(std::chrono::milliseconds(C.AntesMs));
+                    const TRelogio::time_point Agora = TRelogio::now();
+                    if (C.AteMs > 0 && Agora - Chegada > std::chrono::milliseconds(C.AteMs))
+                        continue;
+                    {
+                        std::lock_guard G(Lock);
+                        UltimoEnvio = Agora;
+                    }
                     if (::write(Master, C.Bytes.data(), C.Bytes.size()) < 0)
                         break;
+                }
+                {
+                    std::lock_guard G(Lock);
+                    FimDasRespostas.push_back(UltimoEnvio);
                 }
                 ++Answered;
             }
@@ -248,8 +266,39 @@ protected:
             R.push_back(static_cast<std::uint8_t>(0x10 + I));
         return ComCRC(R);
     }
+    // The reply of block Inicio (the request's start) of node Node: its data bytes name the
+    // block, so a reply taken for another request shows.
+    static TBytes DoBloco(std::uint8_t Node, int Inicio) {
+        TBytes R{Node, 0x04, 24};
+        for (int I = 0; I < 24; ++I)
+            R.push_back(static_cast<std::uint8_t>(Inicio * 32 + I));
+        return ComCRC(R);
+    }
+    static int InicioDe(const TBytes& Request) { return (Request[2] << 8) | Request[3]; }
+    // The value LeModbus gives for register 1 of the block DoBloco makes.
+    static double ValorDoBloco(int Inicio) {
+        const auto B = static_cast<std::uint8_t>(Inicio * 32);
+        return Float(B, B + 1, B + 2, B + 3);
+    }
+    // A new pseudo-terminal in place of the old one, whose end the master holds is closed:
+    // the device went away and came back under another name.
+    void RefazTerminal() {
+        Stop = true;
+        Peer.join();
+        ::close(Master);
+        int SlaveFd = -1;
+        char Name[128] = {};
+        ASSERT_EQ(::openpty(&Master, &SlaveFd, Name, nullptr, nullptr), 0);
+        ::close(SlaveFd);
+        SlaveName = Name;
+        DefineDispositivoCom(1, Name);
+        Stop = false;
+        Peer = std::thread([this] { Serve(); });
+    }
     int Master = -1;
     std::string SlaveName;
+    std::vector<TRelogio::time_point> Chegadas, FimDasRespostas;
+    TRelogio::time_point UltimoEnvio{};
     std::thread Peer;
     std::atomic<bool> Stop{false};
     std::atomic<std::size_t> Answered{0};
@@ -312,6 +361,111 @@ TEST_F(ScriptedSlaveTest, StaleBytesArePurgedBeforeTheRequest) {
     ASSERT_EQ(::write(Master, Lixo.data(), Lixo.size()), static_cast<ssize_t>(Lixo.size()));
     ASSERT_TRUE(Waiting(static_cast<int>(Lixo.size()))) << "the old reply waits on the line";
     EXPECT_EQ(M.LeModbus(2, 301), MarcadorSemValor) << "an old reply waiting on the line is not this request's";
+}
+
+// A slow slave: every reply comes 120 to 300 ms after its request, past the master's 100 ms.
+// An RTU reply does not say which block it holds, so a late one taken for the next request
+// would give that request another block's registers with good quality.
+TEST_F(ScriptedSlaveTest, ALateReplyIsNeverTakenForTheNextRequest) {
+    std::mt19937 Sorte(41);
+    std::uniform_int_distribution<int> Atraso(120, 300);
+    Script([&](const TBytes& Request) {
+        return std::vector<TPedaco>{{Atraso(Sorte), DoBloco(Request[0], InicioDe(Request)), 300}};
+    });
+    TConfigModbus C;
+    C.IdadeCache = 0;
+    TMestreModbus M(C);
+    for (int I = 0; I < 20; ++I) {
+        const int Bloco = 2 + I % 2; // "Parâmetro" 301 and 401: starts 2 and 3, alternating
+        SCOPED_TRACE(I);
+        const double V = M.LeModbus(2, (Bloco + 1) * 100 + 1);
+        EXPECT_EQ(V, MarcadorSemValor) << "a reply after the time-out is no answer, least of all to the next request";
+        EXPECT_NE(V, ValorDoBloco(Bloco == 2 ? 3 : 2));
+    }
+    Script([&](const TBytes& Request) { return std::vector<TPedaco>{{0, DoBloco(Request[0], InicioDe(Request))}}; });
+    EXPECT_EQ(M.LeModbus(2, 401), ValorDoBloco(3)) << "and a slave back in time is read at once";
+    EXPECT_EQ(M.LeModbus(2, 301), ValorDoBloco(2));
+}
+
+// Noise after each reply: 1 to 60 bytes, 0 to 30 ms after it, before the slave reads the
+// next request. A read that the noise spoiled must not leave the next read the reply that
+// was meant for it.
+TEST_F(ScriptedSlaveTest, NoiseAfterRepliesNeverGivesAnotherBlocksValue) {
+    std::mt19937 Sorte(7);
+    std::uniform_int_distribution<int> Pausa(0, 30), Tamanho(1, 60), Byte(0, 255);
+    Script([&](const TBytes& Request) {
+        TBytes Lixo(static_cast<std::size_t>(Tamanho(Sorte)));
+        for (auto& B : Lixo)
+            B = static_cast<std::uint8_t>(Byte(Sorte));
+        return std::vector<TPedaco>{{0, DoBloco(Request[0], InicioDe(Request))}, {Pausa(Sorte), Lixo}};
+    });
+    TConfigModbus C;
+    C.IdadeCache = 0;
+    TMestreModbus M(C);
+    int Certas = 0;
+    for (int I = 0; I < 30; ++I) {
+        const int Bloco = 2 + I % 3;
+        SCOPED_TRACE(I);
+        const double V = M.LeModbus(2, (Bloco + 1) * 100 + 1);
+        if (V != MarcadorSemValor) {
+            EXPECT_EQ(V, ValorDoBloco(Bloco)) << "a value with good quality is this block's";
+            ++Certas;
+        }
+    }
+    EXPECT_GT(Certas, 0) << "the replies themselves are good";
+}
+
+// The serial line's rule: 3.5 characters of silence between frames, so the request never
+// follows the last reply closer than that (2.005 ms at 19200,E,8,1).
+TEST_F(ScriptedSlaveTest, EveryRequestKeepsTheLinesSilenceAfterTheLastReply) {
+    Script([&](const TBytes& Request) { return std::vector<TPedaco>{{0, DoBloco(Request[0], InicioDe(Request))}}; });
+    TConfigModbus C;
+    C.IdadeCache = 0;
+    TMestreModbus M(C);
+    for (int I = 0; I < 20; ++I)
+        ASSERT_EQ(M.LeModbus(2, 301 + 100 * (I % 2)), ValorDoBloco(2 + I % 2)) << I;
+    std::lock_guard G(Lock);
+    ASSERT_EQ(Chegadas.size(), 20u);
+    for (std::size_t I = 1; I < Chegadas.size(); ++I)
+        EXPECT_GE(Chegadas[I] - FimDasRespostas[I - 1], std::chrono::microseconds(2005))
+            << "request " << I << " came too soon after the reply before it";
+}
+
+TEST(ModbusSilenceTest, ThreeAndAHalfCharactersOfTheLine) {
+    struct TCase {
+        const char* Linha;
+        long Micros;
+    } Cases[] = {
+        {"19200,E,8,1", 2006},  // 11 bits a character: 3.5 x 11 / 19200 s, rounded up
+        {"9600,N,8,1", 3646},   // 10 bits
+        {"9600,E,8,2", 4375},   // 12 bits
+        {"1200,N,7,1", 26250},  // 9 bits
+        {"38400,E,8,1", 1750},  // above 19200 bit/s: the fixed 1.75 ms
+        {"115200,N,8,1", 1750},
+        {"19200,X,8,1", 2006},  // unreadable: the master's own line
+        {"", 2006},
+    };
+    for (const TCase& K : Cases)
+        EXPECT_EQ(TMestreModbus::SilencioEntreQuadros(K.Linha).count(), K.Micros) << K.Linha;
+}
+
+// The device went away and came back (a pseudo-terminal closed and made again): the read
+// that meets the failure gives the marker, the next one opens the device again and reads,
+// long before the 60-second reset.
+TEST_F(ScriptedSlaveTest, AfterTheDeviceFailedTheNextReadOpensItAgain) {
+    std::uint32_t Agora = 100;
+    auto Previous = SetTickCountSource([&] { return Agora; });
+    Script([&](const TBytes& Request) { return std::vector<TPedaco>{{0, DoBloco(Request[0], InicioDe(Request))}}; });
+    TConfigModbus C;
+    C.IdadeCache = 0;
+    TMestreModbus M(C);
+    EXPECT_EQ(M.LeModbus(2, 301), ValorDoBloco(2));
+    RefazTerminal();
+    EXPECT_EQ(M.LeModbus(2, 301), MarcadorSemValor) << "the old device is gone";
+    Agora += 10;
+    EXPECT_EQ(M.LeModbus(2, 301), ValorDoBloco(2)) << "the next read finds the new one";
+    EXPECT_EQ(M.LeModbus(2, 401), ValorDoBloco(3));
+    SetTickCountSource(std::move(Previous));
 }
 
 TEST_F(ScriptedSlaveTest, CacheAnswersWithinItsAgeAndIsClearedPastAThousandFrames) {

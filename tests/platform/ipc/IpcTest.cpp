@@ -18,10 +18,12 @@
 #include <chrono>
 #include <csignal>
 #include <fcntl.h>
+#include <filesystem>
 #include <fstream>
 #include <poll.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -671,6 +673,133 @@ TEST(AtivacaoIpc, ClientsStartOneServerAndEachGetsItsObject) {
     EXPECT_LT(std::chrono::steady_clock::now() - Antes, 5s);
     EsqueceConexoes();
     ::unsetenv("ZENT_IPC_INICIOS");
+}
+
+TEST(AtivacaoIpc, TheRegisteredCommandSplitsIntoItsWords) {
+    const std::vector<std::string> Palavras = {"/opt/zent 2/opc", "-pasta", "/home/a \"b\"\\c/", ""};
+    const std::string Texto = ComandoDoServidor(Palavras);
+    EXPECT_EQ(Texto, "\"/opt/zent 2/opc\" \"-pasta\" \"/home/a \\\"b\\\"\\\\c/\" \"\"");
+    EXPECT_EQ(PalavrasDoComando(Texto), Palavras);
+    struct TCase {
+        const char* Texto;
+        std::vector<std::string> Palavras;
+    } Cases[] = {
+        {"/bin/sh", {"/bin/sh"}},                      // a bare program, as older registrations held it
+        {"prog  -a   b", {"prog", "-a", "b"}},
+        {"\"a b\"c d", {"a bc", "d"}},
+        {"\"sem fim", {}},                              // an unterminated quote: no command
+        {"", {}},
+        {"   ", {}},
+    };
+    for (const TCase& K : Cases)
+        EXPECT_EQ(PalavrasDoComando(K.Texto), K.Palavras) << K.Texto;
+    const std::string ComEspaco = (ZentTest::TestHome() / "um programa").string();
+    std::ofstream(ComEspaco) << "#!/bin/sh\n";
+    EXPECT_EQ(PalavrasDoComando(ComEspaco), std::vector<std::string>{ComEspaco}) << "a bare path with a space";
+}
+
+// A started server holds nothing of its client: its input is /dev/null, its output and errors
+// go to the endpoint's log, so a caller reading the client's output to its end
+// ("X=$(client)") gets it when the client ends. The registered command's arguments reach it.
+TEST(AtivacaoIpc, TheStartedServerGetsItsCommandAndNoneOfTheClientsFiles) {
+    RegistraTeste();
+    RegistraAjudante(ComandoDoServidor({ZENT_IPC_AJUDANTE, "-pasta", "/um lugar/"}));
+    const std::string Arranque = (ZentTest::TestHome() / "arranque").string();
+    ::unlink(Arranque.c_str());
+    ::setenv("ZENT_IPC_ARRANQUE", Arranque.c_str(), 1);
+    int Canal[2];
+    ASSERT_EQ(::pipe(Canal), 0);
+    const pid_t Filho = ::fork();
+    if (Filho == 0) {
+        ::dup2(Canal[1], 1);
+        ::dup2(Canal[1], 2);
+        ::close(Canal[0]);
+        ::close(Canal[1]);
+        TComPtr<ITeste> T;
+        ::_exit(CoCreateInstanceLocal(CLSID_Teste, ITeste::IID_, T.PutVoid()) == S_OK ? 0 : 1);
+    }
+    ::close(Canal[1]);
+    // The pipe ends when every writer has let go of it: the client, and the server it started.
+    bool Fim = false;
+    const auto Limite = std::chrono::steady_clock::now() + 30s;
+    while (!Fim && std::chrono::steady_clock::now() < Limite) {
+        pollfd P{Canal[0], POLLIN, 0};
+        if (::poll(&P, 1, 100) > 0) {
+            char B[256];
+            Fim = ::read(Canal[0], B, sizeof B) == 0;
+        }
+    }
+    ::close(Canal[0]);
+    int Status = 0;
+    ::waitpid(Filho, &Status, 0);
+    EXPECT_TRUE(WIFEXITED(Status) && WEXITSTATUS(Status) == 0);
+    EXPECT_TRUE(Fim) << "the started server holds the client's output";
+    std::ifstream In(Arranque);
+    std::vector<std::string> Linhas;
+    for (std::string L; std::getline(In, L);)
+        Linhas.push_back(L);
+    ASSERT_EQ(Linhas.size(), 4u);
+    EXPECT_EQ(Linhas[0], "-pasta|/um lugar/|-Embedding");
+    EXPECT_EQ(Linhas[1], "/dev/null");
+    const std::string Log = RegistroDoServidor(Ipc::EndpointDe(CLSID_Teste));
+    EXPECT_EQ(Linhas[2], Log);
+    EXPECT_EQ(Linhas[3], Log);
+    struct stat St {};
+    ASSERT_EQ(::stat(Log.c_str(), &St), 0);
+    EXPECT_EQ(St.st_mode & 0777, 0600u) << "the log is the user's alone";
+    ::unsetenv("ZENT_IPC_ARRANQUE");
+    EsqueceConexoes();
+}
+
+// A session folder whose endpoint path would not fit a socket's address: the endpoint goes
+// to the user's short private folder, and a server and a client meet there.
+TEST(SessaoIpc, AnEndpointTooLongForASocketGoesToTheShortPrivateFolder) {
+    const char* Antes = std::getenv("XDG_RUNTIME_DIR");
+    const std::string Guardado = Antes ? Antes : "";
+    std::string Longo = (ZentTest::TestHome() / "run").string();
+    while (Longo.size() < 120)
+        Longo += "/pasta-longa";
+    std::filesystem::create_directories(Longo);
+    ::setenv("XDG_RUNTIME_DIR", Longo.c_str(), 1);
+    const std::string Endpoint = Ipc::EndpointDe(CLSID_Teste);
+    EXPECT_LT(Endpoint.size(), sizeof(sockaddr_un::sun_path));
+    EXPECT_EQ(Endpoint, Ipc::PastaCurta() + "/" + std::string(GUIDToString(CLSID_Teste)));
+    EXPECT_EQ(CheckPrivateFolder(Ipc::PastaCurta()), "");
+    {
+        RegistraTeste();
+        TServidorIpc S(Endpoint);
+        ASSERT_TRUE(S.Escutando());
+        S.Inicia();
+        std::shared_ptr<TConexao> C;
+        ComCliente([&] { C = Ipc::ConectaCliente(Ipc::EndpointDe(CLSID_Teste)); });
+        EXPECT_TRUE(C) << "the client finds the server in the same place";
+        if (C)
+            C->Desliga();
+        S.Encerra(0);
+    }
+    ::setenv("XDG_RUNTIME_DIR", Guardado.c_str(), 1);
+}
+
+// The short folder is checked as the session folder is.
+TEST(SessaoIpc, TheShortFolderIsRefusedWhenNotPrivate) {
+    char Modelo[] = "/tmp/zt-XXXXXX";
+    ASSERT_NE(::mkdtemp(Modelo), nullptr);
+    const std::string Base = Modelo;
+    const std::string Pasta = Base + "/zent-" + std::to_string(::getuid());
+    EXPECT_EQ(Ipc::PastaCurta(Base), Pasta);
+    struct stat St {};
+    ASSERT_EQ(::lstat(Pasta.c_str(), &St), 0);
+    EXPECT_EQ(St.st_mode & 0777, 0700u);
+    ::chmod(Pasta.c_str(), 0755);
+    EXPECT_THROW(Ipc::PastaCurta(Base), Exception) << "open to others";
+    ::rmdir(Pasta.c_str());
+    ASSERT_EQ(::symlink(Base.c_str(), Pasta.c_str()), 0);
+    EXPECT_THROW(Ipc::PastaCurta(Base), Exception) << "a link";
+    ::unlink(Pasta.c_str());
+    std::ofstream(Pasta) << "x";
+    EXPECT_THROW(Ipc::PastaCurta(Base), Exception) << "a file";
+    ::unlink(Pasta.c_str());
+    ::rmdir(Base.c_str());
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // The tests' local server: serves the test class on its endpoint until its last connection
 // goes (or a minute passes), and appends its process number to the file $ZENT_IPC_INICIOS, so a
-// test can count the starts.
+// test can count the starts. With $ZENT_IPC_ARRANQUE it writes there how it was started: its
+// arguments on one line ("|" between them), then what its input, output and errors are.
 #include "platform/ipc/ServidorIpc.h"
 #include "platform/ipc/Soquete.h"
 #include "platform/rtl/Thread.h"
@@ -9,9 +10,28 @@
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
+#include <string>
 #include <unistd.h>
 
-int main() {
+namespace {
+
+void GravaArranque(const char* Arquivo, int Argc, char** Argv) {
+    std::ofstream Out(Arquivo, std::ios::trunc);
+    for (int I = 1; I < Argc; ++I)
+        Out << (I > 1 ? "|" : "") << Argv[I];
+    Out << "\n";
+    for (int Fd = 0; Fd < 3; ++Fd) {
+        char Alvo[4096] = {};
+        const ssize_t N = ::readlink(("/proc/self/fd/" + std::to_string(Fd)).c_str(), Alvo, sizeof Alvo - 1);
+        Out << (N > 0 ? std::string(Alvo, static_cast<std::size_t>(N)) : std::string("(fechado)")) << "\n";
+    }
+}
+
+} // namespace
+
+int main(int Argc, char** Argv) {
+    if (const char* F = std::getenv("ZENT_IPC_ARRANQUE"))
+        GravaArranque(F, Argc, Argv);
     RegistraTeste();
     TServidorIpc S(Ipc::EndpointDe(CLSID_Teste));
     if (!S.Escutando())
