@@ -312,10 +312,16 @@ void ApagaPartes(TCena3D& Cena) {
     if (!Cena.Partes)
         return;
     TPartesDaCena& P = *Cena.Partes;
-    ApagaNome(Cena, P.Fundo);
-    ApagaNome(Cena, P.Fim);
-    for (TListaDoElemento& E : P.Elementos)
-        ApagaNome(Cena, E.Lista);
+    // The names belong to the context they were made in; one that is gone took them along.
+    if (Cena.View && Cena.View->Context && Cena.View->Context == P.Context) {
+        wglMakeCurrent(Cena.View->DC, Cena.View->Context);
+        for (const std::uint32_t Lista : {P.Fundo, P.Fim})
+            if (Lista != 0)
+                glDeleteLists(Lista, 1);
+        for (const TListaDoElemento& E : P.Elementos)
+            if (E.Lista != 0)
+                glDeleteLists(E.Lista, 1);
+    }
     Cena.Partes.reset();
 }
 
