@@ -1,4 +1,4 @@
-// Desenho3DCena: the scene's display list and the drawing of each element.
+// Desenho3DCena: the scene's display lists and the drawing of each element.
 #include "editor3d/Desenho3DCena.h"
 
 #include "editor3d/Desenho3DSubobjeto.h"
@@ -13,6 +13,7 @@
 #include <GL/gl.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -221,21 +222,21 @@ void DesenhaSelecoes(TCena3D& Cena) {
     }
 }
 
-// The scene, or with SelecaoSeparada all of it but the selected elements and their boxes.
-void CompilaCena(TCena3D& Cena) {
-    TView3D& View = *Cena.View;
+// The background: clear, ground grid of B and the axes.
+void CompilaFundo(int B) {
     glClearColor(0.7f, 0.7f, 0.7f, 1);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    DesenhaGrade(static_cast<int>(std::nearbyint(std::fabs(View.OrthoMax.Y))));
+    DesenhaGrade(B);
     DesenhaEixo(1, 0, 0, -1, 0, 0);
     DesenhaEixo(0, 1, 0, 0, 1, 0);
     DesenhaEixo(0, 0, 1, 0, 0, 1);
-    if (Cena.SelecaoSeparada)
-        DesenhaMarcados(View, Cena, Selecionados(Cena), false);
-    else
-        DesenhaElementos(View, Cena.Elementos, Cena.Modo);
+}
+
+// What follows the elements: the element being inserted with its box, or (without
+// SelecaoSeparada) the selection boxes.
+void CompilaFim(TCena3D& Cena) {
     if (Cena.Inserindo) {
-        DesenhaElemento(View, Cena.Modelo, Cena.Modo);
+        DesenhaElemento(*Cena.View, Cena.Modelo, Cena.Modo);
         DesenhaSelecao(Cena.Modelo);
         return;
     }
@@ -267,7 +268,166 @@ std::uint32_t CompilaLista(TCena3D& Cena, void (*Compila)(TCena3D&)) {
     return Lista;
 }
 
+
+// Deletes list Lista of the scene's context, if any.
+void ApagaNome(TCena3D& Cena, std::uint32_t& Lista) {
+    if (Lista == 0)
+        return;
+    if (Cena.View && Cena.View->Context) {
+        wglMakeCurrent(Cena.View->DC, Cena.View->Context); // the name belongs to the view's context
+        glDeleteLists(Lista, 1);
+    }
+    Lista = 0;
+}
+
 } // namespace
+
+// One element's list and what it was compiled from: the record as drawn (its angles brought
+// into range), the mode, and the bitmap texture slot 7 held before and after it (an element
+// skips the upload of the bitmap the slot holds already, so its list is only right after the
+// same slot state).
+struct TListaDoElemento {
+    std::uint32_t Lista = 0;
+    std::array<unsigned char, TamElemento3D> Registro{};
+    TModoDesenho Modo = TModoDesenho::Editor;
+    const TBitmap* SlotAntes = nullptr;
+    const TBitmap* SlotDepois = nullptr;
+};
+
+struct TPartesDaCena {
+    // Made in this context, with this empty texture and under this count of the texture
+    // cache: otherwise every list is made again.
+    void* Context = nullptr;
+    GLuint Vazia = 0;
+    std::uint64_t Geracao = 0;
+    std::uint32_t Fundo = 0;
+    int Borda = 0; // the ground grid's size the background was compiled with
+    std::uint32_t Fim = 0;
+    std::vector<TListaDoElemento> Elementos;
+};
+
+namespace {
+
+void ApagaPartes(TCena3D& Cena) {
+    if (!Cena.Partes)
+        return;
+    TPartesDaCena& P = *Cena.Partes;
+    // The names belong to the context they were made in; one that is gone took them along.
+    if (Cena.View && Cena.View->Context && Cena.View->Context == P.Context) {
+        wglMakeCurrent(Cena.View->DC, Cena.View->Context);
+        for (const std::uint32_t Lista : {P.Fundo, P.Fim})
+            if (Lista != 0)
+                glDeleteLists(Lista, 1);
+        for (const TListaDoElemento& E : P.Elementos)
+            if (E.Lista != 0)
+                glDeleteLists(E.Lista, 1);
+    }
+    Cena.Partes.reset();
+}
+
+// In the viewer a "#" element draws the sub-object file of its tag's current state: what it
+// shows can change while its record stays as it was.
+bool DependeDeFora(const TElemento3D& E, TModoDesenho Modo) {
+    return Modo == TModoDesenho::Visualizador && E.Nome.Str().starts_with('#');
+}
+
+// Element I's list, compiled again unless its record, mode and the slot before it are those
+// it was compiled with. Slot is the bitmap slot 7 holds before it, and after it on return.
+void ListaDoElemento(TCena3D& Cena, TListaDoElemento& L, int I, const TBitmap*& Slot) {
+    TElemento3D& E = Elemento3D(Cena.Elementos, I);
+    if (L.Lista != 0 && L.Modo == Cena.Modo && L.SlotAntes == Slot &&
+        std::memcmp(L.Registro.data(), &E, TamElemento3D) == 0 && !DependeDeFora(E, Cena.Modo)) {
+        Slot = L.SlotDepois;
+        return;
+    }
+    if (L.Lista == 0)
+        L.Lista = glGenLists(1);
+    glNewList(L.Lista, GL_COMPILE);
+    FCompilandoCena = true;
+    FNoSlot = Slot;
+    try {
+        DesenhaElemento(*Cena.View, E, Cena.Modo);
+    } catch (...) {
+        // As in DesenhaElementos: one bad element is left out, with what it drew before
+        // the failure.
+    }
+    FCompilandoCena = false;
+    glEndList();
+    std::memcpy(L.Registro.data(), &E, TamElemento3D);
+    L.Modo = Cena.Modo;
+    L.SlotAntes = Slot;
+    Slot = L.SlotDepois = FNoSlot;
+}
+
+// The scene's list: the background's, each element's (with SelecaoSeparada the unselected
+// ones'), then the list of what follows them, each compiled again only when it changed. The
+// lists replay the same commands in the same order as one list of the whole scene.
+std::uint32_t CompilaCenaEmPartes(TCena3D& Cena) {
+    TView3D& View = *Cena.View;
+    const GLuint Vazia = TexturaVazia(View);
+    if (Cena.Partes && (Cena.Partes->Context != View.Context || Cena.Partes->Vazia != Vazia ||
+                        Cena.Partes->Geracao != GeracaoDasTexturas()))
+        ApagaPartes(Cena);
+    if (!Cena.Partes) {
+        Cena.Partes = std::make_unique<TPartesDaCena>();
+        Cena.Partes->Context = View.Context;
+        Cena.Partes->Vazia = Vazia;
+        Cena.Partes->Geracao = GeracaoDasTexturas();
+    }
+    TPartesDaCena& P = *Cena.Partes;
+    const int Borda = static_cast<int>(std::nearbyint(std::fabs(View.OrthoMax.Y)));
+    if (P.Fundo == 0 || P.Borda != Borda) {
+        if (P.Fundo == 0)
+            P.Fundo = glGenLists(1);
+        glNewList(P.Fundo, GL_COMPILE);
+        CompilaFundo(Borda);
+        glEndList();
+        P.Borda = Borda;
+    }
+    const int Total = Cena.Elementos.Total;
+    for (std::size_t I = static_cast<std::size_t>(Total); I < P.Elementos.size(); ++I)
+        ApagaNome(Cena, P.Elementos[I].Lista);
+    P.Elementos.resize(static_cast<std::size_t>(Total));
+    const std::vector<bool> Marca =
+        Cena.SelecaoSeparada ? Selecionados(Cena) : std::vector<bool>(static_cast<std::size_t>(Total), false);
+    std::vector<std::uint32_t> Chamadas;
+    Chamadas.reserve(static_cast<std::size_t>(Total) + 2);
+    Chamadas.push_back(P.Fundo);
+    const TBitmap* Slot = nullptr;
+    for (int I = 0; I < Total; ++I) {
+        if (Marca[static_cast<std::size_t>(I)])
+            continue;
+        TListaDoElemento& L = P.Elementos[static_cast<std::size_t>(I)];
+        ListaDoElemento(Cena, L, I, Slot);
+        Chamadas.push_back(L.Lista);
+    }
+    // Small (the boxes of the selection, the element being inserted): compiled every time,
+    // its texture slot following the elements'.
+    if (P.Fim == 0)
+        P.Fim = glGenLists(1);
+    glNewList(P.Fim, GL_COMPILE);
+    FCompilandoCena = true;
+    FNoSlot = Slot;
+    try {
+        CompilaFim(Cena);
+    } catch (...) {
+        // The list is closed and called whatever happened: the scene shows what was
+        // compiled before the failure.
+    }
+    FCompilandoCena = false;
+    glEndList();
+    Chamadas.push_back(P.Fim);
+    const GLuint Lista = glGenLists(1);
+    glNewList(Lista, GL_COMPILE);
+    for (const std::uint32_t Parte : Chamadas)
+        glCallList(Parte);
+    glEndList();
+    return Lista;
+}
+
+} // namespace
+
+TCena3D::~TCena3D() = default;
 
 TCena3D::TCena3D() {
     Elementos.TamElemento = TamElemento3D;
@@ -370,23 +530,10 @@ void DesenhaElementos(TView3D& View, TIMem32& Elementos, TModoDesenho Modo) {
     }
 }
 
-namespace {
-
-void ApagaUma(TCena3D& Cena, std::uint32_t& Lista) {
-    if (Lista == 0)
-        return;
-    if (Cena.View && Cena.View->Context) {
-        wglMakeCurrent(Cena.View->DC, Cena.View->Context); // the name belongs to the view's context
-        glDeleteLists(Lista, 1);
-    }
-    Lista = 0;
-}
-
-} // namespace
-
 void ApagaLista(TCena3D& Cena) {
-    ApagaUma(Cena, Cena.Lista);
-    ApagaUma(Cena, Cena.ListaMovel);
+    ApagaNome(Cena, Cena.Lista);
+    ApagaNome(Cena, Cena.ListaMovel);
+    ApagaPartes(Cena);
 }
 
 void DesenhaCena(TCena3D& Cena) {
@@ -398,10 +545,10 @@ void DesenhaCena(TCena3D& Cena) {
         ViewLookAt(View);
     } else {
         TexturaVazia(View); // made outside the list, where binding it takes effect
-        Cena.Lista = CompilaLista(Cena, CompilaCena);
+        Cena.Lista = CompilaCenaEmPartes(Cena);
     }
     if (!Cena.SelecaoSeparada)
-        ApagaUma(Cena, Cena.ListaMovel);
+        ApagaNome(Cena, Cena.ListaMovel);
     else if (Cena.ListaMovel == 0)
         Cena.ListaMovel = CompilaLista(Cena, CompilaSelecao);
     glCallList(Cena.Lista);
@@ -413,7 +560,8 @@ void DesenhaCena(TCena3D& Cena) {
 }
 
 void ReconstroiCena(TCena3D& Cena) {
-    ApagaLista(Cena);
+    ApagaNome(Cena, Cena.Lista);
+    ApagaNome(Cena, Cena.ListaMovel);
     DesenhaCena(Cena);
 }
 
@@ -422,6 +570,6 @@ void ReconstroiSelecao(TCena3D& Cena) {
         ReconstroiCena(Cena);
         return;
     }
-    ApagaUma(Cena, Cena.ListaMovel);
+    ApagaNome(Cena, Cena.ListaMovel);
     DesenhaCena(Cena);
 }

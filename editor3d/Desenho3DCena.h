@@ -1,4 +1,4 @@
-// Desenho3DCena: the 3D editor's scene compiled into one OpenGL display list (background,
+// Desenho3DCena: the 3D editor's scene compiled into OpenGL display lists (background,
 // ground grid, axes, elements, selection boxes, the element being inserted), and the drawing
 // of one element record with the view's primitives.
 #pragma once
@@ -7,6 +7,7 @@
 #include "foundation/IMem32.h"
 
 #include <cstdint>
+#include <memory>
 
 class TCanvas;
 struct TView3D;
@@ -15,9 +16,15 @@ struct TView3D;
 // sub-objects and "!" names show their Texto on the faces; in the editor both are plain boxes.
 enum class TModoDesenho : std::uint8_t { Editor, Visualizador };
 
+// The compiled parts of the scene, kept between rebuilds (Desenho3DCena.cpp).
+struct TPartesDaCena;
+
 // The editor state the scene drawing reads; the editor form owns it.
 struct TCena3D {
     TCena3D();
+    ~TCena3D();
+    TCena3D(const TCena3D&) = delete;
+    TCena3D& operator=(const TCena3D&) = delete;
 
     TView3D* View = nullptr;
     TIMem32 Elementos; // TElemento3D, element size 289, growth 10
@@ -32,15 +39,20 @@ struct TCena3D {
     // into a list of their own (ListaMovel), so that each step compiles only what it moves.
     bool SelecaoSeparada = false;
     std::uint32_t ListaMovel = 0;
+    // Lista calls a list per element, one for the background and one for the selection
+    // boxes or the element being inserted: a rebuild compiles again only the elements whose
+    // record changed since (and those after one whose texture slot changed with it).
+    std::unique_ptr<TPartesDaCena> Partes;
 };
 
 // Calls the display list after ViewLookAt, or compiles it first when there is none; then
 // swaps the buffers and paints the axis gizmo at (27, AlturaTela - 27). A view without a
 // context draws nothing.
 void DesenhaCena(TCena3D& Cena);
-// Deletes the display lists, if any, and sets them to 0.
+// Deletes the display lists, if any (the elements' too), and sets them to 0.
 void ApagaLista(TCena3D& Cena);
-// The scene content changed: ApagaLista, then DesenhaCena.
+// The scene content changed: the scene's list is made again, then DesenhaCena. The lists of
+// the elements whose records are as they were compiled are called again as they are.
 void ReconstroiCena(TCena3D& Cena);
 // Only the selected elements changed: with SelecaoSeparada and the rest already compiled,
 // their list alone is compiled again; otherwise as ReconstroiCena.

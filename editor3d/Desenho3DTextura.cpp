@@ -188,7 +188,16 @@ TBitmap* CarregaTextura(std::string_view Caminho) {
     return Texturas->Carrega(Caminho);
 }
 
-void LiberaTexturas() { Texturas.reset(); }
+namespace {
+std::uint64_t Geracao = 0;
+} // namespace
+
+void LiberaTexturas() {
+    Texturas.reset();
+    ++Geracao;
+}
+
+std::uint64_t GeracaoDasTexturas() { return Geracao; }
 
 TBitmap* TexturaTexto(std::string_view Texto, TColor Cor, std::string_view CaminhoTextura, double DX, double DY) {
     if (DY == 0)

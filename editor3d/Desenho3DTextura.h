@@ -2,6 +2,8 @@
 // bitmaps, and the one 256 x 256 bitmap on which an element's text or ruler is rendered.
 #pragma once
 
+#include <cstdint>
+
 #include "platform/gfx/Color.h"
 
 #include <string_view>
@@ -19,6 +21,9 @@ TBitmap* CarregaTextura(std::string_view Caminho);
 // Frees the texture cache and all its bitmaps (before opening a file, for a new document and
 // at program end).
 void LiberaTexturas();
+// Counts the LiberaTexturas calls: what was drawn from the cache's bitmaps under an earlier
+// count may show pictures the files no longer hold.
+std::uint64_t GeracaoDasTexturas();
 
 // The 256 x 256 24-bit text bitmap with Texto (or the ruler of an "@escala|..." text) rendered
 // on it in Cor's contrast colour, over Cor or over the texture at CaminhoTextura (already

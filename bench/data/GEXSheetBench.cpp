@@ -1,9 +1,10 @@
-// The spreadsheet grid on the anchor sheet (100,000 rows x 8 columns, made by the anchor's
-// generator): loading the file and painting the first screen, sorting by two columns, and
-// saving, each beside the anchor's way of doing the same work in this run (a
-// QStandardItemModel loaded from the file, std::stable_sort of the rows, one fwrite; the
-// save also beside the same bytes written, flushed to the disk and renamed into place).
-// ZENT_ANCHORS names the anchors' folder (default ../shared/anchors beside the sources).
+// The spreadsheet grid on the benchmark sheet (100,000 rows x 8 columns, made by
+// make-sheet.py beside this file, always the same rows): loading the file and painting the
+// first screen, sorting by two columns, and saving, each beside the anchor's way of doing the
+// same work in this run (a QStandardItemModel loaded from the file, std::stable_sort of the
+// rows, the same bytes written, flushed to the disk and renamed into place). The sort and the
+// save are also measured side by side, alternating, each pair's best thread CPU and wall time
+// kept, with their ratios as counters.
 #include "data/grid/GEX.h"
 
 #include "platform/gfx/Bitmap.h"
@@ -15,9 +16,11 @@
 
 #include <benchmark/benchmark.h>
 
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -29,19 +32,26 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// The sheet, made once per run in the temporary folder and removed at the end.
+struct TSheetFile {
+    std::string Path;
+    TSheetFile() {
+        const fs::path Out = fs::temp_directory_path() / ("zent-grid-sheet-" + std::to_string(::getpid()) + ".txt");
+        const std::string Command = "python3 '" + (fs::path(ZENT_SOURCE_DIR) / "bench" / "data" / "make-sheet.py").string() +
+                                    "' '" + Out.string() + "'";
+        if (std::system(Command.c_str()) == 0)
+            Path = Out.string();
+    }
+    ~TSheetFile() {
+        std::error_code Ignored;
+        if (!Path.empty())
+            fs::remove(Path, Ignored);
+    }
+};
+
 const std::string& SheetFile() {
-    static const std::string File = [] {
-        const char* Env = std::getenv("ZENT_ANCHORS");
-        const fs::path Anchors = Env ? fs::path(Env) : fs::path(ZENT_SOURCE_DIR) / ".." / "shared" / "anchors";
-        const fs::path Out = fs::temp_directory_path() / "zent-grid-anchor.txt";
-        if (!fs::exists(Out)) {
-            const std::string Command = "python3 '" + (Anchors / "grid" / "gen.py").string() + "' '" + Out.string() + "'";
-            if (std::system(Command.c_str()) != 0)
-                return std::string();
-        }
-        return Out.string();
-    }();
-    return File;
+    static const TSheetFile File;
+    return File.Path;
 }
 
 std::unique_ptr<TGEX> LoadedGrid(TForm& Form) {
@@ -56,7 +66,7 @@ std::unique_ptr<TGEX> LoadedGrid(TForm& Form) {
 
 bool HaveSheet(benchmark::State& State) {
     if (SheetFile().empty()) {
-        State.SkipWithError("the anchor sheet could not be made (set ZENT_ANCHORS)");
+        State.SkipWithError("the sheet could not be made (bench/data/make-sheet.py, python3)");
         return false;
     }
     return true;
@@ -103,21 +113,6 @@ void BM_AnchorItemModelLoad(benchmark::State& State) {
 }
 BENCHMARK(BM_AnchorItemModelLoad)->Unit(benchmark::kMillisecond);
 
-void BM_GEXSortTwoColumns(benchmark::State& State) {
-    if (!HaveSheet(State))
-        return;
-    TForm Form(nullptr);
-    auto Grid = LoadedGrid(Form);
-    const AnsiString Original = Grid->plan2string(0, 1, 7, 100'000);
-    for (auto _ : State) {
-        Grid->multiordena({1, 5});
-        State.PauseTiming();
-        Grid->string2plan(Original, 0, 1, 7, 100'000);
-        State.ResumeTiming();
-    }
-}
-BENCHMARK(BM_GEXSortTwoColumns)->Unit(benchmark::kMillisecond);
-
 std::vector<std::vector<std::string>> AnchorRows() {
     QFile F(QString::fromStdString(SheetFile()));
     F.open(QIODevice::ReadOnly);
@@ -134,6 +129,73 @@ std::vector<std::vector<std::string>> AnchorRows() {
     return Rows;
 }
 
+void AnchorSort(std::vector<std::vector<std::string>>& Rows) {
+    std::stable_sort(Rows.begin(), Rows.end(), [](auto& A, auto& B) { return A[1] != B[1] ? A[1] < B[1] : A[5] < B[5]; });
+}
+
+// The sheet's keys (a word, a channel) compare the same raw and upper-cased, so the grid's
+// order must be the stable sort's: row by row, every cell as the sorted rows hold it. The
+// first column's tags are unique, so a wrong order or a lost row cannot pass.
+bool SortedAsAnchor(TGEX& Grid, const std::vector<std::vector<std::string>>& Sorted) {
+    if (Grid.RowCount() != static_cast<int>(Sorted.size()) + 1)
+        return false;
+    for (std::size_t I = 0; I < Sorted.size(); ++I)
+        for (std::size_t C = 0; C < Sorted[I].size(); ++C)
+            if (Grid.CellString(static_cast<int>(C), static_cast<int>(I) + 1) != Sorted[I][C])
+                return false;
+    return true;
+}
+
+// The least thread CPU and wall time of the runs of one side of a pair.
+struct TBest {
+    double Cpu = 1e300, Wall = 1e300;
+    template <class F>
+    void Time(F Work) {
+        const auto CpuNow = [] {
+            timespec T{};
+            ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &T);
+            return static_cast<double>(T.tv_sec) * 1e3 + static_cast<double>(T.tv_nsec) / 1e6;
+        };
+        const double Cpu0 = CpuNow();
+        const auto Wall0 = std::chrono::steady_clock::now();
+        Work();
+        Wall = std::min(Wall, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - Wall0).count());
+        Cpu = std::min(Cpu, CpuNow() - Cpu0);
+    }
+};
+
+void PairCounters(benchmark::State& State, const TBest& Ours, const TBest& Anchor) {
+    State.counters["ours_cpu_ms"] = Ours.Cpu;
+    State.counters["ours_wall_ms"] = Ours.Wall;
+    State.counters["anchor_cpu_ms"] = Anchor.Cpu;
+    State.counters["anchor_wall_ms"] = Anchor.Wall;
+    State.counters["ratio_cpu"] = Ours.Cpu / Anchor.Cpu;
+    State.counters["ratio_wall"] = Ours.Wall / Anchor.Wall;
+}
+
+void BM_GEXSortTwoColumns(benchmark::State& State) {
+    if (!HaveSheet(State))
+        return;
+    TForm Form(nullptr);
+    auto Grid = LoadedGrid(Form);
+    const AnsiString Original = Grid->plan2string(0, 1, 7, 100'000);
+    auto Expected = AnchorRows();
+    AnchorSort(Expected);
+    bool Checked = false;
+    for (auto _ : State) {
+        Grid->multiordena({1, 5});
+        State.PauseTiming();
+        if (!Checked && !SortedAsAnchor(*Grid, Expected)) {
+            State.SkipWithError("the grid's order is not the stable sort's");
+            return;
+        }
+        Checked = true;
+        Grid->string2plan(Original, 0, 1, 7, 100'000);
+        State.ResumeTiming();
+    }
+}
+BENCHMARK(BM_GEXSortTwoColumns)->Unit(benchmark::kMillisecond);
+
 void BM_AnchorStableSortTwoColumns(benchmark::State& State) {
     if (!HaveSheet(State))
         return;
@@ -142,12 +204,46 @@ void BM_AnchorStableSortTwoColumns(benchmark::State& State) {
         State.PauseTiming();
         auto Rows = Original;
         State.ResumeTiming();
-        std::stable_sort(Rows.begin(), Rows.end(),
-                         [](auto& A, auto& B) { return A[1] != B[1] ? A[1] < B[1] : A[5] < B[5]; });
+        AnchorSort(Rows);
         benchmark::DoNotOptimize(Rows.data());
     }
 }
 BENCHMARK(BM_AnchorStableSortTwoColumns)->Unit(benchmark::kMillisecond);
+
+// The goal's pair: the grid's sort and the stable sort of the same rows, one after the other
+// in each iteration (which goes first alternates), the grid's order checked every time.
+void BM_SortBesideStableSort(benchmark::State& State) {
+    if (!HaveSheet(State))
+        return;
+    TForm Form(nullptr);
+    auto Grid = LoadedGrid(Form);
+    const AnsiString Original = Grid->plan2string(0, 1, 7, 100'000);
+    const auto Unsorted = AnchorRows();
+    auto Expected = Unsorted;
+    AnchorSort(Expected);
+    TBest Ours, Anchor;
+    bool GridFirst = true;
+    for (auto _ : State) {
+        auto Rows = Unsorted;
+        const auto SortGrid = [&] { Ours.Time([&] { Grid->multiordena({1, 5}); }); };
+        const auto SortRows = [&] { Anchor.Time([&] { AnchorSort(Rows); }); };
+        if (GridFirst) {
+            SortGrid();
+            SortRows();
+        } else {
+            SortRows();
+            SortGrid();
+        }
+        GridFirst = !GridFirst;
+        if (!SortedAsAnchor(*Grid, Expected) || Rows != Expected) {
+            State.SkipWithError("the grid's order is not the stable sort's");
+            return;
+        }
+        Grid->string2plan(Original, 0, 1, 7, 100'000);
+    }
+    PairCounters(State, Ours, Anchor);
+}
+BENCHMARK(BM_SortBesideStableSort)->Unit(benchmark::kMillisecond)->Iterations(12);
 
 void BM_GEXSaveSheet(benchmark::State& State) {
     if (!HaveSheet(State))
@@ -157,13 +253,13 @@ void BM_GEXSaveSheet(benchmark::State& State) {
     const std::string Out = (fs::temp_directory_path() / "zent-grid-save.txt").string();
     for (auto _ : State)
         Grid->GravaArquivo(AnsiString(Out), 0, 1, 7, 100'000, -1, false);
-    // The sheet read and written again is the anchor's file byte for byte.
+    // The sheet read and written again is the sheet file byte for byte.
     QFile Saved(QString::fromStdString(Out)), Sheet(QString::fromStdString(SheetFile()));
     Saved.open(QIODevice::ReadOnly);
     Sheet.open(QIODevice::ReadOnly);
     const QByteArray Bytes = Saved.readAll();
     if (Bytes != Sheet.readAll())
-        State.SkipWithError("the saved sheet differs from the anchor's file");
+        State.SkipWithError("the saved sheet differs from the sheet file");
     fs::remove(Out);
 }
 BENCHMARK(BM_GEXSaveSheet)->Unit(benchmark::kMillisecond);
@@ -206,5 +302,59 @@ void BM_ReferenceDurableWriteSheet(benchmark::State& State) {
     fs::remove(Out);
 }
 BENCHMARK(BM_ReferenceDurableWriteSheet)->Unit(benchmark::kMillisecond);
+
+QByteArray SheetBytes() {
+    QFile F(QString::fromStdString(SheetFile()));
+    F.open(QIODevice::ReadOnly);
+    return F.readAll();
+}
+
+// The same bytes written, flushed to the disk and renamed over the old file.
+void DurableWrite(const QByteArray& All, const std::string& Out) {
+    const std::string Temp = Out + ".tmp";
+    FILE* File = std::fopen(Temp.c_str(), "wb");
+    std::fwrite(All.constData(), 1, static_cast<std::size_t>(All.size()), File);
+    std::fflush(File);
+    ::fsync(fileno(File));
+    std::fclose(File);
+    std::rename(Temp.c_str(), Out.c_str());
+}
+
+// The goal's pair: the grid's save and the durable write of the same bytes, one after the
+// other in each iteration (which goes first alternates), both files checked every time.
+void BM_SaveBesideDurableWrite(benchmark::State& State) {
+    if (!HaveSheet(State))
+        return;
+    TForm Form(nullptr);
+    auto Grid = LoadedGrid(Form);
+    const QByteArray All = SheetBytes();
+    const std::string Saved = (fs::temp_directory_path() / ("zent-grid-pair-save-" + std::to_string(::getpid()))).string();
+    const std::string Written = Saved + "-anchor";
+    TBest Ours, Anchor;
+    bool GridFirst = true;
+    for (auto _ : State) {
+        const auto Save = [&] { Ours.Time([&] { Grid->GravaArquivo(AnsiString(Saved), 0, 1, 7, 100'000, -1, false); }); };
+        const auto Write = [&] { Anchor.Time([&] { DurableWrite(All, Written); }); };
+        if (GridFirst) {
+            Save();
+            Write();
+        } else {
+            Write();
+            Save();
+        }
+        GridFirst = !GridFirst;
+        QFile A(QString::fromStdString(Saved)), B(QString::fromStdString(Written));
+        A.open(QIODevice::ReadOnly);
+        B.open(QIODevice::ReadOnly);
+        if (A.readAll() != All || B.readAll() != All) {
+            State.SkipWithError("a saved sheet differs from the sheet file");
+            break;
+        }
+    }
+    PairCounters(State, Ours, Anchor);
+    fs::remove(Saved);
+    fs::remove(Written);
+}
+BENCHMARK(BM_SaveBesideDurableWrite)->Unit(benchmark::kMillisecond)->Iterations(16);
 
 } // namespace

@@ -1,6 +1,7 @@
 // The editor's scene of 1,000 elements (boxes, chamfered and tapered boxes, cylinders,
 // spheres, panels; one in ten textured, one in fifty a text) at 800 x 600 through the
-// offscreen context: frames compiled into the display list (ReconstroiCena), frames replayed
+// offscreen context: frames compiled into the display lists from nothing and after one
+// element changed (ReconstroiCena), frames replayed
 // from it while the camera moves (DesenhaCena), the parts of a replayed frame (the list alone,
 // the read-back into the window's canvas), and one pick of the surface and of the ground.
 #include "editor3d/Desenho3DCena.h"
@@ -23,6 +24,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 #include <chrono>
 
 namespace {
@@ -129,17 +131,62 @@ void Quadros(benchmark::State& State) {
     State.counters["fps"] = benchmark::Counter(static_cast<double>(State.iterations()), benchmark::Counter::kIsRate);
 }
 
-// A content change: the list compiled again (texture uploads and text bitmaps included), called,
-// read back, the gizmo painted.
+// The whole scene compiled again from nothing (texture uploads and text bitmaps included),
+// called, read back, the gizmo painted.
 void BM_ReconstroiCena(benchmark::State& State) {
     TEditor Editor;
     if (!Editor.Abre(State))
         return;
-    for (auto _ : State)
-        ReconstroiCena(Editor.Cena);
+    for (auto _ : State) {
+        ApagaLista(Editor.Cena);
+        DesenhaCena(Editor.Cena);
+    }
     Quadros(State);
 }
 BENCHMARK(BM_ReconstroiCena)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+std::vector<TColor> Pixels(TBitmap& Tela) {
+    std::vector<TColor> P;
+    P.reserve(static_cast<std::size_t>(Largura) * Altura);
+    for (int Y = 0; Y < Altura; ++Y)
+        for (int X = 0; X < Largura; ++X)
+            P.push_back(Tela.Canvas().Pixels(X, Y));
+    return P;
+}
+
+// The editor's rebuild after one element changed (its colour, then back; a textured and a
+// text element among them): called, read back, the gizmo painted (goal: 30 frames a second).
+// Once, the frame is checked against the whole scene compiled from nothing.
+void BM_ReconstroiCenaUmElementoMudado(benchmark::State& State) {
+    TEditor Editor;
+    if (!Editor.Abre(State))
+        return;
+    const int Mudados[] = {500, 503, 507}; // plain, textured, text
+    const auto Muda = [&](int I, TColor Cor) { Elemento3D(Editor.Cena.Elementos, I).Cor = Cor; };
+    for (const int I : Mudados) {
+        const TColor Antes = Elemento3D(Editor.Cena.Elementos, I).Cor;
+        Muda(I, clYellow);
+        ReconstroiCena(Editor.Cena);
+        const std::vector<TColor> Partes = Pixels(Editor.Tela);
+        ApagaLista(Editor.Cena);
+        DesenhaCena(Editor.Cena);
+        if (Partes != Pixels(Editor.Tela)) {
+            State.SkipWithError("the rebuilt frame differs from the scene compiled whole");
+            return;
+        }
+        Muda(I, Antes);
+        ReconstroiCena(Editor.Cena);
+    }
+    std::int64_t N = 0;
+    for (auto _ : State) {
+        const int I = Mudados[N % 3];
+        Muda(I, N % 2 ? clYellow : clAqua);
+        ReconstroiCena(Editor.Cena);
+        ++N;
+    }
+    Quadros(State);
+}
+BENCHMARK(BM_ReconstroiCenaUmElementoMudado)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // A camera move: the list replayed from a new eye, read back, the gizmo painted.
 void BM_DesenhaCenaCameraMovida(benchmark::State& State) {

@@ -50,8 +50,10 @@ struct TLREdit::TMetrics {
 TLREdit::TLREdit(TComponent* AOwner)
     : TCustomControl(AOwner), FLines(std::make_unique<TStringList>()) {
     FLines->OnChanging = [this](TObject*) {
-        if (!FOwnEdit)
+        if (!FOwnEdit) {
             UndoOfWholeText();
+            FShown.Valid = false; // the screen shows the text before this change
+        }
     };
     ControlStyle = ControlStyle | TControlStyle{csCaptureMouse, csClickEvents, csDoubleClicks};
     FMargemEsq = EscalaTela(43);
@@ -168,6 +170,7 @@ void TLREdit::Walk(TWalk Mode, int X, int Y, TWalkResult& Result) {
         if (Mode == TWalk::Tudo && FCtl3D)
             DrawBorder(ClientWidth(), ClientHeight());
     }
+    const int Painted = FPrimeiraLinha;
     int Yl = M.Y0;
     for (int L = std::max(FPrimeiraLinha - 1, 0); L < Count; ++L) {
         if (L > FPrimeiraLinha - 1 && Yl + M.LineH > M.Bottom)
@@ -203,8 +206,124 @@ void TLREdit::Walk(TWalk Mode, int X, int Y, TWalkResult& Result) {
         Result.PontoAchado = true;
         Result.Ponto = {static_cast<int>((*FLines)[Count - 1].size()), Count - 1};
     }
-    if (Mode == TWalk::Tudo)
+    if (Mode == TWalk::Tudo) {
         FinishFullPaint(M, Yl);
+        // A paint clipped to a part of the control leaves the rest as it was.
+        const TRect Clip = C.ClipRect();
+        FShown.Valid = FPrimeiraLinha == Painted && Clip.Left <= 0 && Clip.Top <= 0 && Clip.Right >= ClientWidth() &&
+                       Clip.Bottom >= ClientHeight();
+        FShown.First = Painted;
+        FShown.Column = FPrimeiraColuna;
+        FShown.Count = Count;
+        FShown.Metrics = ShownMetrics(M);
+    }
+}
+
+std::vector<int> TLREdit::ShownMetrics(const TMetrics& M) {
+    return {M.CharW, M.TextH, M.LineH, M.Border, M.X0, M.Y0, M.Right, M.Bottom, ClientWidth(), ClientHeight(),
+            static_cast<int>(ColorToRGB(Color())), FGrande, FSombreado, FCtl3D};
+}
+
+// Row To of the view takes the pixels of row From, as far as a line paints them (with the
+// shading, the few columns right of the text that no line paints stay as they are).
+void TLREdit::CopyRow(const TMetrics& M, int From, int To) {
+    TCanvas& C = Canvas();
+    const int YF = M.Y0 + From * M.LineH, YT = M.Y0 + To * M.LineH;
+    const auto Part = [&](int L, int R) {
+        if (R > L)
+            C.CopyRect(Rect(L, YT, R, YT + M.LineH), C, Rect(L, YF, R, YF + M.LineH));
+    };
+    const std::int32_t Mode = C.CopyMode();
+    C.SetCopyMode(cmSrcCopy);
+    if (FGrande && FSombreado) {
+        Part(M.Border, M.Right + 1);
+        Part(ClientWidth() - 2, ClientWidth());
+    } else {
+        Part(M.Border, ClientWidth());
+    }
+    C.SetCopyMode(Mode);
+}
+
+namespace {
+
+// The rows a paint from line First (1-based) shows of Count lines: the first always, then
+// every one that fits above Bottom.
+int RowsShown(int First, int Count, int Y0, int Bottom, int LineH) {
+    const int Start = std::max(First - 1, 0);
+    if (Start >= Count)
+        return 0;
+    return std::min(std::max(1, (Bottom - Y0) / LineH), Count - Start);
+}
+
+} // namespace
+
+// An edit put By lines (1: one more, -1: one fewer) before the lines from Line on, gave
+// the lines ChangedFirst..ChangedLast new texts and moved the view's first line from
+// OldFirst to NewFirst. A row whose line only moved is copied from the row it stood in and
+// gets its new number; the changed lines and those not shown before are painted: the
+// screen ends as a full paint would leave it. False, with nothing drawn, when the screen
+// does not show the text before the edit as painted now (the caller paints it all then).
+bool TLREdit::RepaintMoved(int OldFirst, int NewFirst, int Line, int By, int ChangedFirst, int ChangedLast) {
+    if (!HandleAllocated())
+        return false;
+    const TMetrics M = Measure();
+    const int Count = FLines->Count();
+    if (!FShown.Valid || FSelAtiva || FShown.First != OldFirst || FShown.Column != FPrimeiraColuna ||
+        FShown.Count != Count - By || FShown.Metrics != ShownMetrics(M))
+        return false;
+    if (NewFirst < 1 || NewFirst > std::max(Count - LinhasVisiveis() + 1, 1))
+        return false;
+    struct TRow {
+        int From = -1; // the row it was shown in, -1 to paint
+        bool Renumber = false;
+    };
+    const int OldRows = RowsShown(OldFirst, Count - By, M.Y0, M.Bottom, M.LineH);
+    const int NewRows = RowsShown(NewFirst, Count, M.Y0, M.Bottom, M.LineH);
+    std::vector<TRow> Rows(static_cast<std::size_t>(NewRows));
+    int Shift = 0; // the moved rows all move the same way, so they can be copied in order
+    for (int K = 0; K < NewRows; ++K) {
+        const int I = NewFirst - 1 + K;
+        if (I >= ChangedFirst && I <= ChangedLast)
+            continue;
+        const int J = I < Line ? I : I - By;
+        const int Old = J - (OldFirst - 1);
+        if (Old < 0 || Old >= OldRows)
+            continue;
+        if (Old != K) {
+            if (Shift != 0 && Shift != K - Old)
+                return false;
+            Shift = K - Old;
+        }
+        Rows[static_cast<std::size_t>(K)] = {Old, FGrande && I != J}; // only Grande numbers the lines
+    }
+    TCanvas& C = Canvas();
+    HideCaret(Handle());
+    if (Count > 0 && OnEscreveChar) {
+        const AnsiString First = (*FLines)[0];
+        FLinhaDesenho = FCharDesenho = FXDesenho = FYDesenho = -1;
+        bool Escreve = false;
+        OnEscreveChar(this, First.empty() ? '\0' : First[0], Escreve, C);
+    }
+    // Down: the lowest row first, so each row is read before it is overwritten; up: the
+    // highest first.
+    for (int N = 0; N < NewRows; ++N) {
+        const int K = Shift > 0 ? NewRows - 1 - N : N;
+        const TRow& R = Rows[static_cast<std::size_t>(K)];
+        if (R.From >= 0 && R.From != K)
+            CopyRow(M, R.From, K);
+    }
+    for (int K = 0; K < NewRows; ++K) {
+        const TRow& R = Rows[static_cast<std::size_t>(K)];
+        if (R.From < 0)
+            DrawLine(M, NewFirst - 1 + K, M.Y0 + K * M.LineH);
+        else if (R.Renumber)
+            DrawMarginOnly(M, NewFirst - 1 + K, M.Y0 + K * M.LineH);
+    }
+    FPrimeiraLinha = NewFirst;
+    FinishFullPaint(M, M.Y0 + NewRows * M.LineH);
+    FShown.First = NewFirst;
+    FShown.Count = Count;
+    return true;
 }
 
 void TLREdit::DrawBorder(int W, int H) {
@@ -224,6 +343,50 @@ void TLREdit::DrawLine(const TMetrics& M, int Index, int Y) {
     const AnsiString Line = (*FLines)[Index];
     if (OnEscreveLinha)
         OnEscreveLinha(this, Line, C);
+    DrawMargin(M, Index, Y);
+    const int TextY = Y + (M.LineH - M.TextH) / 2;
+    int X = M.X0;
+    const int Len = static_cast<int>(Line.size());
+    for (int P = FPrimeiraColuna; P <= Len && X < M.Right; ++P, X += M.CharW)
+        DrawChar(M, Index, P, X, TextY, Line[static_cast<std::size_t>(P - 1)]);
+    const int RestTop = FGrande && M.LineH > M.TextH ? TextY : Y;
+    const int RestBottom = FGrande && M.LineH > M.TextH ? TextY + M.TextH : Y + M.LineH;
+    Fill(C, Color(), std::max(X, M.X0), RestTop, M.Right, RestBottom);
+    if (!(FGrande && FSombreado))
+        Fill(C, Color(), M.Right, Y, ClientWidth() - 2, Y + M.LineH);
+    VLine(C, clBtnHighlight, ClientWidth() - 1, Y, Y + M.LineH);
+    VLine(C, clBtnFace, ClientWidth() - 2, Y, Y + M.LineH);
+}
+
+void TLREdit::DrawChar(const TMetrics& M, int Index, int P, int X, int TextY, char Ch) {
+    TCanvas& C = Canvas();
+    FLinhaDesenho = Index;
+    FCharDesenho = P;
+    FXDesenho = X;
+    FYDesenho = TextY;
+    if (OnEscreveChar) {
+        bool Escreve = false;
+        OnEscreveChar(this, Ch, Escreve, C);
+    } else {
+        C.Font().SetColor(Font().Color());
+        C.Brush().SetColor(Color());
+    }
+    const TColor FontColor = C.Font().Color();
+    const TColor BrushColor = C.Brush().Color();
+    const bool Sel = Selected(P, Index);
+    const TColor Back = Sel ? clNavy : BrushColor;
+    Fill(C, Back, X, TextY, std::min(X + M.CharW, M.Right), TextY + M.TextH);
+    C.Font().SetColor(Sel ? clYellow : FontColor);
+    C.SetBkMode(TRANSPARENT);
+    C.TextOut(X, TextY, AnsiString(1, Ch));
+    // The handler's colours carry on to the next character, as it set them.
+    C.Font().SetColor(FontColor);
+    C.Brush().SetColor(BrushColor);
+}
+
+// What a line draws before its characters: the margin and, with Grande, its number.
+void TLREdit::DrawMargin(const TMetrics& M, int Index, int Y) {
+    TCanvas& C = Canvas();
     Fill(C, Color(), M.Border, Y, M.X0, Y + M.LineH);
     const int TextY = Y + (M.LineH - M.TextH) / 2;
     if (FGrande) {
@@ -243,40 +406,25 @@ void TLREdit::DrawLine(const TMetrics& M, int Index, int Y) {
         C.TextOut(4, TextY, std::to_string(Index + 1) + ":");
         C.Font().SetColor(OldFont);
     }
-    int X = M.X0;
-    const int Len = static_cast<int>(Line.size());
-    for (int P = FPrimeiraColuna; P <= Len && X < M.Right; ++P, X += M.CharW) {
-        const char Ch = Line[static_cast<std::size_t>(P - 1)];
-        FLinhaDesenho = Index;
-        FCharDesenho = P;
-        FXDesenho = X;
-        FYDesenho = TextY;
-        if (OnEscreveChar) {
-            bool Escreve = false;
-            OnEscreveChar(this, Ch, Escreve, C);
-        } else {
-            C.Font().SetColor(Font().Color());
-            C.Brush().SetColor(Color());
-        }
-        const TColor FontColor = C.Font().Color();
-        const TColor BrushColor = C.Brush().Color();
-        const bool Sel = Selected(P, Index);
-        const TColor Back = Sel ? clNavy : BrushColor;
-        Fill(C, Back, X, TextY, std::min(X + M.CharW, M.Right), TextY + M.TextH);
-        C.Font().SetColor(Sel ? clYellow : FontColor);
-        C.SetBkMode(TRANSPARENT);
-        C.TextOut(X, TextY, AnsiString(1, Ch));
-        // The handler's colours carry on to the next character, as it set them.
-        C.Font().SetColor(FontColor);
-        C.Brush().SetColor(BrushColor);
-    }
-    const int RestTop = FGrande && M.LineH > M.TextH ? TextY : Y;
-    const int RestBottom = FGrande && M.LineH > M.TextH ? TextY + M.TextH : Y + M.LineH;
-    Fill(C, Color(), std::max(X, M.X0), RestTop, M.Right, RestBottom);
-    if (!(FGrande && FSombreado))
-        Fill(C, Color(), M.Right, Y, ClientWidth() - 2, Y + M.LineH);
-    VLine(C, clBtnHighlight, ClientWidth() - 1, Y, Y + M.LineH);
-    VLine(C, clBtnFace, ClientWidth() - 2, Y, Y + M.LineH);
+}
+
+// The margin of a row alone, as DrawLine leaves it: the characters' part stays as it is.
+// The first character's glyph may reach into the margin, over the number: it is drawn
+// again there.
+void TLREdit::DrawMarginOnly(const TMetrics& M, int Index, int Y) {
+    TCanvas& C = Canvas();
+    const bool Clipped = C.HasClipRegion();
+    const TRegion Before = Clipped ? C.ClipRegion() : TRegion();
+    C.IntersectClipRect(Rect(M.Border, Y, M.X0, Y + M.LineH));
+    DrawMargin(M, Index, Y);
+    const AnsiString Line = (*FLines)[Index];
+    if (FPrimeiraColuna <= static_cast<int>(Line.size()) && M.X0 < M.Right)
+        DrawChar(M, Index, FPrimeiraColuna, M.X0, Y + (M.LineH - M.TextH) / 2,
+                 Line[static_cast<std::size_t>(FPrimeiraColuna - 1)]);
+    if (Clipped)
+        C.SetClipRegion(Before);
+    else
+        C.ClearClipRegion();
 }
 
 void TLREdit::FinishFullPaint(const TMetrics& M, int Y) {
@@ -777,6 +925,8 @@ void TLREdit::Backspace() {
     // scroll range and the first line stay, so only it is painted again (a full repaint
     // shaped every visible character once more for nothing).
     const bool OneLine = !FSelAtiva && ColunaCursor > 0;
+    const bool Joins = !FSelAtiva && ColunaCursor == 0 && LinhaCursor > 0;
+    const int OldFirst = FPrimeiraLinha;
     if (FSelAtiva) {
         DeleteSelection();
     } else if (ColunaCursor > 0) {
@@ -795,6 +945,11 @@ void TLREdit::Backspace() {
     FSelIni = FSelFim = {ColunaCursor, LinhaCursor};
     if (OneLine)
         RepaintCursorLine();
+    // A join moves the lines after it up by one and the view's first line with them: the
+    // rows above the joined line move down, or with the first line at the top the rows
+    // below it move up.
+    else if (Joins && RepaintMoved(OldFirst, FPrimeiraLinha, LinhaCursor + 1, -1, LinhaCursor, LinhaCursor))
+        CaretPass();
     else
         RepaintAll();
 }
@@ -802,6 +957,8 @@ void TLREdit::Backspace() {
 void TLREdit::Enter() {
     const TOwnEdit Edit(*this);
     SaveUndo();
+    const bool Splits = !FSelAtiva && FLines->Count() > 0;
+    const int OldFirst = FPrimeiraLinha;
     DeleteSelection();
     if (FLines->Count() == 0) {
         TUpdateScope Scope(*FLines);
@@ -820,6 +977,19 @@ void TLREdit::Enter() {
         ColunaCursor = 0;
     }
     FSelIni = FSelFim = {ColunaCursor, LinhaCursor};
+    // The lines after the split move down by one: their rows are copied, and the view
+    // scrolls as ScrollToCursor would after a full paint.
+    if (Splits) {
+        int First = OldFirst;
+        if (LinhaCursor + 1 < First)
+            First = LinhaCursor + 1;
+        else if (LinhaCursor - First > LinhasVisiveis() - 2)
+            First = std::max(LinhaCursor - LinhasVisiveis() + 2, 1);
+        if (RepaintMoved(OldFirst, First, LinhaCursor + 1, 1, LinhaCursor - 1, LinhaCursor)) {
+            CaretPass();
+            return;
+        }
+    }
     RepaintAll();
     ScrollToCursor();
 }

@@ -105,6 +105,11 @@ private:
     TMetrics Measure();
     void Walk(TWalk Mode, int X, int Y, TWalkResult& Result);
     void DrawLine(const TMetrics& M, int Index, int Y);
+    void DrawChar(const TMetrics& M, int Index, int P, int X, int TextY, char Ch);
+    void DrawMargin(const TMetrics& M, int Index, int Y);
+    void DrawMarginOnly(const TMetrics& M, int Index, int Y);
+    void CopyRow(const TMetrics& M, int From, int To);
+    bool RepaintMoved(int OldFirst, int NewFirst, int Line, int By, int ChangedFirst, int ChangedLast);
     void DrawBorder(int W, int H);
     void FinishFullPaint(const TMetrics& M, int Y);
     void CaretPass();
@@ -156,6 +161,16 @@ private:
     void LinesChanged();
 
     std::unique_ptr<TStringList> FLines;
+    // What the screen shows, as the last full paint left it and the edits since kept it: the
+    // first line and column, the line count and the metrics it was painted with. An edit
+    // that only moves lines copies their rows from there instead of painting them again.
+    struct TShown {
+        bool Valid = false;
+        int First = 0, Column = 0, Count = 0;
+        std::vector<int> Metrics;
+    };
+    std::vector<int> ShownMetrics(const TMetrics& M);
+    TShown FShown;
     TUndoStep FUndo; // empty at first: an undo before any edit empties the text
     bool FOwnEdit = false;
     bool FGrande = true;

@@ -277,7 +277,17 @@ struct TSafeSaveStream::Impl {
     FilesDetail::TAtomicFile File;
     AnsiString FileName;
     int WriteError = 0;
+    std::int64_t Unstarted = 0; // bytes written since the disk was last asked to start on them
 };
+
+namespace {
+
+// Every megabyte written, the disk is asked to start writing what it holds of the file, so
+// that it works while the rest is still being made and Commit's flush waits for the last
+// part only. A hint: Commit's fsync still makes it durable and reports any failure.
+constexpr std::int64_t WritebackStep = 1 << 20;
+
+} // namespace
 
 static int OpenTemporary(FilesDetail::TAtomicFile& File, std::string_view FileName) {
     std::string Host;
@@ -308,6 +318,11 @@ std::int32_t TSafeSaveStream::Write(const void* Buffer, std::int32_t Count) {
     const std::int32_t Done = THandleStream::Write(Buffer, Count);
     if (Done != Count)
         FImpl->WriteError = errno ? errno : ENOSPC;
+    FImpl->Unstarted += std::max(Done, 0);
+    if (FImpl->Unstarted >= WritebackStep) {
+        FImpl->Unstarted = 0;
+        ::sync_file_range(FHandle, 0, 0, SYNC_FILE_RANGE_WRITE);
+    }
     return Done;
 }
 

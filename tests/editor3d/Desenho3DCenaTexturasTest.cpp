@@ -2,12 +2,14 @@
 // texture folder (found whatever the case of its name), a missing one, an element's text and
 // a ruler drawn on the text bitmap over the element's colour.
 #include "editor3d/Desenho3DCena.h"
+#include "editor3d/Desenho3DTextura.h"
 
 #include "tests/editor3d/CenaTeste.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 
 namespace {
 
@@ -108,6 +110,72 @@ TEST_F(Desenho3DTextura, EachElementShowsItsOwnPictureInAnyOrder) {
             X -= 2;
         }
     }
+}
+
+// A rebuild compiles again only the elements that changed, and the elements after one whose
+// texture slot changed with it (an element of the texture the slot held skipped its upload):
+// after each change the frame is the whole scene's compiled from nothing.
+TEST_F(Desenho3DTextura, ARebuildAfterAChangeDrawsAsTheSceneCompiledWhole) {
+    GravaBitmap("Plan3D/TEX/faixas.bmp", 4, {clRed, clRed, clBlue, clBlue});
+    GravaBitmap("Plan3D/TEX/verde.bmp", 2, {clLime, clLime});
+    const struct {
+        const char* Textura;
+        const char* Nome;
+        TColor Cor;
+    } Inicio[] = {{"faixas.bmp", "", clWhite}, {"", "", clYellow}, {"faixas.bmp", "", clWhite},
+                  {"", "@Bomba", clBlue},      {"faixas.bmp", "", clWhite}};
+    double X = 6;
+    for (const auto& R : Inicio) {
+        TElemento3D E = Elemento(*R.Nome ? tipoCubo : tipoPainel, X, 3, 0, 2, 3, 1, R.Cor, R.Nome);
+        E.Textura = R.Textura;
+        Adiciona(E);
+        X -= 3;
+    }
+    Desenha();
+    const auto Inteira = [&] {
+        ApagaLista(Cena);
+        ReconstroiCena(Cena);
+        return Quadro();
+    };
+    struct Mudanca {
+        const char* Why;
+        std::function<void()> Faz;
+    };
+    const Mudanca Mudancas[] = {
+        {"the first element takes another texture: the next one of the first texture uploads it again",
+         [&] { Elemento3D(Cena.Elementos, 0).Textura = "verde.bmp"; }},
+        {"the first element loses its texture", [&] { Elemento3D(Cena.Elementos, 0).Textura = ""; }},
+        {"it takes the first texture back", [&] { Elemento3D(Cena.Elementos, 0).Textura = "faixas.bmp"; }},
+        {"a plain element's colour", [&] { Elemento3D(Cena.Elementos, 1).Cor = clAqua; }},
+        {"the text", [&] { Elemento3D(Cena.Elementos, 3).Nome = "@Motor"; }},
+        {"an element moves", [&] { Elemento3D(Cena.Elementos, 2).Y = 6; }},
+        {"an angle out of range, written back", [&] { Elemento3D(Cena.Elementos, 4).Axy = 400; }},
+        {"the last element goes", [&] { Cena.Elementos.DefineTotal(Cena.Elementos.Total - 1); }},
+        {"one comes", [&] { Adiciona(Elemento(tipoEsfera, -6, 3, 0, 2, 2, 2, clRed)); }},
+        {"one selected", [&] { Seleciona(1); }},
+        {"the element being inserted, of the first texture", [&] {
+             Cena.Inserindo = true;
+             Cena.Modelo = Elemento(tipoPainel, 0, 7, 0, 2, 2, 1, clWhite);
+             Cena.Modelo.Textura = "faixas.bmp";
+         }},
+        {"the ground grid's size", [&] { View.OrthoMax.Y = 8; }},
+        {"and back", [&] { View.OrthoMax.Y = 20; }},
+    };
+    for (const Mudanca& M : Mudancas) {
+        SCOPED_TRACE(M.Why);
+        M.Faz();
+        ReconstroiCena(Cena);
+        const std::vector<TColor> Depois = Quadro();
+        EXPECT_TRUE(Depois == Inteira());
+    }
+    EXPECT_TRUE(Parece(Pixel(0, 6 + 1.2, -0.5), clRed)) << "the moved element keeps its own picture";
+
+    // Texture files read again after the cache is freed show their new pictures.
+    GravaBitmap("Plan3D/TEX/faixas.bmp", 4, {clBlue, clBlue, clBlue, clBlue});
+    LiberaTexturas();
+    ReconstroiCena(Cena);
+    EXPECT_TRUE(Parece(Pixel(0, 6 + 1.2, -0.5), clBlue)) << Descreve(Pixel(0, 6 + 1.2, -0.5));
+    EXPECT_TRUE(Quadro() == Inteira());
 }
 
 TEST_F(Desenho3DTextura, RulerIsDrawnWhiteWithInkOverTheColour) {

@@ -1,5 +1,6 @@
 // The text editor on a 100,000-line text: a typed character and its Backspace (goal: under
-// 1 ms a key, the one-step undo included), a line split by Enter, a full repaint coloured
+// 1 ms a key, the one-step undo included), a line split by Enter and joined again by
+// Backspace in view (goal: under 1 ms a key), a full repaint coloured
 // character by character by an OnEscreveChar handler as the script editors colour names, and
 // Page Down and Up near the end. Each checks once that it did its work.
 #include "foundation/controls/LREdit.h"
@@ -102,16 +103,33 @@ BENCHMARK(BM_TypeCharacter)->Unit(benchmark::kMicrosecond);
 
 void BM_EnterAndJoin(benchmark::State& State) {
     TLREdit& Ed = *Bench().Ed;
-    Ed.LinhaCursor = LineCount / 2;
+    // In view, as the user sees the line (Down scrolls to it): the keys move the lines below
+    // it on the screen.
+    Ed.LinhaCursor = LineCount / 2 + 9;
     Ed.ColunaCursor = 5;
+    std::uint16_t Down = VK_DOWN;
+    Ed.DoKeyDown(Down, {});
+    Ed.LinhaCursor = LineCount / 2;
+    const AnsiString Line = Ed.Lines()[LineCount / 2];
     {
+        int Painted = 0;
+        Ed.OnEscreveLinha = [&](TObject*, const AnsiString&, TCanvas&) { ++Painted; };
         char Enter = 13;
         Ed.DoKeyPress(Enter);
-        const bool Split = Ed.Lines().Count() == LineCount + 1;
+        const bool Split = Ed.Lines().Count() == LineCount + 1 && Ed.Lines()[LineCount / 2 + 1] == Line.substr(5);
+        const int PaintedByEnter = Painted;
         char Back = 8;
         Ed.DoKeyPress(Back);
-        if (!Split || Ed.Lines().Count() != LineCount) {
-            State.SkipWithError("Enter did not split the line");
+        Ed.OnEscreveLinha = nullptr;
+        if (!Split || Ed.Lines().Count() != LineCount || Ed.Lines()[LineCount / 2] != Line) {
+            State.SkipWithError("Enter did not split the line, or Backspace did not join it again");
+            return;
+        }
+        // Enter paints the split line and the new one; the join the joined line and the
+        // line it brings in at the top (a join scrolls the view up by one): the rows of the
+        // lines that only moved are copied.
+        if (PaintedByEnter != 2 || Painted != 4) {
+            State.SkipWithError("the keys painted other lines than the changed ones");
             return;
         }
     }
@@ -121,6 +139,8 @@ void BM_EnterAndJoin(benchmark::State& State) {
         char Back = 8;
         Ed.DoKeyPress(Back);
     }
+    State.counters["per_key"] = benchmark::Counter(2.0 * static_cast<double>(State.iterations()),
+                                                   benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_EnterAndJoin)->Unit(benchmark::kMicrosecond);
 

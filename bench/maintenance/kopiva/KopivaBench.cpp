@@ -1,7 +1,7 @@
-// The day's backup of the anchor corpus (../shared/anchors/zip/make-corpus.sh: about 200 MB of
+// The day's backup of the anchor corpus (bench/maintenance/backup/make-corpus.sh: about 200 MB of
 // headers and shared libraries in 50 folders, made fresh, so every file is of today) in ZIP
 // mode beside Info-ZIP's `zip -r -9`, and in copy mode beside `cp -p` of the same files, all
-// in one run. Set ZENT_ANCHORS to the anchors folder when it is not ../shared/anchors.
+// in one run.
 #include "maintenance/kopiva/BackupRun.h"
 #include "platform/rtl/Cp1252.h"
 
@@ -18,17 +18,8 @@ namespace fs = std::filesystem;
 
 constexpr int Folders = 50; // the corpus's folders 0 .. 49
 
-fs::path AnchorScript() {
-    if (const char* Anchors = std::getenv("ZENT_ANCHORS"); Anchors && *Anchors)
-        return fs::path(Anchors) / "zip" / "make-corpus.sh";
-    // Beside the main checkout, or beside the folder of the worktrees.
-    for (const char* Up : {"..", "../.."}) {
-        const fs::path Script = fs::path(ZENT_SOURCE_DIR) / Up / "shared" / "anchors" / "zip" / "make-corpus.sh";
-        if (fs::exists(Script))
-            return Script;
-    }
-    return "make-corpus.sh";
-}
+// The corpus script the archive benchmark carries.
+fs::path AnchorScript() { return fs::path(ZENT_SOURCE_DIR) / "bench" / "maintenance" / "backup" / "make-corpus.sh"; }
 
 struct TCorpus {
     fs::path Root, Sources;

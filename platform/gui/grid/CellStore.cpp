@@ -34,12 +34,34 @@ bool TCellStore::Set(int Col, int Row, const AnsiString& Value) {
     return true;
 }
 
+// The usual case, a sort: Order names every row First.. once and no row holds a text past
+// the moved columns. Then the rows themselves trade places, without a text moved.
+bool TCellStore::MoveWholeRows(int First, std::span<const int> Order, std::size_t Width) {
+    const auto Start = static_cast<std::size_t>(First), N = Order.size();
+    std::vector<bool> Named(N);
+    for (const int Row : Order) {
+        const auto R = static_cast<std::size_t>(Row);
+        if (R < Start || R - Start >= N || Named[R - Start] || (R < FRows.size() && FRows[R].size() > Width))
+            return false;
+        Named[R - Start] = true;
+    }
+    if (FRows.size() < Start + N)
+        FRows.resize(Start + N);
+    std::vector<std::vector<AnsiString>> Moved(N);
+    for (std::size_t I = 0; I < N; ++I)
+        Moved[I] = std::move(FRows[static_cast<std::size_t>(Order[I])]);
+    std::move(Moved.begin(), Moved.end(), FRows.begin() + static_cast<std::ptrdiff_t>(Start));
+    return true;
+}
+
 bool TCellStore::PermuteRows(int First, std::span<const int> Order, int Cols) {
     if (Cols > NearCols || First < 0 || First + static_cast<long long>(Order.size()) > NearRows)
         return false;
     if (std::any_of(Order.begin(), Order.end(), [](int R) { return R < 0 || R >= NearRows; }))
         return false;
     const auto Width = static_cast<std::size_t>(Cols);
+    if (MoveWholeRows(First, Order, Width))
+        return true;
     auto LineOf = [&](int Row) -> std::vector<AnsiString>& {
         const auto R = static_cast<std::size_t>(Row);
         if (R >= FRows.size())

@@ -48,6 +48,7 @@ public:
     bool PermuteRows(int First, std::span<const int> Order, int Cols);
 
 private:
+    bool MoveWholeRows(int First, std::span<const int> Order, std::size_t Width);
     static const AnsiString& Empty() {
         static const AnsiString None;
         return None;

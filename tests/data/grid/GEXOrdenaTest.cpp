@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -88,6 +89,62 @@ TEST(GEXOrdenaTest, BySeveralColumnsInTurn) {
     Sheet One({{"b"}, {"a"}});
     One.G.multiordena({});
     EXPECT_EQ(One.Column(0), "b|a") << "no columns, no sort";
+}
+
+// Many rows of many distinct keys, several columns and a column named twice: the order is
+// std::stable_sort's over the keys as the sort tables held them (cut at 60 characters,
+// trimmed, upper-cased, compared byte by byte).
+TEST(GEXOrdenaTest, BySeveralColumnsAsAStableSortOfTheTableKeys) {
+    // Windows-1252's lower-case letters of the pieces below: a-z and the accented e0-fe.
+    const auto Upper = [](unsigned char C) -> char {
+        if ((C >= 'a' && C <= 'z') || (C >= 0xE0 && C != 0xF7 && C != 0xFF))
+            return static_cast<char>(C - 0x20);
+        return static_cast<char>(C);
+    };
+    const auto TableKey = [&](std::string S) {
+        S = S.substr(0, 60);
+        const auto First = S.find_first_not_of(" \t");
+        S = First == std::string::npos ? std::string() : S.substr(First, S.find_last_not_of(" \t") - First + 1);
+        for (char& C : S)
+            C = Upper(static_cast<unsigned char>(C));
+        return S;
+    };
+    const std::string Pieces[] = {"a", "B", " c", "\xE1", "\xC1 ", "z", "Z", "", "9", std::string(61, 'q')};
+    unsigned Seed = 12345;
+    const auto Next = [&] { return Seed = Seed * 1103515245u + 12345u, (Seed >> 16) & 0x7FFF; };
+    std::vector<std::vector<std::string>> Rows;
+    for (int R = 0; R < 3000; ++R) {
+        std::vector<std::string> Row;
+        for (int C = 0; C < 3; ++C) {
+            std::string Cell;
+            for (int K = 0, N = static_cast<int>(Next() % (C == 1 ? 2 : 4)); K < N; ++K)
+                Cell += Pieces[Next() % 10];
+            Row.push_back(Cell);
+        }
+        Rows.push_back(Row);
+    }
+    const std::vector<std::vector<int>> Selections = {{1}, {2, 0}, {0, 1, 2}, {2, 1, 2, 0, 1, 0, 2}};
+    for (const auto& Columns : Selections) {
+        SCOPED_TRACE(Columns.size());
+        std::vector<int> Order(Rows.size());
+        for (std::size_t I = 0; I < Order.size(); ++I)
+            Order[I] = static_cast<int>(I);
+        std::stable_sort(Order.begin(), Order.end(), [&](int A, int B) {
+            for (const int C : Columns) {
+                const std::string KA = TableKey(Rows[static_cast<std::size_t>(A)][static_cast<std::size_t>(C)]);
+                const std::string KB = TableKey(Rows[static_cast<std::size_t>(B)][static_cast<std::size_t>(C)]);
+                if (KA != KB)
+                    return KA < KB;
+            }
+            return false;
+        });
+        Sheet S(Rows);
+        S.G.multiordena(Columns);
+        for (std::size_t I = 0; I < Order.size(); ++I)
+            for (int C = 0; C < 3; ++C)
+                ASSERT_EQ(S.G.Cells(C, static_cast<int>(I) + 1), Rows[static_cast<std::size_t>(Order[I])][static_cast<std::size_t>(C)])
+                    << "row " << I;
+    }
 }
 
 TEST(GEXOrdenaTest, ShortGridsChangeNothing) {

@@ -590,4 +590,111 @@ TEST(LREditCardTest, ButtonFaceBecomesLighterCardsWithLineNumbers) {
     Shot.SavePng(ArtifactPath("LREditCard.png").string());
 }
 
+// Enter and the Backspace that joins two lines copy the rows that only moved and paint the
+// rest: the control must hold what a whole repaint gives, plain, with line numbers and as
+// cards, coloured by a handler, in a view scrolled down or sideways, where numbers grow a
+// digit, where the text ends inside the view and where the key scrolls the view; and only
+// the changed lines are painted again (the handler's count).
+TEST(LREditMovedLinesTest, EnterAndJoinLeaveTheControlAsAWholeRepaint) {
+    struct Style {
+        const char* Name;
+        bool Grande, Card, Coloured;
+    };
+    const Style Styles[] = {
+        {"plain", false, false, false},
+        {"numbered", true, false, false},
+        {"cards", true, true, false},
+        {"numbered and coloured", true, false, true},
+    };
+    struct Case {
+        const char* Why;
+        int Lines;      // the text: this many lines
+        int First;      // the view's first line (1-based)
+        int Column;     // the view's first column (1-based)
+        int Line, Col;  // the cursor
+        bool Enter;     // Enter, or Backspace at column 0
+        int MostPainted;
+    };
+    const Case Cases[] = {
+        {"Enter in the middle of a line", 200, 1, 1, 4, 5, true, 2},
+        {"Enter at a line's start", 200, 1, 1, 6, 0, true, 2},
+        {"Enter at a line's end", 200, 1, 1, 2, 99, true, 2},
+        {"Enter in a view scrolled down, numbers growing a digit", 200, 92, 1, 96, 3, true, 2},
+        {"Enter in a view scrolled sideways", 200, 1, 4, 3, 6, true, 2},
+        {"Enter on the last row: the view scrolls", 200, 1, 1, -1, 2, true, 2},
+        {"Enter where the text ends in the view", 6, 1, 1, 3, 2, true, 2},
+        {"a join with the first line at the top", 200, 1, 1, 5, 0, false, 2},
+        {"a join in a view scrolled down: the rows above move", 200, 95, 1, 99, 0, false, 2},
+        {"a join of a line from 100 on", 200, 98, 1, 100, 0, false, 2},
+        {"a join where the text ends in the view", 7, 1, 1, 4, 0, false, 2},
+        {"a join in a view scrolled sideways", 200, 1, 3, 2, 0, false, 2},
+    };
+    for (const Style& St : Styles)
+        for (const Case& C : Cases) {
+            SCOPED_TRACE(std::string(St.Name) + ": " + C.Why);
+            TForm Main(nullptr);
+            Main.SetBounds(40, 40, 520, 420);
+            auto* Ed = new TLREdit(&Main);
+            Ed->SetParent(&Main);
+            Ed->SetBounds(10, 10, 460, 330);
+            if (St.Card) {
+                Ed->SetParentColor(false);
+                Ed->SetColor(clBtnFace);
+            }
+            Ed->Loaded();
+            Ed->SetGrande(St.Grande);
+            if (St.Coloured)
+                Ed->OnEscreveChar = [](TObject*, char c, bool&, TCanvas& cnv) {
+                    const bool Letter = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+                    cnv.Font().SetColor(Letter ? clNavy : (c == '(' ? clMaroon : clBlack));
+                    cnv.Brush().SetColor(c == 'j' ? clYellow : clWindow);
+                };
+            // Lines starting with glyphs that reach left of their cell, of every length.
+            const char* Starts[] = {"j", "(f", "W", "_", "", "Jj"};
+            TStringList L;
+            for (int I = 0; I < C.Lines; ++I)
+                L.Add(std::string(Starts[I % 6]) + "linha " + std::to_string(I) + std::string(I % 9 * 3, 'm') + " fim");
+            Ed->SetLines(L);
+            ASSERT_TRUE(ShowAndActivate(Main));
+            Ed->SetFocus();
+            ASSERT_TRUE(PumpUntil([Ed] { return Ed->Focused(); }));
+            // The view as asked, through the scroll bars as a user moves it.
+            Ed->Perform(WM_VSCROLL, SB_THUMBPOSITION | (C.First << 16), 0);
+            Ed->Perform(WM_HSCROLL, SB_THUMBPOSITION | (C.Column << 16), 0);
+            ASSERT_EQ(Ed->PrimeiraLinha(), C.First);
+            ASSERT_EQ(Ed->PrimeiraColuna(), C.Column);
+            const int Line = C.Line >= 0 ? C.Line : C.First - 1 + Ed->LinhasVisiveis() - 2;
+            Ed->LinhaCursor = Line;
+            Ed->ColunaCursor = std::min(C.Col, static_cast<int>(Ed->Lines()[Line].size()));
+            (void)Grab(*Ed); // everything painted before the key
+            int Painted = 0;
+            Ed->OnEscreveLinha = [&](TObject*, const AnsiString&, TCanvas&) { ++Painted; };
+            const int Count = Ed->Lines().Count();
+            char Key = C.Enter ? 13 : 8;
+            Ed->DoKeyPress(Key);
+            Ed->OnEscreveLinha = nullptr;
+            ASSERT_EQ(Ed->Lines().Count(), Count + (C.Enter ? 1 : -1));
+            EXPECT_LE(Painted, C.MostPainted) << "the lines that only moved were copied";
+            const int FirstAfter = Ed->PrimeiraLinha();
+            const TPicture AfterKey = Grab(*Ed);
+            Ed->Invalidate();
+            const TPicture Whole = Grab(*Ed);
+            EXPECT_EQ(Ed->PrimeiraLinha(), FirstAfter) << "a whole repaint keeps the view";
+            ASSERT_EQ(AfterKey.Width, Whole.Width);
+            int Differ = 0, FirstX = -1, FirstY = -1;
+            for (int Y = 0; Y < Whole.Height; ++Y)
+                for (int X = 0; X < Whole.Width; ++X)
+                    if (AfterKey.Pixel(X, Y) != Whole.Pixel(X, Y) && Differ++ == 0) {
+                        FirstX = X;
+                        FirstY = Y;
+                    }
+            EXPECT_EQ(Differ, 0) << "pixels unlike a whole repaint, the first at " << FirstX << ", " << FirstY;
+            if (Differ != 0) {
+                AfterKey.SavePng(ArtifactPath("LREditMovedAfterKey.png").string());
+                Whole.SavePng(ArtifactPath("LREditMovedWhole.png").string());
+            }
+            EXPECT_EQ(Ed->ScrollInfo(SB_VERT).Max, std::max(Ed->Lines().Count() - Ed->LinhasVisiveis() + 1, 1));
+        }
+}
+
 } // namespace

@@ -55,6 +55,22 @@ TEST(CellStoreTest, MovingRowsTakesTheNamedColumnsOnly) {
     EXPECT_FALSE(Store.PermuteRows(0, std::vector<int>{0}, 2000)) << "so do far columns";
 }
 
+// A sort names every row of the range once: the rows trade places whole, rows that did not
+// exist and short rows included, and the rows around the range stay.
+TEST(CellStoreTest, ASortsPermutationMovesEveryTextOfTheRange) {
+    TCellStore Store;
+    for (int R = 0; R < 6; ++R)
+        for (int C = 0; C < (R == 3 ? 1 : 3); ++C)
+            Store.Set(C, R, std::to_string(C) + "/" + std::to_string(R));
+    ASSERT_TRUE(Store.PermuteRows(2, std::vector<int>{5, 3, 7, 2, 6, 4}, 3));
+    const char* Expected[][3] = {{"0/0", "1/0", "2/0"}, {"0/1", "1/1", "2/1"}, {"0/5", "1/5", "2/5"},
+                                 {"0/3", "", ""},        {"", "", ""},           {"0/2", "1/2", "2/2"},
+                                 {"", "", ""},           {"0/4", "1/4", "2/4"},  {"", "", ""}};
+    for (int R = 0; R < 9; ++R)
+        for (int C = 0; C < 3; ++C)
+            EXPECT_EQ(Store.Get(C, R), Expected[R][C]) << "row " << R << " col " << C;
+}
+
 // A row stored at once ends as the same cells, row lengths and reported changes as the same
 // texts stored one by one, wherever it lies and whatever the row held before.
 TEST(CellStoreTest, ARowStoredAtOnceMatchesCellByCell) {
