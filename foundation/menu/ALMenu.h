@@ -1,6 +1,7 @@
 // TLMenu: a pop-up menu that draws its items itself (texts, optional figures, separators "-")
 // on the borderless pop-up form TF_LMenu, highlights the item under the mouse and chooses it on
-// a click. The figure bar of panorel3D shows the buttons that do not fit through one.
+// a click. The figure bar (TMulfig, foundation/toolbars) shows the buttons that do not fit
+// through one.
 #pragma once
 
 #include "foundation/menu/FiguraSlots.h"
