@@ -96,7 +96,9 @@ TEST(IncludeGraphTest, EveryTargetIncludesOnlyWhatItLinks) {
             std::ifstream In(Source);
             std::smatch M;
             for (std::string Line; std::getline(In, Line);) {
-                if (!std::regex_search(Line, M, Include))
+                // Only directives go to the (slow) expression.
+                const auto First = Line.find_first_not_of(" \t");
+                if (First == std::string::npos || Line[First] != '#' || !std::regex_search(Line, M, Include))
                     continue;
                 fs::path Header = (Top / M[1].str()).lexically_normal();
                 if (!fs::exists(Header))
