@@ -113,7 +113,9 @@ public:
         return Chama<Browse::BrowseOPCItemIDs>(t, f, vt, r, pp);
     }
     HRESULT GetItemID(LPCWSTR d, LPWSTR* id) override { return Chama<Browse::GetItemID>(d, id); }
-    HRESULT BrowseAccessPaths(LPCWSTR id, IEnumString** pp) override { return Chama<Browse::BrowseAccessPaths>(id, pp); }
+    HRESULT BrowseAccessPaths(LPCWSTR id, IEnumString** pp) override {
+        return Chama<Browse::BrowseAccessPaths>(id, pp);
+    }
 };
 
 namespace Propriedades {
@@ -130,7 +132,8 @@ using Interface = TInterface<IOPCItemProperties, QueryAvailableProperties, GetIt
 class TProxyPropriedades : public TParteOPC<IOPCItemProperties> {
 public:
     using TParteOPC::TParteOPC;
-    HRESULT QueryAvailableProperties(LPCWSTR id, DWORD* pN, DWORD** ppIds, LPWSTR** ppDesc, VARTYPE** ppTipos) override {
+    HRESULT QueryAvailableProperties(LPCWSTR id, DWORD* pN, DWORD** ppIds, LPWSTR** ppDesc,
+                                     VARTYPE** ppTipos) override {
         return Chama<Propriedades::QueryAvailableProperties>(id, pN, ppIds, ppDesc, ppTipos);
     }
     HRESULT GetItemProperties(LPCWSTR id, DWORD n, const DWORD* ids, VARIANT** ppData, HRESULT** ppErr) override {
@@ -197,7 +200,9 @@ public:
         return Chama<Estado::SetState>(pRate, pRevised, pActive, pBias, pBanda, pLcid, phC);
     }
     HRESULT SetName(LPCWSTR n) override { return Chama<Estado::SetName>(n); }
-    HRESULT CloneGroup(LPCWSTR n, REFIID riid, IUnknown** pp) override { return Chama<Estado::CloneGroup>(n, riid, pp); }
+    HRESULT CloneGroup(LPCWSTR n, REFIID riid, IUnknown** pp) override {
+        return Chama<Estado::CloneGroup>(n, riid, pp);
+    }
 };
 
 namespace Publico {
@@ -314,7 +319,9 @@ using Interface = TInterface<IEnumOPCItemAttributes, Next, Skip, Reset, Clone>;
 class TProxyAtributos : public TParteOPC<IEnumOPCItemAttributes> {
 public:
     using TParteOPC::TParteOPC;
-    HRESULT Next(DWORD celt, OPCITEMATTRIBUTES** pp, DWORD* pF) override { return Chama<Atributos::Next>(celt, pp, pF); }
+    HRESULT Next(DWORD celt, OPCITEMATTRIBUTES** pp, DWORD* pF) override {
+        return Chama<Atributos::Next>(celt, pp, pF);
+    }
     HRESULT Skip(DWORD celt) override { return Chama<Atributos::Skip>(celt); }
     HRESULT Reset() override { return Chama<Atributos::Reset>(); }
     HRESULT Clone(IEnumOPCItemAttributes** pp) override { return Chama<Atributos::Clone>(pp); }
