@@ -130,15 +130,15 @@ TLREdit::TMetrics TLREdit::Measure() {
     return M;
 }
 
-int TLREdit::LarguraChar() const { return std::max(const_cast<TLREdit*>(this)->Canvas().TextWidth("H"), 1); }
+int TLREdit::LarguraChar() const { return std::max(Canvas().TextWidth("H"), 1); }
 
 int TLREdit::AlturaLinha() const {
-    const int H = std::max(const_cast<TLREdit*>(this)->Canvas().TextHeight("H"), 1);
+    const int H = std::max(Canvas().TextHeight("H"), 1);
     return FGrande && FSombreado ? std::max(H + 1, EscalaTela(21)) : H;
 }
 
 int TLREdit::LinhasVisiveis() const {
-    int H = std::max(const_cast<TLREdit*>(this)->Canvas().TextHeight("H"), 1);
+    int H = std::max(Canvas().TextHeight("H"), 1);
     if (FGrande && FSombreado)
         H = std::max(H, EscalaTela(21));
     return (Height() - MargemInf - MargemSup - 29) / H + 1;
@@ -148,7 +148,7 @@ int TLREdit::LinhasVisiveis() const {
 // many columns, which leaves the caret inside the view because it is smaller than the
 // number of cells that really fit.
 int TLREdit::ColunasVisiveis() const {
-    return Width() / std::max(const_cast<TLREdit*>(this)->Canvas().TextHeight("H"), 1);
+    return Width() / std::max(Canvas().TextHeight("H"), 1);
 }
 
 void TLREdit::Walk(TWalk Mode, int X, int Y, TWalkResult& Result) {

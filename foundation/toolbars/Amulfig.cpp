@@ -1,9 +1,8 @@
 // TMulfig: layout, drawing, the mouse, the hint bubbles, the figures and the overflow menu.
 #include "foundation/toolbars/Amulfig.h"
 
-#include "editor3d/menu/ALMenu.h"
 #include "foundation/controls/Alhint.h"
-#include "foundation/FigurasSlots.h"
+#include "foundation/menu/ALMenu.h"
 #include "platform/gfx/Bitmap.h"
 #include "platform/gfx/Canvas.h"
 #include "platform/gui/CursorPos.h"
@@ -63,33 +62,23 @@ void TMulfig::SetValor(int Value) {
 
 // ---- figures ------------------------------------------------------------------------------
 
-void TMulfig::SetFiguraNum(int Value) { FFiguraNum = std::clamp(Value, 0, FiguraSlots - 1); }
+void TMulfig::SetFiguraNum(int Value) { FFiguras.SetNum(Value); }
 
-TBitmap& TMulfig::Figura() {
-    auto& Slot = FFiguras[static_cast<std::size_t>(FFiguraNum)];
-    if (!Slot)
-        Slot = std::make_unique<TBitmap>();
-    return *Slot;
-}
+TBitmap& TMulfig::Figura() { return FFiguras.Figura(); }
 
-void TMulfig::SetFigura(const TBitmap& Value) { Figura().Assign(Value); }
+void TMulfig::SetFigura(const TBitmap& Value) { FFiguras.SetFigura(Value); }
 
 // Entries past the last slot have no figure: the slots are a fixed table, the list is not.
-const TBitmap* TMulfig::FiguraDe(int Index) const {
-    if (Index < 0 || Index >= FiguraSlots)
-        return nullptr;
-    const auto& Slot = FFiguras[static_cast<std::size_t>(Index)];
-    return Slot && !Slot->Empty() ? Slot.get() : nullptr;
-}
+const TBitmap* TMulfig::FiguraDe(int Index) const { return FFiguras.De(Index); }
 
 void TMulfig::SetFiguraInsere(bool Value) {
     if (Value)
-        Figuras::Insere(FFiguras, FFiguraNum, FLista->Count());
+        FFiguras.Insere(FLista->Count());
 }
 
 void TMulfig::SetFiguraApaga(bool Value) {
     if (Value)
-        Figuras::Apaga(FFiguras, FFiguraNum, FLista->Count());
+        FFiguras.Apaga(FLista->Count());
 }
 
 void TMulfig::Loaded() {
@@ -102,16 +91,14 @@ void TMulfig::Loaded() {
 void TMulfig::TrocaFundoDasFiguras() {
     const TColor Face = ColorToDisplayRGB(clBtnFace);
     const TColor Fundos[] = {RGB(212, 208, 200), RGB(192, 192, 192)};
-    for (auto& Slot : FFiguras) {
-        if (!Slot || Slot->Empty())
-            continue;
-        Slot->SetPixelFormat(pf24bit);
+    FFiguras.ParaCada([&](TBitmap& Slot) {
+        Slot.SetPixelFormat(pf24bit);
         for (const TColor Fundo : Fundos) {
             if (Fundo == Face)
                 continue;
-            for (int Y = 0; Y < Slot->Height(); ++Y) {
-                std::uint8_t* Px = Slot->ScanLine(Y); // B, G, R
-                for (int X = 0; X < Slot->Width(); ++X, Px += 3)
+            for (int Y = 0; Y < Slot.Height(); ++Y) {
+                std::uint8_t* Px = Slot.ScanLine(Y); // B, G, R
+                for (int X = 0; X < Slot.Width(); ++X, Px += 3)
                     if (Px[2] == GetRValue(Fundo) && Px[1] == GetGValue(Fundo) && Px[0] == GetBValue(Fundo)) {
                         Px[2] = GetRValue(Face);
                         Px[1] = GetGValue(Face);
@@ -119,7 +106,7 @@ void TMulfig::TrocaFundoDasFiguras() {
                     }
             }
         }
-    }
+    });
 }
 
 // ---- layout and drawing -------------------------------------------------------------------

@@ -6,6 +6,7 @@
 // in a drawn pop-up menu (TLMenu).
 #pragma once
 
+#include "foundation/menu/FiguraSlots.h"
 #include "platform/gui/CustomControl.h"
 
 #include <array>
@@ -24,7 +25,7 @@ using TMulfigAntesSelecionaEvent = std::function<void(TObject* Sender, bool& Sel
 
 class TMulfig : public TCustomControl {
 public:
-    static constexpr int FiguraSlots = 101;
+    static constexpr int FiguraSlots = TFiguraSlots::Slots;
     // The index the ">" overflow button answers to in hit tests and drawing.
     static constexpr int BotaoMais = -10;
     // DesenhaItens operations.
@@ -61,7 +62,7 @@ public:
     int PrimeiroOculto = 0;
 
     // Figure slot FiguraNum (0..100, clamped); reading makes an empty bitmap in the slot.
-    int FiguraNum() const { return FFiguraNum; }
+    int FiguraNum() const { return FFiguras.Num(); }
     void SetFiguraNum(int Value);
     TBitmap& Figura();
     void SetFigura(const TBitmap& Value);
@@ -112,10 +113,9 @@ private:
 
     std::unique_ptr<TStringList> FLista;
     std::unique_ptr<TStringList> FLista2;
-    std::array<std::unique_ptr<TBitmap>, FiguraSlots> FFiguras;
+    TFiguraSlots FFiguras;
     std::unique_ptr<TBitmap> FCelula; // the off-screen cell every button is drawn on
     int FValor = -1;
-    int FFiguraNum = 0;
     bool FPressionado = false;
     bool FMaisApertado = false; // the press is on the ">" button
     int FHintMostrado = -100;   // the button whose hint is shown, -100 none

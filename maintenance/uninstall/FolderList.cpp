@@ -1,18 +1,14 @@
 // The folder list and its removal.
 #include "maintenance/uninstall/FolderList.h"
 
-#include "maintenance/uninstall/NoFollow.h"
-
+#include "platform/rtl/FileIdentity.h"
 #include "platform/rtl/FileSystem.h"
+#include "platform/rtl/NoFollow.h"
 #include "platform/rtl/Paths.h"
 #include "platform/rtl/TextCompare.h"
 
-#include <sys/stat.h>
-
 #include <algorithm>
-#include <optional>
 #include <set>
-#include <string>
 #include <utility>
 
 namespace {
@@ -29,15 +25,6 @@ bool IsRoot(std::string_view Folder) {
     return Name.empty() || (Name.size() == 2 && Name[1] == DriveDelim);
 }
 
-// Which folder of the disk a name stands for (device and inode), whatever its spelling.
-std::optional<std::pair<dev_t, ino_t>> Identity(std::string_view Folder) {
-    std::string Host;
-    struct stat St;
-    if (Folder.empty() || !TryHostPath(Folder, Host) || ::stat(Host.c_str(), &St) != 0)
-        return std::nullopt;
-    return std::pair{St.st_dev, St.st_ino};
-}
-
 } // namespace
 
 void TFolderList::Add(std::string_view Folder) {
@@ -48,16 +35,16 @@ void TFolderList::Add(std::string_view Folder) {
 }
 
 int TFolderList::RemoveEmpty(const std::vector<AnsiString>& Kept) {
-    std::set<std::pair<dev_t, ino_t>> Never;
+    std::set<TFileIdentity> Never;
     for (const std::string_view Folder : {std::string_view("c:\\"), std::string_view("\\")})
-        if (const auto Id = Identity(Folder))
+        if (const auto Id = FileIdentity(Folder))
             Never.insert(*Id);
     for (const AnsiString& Folder : Kept)
-        if (const auto Id = Identity(Folder))
+        if (const auto Id = FileIdentity(Folder))
             Never.insert(*Id);
     std::vector<AnsiString> Left;
     for (const AnsiString& Folder : FFolders) {
-        const auto Id = Identity(Folder);
+        const auto Id = FileIdentity(Folder);
         if (!IsRoot(Folder) && !(Id && Never.count(*Id)))
             Left.push_back(Folder);
     }

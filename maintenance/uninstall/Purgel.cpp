@@ -4,11 +4,11 @@
 #include "maintenance/registry/regutil.h"
 #include "maintenance/uninstall/FolderList.h"
 #include "maintenance/uninstall/InstallList.h"
-#include "maintenance/uninstall/NoFollow.h"
 
 #include "platform/rtl/FileSystem.h"
 #include "platform/rtl/Folders.h"
 #include "platform/rtl/IniFile.h"
+#include "platform/rtl/NoFollow.h"
 #include "platform/rtl/Paths.h"
 #include "platform/rtl/Registry.h"
 #include "platform/rtl/TextCompare.h"

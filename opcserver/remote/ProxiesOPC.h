@@ -6,7 +6,7 @@
 // completions and the shutdown request are never dropped.
 #pragma once
 
-#include "opcserver/server/OpcDa.h"
+#include "opcserver/interfaces/OpcDa.h"
 
 // Registers them with the transport (once).
 void RegistraInterfacesOPC();

@@ -4,7 +4,7 @@
 // onto another item.
 #pragma once
 
-#include "opcserver/server/OpcDa.h"
+#include "opcserver/interfaces/OpcDa.h"
 
 #include <vector>
 

@@ -2,7 +2,7 @@
 // inside its server and counts references with it.
 #pragma once
 
-#include "opcserver/server/OpcDa.h"
+#include "opcserver/interfaces/OpcDa.h"
 
 class TOPCItemProp : public IOPCItemProperties {
 public:

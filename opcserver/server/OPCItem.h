@@ -1,7 +1,7 @@
 // TOPCItem: one item of a group, bound to one row of the item table.
 #pragma once
 
-#include "opcserver/server/OpcDa.h"
+#include "opcserver/interfaces/OpcDa.h"
 
 class TDA2;
 

@@ -1,6 +1,6 @@
 #include "opcserver/server/RegistroOPC.h"
 
-#include "opcserver/server/OpcDa.h"
+#include "opcserver/interfaces/OpcDa.h"
 #include "platform/com/CatRegister.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Registry.h"

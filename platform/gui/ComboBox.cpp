@@ -320,7 +320,7 @@ void TComboBox::SetItems(const TStrings& Value) {
 int TComboBox::ItemIndex() const {
     if (!HandleAllocated())
         return FComboImpl->Selected < FComboImpl->Items.Count() ? FComboImpl->Selected : -1;
-    return static_cast<QComboBox*>(const_cast<TComboBox*>(this)->Widget())->currentIndex();
+    return static_cast<const QComboBox*>(Widget())->currentIndex();
 }
 
 void TComboBox::SetItemIndex(int Value) {
@@ -346,7 +346,7 @@ AnsiString TComboBox::Text() const {
             return ItemIndex() >= 0 ? FComboImpl->Items.Get(ItemIndex()) : AnsiString();
         return FComboImpl->EditText;
     }
-    auto* Box = static_cast<QComboBox*>(const_cast<TComboBox*>(this)->Widget());
+    auto* Box = static_cast<const QComboBox*>(Widget());
     if (!Box->isEditable())
         return Box->currentIndex() >= 0 ? FComboImpl->Items.Get(Box->currentIndex()) : AnsiString();
     return FromQString(Box->currentText());
@@ -413,7 +413,7 @@ void TComboBox::SetSorted(bool Value) {
 bool TComboBox::DroppedDown() const {
     if (!HandleAllocated())
         return false;
-    auto* Box = static_cast<QComboBox*>(const_cast<TComboBox*>(this)->Widget());
+    auto* Box = static_cast<const QComboBox*>(Widget());
     return Box->view() && Box->view()->isVisible();
 }
 

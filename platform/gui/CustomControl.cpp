@@ -12,6 +12,9 @@ TCanvas& TCustomControl::Canvas() {
     return Impl()->StoreCanvas();
 }
 
+// Measuring text on the canvas of a control that has no handle yet creates the handle.
+const TCanvas& TCustomControl::Canvas() const { return const_cast<TCustomControl*>(this)->Canvas(); }
+
 void TCustomControl::WndProc(TMessage& Message) {
     switch (Message.Msg) {
     case WM_PAINT:

@@ -11,7 +11,9 @@ public:
     explicit TCustomControl(TComponent* AOwner);
     ~TCustomControl() override;
 
+    // Both forms create the handle when there is none yet.
     TCanvas& Canvas();
+    const TCanvas& Canvas() const;
     void WndProc(TMessage& Message) override;
 
 protected:

@@ -106,7 +106,7 @@ void TEdit::SetCharCase(TEditCharCase Value) {
 }
 
 int TEdit::SelStart() const {
-    auto* Line = static_cast<QLineEdit*>(const_cast<TEdit*>(this)->Widget());
+    auto* Line = static_cast<const QLineEdit*>(Widget());
     return Line->hasSelectedText() ? Line->selectionStart() : Line->cursorPosition();
 }
 
@@ -115,7 +115,7 @@ void TEdit::SetSelStart(int Value) {
 }
 
 int TEdit::SelLength() const {
-    return static_cast<int>(static_cast<QLineEdit*>(const_cast<TEdit*>(this)->Widget())->selectedText().size());
+    return static_cast<int>(static_cast<const QLineEdit*>(Widget())->selectedText().size());
 }
 
 void TEdit::SetSelLength(int Value) {
@@ -124,7 +124,7 @@ void TEdit::SetSelLength(int Value) {
 }
 
 AnsiString TEdit::SelText() const {
-    return FromQString(static_cast<QLineEdit*>(const_cast<TEdit*>(this)->Widget())->selectedText());
+    return FromQString(static_cast<const QLineEdit*>(Widget())->selectedText());
 }
 
 void TEdit::SetSelText(const AnsiString& Value) {

@@ -355,6 +355,8 @@ TCanvas& TCustomForm::Canvas() {
     return Impl()->StoreCanvas();
 }
 
+const TCanvas& TCustomForm::Canvas() const { return const_cast<TCustomForm*>(this)->Canvas(); }
+
 void TCustomForm::TextChanged() {
     if (HandleAllocated())
         Window()->setWindowTitle(ToQString(Caption()));

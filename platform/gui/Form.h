@@ -86,8 +86,10 @@ public:
     TWinControl* ActiveControl() const { return FActiveControl; }
     void SetActiveControl(TWinControl* Control);
     bool Active() const { return FActive; }
-    // Only drawn through OnPaint and Paint; valid outside paint too.
+    // Only drawn through OnPaint and Paint; valid outside paint too. Both forms create the
+    // handle when there is none yet.
     TCanvas& Canvas();
+    const TCanvas& Canvas() const;
 
     TModalResult ModalResult() const { return FModalResult; }
     void SetModalResult(TModalResult Value);

@@ -58,6 +58,9 @@ QWidget* TWinControl::Widget() {
     return FImpl->Widget;
 }
 
+// Creating the handle is the one change a reader may cause, so this is where constness ends.
+const QWidget* TWinControl::Widget() const { return const_cast<TWinControl*>(this)->Widget(); }
+
 QWidget* TWinControl::CreateWidget() {
     return new ZentWidget(this);
 }

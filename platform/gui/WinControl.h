@@ -75,8 +75,10 @@ public:
     TKeyEvent OnKeyUp;
     TKeyPressEvent OnKeyPress;
 
-    // The Qt widget behind the handle, for platform/ only.
+    // The Qt widget behind the handle, for platform/ only. Both forms create the handle when
+    // there is none yet: the control looks the same to its users before and after.
     QWidget* Widget();
+    const QWidget* Widget() const;
     TWinControlImpl* Impl() const { return FImpl.get(); }
 
 protected:

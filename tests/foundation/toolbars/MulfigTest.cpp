@@ -3,7 +3,7 @@
 // the ">" overflow menu (no entries, one folded entry, many).
 #include "foundation/toolbars/Amulfig.h"
 
-#include "editor3d/menu/ALMenu.h"
+#include "foundation/menu/ALMenu.h"
 #include "foundation/controls/Alhint.h"
 #include "platform/gfx/Bitmap.h"
 #include "platform/gfx/Canvas.h"

@@ -4,7 +4,7 @@
 // the item table's state (values and options the server's operator sets).
 #pragma once
 
-#include "opcserver/server/OpcDa.h"
+#include "opcserver/interfaces/OpcDa.h"
 
 #include <functional>
 #include <string>

@@ -4,7 +4,7 @@
 // opc_servidor_teste next to the server class, on the same endpoint.
 #pragma once
 
-#include "opcserver/server/OpcDa.h"
+#include "opcserver/interfaces/OpcDa.h"
 
 // {6C0E4F21-1A2B-4C3D-8E9F-0A1B2C3D4E01}
 struct IControleTeste : IUnknown {

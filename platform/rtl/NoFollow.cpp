@@ -1,44 +1,26 @@
-// The path walk of the uninstaller's removals.
-#include "maintenance/uninstall/NoFollow.h"
+// The path walk that removes without following links.
+#include "platform/rtl/NoFollow.h"
 
+#include "platform/rtl/Files_p.h"
 #include "platform/rtl/Paths.h"
 
 #include <fcntl.h>
 #include <unistd.h>
 
 #include <string>
-#include <utility>
 #include <vector>
 
 namespace {
 
-class TDirFd {
-public:
-    explicit TDirFd(int Fd) : FFd(Fd) {}
-    TDirFd(TDirFd&& Other) noexcept : FFd(std::exchange(Other.FFd, -1)) {}
-    TDirFd& operator=(TDirFd&& Other) noexcept {
-        std::swap(FFd, Other.FFd);
-        return *this;
-    }
-    TDirFd(const TDirFd&) = delete;
-    TDirFd& operator=(const TDirFd&) = delete;
-    ~TDirFd() {
-        if (FFd >= 0)
-            ::close(FFd);
-    }
-    int Get() const { return FFd; }
-
-private:
-    int FFd;
-};
+using FilesDetail::TFd;
 
 // The folder that holds the last component of Name, entered step by step from the drive's
 // root (or "/") without following links; Last gets that component. -1 when a step is a link
 // or missing, or when Name is the root itself.
-TDirFd OpenParent(std::string_view Name, std::string& Last) {
+TFd OpenParent(std::string_view Name, std::string& Last) {
     std::string Host;
     if (!TryHostPath(Name, Host) || Host.empty() || Host.front() != '/')
-        return TDirFd(-1);
+        return TFd(-1);
     // The drive's root is where the installation's names start: it is taken as configured.
     std::string Anchor = DriveRoot();
     std::string Rest = Host;
@@ -54,21 +36,21 @@ TDirFd OpenParent(std::string_view Name, std::string& Last) {
         At = Slash + 1;
     }
     if (Steps.empty())
-        return TDirFd(-1);
+        return TFd(-1);
     Last = Steps.back();
     Steps.pop_back();
-    TDirFd Dir(::open(Anchor.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+    TFd Dir(::open(Anchor.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
     for (const std::string& Step : Steps) {
         if (Dir.Get() < 0)
             break;
-        Dir = TDirFd(::openat(Dir.Get(), Step.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+        Dir = TFd(::openat(Dir.Get(), Step.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
     }
     return Dir;
 }
 
 bool Unlink(std::string_view Name, int Flags) {
     std::string Last;
-    const TDirFd Parent = OpenParent(Name, Last);
+    const TFd Parent = OpenParent(Name, Last);
     return Parent.Get() >= 0 && Last != "." && Last != ".." &&
            ::unlinkat(Parent.Get(), Last.c_str(), Flags) == 0;
 }

@@ -1,8 +1,7 @@
 // TLMenu: measuring, placing, drawing and choosing.
-#include "editor3d/menu/ALMenu.h"
+#include "foundation/menu/ALMenu.h"
 
 #include "foundation/drawing/AMGB.h"
-#include "foundation/FigurasSlots.h"
 #include "platform/gfx/Bitmap.h"
 #include "platform/gfx/Canvas.h"
 #include "platform/gui/Screen.h"
@@ -70,30 +69,20 @@ void TLMenu::SetValor(int Value) {
         OnDepoisSeleciona(this);
 }
 
-void TLMenu::SetFiguraNum(int Value) { FFiguraNum = std::clamp(Value, 0, FiguraSlots - 1); }
+void TLMenu::SetFiguraNum(int Value) { FFiguras.SetNum(Value); }
 
-TBitmap& TLMenu::Figura() {
-    auto& Slot = FFiguras[static_cast<std::size_t>(FFiguraNum)];
-    if (!Slot)
-        Slot = std::make_unique<TBitmap>();
-    return *Slot;
-}
+TBitmap& TLMenu::Figura() { return FFiguras.Figura(); }
 
-void TLMenu::SetFigura(const TBitmap& Value) { Figura().Assign(Value); }
-
-bool TLMenu::TemFigura(int Slot) const {
-    return Slot >= 0 && Slot < FiguraSlots && FFiguras[static_cast<std::size_t>(Slot)] &&
-           !FFiguras[static_cast<std::size_t>(Slot)]->Empty();
-}
+void TLMenu::SetFigura(const TBitmap& Value) { FFiguras.SetFigura(Value); }
 
 void TLMenu::SetFiguraInsere(bool Value) {
     if (Value)
-        Figuras::Insere(FFiguras, FFiguraNum, FLista->Count());
+        FFiguras.Insere(FLista->Count());
 }
 
 void TLMenu::SetFiguraApaga(bool Value) {
     if (Value)
-        Figuras::Apaga(FFiguras, FFiguraNum, FLista->Count());
+        FFiguras.Apaga(FLista->Count());
 }
 
 void TLMenu::RegistraReferencia(const AnsiString& Ref, TNotifyEvent Handler) { FReferencias[Ref] = std::move(Handler); }
@@ -262,7 +251,7 @@ void TLMenu::PintaFigura(TCanvas& C, int Index, int D, TColor Fundo) const {
     if (!TemFigura(Index))
         return;
     TBitmap Copia;
-    Copia.Assign(*FFiguras[static_cast<std::size_t>(Index)]);
+    Copia.Assign(*FFiguras.De(Index));
     TCanvas& F = Copia.Canvas();
     const TColor Troca = ColorToDisplayRGB(Fundo);
     for (int Y = 0; Y < Copia.Height(); ++Y)

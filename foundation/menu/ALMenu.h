@@ -1,8 +1,10 @@
 // TLMenu: a pop-up menu that draws its items itself (texts, optional figures, separators "-")
 // on the borderless pop-up form TF_LMenu, highlights the item under the mouse and chooses it on
-// a click. The figure bar of panorel3D shows the buttons that do not fit through one.
+// a click. The figure bar (TMulfig, foundation/toolbars) shows the buttons that do not fit
+// through one.
 #pragma once
 
+#include "foundation/menu/FiguraSlots.h"
 #include "platform/gfx/Color.h"
 #include "platform/gui/Component.h"
 #include "platform/gui/Form.h"
@@ -29,7 +31,7 @@ using TLMenuClickEvent = std::function<void(TObject* Sender, int Item)>;
 
 class TLMenu : public TComponent {
 public:
-    static constexpr int FiguraSlots = 101;
+    static constexpr int FiguraSlots = TFiguraSlots::Slots;
 
     explicit TLMenu(TComponent* AOwner);
     ~TLMenu() override;
@@ -69,11 +71,11 @@ public:
     bool LiberaAposUso = false;
 
     // Figure slot FiguraNum (0..100, clamped); reading makes an empty bitmap in the slot.
-    int FiguraNum() const { return FFiguraNum; }
+    int FiguraNum() const { return FFiguras.Num(); }
     void SetFiguraNum(int Value);
     TBitmap& Figura();
     void SetFigura(const TBitmap& Value);
-    bool TemFigura(int Slot) const;
+    bool TemFigura(int Slot) const { return FFiguras.Tem(Slot); }
     // Design-time commands: confirm, then open (insert) or close (delete) slot FiguraNum.
     bool FiguraInsere() const { return false; }
     void SetFiguraInsere(bool Value);
@@ -125,10 +127,9 @@ private:
 
     std::unique_ptr<TStringList> FLista;
     std::unique_ptr<TFont> FFont;
-    std::array<std::unique_ptr<TBitmap>, FiguraSlots> FFiguras;
+    TFiguraSlots FFiguras;
     std::map<AnsiString, TNotifyEvent> FReferencias;
     int FValor = -1;
-    int FFiguraNum = 0;
     TControl* FDono = nullptr;
     TF_LMenu* FPopup = nullptr;
     int FLargura = 0, FAltura = 0;

@@ -1,6 +1,6 @@
 // TLMenu on the offscreen platform: its size, where it opens, its pixels, and real mouse and
 // key events on its pop-up (highlight, choice, separators, wrap-around, closing).
-#include "editor3d/menu/ALMenu.h"
+#include "foundation/menu/ALMenu.h"
 
 #include "platform/gfx/Bitmap.h"
 #include "platform/gfx/Canvas.h"

@@ -1,0 +1,211 @@
+// The OPC structures, blobs, strings and VARIANT arrays on the transport.
+#include "opcserver/remote/CodecOPC.h"
+
+namespace CodecOPC {
+
+using namespace Ipc;
+
+void PutVariantsIn(TEscritor& E, const VARIANT* P, std::uint32_t N) {
+    E.Put<std::uint8_t>(P ? 1 : 0);
+    if (P)
+        for (std::uint32_t I = 0; I < N; ++I)
+            PutVariant(E, P[I]);
+}
+const VARIANT* GetVariantsIn(TLeitor& L, std::uint32_t N, TVariants& Vs) {
+    if (!GetQuer(L))
+        return nullptr;
+    if (N > L.Restante() / 2)
+        throw EQuadroInvalido("array longer than its frame");
+    Vs.V.resize(N ? N : 1);
+    for (std::uint32_t I = 0; I < N; ++I)
+        GetVariant(L, Vs.V[I]);
+    return Vs.V.data();
+}
+
+void PutBlob(TEscritor& E, DWORD Tamanho, const std::uint8_t* Blob) {
+    const DWORD N = Blob ? Tamanho : 0;
+    E.Put(N);
+    if (N)
+        E.PutBytes(Blob, N);
+}
+// A blob in task memory (null for none).
+std::uint8_t* GetBlob(TLeitor& L, DWORD& Tamanho) {
+    Tamanho = L.GetContagem(1);
+    if (!Tamanho)
+        return nullptr;
+    auto* B = static_cast<std::uint8_t*>(CoTaskMemAlloc(Tamanho));
+    if (!B)
+        throw std::bad_alloc();
+    std::memcpy(B, L.GetBytes(Tamanho), Tamanho);
+    return B;
+}
+
+void PutWStrOut(TEscritor& E, LPWSTR S) {
+    E.PutWStr(S);
+    CoTaskMemFree(S);
+}
+void GetWStrOut(TLeitor& L, LPWSTR* Out) {
+    LPWSTR S = GetWStrTaskMem(L);
+    Entrega(Out, S);
+}
+
+void PutDefs(TEscritor& E, const OPCITEMDEF* P, std::uint32_t N) {
+    E.Put<std::uint8_t>(P ? 1 : 0);
+    if (!P)
+        return;
+    for (std::uint32_t I = 0; I < N; ++I) {
+        E.PutWStr(P[I].szAccessPath);
+        E.PutWStr(P[I].szItemID);
+        E.Put(P[I].bActive);
+        E.Put(P[I].hClient);
+        PutBlob(E, P[I].dwBlobSize, P[I].pBlob);
+        E.Put(P[I].vtRequestedDataType);
+        E.Put(P[I].wReserved);
+    }
+}
+const OPCITEMDEF* GetDefs(TLeitor& L, std::uint32_t N, TDefs& T) {
+    if (!GetQuer(L))
+        return nullptr;
+    if (N > L.Restante() / 24)
+        throw EQuadroInvalido("array longer than its frame");
+    T.D.resize(N ? N : 1);
+    T.Textos.resize(2 * std::size_t(N));
+    T.Blobs.resize(N);
+    for (std::uint32_t I = 0; I < N; ++I) {
+        OPCITEMDEF& D = T.D[I];
+        D.szAccessPath = L.GetWStr(T.Textos[2 * I]) ? T.Textos[2 * I].data() : nullptr;
+        D.szItemID = L.GetWStr(T.Textos[2 * I + 1]) ? T.Textos[2 * I + 1].data() : nullptr;
+        D.bActive = L.Get<BOOL>();
+        D.hClient = L.Get<OPCHANDLE>();
+        D.dwBlobSize = L.GetContagem(1);
+        const std::uint8_t* B = L.GetBytes(D.dwBlobSize);
+        T.Blobs[I].assign(B, B + D.dwBlobSize);
+        D.pBlob = D.dwBlobSize ? T.Blobs[I].data() : nullptr;
+        D.vtRequestedDataType = L.Get<VARTYPE>();
+        D.wReserved = L.Get<WORD>();
+    }
+    return T.D.data();
+}
+
+void PutResultado(TEscritor& E, OPCITEMRESULT& R) {
+    E.Put(R.hServer);
+    E.Put(R.vtCanonicalDataType);
+    E.Put(R.wReserved);
+    E.Put(R.dwAccessRights);
+    PutBlob(E, R.dwBlobSize, R.pBlob);
+    CoTaskMemFree(R.pBlob);
+}
+void GetResultado(TLeitor& L, OPCITEMRESULT& R) {
+    R.hServer = L.Get<OPCHANDLE>();
+    R.vtCanonicalDataType = L.Get<VARTYPE>();
+    R.wReserved = L.Get<WORD>();
+    R.dwAccessRights = L.Get<DWORD>();
+    R.pBlob = GetBlob(L, R.dwBlobSize);
+}
+
+void PutEstado(TEscritor& E, OPCITEMSTATE& S) {
+    E.Put(S.hClient);
+    E.Put(S.ftTimeStamp.Valor());
+    E.Put(S.wQuality);
+    E.Put(S.wReserved);
+    PutVariant(E, S.vDataValue);
+    VariantClear(&S.vDataValue);
+}
+void GetEstado(TLeitor& L, OPCITEMSTATE& S) {
+    S.hClient = L.Get<OPCHANDLE>();
+    S.ftTimeStamp = FILETIME::De(L.Get<std::uint64_t>());
+    S.wQuality = L.Get<WORD>();
+    S.wReserved = L.Get<WORD>();
+    GetVariant(L, S.vDataValue);
+}
+
+void PutAtributos(TEscritor& E, OPCITEMATTRIBUTES& A) {
+    PutWStrOut(E, A.szAccessPath);
+    PutWStrOut(E, A.szItemID);
+    E.Put(A.bActive);
+    E.Put(A.hClient);
+    E.Put(A.hServer);
+    E.Put(A.dwAccessRights);
+    PutBlob(E, A.dwBlobSize, A.pBlob);
+    CoTaskMemFree(A.pBlob);
+    E.Put(A.vtRequestedDataType);
+    E.Put(A.vtCanonicalDataType);
+    E.Put(static_cast<DWORD>(A.dwEUType));
+    PutVariant(E, A.vEUInfo);
+    VariantClear(&A.vEUInfo);
+}
+void GetAtributos(TLeitor& L, OPCITEMATTRIBUTES& A) {
+    A.szAccessPath = GetWStrTaskMem(L);
+    A.szItemID = GetWStrTaskMem(L);
+    A.bActive = L.Get<BOOL>();
+    A.hClient = L.Get<OPCHANDLE>();
+    A.hServer = L.Get<OPCHANDLE>();
+    A.dwAccessRights = L.Get<DWORD>();
+    A.pBlob = GetBlob(L, A.dwBlobSize);
+    A.vtRequestedDataType = L.Get<VARTYPE>();
+    A.vtCanonicalDataType = L.Get<VARTYPE>();
+    A.dwEUType = static_cast<OPCEUTYPE>(L.Get<DWORD>());
+    GetVariant(L, A.vEUInfo);
+}
+
+void PutEstadoServidor(TEscritor& E, OPCSERVERSTATUS* S) {
+    E.Put<std::uint8_t>(S ? 1 : 0);
+    if (!S)
+        return;
+    E.Put(S->ftStartTime.Valor());
+    E.Put(S->ftCurrentTime.Valor());
+    E.Put(S->ftLastUpdateTime.Valor());
+    E.Put(static_cast<DWORD>(S->dwServerState));
+    E.Put(S->dwGroupCount);
+    E.Put(S->dwBandWidth);
+    E.Put(S->wMajorVersion);
+    E.Put(S->wMinorVersion);
+    E.Put(S->wBuildNumber);
+    E.Put(S->wReserved);
+    PutWStrOut(E, S->szVendorInfo);
+    CoTaskMemFree(S);
+}
+OPCSERVERSTATUS* GetEstadoServidor(TLeitor& L) {
+    if (!GetQuer(L))
+        return nullptr;
+    auto* S = static_cast<OPCSERVERSTATUS*>(CoTaskMemAlloc(sizeof(OPCSERVERSTATUS)));
+    if (!S)
+        throw std::bad_alloc();
+    S->ftStartTime = FILETIME::De(L.Get<std::uint64_t>());
+    S->ftCurrentTime = FILETIME::De(L.Get<std::uint64_t>());
+    S->ftLastUpdateTime = FILETIME::De(L.Get<std::uint64_t>());
+    S->dwServerState = static_cast<OPCSERVERSTATE>(L.Get<DWORD>());
+    S->dwGroupCount = L.Get<DWORD>();
+    S->dwBandWidth = L.Get<DWORD>();
+    S->wMajorVersion = L.Get<WORD>();
+    S->wMinorVersion = L.Get<WORD>();
+    S->wBuildNumber = L.Get<WORD>();
+    S->wReserved = L.Get<WORD>();
+    S->szVendorInfo = GetWStrTaskMem(L);
+    return S;
+}
+
+void PutTextosOut(TEscritor& E, LPWSTR* P, std::uint32_t N) {
+    PutStructsOut(E, P, N, [](TEscritor& E, LPWSTR& S) { PutWStrOut(E, S); });
+}
+LPWSTR* GetTextosOut(TLeitor& L) {
+    return GetStructsOut<LPWSTR>(L, [](TLeitor& L, LPWSTR& S) { S = GetWStrTaskMem(L); }, 4);
+}
+
+void PutVariantsOut(TEscritor& E, VARIANT* P, std::uint32_t N) {
+    PutStructsOut(E, P, N, [](TEscritor& E, VARIANT& V) {
+        PutVariant(E, V);
+        VariantClear(&V);
+    });
+}
+VARIANT* GetVariantsOut(TLeitor& L) {
+    return GetStructsOut<VARIANT>(L, [](TLeitor& L, VARIANT& V) { GetVariant(L, V); }, 2);
+}
+
+std::u16string Texto(TLeitor& L, bool& Tem) {
+    std::u16string S;
+    Tem = L.GetWStr(S);
+    return S;
+}
+
+} // namespace CodecOPC

@@ -1,0 +1,585 @@
+// The OPC interfaces' methods on the transport, each described once: its number, the member it
+// calls and the kind of each of its arguments, in the member's order. Both sides are made from
+// that one description:
+//   - the proxy writes every input and, for every output, whether the caller wants it; it
+//     then reads the outputs of the reply (or, for a callback, sends and waits for nothing);
+//   - the stub reads the same inputs in the same order, calls the object, and writes the
+//     HRESULT followed by the outputs.
+// A description whose kinds do not match the member's parameters, or an interface that gives
+// two methods one number, does not compile. The outputs go in the parameters' order unless a
+// description gives another (TMetodoEmOrdem).
+#pragma once
+
+#include "opcserver/remote/CodecOPC.h"
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <tuple>
+#include <type_traits>
+#include <utility>
+#include <vector>
+
+namespace MetodosOPC {
+
+using Ipc::TEscritor;
+using Ipc::TLeitor;
+
+// ---- argument kinds -----------------------------------------------------------------------
+//
+// Each kind has:
+//   Param                           the member's parameter type;
+//   Envia(E, Valor, Args)           the proxy's part of the call frame;
+//   Recebe(L, Valor, Args)          the proxy's part of the reply (outputs only);
+//   Local                           the stub's storage for the argument: Le(L, Locais) reads
+//                                   the call frame, Arg() is what the member gets,
+//                                   Responde(E, Locais) writes the reply (outputs only).
+// Args is the tuple of the proxy's arguments and Locais the tuple of the stub's Locals: a kind
+// that needs a count or an interface identifier names the argument that holds it by index.
+
+// The count argument Indice gives (a DWORD input, or an output the call filled).
+template <std::size_t Indice, class Args>
+std::uint32_t ContagemDe(const Args& A) {
+    return static_cast<std::uint32_t>(std::get<Indice>(A));
+}
+template <std::size_t Indice, class Locais>
+std::uint32_t ContagemLocal(const Locais& Ls) {
+    return std::get<Indice>(Ls).Valor();
+}
+
+// Inputs have no part in the reply.
+struct TEntrada {
+    template <class P, class Args>
+    static void Recebe(TLeitor&, const P&, const Args&) {}
+};
+struct TLocalEntrada {
+    template <class Locais>
+    void Responde(TEscritor&, const Locais&) {}
+};
+
+// A scalar, as its bytes.
+template <class T>
+struct In : TEntrada {
+    using Param = T;
+    template <class Args>
+    static void Envia(TEscritor& E, T Valor, const Args&) {
+        E.Put(Valor);
+    }
+    struct Local : TLocalEntrada {
+        T V{};
+        template <class Locais>
+        void Le(TLeitor& L, const Locais&) {
+            V = L.template Get<T>();
+        }
+        T Arg() const { return V; }
+        std::uint32_t Valor() const { return static_cast<std::uint32_t>(V); }
+    };
+};
+
+// A count the stub refuses above Max with E_OUTOFMEMORY, without calling the object.
+template <std::uint32_t Max>
+struct InAte : In<DWORD> {
+    struct Local : In<DWORD>::Local {
+        HRESULT Recusa() const { return V > Max ? E_OUTOFMEMORY : S_OK; }
+    };
+};
+
+// An enumeration, as a DWORD.
+template <class T>
+struct InEnum : TEntrada {
+    using Param = T;
+    template <class Args>
+    static void Envia(TEscritor& E, T Valor, const Args&) {
+        E.Put(static_cast<DWORD>(Valor));
+    }
+    struct Local : TLocalEntrada {
+        T V{};
+        template <class Locais>
+        void Le(TLeitor& L, const Locais&) {
+            V = static_cast<T>(L.Get<DWORD>());
+        }
+        T Arg() const { return V; }
+    };
+};
+
+// A wide string, or null.
+struct InWStr : TEntrada {
+    using Param = LPCWSTR;
+    template <class Args>
+    static void Envia(TEscritor& E, LPCWSTR Valor, const Args&) {
+        E.PutWStr(Valor);
+    }
+    struct Local : TLocalEntrada {
+        std::u16string S;
+        bool Tem = false;
+        template <class Locais>
+        void Le(TLeitor& L, const Locais&) {
+            S = CodecOPC::Texto(L, Tem);
+        }
+        LPCWSTR Arg() const { return Tem ? S.c_str() : nullptr; }
+    };
+};
+
+// An interface identifier.
+struct InGuid : TEntrada {
+    using Param = REFIID;
+    template <class Args>
+    static void Envia(TEscritor& E, REFIID Valor, const Args&) {
+        E.PutGuid(Valor);
+    }
+    struct Local : TLocalEntrada {
+        IID V{};
+        template <class Locais>
+        void Le(TLeitor& L, const Locais&) {
+            V = L.GetGuid();
+        }
+        REFIID Arg() const { return V; }
+    };
+};
+
+// A nullable pointer to one scalar.
+template <class T>
+struct InOpt : TEntrada {
+    using Param = const T*;
+    template <class Args>
+    static void Envia(TEscritor& E, const T* Valor, const Args&) {
+        Ipc::PutOpt(E, Valor);
+    }
+    struct Local : TLocalEntrada {
+        T V{};
+        bool Tem = false;
+        template <class Locais>
+        void Le(TLeitor& L, const Locais&) {
+            Tem = Ipc::GetOpt(L, V) != nullptr;
+        }
+        const T* Arg() const { return Tem ? &V : nullptr; }
+    };
+};
+
+// An array of scalars, or null, as long as argument Contagem says.
+template <class T, std::size_t Contagem>
+struct InArray : TEntrada {
+    using Param = const T*;
+    template <class Args>
+    static void Envia(TEscritor& E, const T* Valor, const Args& A) {
+        CodecOPC::PutIn(E, Valor, ContagemDe<Contagem>(A));
+    }
+    struct Local : TLocalEntrada {
+        std::vector<T> V;
+        const T* P = nullptr;
+        template <class Locais>
+        void Le(TLeitor& L, const Locais& Ls) {
+            P = CodecOPC::GetIn(L, ContagemLocal<Contagem>(Ls), V);
+        }
+        const T* Arg() const { return P; }
+    };
+};
+
+// An array of VARIANTs, or null, as long as argument Contagem says.
+template <std::size_t Contagem>
+struct InVariants : TEntrada {
+    using Param = const VARIANT*;
+    template <class Args>
+    static void Envia(TEscritor& E, const VARIANT* Valor, const Args& A) {
+        CodecOPC::PutVariantsIn(E, Valor, ContagemDe<Contagem>(A));
+    }
+    struct Local : TLocalEntrada {
+        CodecOPC::TVariants Vs;
+        const VARIANT* P = nullptr;
+        template <class Locais>
+        void Le(TLeitor& L, const Locais& Ls) {
+            P = CodecOPC::GetVariantsIn(L, ContagemLocal<Contagem>(Ls), Vs);
+        }
+        const VARIANT* Arg() const { return P; }
+    };
+};
+
+// An array of item definitions, or null, as long as argument Contagem says.
+template <std::size_t Contagem>
+struct InDefs : TEntrada {
+    using Param = const OPCITEMDEF*;
+    template <class Args>
+    static void Envia(TEscritor& E, const OPCITEMDEF* Valor, const Args& A) {
+        CodecOPC::PutDefs(E, Valor, ContagemDe<Contagem>(A));
+    }
+    struct Local : TLocalEntrada {
+        CodecOPC::TDefs T;
+        const OPCITEMDEF* P = nullptr;
+        template <class Locais>
+        void Le(TLeitor& L, const Locais& Ls) {
+            P = CodecOPC::GetDefs(L, ContagemLocal<Contagem>(Ls), T);
+        }
+        const OPCITEMDEF* Arg() const { return P; }
+    };
+};
+
+// An array of FILETIMEs (8 bytes each), or null, as long as argument Contagem says.
+template <std::size_t Contagem>
+struct InFileTimes : TEntrada {
+    using Param = const FILETIME*;
+    template <class Args>
+    static void Envia(TEscritor& E, const FILETIME* Valor, const Args& A) {
+        E.Put<std::uint8_t>(Valor ? 1 : 0);
+        if (Valor)
+            for (DWORD I = 0; I < ContagemDe<Contagem>(A); ++I)
+                E.Put(Valor[I].Valor());
+    }
+    struct Local : TLocalEntrada {
+        std::vector<FILETIME> Ft;
+        const FILETIME* P = nullptr;
+        template <class Locais>
+        void Le(TLeitor& L, const Locais& Ls) {
+            if (!Ipc::GetQuer(L))
+                return;
+            const std::uint32_t N = ContagemLocal<Contagem>(Ls);
+            if (N > L.Restante() / 8)
+                throw Ipc::EQuadroInvalido("array longer than its frame");
+            Ft.resize(N ? N : 1);
+            for (DWORD I = 0; I < N; ++I)
+                Ft[I] = FILETIME::De(L.Get<std::uint64_t>());
+            P = Ft.data();
+        }
+        const FILETIME* Arg() const { return P; }
+    };
+};
+
+// Outputs: the call frame says whether the caller wants it; the stub passes its own storage
+// then, null otherwise, and always writes what the storage holds.
+template <class P>
+struct TSaida {
+    using Param = P;
+    template <class Args>
+    static void Envia(TEscritor& E, P Valor, const Args&) {
+        Ipc::PutQuer(E, Valor);
+    }
+};
+struct TLocalSaida {
+    bool Quer = false;
+    template <class Locais>
+    void Le(TLeitor& L, const Locais&) {
+        Quer = Ipc::GetQuer(L);
+    }
+};
+
+// One scalar.
+template <class T>
+struct Out : TSaida<T*> {
+    template <class Args>
+    static void Recebe(TLeitor& L, T* Valor, const Args&) {
+        const auto V = L.template Get<T>();
+        if (Valor)
+            *Valor = V;
+    }
+    struct Local : TLocalSaida {
+        T V{};
+        T* Arg() { return Quer ? &V : nullptr; }
+        template <class Locais>
+        void Responde(TEscritor& E, const Locais&) {
+            E.Put(V);
+        }
+        std::uint32_t Valor() const { return static_cast<std::uint32_t>(V); }
+    };
+};
+
+// An enumeration, as a DWORD.
+template <class T>
+struct OutEnum : TSaida<T*> {
+    template <class Args>
+    static void Recebe(TLeitor& L, T* Valor, const Args&) {
+        const auto V = L.Get<DWORD>();
+        if (Valor)
+            *Valor = static_cast<T>(V);
+    }
+    struct Local : TLocalSaida {
+        T V{};
+        T* Arg() { return Quer ? &V : nullptr; }
+        template <class Locais>
+        void Responde(TEscritor& E, const Locais&) {
+            E.Put(static_cast<DWORD>(V));
+        }
+    };
+};
+
+// A class identifier.
+struct OutGuid : TSaida<CLSID*> {
+    template <class Args>
+    static void Recebe(TLeitor& L, CLSID* Valor, const Args&) {
+        const CLSID G = L.GetGuid();
+        if (Valor)
+            *Valor = G;
+    }
+    struct Local : TLocalSaida {
+        CLSID V{};
+        CLSID* Arg() { return Quer ? &V : nullptr; }
+        template <class Locais>
+        void Responde(TEscritor& E, const Locais&) {
+            E.PutGuid(V);
+        }
+    };
+};
+
+// A task-memory wide string.
+struct OutWStr : TSaida<LPWSTR*> {
+    template <class Args>
+    static void Recebe(TLeitor& L, LPWSTR* Valor, const Args&) {
+        CodecOPC::GetWStrOut(L, Valor);
+    }
+    struct Local : TLocalSaida {
+        LPWSTR S = nullptr;
+        LPWSTR* Arg() { return Quer ? &S : nullptr; }
+        template <class Locais>
+        void Responde(TEscritor& E, const Locais&) {
+            CodecOPC::PutWStrOut(E, S);
+        }
+    };
+};
+
+// An interface pointer of type I, as the identifier in argument Iid asks (TOutIface), or as
+// I's own identifier (OutIfaceDe).
+template <class I, class Iid>
+struct TOutIface : TSaida<I**> {
+    template <class Args>
+    static void Recebe(TLeitor& L, I** Valor, const Args& A) {
+        CodecOPC::GetIfaceOut(L, Iid::De(A), Valor);
+    }
+    struct Local : TLocalSaida {
+        I* U = nullptr;
+        I** Arg() { return Quer ? &U : nullptr; }
+        template <class Locais>
+        void Responde(TEscritor& E, const Locais&) {
+            Ipc::PutInterfaceOut(E, U);
+        }
+    };
+};
+template <std::size_t Indice>
+struct TIidDoArgumento {
+    template <class Args>
+    static REFIID De(const Args& A) {
+        return std::get<Indice>(A);
+    }
+};
+template <class I>
+struct TIidProprio {
+    template <class Args>
+    static REFIID De(const Args&) {
+        return I::IID_;
+    }
+};
+template <class I, std::size_t Iid>
+using OutIface = TOutIface<I, TIidDoArgumento<Iid>>;
+template <class I>
+using OutIfaceDe = TOutIface<I, TIidProprio<I>>;
+
+// Task-memory arrays as long as argument Contagem says once the call returns: of scalars, of
+// wide strings, of VARIANTs, and of the standard's structures (TEstrutura).
+template <class T, class Codec, std::size_t Contagem>
+struct TOutArray : TSaida<T**> {
+    template <class Args>
+    static void Recebe(TLeitor& L, T** Valor, const Args&) {
+        Codec::Recebe(L, Valor);
+    }
+    struct Local : TLocalSaida {
+        T* V = nullptr;
+        T** Arg() { return Quer ? &V : nullptr; }
+        template <class Locais>
+        void Responde(TEscritor& E, const Locais& Ls) {
+            Codec::Responde(E, V, ContagemLocal<Contagem>(Ls));
+        }
+    };
+};
+template <class T>
+struct TCodecEscalares {
+    static void Recebe(TLeitor& L, T** Valor) { CodecOPC::GetScalarsOut(L, Valor); }
+    static void Responde(TEscritor& E, T* V, std::uint32_t N) { CodecOPC::PutScalarsOut(E, V, N); }
+};
+struct TCodecTextos {
+    static void Recebe(TLeitor& L, LPWSTR** Valor) { CodecOPC::Entrega(Valor, CodecOPC::GetTextosOut(L)); }
+    static void Responde(TEscritor& E, LPWSTR* V, std::uint32_t N) { CodecOPC::PutTextosOut(E, V, N); }
+};
+struct TCodecVariants {
+    static void Recebe(TLeitor& L, VARIANT** Valor) { CodecOPC::Entrega(Valor, CodecOPC::GetVariantsOut(L)); }
+    static void Responde(TEscritor& E, VARIANT* V, std::uint32_t N) { CodecOPC::PutVariantsOut(E, V, N); }
+};
+// A structure: how one is written and read, and the fewest bytes one takes in a frame.
+template <class T>
+struct TEstrutura;
+template <>
+struct TEstrutura<OPCITEMSTATE> {
+    static constexpr auto Put = CodecOPC::PutEstado;
+    static constexpr auto Get = CodecOPC::GetEstado;
+    static constexpr std::uint32_t Minimo = 18;
+};
+template <>
+struct TEstrutura<OPCITEMRESULT> {
+    static constexpr auto Put = CodecOPC::PutResultado;
+    static constexpr auto Get = CodecOPC::GetResultado;
+    static constexpr std::uint32_t Minimo = 16;
+};
+template <>
+struct TEstrutura<OPCITEMATTRIBUTES> {
+    static constexpr auto Put = CodecOPC::PutAtributos;
+    static constexpr auto Get = CodecOPC::GetAtributos;
+    static constexpr std::uint32_t Minimo = 40;
+};
+template <class T>
+struct TCodecEstruturas {
+    static void Recebe(TLeitor& L, T** Valor) {
+        CodecOPC::Entrega(Valor, CodecOPC::GetStructsOut<T>(L, TEstrutura<T>::Get, TEstrutura<T>::Minimo));
+    }
+    static void Responde(TEscritor& E, T* V, std::uint32_t N) { CodecOPC::PutStructsOut(E, V, N, TEstrutura<T>::Put); }
+};
+template <class T, std::size_t Contagem>
+using OutArray = TOutArray<T, TCodecEscalares<T>, Contagem>;
+template <std::size_t Contagem>
+using OutWStrs = TOutArray<LPWSTR, TCodecTextos, Contagem>;
+template <std::size_t Contagem>
+using OutVariants = TOutArray<VARIANT, TCodecVariants, Contagem>;
+template <class T, std::size_t Contagem>
+using OutStructs = TOutArray<T, TCodecEstruturas<T>, Contagem>;
+
+// The server's status, in task memory.
+struct OutStatus : TSaida<OPCSERVERSTATUS**> {
+    template <class Args>
+    static void Recebe(TLeitor& L, OPCSERVERSTATUS** Valor, const Args&) {
+        OPCSERVERSTATUS* S = CodecOPC::GetEstadoServidor(L);
+        if (Valor)
+            *Valor = S;
+        else if (S) {
+            CoTaskMemFree(S->szVendorInfo);
+            CoTaskMemFree(S);
+        }
+    }
+    struct Local : TLocalSaida {
+        OPCSERVERSTATUS* S = nullptr;
+        OPCSERVERSTATUS** Arg() { return Quer ? &S : nullptr; }
+        template <class Locais>
+        void Responde(TEscritor& E, const Locais&) {
+            CodecOPC::PutEstadoServidor(E, S);
+        }
+    };
+};
+
+// ---- methods ------------------------------------------------------------------------------
+
+// A call waits for its reply; a callback is sent and never answered, and a droppable one may
+// be dropped when the receiver's queue is full (a data change: the next tick sends every value
+// again).
+enum class TEnvio { Chamada, Aviso, AvisoDescartavel };
+
+template <class>
+struct TMembro;
+template <class C, class... P>
+struct TMembro<HRESULT (C::*)(P...)> {
+    using Classe = C;
+    using Params = std::tuple<P...>;
+};
+
+template <class Locais, std::size_t I>
+HRESULT RecusaDe(const Locais& Ls) {
+    if constexpr (requires { std::get<I>(Ls).Recusa(); })
+        return std::get<I>(Ls).Recusa();
+    else
+        return S_OK;
+}
+
+template <std::uint16_t N, auto Membro, TEnvio Modo, class Ordem, class... K>
+struct TDescricao {
+    static constexpr std::uint16_t Numero = N;
+    static constexpr TEnvio Envio = Modo;
+    using Classe = typename TMembro<decltype(Membro)>::Classe;
+    using Params = typename TMembro<decltype(Membro)>::Params;
+    using Kinds = std::tuple<K...>;
+    using Locais = std::tuple<typename K::Local...>;
+    template <std::size_t I>
+    using Kind = std::tuple_element_t<I, Kinds>;
+
+    static_assert(sizeof...(K) == std::tuple_size_v<Params>, "one kind for each of the member's parameters");
+    static_assert(Ordem::size() == sizeof...(K), "the reply's order names every argument");
+    static_assert([]<std::size_t... Is>(std::index_sequence<Is...>) {
+        return (std::is_same_v<typename Kind<Is>::Param, std::tuple_element_t<Is, Params>> && ...);
+    }(std::index_sequence_for<K...>{}), "each kind's type is the member's parameter type");
+
+    // The proxy's side.
+    static void Envia(TEscritor& E, const Params& A) {
+        [&]<std::size_t... Is>(std::index_sequence<Is...>) {
+            (Kind<Is>::Envia(E, std::get<Is>(A), A), ...);
+        }(std::index_sequence_for<K...>{});
+    }
+    static void Recebe(TLeitor& L, const Params& A) {
+        [&]<std::size_t... Is>(std::index_sequence<Is...>) {
+            (Kind<Is>::Recebe(L, std::get<Is>(A), A), ...);
+        }(Ordem{});
+    }
+
+    // The stub's side.
+    static void Atende(Classe* Objeto, TLeitor& In, TEscritor& Out) {
+        Locais Ls;
+        [&]<std::size_t... Is>(std::index_sequence<Is...>) {
+            (std::get<Is>(Ls).Le(In, Ls), ...);
+        }(std::index_sequence_for<K...>{});
+        Out.Put([&]<std::size_t... Is>(std::index_sequence<Is...>) {
+            HRESULT Recusa = S_OK;
+            ((Recusa = Recusa != S_OK ? Recusa : RecusaDe<Locais, Is>(Ls)), ...);
+            return Recusa != S_OK ? Recusa : (Objeto->*Membro)(std::get<Is>(Ls).Arg()...);
+        }(std::index_sequence_for<K...>{}));
+        [&]<std::size_t... Is>(std::index_sequence<Is...>) {
+            (std::get<Is>(Ls).Responde(Out, Ls), ...);
+        }(Ordem{});
+    }
+};
+
+// A call whose outputs go in the parameters' order.
+template <std::uint16_t N, auto Membro, class... K>
+using TMetodo = TDescricao<N, Membro, TEnvio::Chamada, std::index_sequence_for<K...>, K...>;
+// A call whose outputs go in the order Ordem gives (an index sequence of every argument).
+template <std::uint16_t N, auto Membro, class Ordem, class... K>
+using TMetodoEmOrdem = TDescricao<N, Membro, TEnvio::Chamada, Ordem, K...>;
+// Callbacks.
+template <std::uint16_t N, auto Membro, class... K>
+using TAviso = TDescricao<N, Membro, TEnvio::Aviso, std::index_sequence_for<K...>, K...>;
+template <std::uint16_t N, auto Membro, class... K>
+using TAvisoDescartavel = TDescricao<N, Membro, TEnvio::AvisoDescartavel, std::index_sequence_for<K...>, K...>;
+
+// An interface's methods: the stub that answers them (E_NOTIMPL for any other number).
+template <class I, class... M>
+struct TInterface {
+    static_assert((std::is_base_of_v<typename M::Classe, I> && ...), "every method is one of the interface's");
+    static_assert([] {
+        const std::array<std::uint16_t, sizeof...(M)> Numeros{M::Numero...};
+        for (std::size_t A = 0; A < Numeros.size(); ++A)
+            for (std::size_t B = A + 1; B < Numeros.size(); ++B)
+                if (Numeros[A] == Numeros[B])
+                    return false;
+        return true;
+    }(), "each method has a number of its own");
+
+    static void Stub(IUnknown* Objeto, [[maybe_unused]] std::uint16_t Numero, TLeitor& In, TEscritor& Out) {
+        [[maybe_unused]] auto* S = static_cast<I*>(Objeto);
+        const bool Atendido = ((Numero == M::Numero && (M::Atende(S, In, Out), true)) || ...);
+        if (!Atendido)
+            Out.Put(E_NOTIMPL);
+    }
+};
+
+// A proxy part of interface I whose members each send their description's call.
+template <class I>
+class TParteOPC : public Ipc::TParte<I> {
+public:
+    using Ipc::TParte<I>::TParte;
+
+protected:
+    template <class M, class... A>
+    HRESULT Chama(A&&... Valores) {
+        static_assert(std::is_base_of_v<typename M::Classe, I>, "the method is one of the interface's");
+        const typename M::Params Args{std::forward<A>(Valores)...};
+        auto C = this->Chamada(M::Numero);
+        M::Envia(C.In, Args);
+        if constexpr (M::Envio == TEnvio::Chamada)
+            return C.Invoca([&](TLeitor& L) { M::Recebe(L, Args); });
+        else
+            return C.Avisa(M::Envio == TEnvio::AvisoDescartavel);
+    }
+};
+
+} // namespace MetodosOPC
