@@ -109,6 +109,8 @@ private:
 
     // Every file of the day, but never the archive the run is writing or the one it replaces.
     std::vector<AnsiString> Arquivos(const std::vector<AnsiString>& Excluidos) {
+        if (Excluidos.empty())
+            return ArquivosDoDia(FConfig, FDia);
         std::set<std::string> Fora;
         for (const AnsiString& E : Excluidos)
             Fora.insert(Chave(E));
@@ -215,6 +217,8 @@ private:
         const AnsiString Destino = PastaDe(FConfig.Destino);
         TCopyBatch Lote;
         AnsiString PastaFeita;
+        // Each file's name below the destination is its name below the source.
+        const bool MesmaPasta = Chave(Destino) == Chave(PastaDe(FConfig.Origem));
         for (const AnsiString& A : Arquivos({})) {
             Antes(A);
             AnsiString Nome;
@@ -222,9 +226,9 @@ private:
                 FResult.Falhas.push_back("Fora da pasta de origem: " + A);
                 continue;
             }
-            const AnsiString Alvo = Destino + Nome;
-            if (Chave(Alvo) == Chave(A))
+            if (MesmaPasta)
                 continue; // the destination is the source: the file is already there
+            const AnsiString Alvo = Destino + Nome;
             const AnsiString Pasta = ExtractFilePath(Alvo);
             if (Pasta != PastaFeita) {
                 if (!ForceDirectories(Pasta)) {
