@@ -160,11 +160,6 @@ bool TAtomicFile::Open(const std::string& HostTarget, bool RemoveStale) {
         return false;
     }
     FTarget = FollowLinks(HostTarget);
-    // A folder of the file's name is never replaced; said before anything is written.
-    if (struct stat St; ::stat(FTarget.c_str(), &St) == 0 && S_ISDIR(St.st_mode)) {
-        errno = EISDIR;
-        return false;
-    }
     // Writing in place would fail on a file the user may not write; renaming over it must too.
     if (::access(FTarget.c_str(), F_OK) == 0 && ::access(FTarget.c_str(), W_OK) != 0) {
         errno = EACCES;
@@ -202,7 +197,7 @@ bool TAtomicFile::Open(const std::string& HostTarget, bool RemoveStale) {
     return false;
 }
 
-bool TAtomicFile::Prepare(const TCommitOptions& Options) {
+bool TAtomicFile::Prepare(const TCommitOptions& Options, bool AskRename) {
     if (!FFd) {
         errno = EBADF;
         return false;
@@ -229,6 +224,12 @@ bool TAtomicFile::Prepare(const TCommitOptions& Options) {
         }
         if (::fsync(FFd.Get()) != 0)
             return false;
+    }
+    if (AskRename) {
+        if (const int Fault = InjectedFault(TSafeSaveStep::Rename)) {
+            errno = Fault;
+            return false;
+        }
     }
     if (FAnonymous && !Options.NoReplace) {
         // A replacement gets a temporary name first, for the rename.
@@ -258,10 +259,6 @@ bool TAtomicFile::Replace() {
 bool TAtomicFile::Commit(const TCommitOptions& Options) {
     if (!Prepare(Options))
         return false;
-    if (const int Fault = InjectedFault(TSafeSaveStep::Rename)) {
-        errno = Fault;
-        return false;
-    }
     if (FAnonymous && Options.NoReplace) {
         // A new name links straight into place (and fails when it exists).
         if (!LinkAnonymous(FFd.Get(), FTarget))
@@ -391,12 +388,15 @@ bool SaveFilesTogether(std::span<const TFileContent> Files, TSaveFailure* Failur
         std::string Host;
         if (!TryHostPath(F.FileName, Host))
             return Failed(Failure, F.FileName, EINVAL);
+        // A folder of the file's name is never replaced; said before anything is written.
+        if (struct stat St; ::stat(FilesDetail::FollowLinks(Host).c_str(), &St) == 0 && S_ISDIR(St.st_mode))
+            return Failed(Failure, F.FileName, EISDIR);
         auto File = std::make_unique<FilesDetail::TAtomicFile>();
         if (!File->Open(Host))
             return Failed(Failure, F.FileName, errno);
         if (const int Fault = FilesDetail::InjectedFault(TSafeSaveStep::Write))
             return Failed(Failure, F.FileName, Fault);
-        if (!FilesDetail::WriteAll(File->Fd(), F.Bytes.data(), F.Bytes.size()) || !File->Prepare({}))
+        if (!FilesDetail::WriteAll(File->Fd(), F.Bytes.data(), F.Bytes.size()) || !File->Prepare({}, false))
             return Failed(Failure, F.FileName, errno);
         Ready.push_back(std::move(File));
     }

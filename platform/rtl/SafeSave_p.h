@@ -23,8 +23,8 @@ public:
     TAtomicFile& operator=(const TAtomicFile&) = delete;
     ~TAtomicFile(); // removes the temporary file unless committed
 
-    // Makes the temporary file beside HostTarget (symbolic links followed); false with errno
-    // (EISDIR for a folder of the target's name). RemoveStale first removes the temporaries
+    // Makes the temporary file beside HostTarget (symbolic links followed); false with errno.
+    // RemoveStale first removes the temporaries
     // that writers which are gone left beside the target (a scan of its folder).
     bool Open(const std::string& HostTarget, bool RemoveStale = true);
     int Fd() const { return FFd.Get(); }
@@ -39,8 +39,9 @@ public:
     bool Commit(const TCommitOptions& Options);
     // Commit in two steps, so several files can be made ready before any is replaced: Prepare
     // sets the mode, flushes and names the temporary; Replace renames it over the target.
-    // Neither flushes the folder.
-    bool Prepare(const TCommitOptions& Options);
+    // Neither flushes the folder. The fault hook's Rename step is asked by Prepare (before the
+    // temporary has a name) unless AskRename is false, and then by Replace.
+    bool Prepare(const TCommitOptions& Options, bool AskRename = true);
     bool Replace();
 
 private:
