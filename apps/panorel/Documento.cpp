@@ -110,6 +110,16 @@ AnsiString ResolveArgumento(std::string_view Argumento, std::string_view PastaPr
 
 AnsiString NomeLongo(std::string_view Caminho) { return AnsiString(Caminho); }
 
+AnsiString PastaDosDocumentos(std::string_view PastaPrograma) {
+    const AnsiString Pasta = AnsiString(PastaPrograma) + "objs/";
+    try {
+        if (!DirectoryExists(Pasta))
+            ForceDirectories(Pasta);
+    } catch (const Exception&) {
+    }
+    return Pasta;
+}
+
 void IniciaGrades(TGEX& P, TGEX& A) {
     P.limpatudo();
     A.limpatudo();

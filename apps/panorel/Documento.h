@@ -21,6 +21,9 @@ inline constexpr int LinhasFixasDePropriedades = 8;
 // the program's folder; any other from the current folder.
 AnsiString ResolveArgumento(std::string_view Argumento, std::string_view PastaPrograma,
                             std::string_view PastaAtual);
+// The documents' folder the file dialogs start in: the program folder's "objs/", made when it
+// is missing (a folder that cannot be made is left to the dialog, which then starts elsewhere).
+AnsiString PastaDosDocumentos(std::string_view PastaPrograma);
 // The long form of a path: a path here has no other.
 AnsiString NomeLongo(std::string_view Caminho);
 

@@ -84,7 +84,7 @@ TFEditorDeObjetos1::TFEditorDeObjetos1(TComponent* AOwner) : TForm(AOwner) {
 
     // FormCreate.
     objs->SetEditing(true);
-    OpenDialog1->InitialDir = PastaPrograma + "objs/";
+    OpenDialog1->InitialDir = PastaDosDocumentos(PastaPrograma);
     SaveDialog1->InitialDir = OpenDialog1->InitialDir;
     MPanel1->BordaTracejada = true;
     objs->Template().Tipo = tvLinha3D;

@@ -7,7 +7,9 @@
 #include "data/grid/GEX.h"
 #include "editor2d/canvas/AObjPropy.h"
 #include "foundation/aleph.h"
+#include "platform/gui/CommonDialogs.h"
 #include "platform/rtl/IniFile.h"
+#include "platform/rtl/Paths.h"
 #include "platform/rtl/SafeSave.h"
 #include "tests/support/TestHome.h"
 #include "tests/support/gui/GuiHarness.h"
@@ -318,6 +320,56 @@ TEST_F(DocumentoTest, OpeningReadsTheShapesAndTheIniFile) {
     EXPECT_EQ(Outro.objs->NumeroDeObjetos(), 1);
     EXPECT_EQ(Outro.gassociacoes1->Cells(0, 1), "retangulo1.Largura");
     EXPECT_EQ(Outro.Caption(), "Editor de objetos visuais - doc.lobjp");
+}
+
+// The documents' folder is there for the dialogs from the start, and the command line finds a
+// document there whatever the case of its name and extension, as the system the documents
+// come from does.
+TEST_F(DocumentoTest, TheCommandLineFindsDocumentsOfTheProgramsObjsFolderInAnyCase) {
+    TFEditorDeObjetos1 Editor{nullptr}; // made in this test's program folder
+    const fs::path Objs = fs::path(HostPath(PastaPrograma)) / "objs";
+    EXPECT_TRUE(fs::is_directory(Objs)) << "made with the form";
+    EXPECT_EQ(Editor.OpenDialog1->InitialDir, PastaPrograma + "objs/");
+    fs::copy_file(fs::path(ZENT_SAMPLES_DIR) / "objs" / "tanque.lobjp", Objs / "teste1.LOBJP");
+    fs::copy_file(fs::path(ZENT_SAMPLES_DIR) / "objs" / "tanque.ini", Objs / "teste1.INI");
+    fs::copy_file(fs::path(ZENT_SAMPLES_DIR) / "amostra.lobjp", Objs / "amostra.lobjp");
+    const struct {
+        const char* Argumento;
+        const char* Titulo;
+        int Formas;
+    } Casos[] = {
+        {"objs\\teste1.LOBJP", "teste1.LOBJP", 4},
+        {"objs\\teste1.lobjp", "teste1.lobjp", 4},
+        {"OBJS\\AMOSTRA.LOBJP", "AMOSTRA.LOBJP", -1}, // as many as by its own name
+    };
+    for (const auto& C : Casos) {
+        SCOPED_TRACE(C.Argumento);
+        Editor.AbreArgumentos({C.Argumento});
+        EXPECT_EQ(Editor.Caption(), "Editor de objetos visuais - " + std::string(C.Titulo));
+        if (C.Formas >= 0) {
+            EXPECT_EQ(Editor.objs->NumeroDeObjetos(), C.Formas);
+        } else {
+            TFEditorDeObjetos1 Exato{nullptr};
+            Exato.AbreObjetoVisual((Objs / "amostra.lobjp").string());
+            EXPECT_GT(Exato.objs->NumeroDeObjetos(), 0);
+            EXPECT_EQ(Editor.objs->NumeroDeObjetos(), Exato.objs->NumeroDeObjetos());
+        }
+    }
+    EXPECT_EQ(Editor.gassociacoes1->Cells(0, 1), "") << "amostra has no INI of its own here";
+    Editor.AbreArgumentos({"objs\\teste1.lobjp"});
+    EXPECT_EQ(Editor.gassociacoes1->Cells(0, 1), "retangulo1.CorPreenchimento") << "the INI of another case is read";
+}
+
+// The document the README names as the program folder's is shipped there.
+TEST(AmostrasTest, TheShippedTankOpensWithItsAssociations) {
+    IniciaAleph();
+    ScriptedDialogs Dialogs;
+    TFEditorDeObjetos1 Form{nullptr};
+    Form.AbreObjetoVisual((fs::path(ZENT_SAMPLES_DIR) / "objs" / "tanque.lobjp").string());
+    EXPECT_TRUE(Dialogs.Requests().empty());
+    EXPECT_EQ(Form.objs->NumeroDeObjetos(), 4);
+    EXPECT_GE(Form.objs->AchaObjeto("retangulo1"), 0);
+    EXPECT_EQ(Form.gassociacoes1->Cells(0, 2), "texto1.Texto");
 }
 
 } // namespace
