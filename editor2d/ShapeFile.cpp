@@ -220,11 +220,15 @@ AnsiString ShapeModel::SerializaObjetos() const {
     return Out;
 }
 
-bool ShapeModel::GravaObjetos(std::string_view FileName, AnsiString* Erro) const {
+AnsiString ShapeModel::ImagemDoArquivo() const {
     AnsiString Image = SerializaObjetos();
     const std::uint32_t Trailer = ShapeRandom::TrailerWord();
     AppendBytes(Image, &Trailer, 4);
-    return TrySaveFileSafely(FileName, Image, Erro);
+    return Image;
+}
+
+bool ShapeModel::GravaObjetos(std::string_view FileName, AnsiString* Erro) const {
+    return TrySaveFileSafely(FileName, ImagemDoArquivo(), Erro);
 }
 
 // A walk over an image's shapes, which may come in piece by piece: where each shape starts

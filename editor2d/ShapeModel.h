@@ -45,6 +45,8 @@ public:
     AnsiString SerializaObjeto(int I);
     void InsereSerializado(int I, std::string_view Bytes, bool Deslocado);
     AnsiString SerializaObjetos() const;
+    // The whole shapes file as GravaObjetos writes it (the image and its trailer).
+    AnsiString ImagemDoArquivo() const;
     // False, with the reason in Erro, when the file could not be written; the old file stays.
     [[nodiscard]] bool GravaObjetos(std::string_view FileName, AnsiString* Erro = nullptr) const;
     void LeDados(std::span<const std::uint8_t> Image); // EShapeFileError

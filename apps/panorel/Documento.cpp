@@ -2,12 +2,18 @@
 #include "apps/panorel/Documento.h"
 
 #include "data/grid/GEX.h"
+#include "editor2d/ShapeModel.h"
+#include "foundation/MensagemDeErro.h"
+#include "platform/rtl/FileSystem.h"
 #include "platform/rtl/IniFile.h"
 #include "platform/rtl/IntConvert.h"
 #include "platform/rtl/PascalStrings.h"
+#include "platform/rtl/Paths.h"
+#include "platform/rtl/SafeSave.h"
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <vector>
 
 namespace {
@@ -104,6 +110,16 @@ AnsiString ResolveArgumento(std::string_view Argumento, std::string_view PastaPr
 
 AnsiString NomeLongo(std::string_view Caminho) { return AnsiString(Caminho); }
 
+AnsiString PastaDosDocumentos(std::string_view PastaPrograma) {
+    const AnsiString Pasta = AnsiString(PastaPrograma) + "objs/";
+    try {
+        if (!DirectoryExists(Pasta))
+            ForceDirectories(Pasta);
+    } catch (const Exception&) {
+    }
+    return Pasta;
+}
+
 void IniciaGrades(TGEX& P, TGEX& A) {
     P.limpatudo();
     A.limpatudo();
@@ -180,4 +196,58 @@ void GravaIniDoDocumento(TIniFile& Ini, const TGEX& P, const TGEX& A) {
     for (int Linha = 1; Linha <= NumAssoc; ++Linha)
         for (const TColunaSalva& C : ColunasSalvas)
             Ini.WriteString(SecaoAssocia, C.Prefixo + IntToStr(Linha), A.Cells(C.Coluna, Linha));
+}
+
+AnsiString NomeDoIni(const AnsiString& Nome) { return ChangeFileExt(Nome, ".ini"); }
+AnsiString NomeDoIcone(const AnsiString& Nome) { return ChangeFileExt(Nome, ".bmp"); }
+
+void AbreDocumento(const AnsiString& Nome, ShapeModel& Objetos, TGEX& P, TGEX& A) {
+    Objetos.LeObjetos(Nome);
+    IniciaGrades(P, A);
+    const AnsiString Ini = NomeDoIni(Nome);
+    if (FileExists(Ini))
+        LeIniDoDocumento(TIniFile(Ini), P, A);
+}
+
+namespace {
+
+AnsiString NaoGravou(const AnsiString& Arquivo, int Erro, std::uint32_t Codigo) {
+    if (Erro == EISDIR)
+        return "N\xE3o foi poss\xEDvel gravar " + Arquivo + ": h\xE1 uma pasta com esse nome.";
+    return FalhaNoArquivo("gravar", Arquivo, Codigo);
+}
+
+} // namespace
+
+bool SalvaDocumento(const AnsiString& Nome, const ShapeModel& Objetos, const TGEX& P, const TGEX& A,
+                    std::string_view Icone, AnsiString& Erro) {
+    // Both files' bytes are worked out before either is touched: a colour cell that is no
+    // colour stops the save here.
+    const AnsiString NomeIni = NomeDoIni(Nome);
+    TMemIniFile Ini(NomeIni);
+    AnsiString TextoIni;
+    try {
+        GravaIniDoDocumento(Ini, P, A);
+    } catch (const Exception& E) {
+        Erro = E.Message();
+        return false;
+    }
+    if (!Ini.TextToSave(TextoIni)) {
+        // Rewriting a file that could not be read would lose the keys of other programs.
+        Erro = DirectoryExists(NomeIni) ? NaoGravou(NomeIni, EISDIR, 5)
+                                        : "N\xE3o foi poss\xEDvel ler " + NomeIni + ", que seria regravado.";
+        return false;
+    }
+    const AnsiString Formas = Objetos.ImagemDoArquivo();
+    const TFileContent Arquivos[] = {{Nome, Formas}, {NomeIni, TextoIni}};
+    TSaveFailure Falha;
+    if (!SaveFilesTogether(Arquivos, &Falha)) {
+        Erro = NaoGravou(Falha.FileName, Falha.Error, Falha.WinError);
+        return false;
+    }
+    // The icon is only the document's picture in lists: one that cannot be written leaves the
+    // old one, as the editor always did.
+    if (!Icone.empty())
+        (void)TrySaveFileSafely(NomeDoIcone(Nome), Icone);
+    return true;
 }

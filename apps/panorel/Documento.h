@@ -1,6 +1,7 @@
-// The 2D editor's document beside its shapes: the property and association grids as the INI
-// file "<name>.ini" keeps them (sections PROP and ASSOCIA), and the document named on the
-// command line.
+// The 2D editor's document without its form: the shapes file "<name>.lobjp", the property and
+// association grids as the INI file "<name>.ini" keeps them (sections PROP and ASSOCIA), the
+// icon "<name>.bmp", opening and saving the three, and the document named on the command
+// line.
 #pragma once
 
 #include "platform/rtl/AnsiString.h"
@@ -8,6 +9,7 @@
 
 #include <string_view>
 
+class ShapeModel;
 class TGEX;
 class TIniFile;
 
@@ -19,6 +21,9 @@ inline constexpr int LinhasFixasDePropriedades = 8;
 // the program's folder; any other from the current folder.
 AnsiString ResolveArgumento(std::string_view Argumento, std::string_view PastaPrograma,
                             std::string_view PastaAtual);
+// The documents' folder the file dialogs start in: the program folder's "objs/", made when it
+// is missing (a folder that cannot be made is left to the dialog, which then starts elsewhere).
+AnsiString PastaDosDocumentos(std::string_view PastaPrograma);
 // The long form of a path: a path here has no other.
 AnsiString NomeLongo(std::string_view Caminho);
 
@@ -35,3 +40,20 @@ void LeIniDoDocumento(const TIniFile& Ini, TGEX& Propriedades, TGEX& Associacoes
 // the first key is written: a cell that is no colour raises EConvertError, naming it, and
 // writes nothing.
 void GravaIniDoDocumento(TIniFile& Ini, const TGEX& Propriedades, const TGEX& Associacoes);
+
+// The document's other files: the name with its extension changed to ".ini" or ".bmp".
+AnsiString NomeDoIni(const AnsiString& Nome);
+AnsiString NomeDoIcone(const AnsiString& Nome);
+
+// Reads the shapes file Nome into Objetos, then the grids from "<name>.ini" when it exists
+// (defaults otherwise). A shapes file that cannot be read raises (EShapeFileError,
+// EFOpenError) before the shapes or the grids change.
+void AbreDocumento(const AnsiString& Nome, ShapeModel& Objetos, TGEX& Propriedades, TGEX& Associacoes);
+
+// Saves the document as Nome: the shapes file and the INI file are both written beside their
+// names and replace the old ones only once both are written, so on a failure neither changes.
+// False then, with Erro saying, in Portuguese, which file and why. Then the icon (Icone, the
+// bitmap's bytes; none when empty): an icon that cannot be written leaves the old one, and the
+// document counts as saved.
+bool SalvaDocumento(const AnsiString& Nome, const ShapeModel& Objetos, const TGEX& Propriedades,
+                    const TGEX& Associacoes, std::string_view Icone, AnsiString& Erro);

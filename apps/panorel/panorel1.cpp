@@ -22,9 +22,7 @@
 #include "platform/gui/Panel.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/FileSystem.h"
-#include "platform/rtl/IniFile.h"
 #include "platform/rtl/Paths.h"
-#include "platform/rtl/SafeSave.h"
 
 #include <filesystem>
 
@@ -70,10 +68,6 @@ const TBitmap& Seta(bool ParaCima) {
     return ParaCima ? Cima : Baixo;
 }
 
-AnsiString TrocaExtensao(const AnsiString& Nome, std::string_view Extensao) {
-    return ChangeFileExt(Nome, Extensao);
-}
-
 } // namespace
 
 TFEditorDeObjetos1::TFEditorDeObjetos1(TComponent* AOwner) : TForm(AOwner) {
@@ -90,7 +84,7 @@ TFEditorDeObjetos1::TFEditorDeObjetos1(TComponent* AOwner) : TForm(AOwner) {
 
     // FormCreate.
     objs->SetEditing(true);
-    OpenDialog1->InitialDir = PastaPrograma + "objs/";
+    OpenDialog1->InitialDir = PastaDosDocumentos(PastaPrograma);
     SaveDialog1->InitialDir = OpenDialog1->InitialDir;
     MPanel1->BordaTracejada = true;
     objs->Template().Tipo = tvLinha3D;
@@ -585,7 +579,7 @@ void TFEditorDeObjetos1::MostraNome(const AnsiString& Nome) {
 void TFEditorDeObjetos1::AbreObjetoVisual(const AnsiString& Nome) {
     FOriginal.Restaura(*objs);
     try {
-        objs->LeObjetos(Nome);
+        AbreDocumento(Nome, *objs, *gpropriedades1, *gassociacoes1);
     } catch (const Exception& E) {
         // A damaged or unreadable shapes file leaves the open document as it was.
         Aviso("N\xE3o foi poss\xEDvel abrir " + Nome + ":\n" + E.Message());
@@ -593,12 +587,7 @@ void TFEditorDeObjetos1::AbreObjetoVisual(const AnsiString& Nome) {
     }
     FNomeAtual = Nome;
     FModificado = false;
-    objs->Refresh();
-    IniciaGrades();
     MostraNome(Nome);
-    const AnsiString NomeIni = TrocaExtensao(Nome, ".ini");
-    if (FileExists(NomeIni))
-        LeIniDoDocumento(TIniFile(NomeIni), *gpropriedades1, *gassociacoes1);
     AtualizaLista();
     gassociacoes1->Invalidate();
     gpropriedades1->Invalidate();
@@ -633,30 +622,16 @@ AnsiString TFEditorDeObjetos1::BytesDoIcone() {
 bool TFEditorDeObjetos1::SalvaObjetoVisual(const AnsiString& Nome) {
     FOriginal.Restaura(*objs);
     EscalasPrimeiro();
-    AnsiString Erro;
-    // Everything that can be refused is worked out first: a colour cell that is no colour
-    // stops the save before any of the three files is touched.
-    TMemIniFile Ini(TrocaExtensao(Nome, ".ini"));
     AnsiString Icone;
     try {
-        GravaIniDoDocumento(Ini, *gpropriedades1, *gassociacoes1);
         Icone = BytesDoIcone();
-    } catch (const Exception& E) {
-        Erro = E.Message();
+    } catch (const Exception&) {
+        // An icon that cannot be drawn leaves the old one; the document is saved all the same.
     }
-    if (Erro.empty() && !objs->GravaObjetos(Nome, &Erro) && Erro.empty())
-        Erro = "Erro ao gravar " + Nome;
-    if (Erro.empty()) {
-        try {
-            Ini.UpdateFile();
-        } catch (const Exception& E) {
-            Erro = E.Message();
-        }
-    }
-    if (Erro.empty() && !TrySaveFileSafely(TrocaExtensao(Nome, ".bmp"), Icone, &Erro) && Erro.empty())
-        Erro = "Erro ao gravar " + TrocaExtensao(Nome, ".bmp");
+    AnsiString Erro;
+    const bool Salvo = SalvaDocumento(Nome, *objs, *gpropriedades1, *gassociacoes1, Icone, Erro);
     objs->Refresh();
-    if (!Erro.empty()) {
+    if (!Salvo) {
         Aviso("O objeto visual n\xE3o foi salvo.\n" + Erro);
         return false;
     }

@@ -37,8 +37,9 @@ public:
     void AbreArgumentos(const std::vector<AnsiString>& Argumentos);
 
     void AbreObjetoVisual(const AnsiString& Nome);
-    // False when any of the three files could not be written; the user has been told why and
-    // the caption names the document only once all three are saved.
+    // The document's open and save (Documento.h) with what the form shows around them. The save
+    // is false when the shapes or the INI file could not be written (neither then changed); the
+    // user has been told which file and why, and the caption names the document only once saved.
     bool SalvaObjetoVisual(const AnsiString& Nome);
     // The icon's BMP bytes: the shapes in the run-time view on 16 x 16 inside a 24 x 24 frame.
     AnsiString BytesDoIcone();

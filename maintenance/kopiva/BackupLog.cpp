@@ -14,7 +14,10 @@ namespace {
 
 AnsiString Resumo(const TBackupResult& R) {
     AnsiString Texto = "Backup: " + IntToStr(R.Feitos) + " arquivo(s)";
-    Texto += R.Arquivo.empty() ? AnsiString(" copiado(s)") : " em " + R.Arquivo;
+    if (R.Mantido)
+        Texto += ", mantido " + R.Arquivo;
+    else
+        Texto += R.Arquivo.empty() ? AnsiString(" copiado(s)") : " em " + R.Arquivo;
     if (!R.Falhas.empty())
         Texto += ", " + IntToStr(static_cast<int>(R.Falhas.size())) + " falha(s)";
     if (!R.Erro.empty())

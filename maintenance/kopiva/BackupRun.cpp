@@ -3,7 +3,9 @@
 
 #include "maintenance/backup/KVZip.h"
 #include "maintenance/backup/ZIPUNIT.h"
+#include "foundation/MensagemDeErro.h"
 #include "maintenance/kopiva/BackupConfig.h"
+#include "platform/rtl/CopyBatch.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/FileFind.h"
 #include "platform/rtl/FileSystem.h"
@@ -11,6 +13,8 @@
 #include "platform/rtl/Paths.h"
 
 #include <cmath>
+#include <cstdint>
+#include <utility>
 #include <set>
 #include <string>
 
@@ -48,8 +52,27 @@ std::string Chave(const AnsiString& Arquivo) {
     return Host;
 }
 
-AnsiString UltimoErro(const AnsiString& Texto, const AnsiString& Arquivo) {
-    return Texto + Arquivo + ": " + SysErrorMessage(GetLastError());
+// The writer's messages (the archive format's own, in English) as the log shows them.
+AnsiString EmPortugues(const AnsiString& Mensagem) {
+    static const std::pair<const char*, const char*> Prefixos[] = {
+        {"Error opening ", "N\xE3o foi poss\xEDvel abrir "},
+        {"Error reading from ", "N\xE3o foi poss\xEDvel ler "},
+        {"Error writing to ", "N\xE3o foi poss\xEDvel gravar "},
+        {"Error closing ", "N\xE3o foi poss\xEDvel fechar "},
+        {"Archive would reach 2 GB: ", "O arquivo compactado passaria de 2 GB: "},
+        {"File too large for the archive: ", "Arquivo grande demais para o arquivo compactado: "},
+        {"Too many entries for one archive: ", "Arquivos demais para um arquivo compactado: "},
+        {"Entry name longer than 255 characters: ", "Nome com mais de 255 caracteres: "},
+    };
+    for (const auto& [De, Para] : Prefixos)
+        if (Mensagem.starts_with(De))
+            return Para + Mensagem.substr(std::string_view(De).size());
+    return Mensagem;
+}
+
+// A folder's "file not found" is its own.
+std::uint32_t CodigoDaPasta(std::uint32_t Codigo) {
+    return Codigo == 2 ? 3 : Codigo;
 }
 
 class TRun {
@@ -61,12 +84,13 @@ public:
 
     TBackupResult Execute() {
         try {
-            // The folder part of Destino, made with its parents; an empty one raises as the
-            // class library's ForceDirectories does.
+            // The folder part of Destino, made with its parents; an empty one raises the class
+            // library's own error, as its ForceDirectories does.
             const AnsiString Destino = PastaDe(FConfig.Destino);
             if (!ForceDirectories(Destino))
-                throw EInOutError(UltimoErro("Unable to create directory ", Destino),
+                throw EInOutError(FalhaNoArquivo("criar a pasta de destino", Destino, GetLastError()),
                                   static_cast<int>(GetLastError()));
+            VerificaOrigem();
             if (FConfig.Compactar)
                 Compacta();
             else
@@ -85,6 +109,8 @@ private:
 
     // Every file of the day, but never the archive the run is writing or the one it replaces.
     std::vector<AnsiString> Arquivos(const std::vector<AnsiString>& Excluidos) {
+        if (Excluidos.empty())
+            return ArquivosDoDia(FConfig, FDia);
         std::set<std::string> Fora;
         for (const AnsiString& E : Excluidos)
             Fora.insert(Chave(E));
@@ -95,20 +121,44 @@ private:
         return Lista;
     }
 
+    // A source folder that is gone (renamed, a drive unplugged) or cannot be listed ends the
+    // run before anything of the destination changes: an empty run would replace the day's
+    // archive with an empty one.
+    void VerificaOrigem() {
+        const AnsiString Origem = PastaDe(FConfig.Origem);
+        TSearchRec F;
+        const int R = FindFirst((Origem.empty() ? AnsiString(".") + PathDelim : Origem) + "*", faAnyFile, F);
+        const std::uint32_t Codigo = GetLastError();
+        FindClose(F);
+        if (R == 3)
+            throw EInOutError(FalhaNoArquivo("ler a pasta de origem", Origem, CodigoDaPasta(Codigo)),
+                              static_cast<int>(Codigo));
+    }
+
     void Compacta() {
         const AnsiString Final = NomeArquivoZip(FConfig.Destino, FDia);
         const AnsiString Parcial = ArquivoParcial(Final);
         FResult.Arquivo = Final;
         const AnsiString Base = PastaDe(FConfig.Origem);
         const std::vector<AnsiString> Lista = Arquivos({Final, Parcial});
-        ArchiveCreate(Parcial, Base);
+        // Nothing of today to pack: an archive the day already has stays as it is.
+        if (Lista.empty() && FileExists(Final)) {
+            FResult.Mantido = true;
+            return;
+        }
+        try {
+            ArchiveCreate(Parcial, Base);
+        } catch (const EInOutError& E) {
+            throw EInOutError(FalhaNoArquivo("criar o arquivo compactado", Final, static_cast<std::uint32_t>(E.ErrorCode)),
+                              E.ErrorCode);
+        }
         try {
             for (const AnsiString& A : Lista)
                 Empacota(A, Parcial, Base);
         } catch (const Exception& E) {
             // Only the archive itself fails this way: what was written still gets its
             // directory, but it does not replace the day's earlier archive.
-            FResult.Erro = E.Message();
+            FResult.Erro = EmPortugues(E.Message());
             try {
                 ArchiveFinish();
             } catch (const Exception&) {
@@ -118,13 +168,23 @@ private:
         }
         try {
             ArchiveFinish();
+        } catch (const EInOutError& E) {
+            FResult.Erro = FalhaNoArquivo("gravar o arquivo compactado", Final, static_cast<std::uint32_t>(E.ErrorCode));
+            DeleteFile(Parcial);
+            return;
         } catch (const Exception& E) {
-            FResult.Erro = E.Message();
+            FResult.Erro = EmPortugues(E.Message());
             DeleteFile(Parcial); // the writer removes it; a file left over is no archive
             return;
         }
+        // Every file of the day failed: the day's earlier archive is worth more than an empty one.
+        if (FResult.Feitos == 0 && !Lista.empty() && FileExists(Final)) {
+            DeleteFile(Parcial);
+            FResult.Mantido = true;
+            return;
+        }
         if (!RenameFileReplacing(Parcial, Final)) {
-            FResult.Erro = UltimoErro("Falha ao gravar ", Final);
+            FResult.Erro = FalhaNoArquivo("gravar", Final, GetLastError());
             DeleteFile(Parcial);
         }
     }
@@ -137,7 +197,7 @@ private:
             return;
         }
         if (!FileExists(Arquivo)) {
-            FResult.Falhas.push_back("Arquivo não encontrado: "_a + Arquivo);
+            FResult.Falhas.push_back(FalhaNoArquivo("ler", Arquivo, 2));
             return;
         }
         try {
@@ -145,14 +205,20 @@ private:
             ++FResult.Feitos;
         } catch (const EGZipError& E) {
             // The entry left the archive as it was; the next file goes on.
-            FResult.Falhas.push_back(E.Message());
+            FResult.Falhas.push_back(EmPortugues(E.Message()));
         } catch (const EInOutError& E) {
-            FResult.Falhas.push_back(E.Message());
+            FResult.Falhas.push_back(FalhaNoArquivo("ler", Arquivo, static_cast<std::uint32_t>(E.ErrorCode)));
         }
     }
 
+    // Each copy replaces its target in one step (written beside it, then renamed); the run is
+    // made durable once, at its end, not file by file.
     void Copia() {
         const AnsiString Destino = PastaDe(FConfig.Destino);
+        TCopyBatch Lote;
+        AnsiString PastaFeita;
+        // Each file's name below the destination is its name below the source.
+        const bool MesmaPasta = Chave(Destino) == Chave(PastaDe(FConfig.Origem));
         for (const AnsiString& A : Arquivos({})) {
             Antes(A);
             AnsiString Nome;
@@ -160,15 +226,26 @@ private:
                 FResult.Falhas.push_back("Fora da pasta de origem: " + A);
                 continue;
             }
-            const AnsiString Alvo = Destino + Nome;
-            if (Chave(Alvo) == Chave(A))
+            if (MesmaPasta)
                 continue; // the destination is the source: the file is already there
-            if (!ForceDirectories(ExtractFilePath(Alvo)) || !CopyFile(A, Alvo, false)) {
-                FResult.Falhas.push_back(UltimoErro("Falha ao copiar ", A));
+            const AnsiString Alvo = Destino + Nome;
+            const AnsiString Pasta = ExtractFilePath(Alvo);
+            if (Pasta != PastaFeita) {
+                if (!ForceDirectories(Pasta)) {
+                    FResult.Falhas.push_back(FalhaNoArquivo("criar a pasta", Pasta, GetLastError()));
+                    continue;
+                }
+                PastaFeita = Pasta;
+            }
+            if (!Lote.Copy(A, Alvo)) {
+                FResult.Falhas.push_back("Falha ao copiar " + A + " para " + Alvo + ": " +
+                                         DescricaoDoErro(GetLastError()) + ".");
                 continue;
             }
             ++FResult.Feitos;
         }
+        if (!Lote.Finish())
+            FResult.Erro = FalhaNoArquivo("gravar no disco as c\xF3pias em", Destino, GetLastError());
     }
 
     const TBackupSettings& FConfig;

@@ -23,6 +23,7 @@ struct TBackupResult {
     int Feitos = 0;                   // files copied or packed
     std::vector<AnsiString> Falhas;   // one text per file that was not backed up
     AnsiString Erro;                  // what stopped the run, empty when it went to its end
+    bool Mantido = false;             // nothing was packed: the day's archive was kept as it was
 
     bool Ok() const { return Falhas.empty() && Erro.empty(); }
 };
@@ -34,7 +35,9 @@ std::vector<AnsiString> ArquivosDoDia(const TBackupSettings& Config, TDateTime D
 // Runs the backup at Agora (its date is the day of the files and of the archive name).
 // The archive is written beside its final name and renamed onto it once whole, so the day's
 // earlier archive stays whole until then, also when the run is killed; a run that fails
-// leaves no partial archive. A file that cannot be taken is recorded in Falhas and the run
+// leaves no partial archive; a run that packs no file keeps an archive the day already has. A
+// source folder that is missing or cannot be listed is an error of the run, found before the
+// destination changes. A file that cannot be taken is recorded in Falhas and the run
 // goes on; an error that ends the run early is in Erro, after the archive has been finished
 // or removed.
 TBackupResult ExecutaBackup(const TBackupSettings& Config, TDateTime Agora);

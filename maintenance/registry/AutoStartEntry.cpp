@@ -10,6 +10,8 @@
 #include "platform/rtl/SafeSave.h"
 #include "platform/rtl/StringList.h"
 
+#include <cstdlib>
+
 namespace {
 
 std::string UnescapeStringValue(std::string_view Value) {
@@ -83,11 +85,29 @@ std::string EscapeStringValue(std::string_view Utf8) {
     return Out;
 }
 
-std::string AutoStartEntryText(std::string_view Name, std::string_view ProgramPath, bool Hidden) {
+TEntryEnvironment RunningProgramEnvironment() {
+    TEntryEnvironment Environment;
+    std::string Home = HostPath(ProgramFolder());
+    Environment.emplace_back("ZENT_HOME", Home);
+    for (const char* Name : {"ZENT_ROOT", "ZENT_WINDIR", "ZENT_REGISTRY"})
+        if (const char* Value = std::getenv(Name); Value && *Value)
+            Environment.emplace_back(Name, Value);
+    return Environment;
+}
+
+std::string AutoStartEntryText(std::string_view Name, std::string_view ProgramPath, bool Hidden,
+                               const TEntryEnvironment& Environment) {
+    std::string Exec;
+    if (!Environment.empty()) {
+        Exec = "env ";
+        for (const auto& [Variable, Value] : Environment)
+            Exec += QuoteExecArgument(Variable + "=" + Value) + " ";
+    }
+    Exec += QuoteExecArgument(ProgramPath);
     std::string Text = "[Desktop Entry]\n"
                        "Type=Application\n"
                        "Name=" + EscapeStringValue(Cp1252::ToUtf8(Name)) + "\n"
-                       "Exec=" + EscapeStringValue(QuoteExecArgument(ProgramPath)) + "\n";
+                       "Exec=" + EscapeStringValue(Exec) + "\n";
     if (Hidden)
         Text += "Hidden=true\n";
     return Text;
@@ -127,9 +147,10 @@ TAutoStartEntry ReadAutoStartEntry(std::string_view FileName) {
 }
 
 void WriteAutoStartEntry(std::string_view FileName, std::string_view Name,
-                         std::string_view ProgramPath, bool Hidden) {
+                         std::string_view ProgramPath, bool Hidden,
+                         const TEntryEnvironment& Environment) {
     const AnsiString Folder = ExtractFilePath(FileName);
     if (!Folder.empty() && !DirectoryExists(Folder))
         ForceDirectories(Folder);
-    SaveFileSafely(FileName, AutoStartEntryText(Name, ProgramPath, Hidden));
+    SaveFileSafely(FileName, AutoStartEntryText(Name, ProgramPath, Hidden, Environment));
 }

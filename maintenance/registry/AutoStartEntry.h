@@ -7,6 +7,8 @@
 
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 struct TAutoStartEntry {
     bool Exists = false;
@@ -32,8 +34,19 @@ std::string QuoteExecArgument(std::string_view Utf8);
 // \s, so the value is one line and reads back as written.
 std::string EscapeStringValue(std::string_view Utf8);
 
+// Variables the started program gets, as NAME and value (UTF-8).
+using TEntryEnvironment = std::vector<std::pair<std::string, std::string>>;
+
+// What a copy started from the session needs to be the copy that wrote the entry: its program
+// folder ($ZENT_HOME, always) and those of the suite's other folders that are set here
+// ($ZENT_ROOT, $ZENT_WINDIR, $ZENT_REGISTRY). A session starts programs with its own
+// environment, without them.
+TEntryEnvironment RunningProgramEnvironment();
+
 // The whole file (UTF-8, LF lines). Name is Windows-1252; ProgramPath is the OS's (UTF-8).
-std::string AutoStartEntryText(std::string_view Name, std::string_view ProgramPath, bool Hidden);
+// With an environment, Exec runs the program through env(1) with those variables set.
+std::string AutoStartEntryText(std::string_view Name, std::string_view ProgramPath, bool Hidden,
+                               const TEntryEnvironment& Environment = {});
 
 // The [Desktop Entry] group of the file; Exists is false when the file is missing or cannot
 // be read.
@@ -41,4 +54,5 @@ TAutoStartEntry ReadAutoStartEntry(std::string_view FileName);
 // Replaces the file (made with its folder when missing); EFCreateError or EWriteError, with
 // the old file intact, when it cannot be written.
 void WriteAutoStartEntry(std::string_view FileName, std::string_view Name,
-                         std::string_view ProgramPath, bool Hidden);
+                         std::string_view ProgramPath, bool Hidden,
+                         const TEntryEnvironment& Environment = {});

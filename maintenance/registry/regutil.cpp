@@ -138,8 +138,9 @@ void SetAutoStart(std::string_view Name, bool On) {
     const AnsiString FileName = AutoStartFileName();
     if (FileName.empty())
         throw EInOutError("No autostart folder: neither XDG_CONFIG_HOME nor HOME is set", 3);
-    // Either way the entry holds the current path, so a moved program finds itself again.
-    WriteAutoStartEntry(FileName, Name, RunningProgramPath(), !On);
+    // Either way the entry holds the current path, so a moved program finds itself again, and
+    // the program folder, so the copy the session starts reads this copy's settings.
+    WriteAutoStartEntry(FileName, Name, RunningProgramPath(), !On, RunningProgramEnvironment());
     RegFree();
 }
 

@@ -250,6 +250,14 @@ void TIniFile::UpdateFile() {
     FImpl->Pendente = false;
 }
 
+bool TIniFile::TextToSave(AnsiString& Text) const {
+    FImpl->Refresh();
+    if (FImpl->Unreadable)
+        return false;
+    Text = FImpl->Serialize();
+    return true;
+}
+
 const AnsiString& TIniFile::FileName() const {
     return FImpl->FileName;
 }

@@ -49,6 +49,10 @@ public:
     // Writes of a TMemIniFile waiting in memory go to the disk in one atomic rewrite
     // (EIniFileException when it fails, the file then as it was); a TIniFile has none.
     void UpdateFile();
+    // The whole file as a save would write it now, for a caller that writes it together with
+    // other files; false when the file is there but could not be read whole (a folder of its
+    // name, an unreadable file), which is never rewritten from a part.
+    bool TextToSave(AnsiString& Text) const;
 
 protected:
     TIniFile(std::string_view FileName, bool Adiado);

@@ -19,6 +19,7 @@
 #include <random>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -153,7 +154,7 @@ TAtomicFile::~TAtomicFile() {
     }
 }
 
-bool TAtomicFile::Open(const std::string& HostTarget) {
+bool TAtomicFile::Open(const std::string& HostTarget, bool RemoveStale) {
     if (const int Fault = InjectedFault(TSafeSaveStep::CreateTemporary)) {
         errno = Fault;
         return false;
@@ -172,7 +173,8 @@ bool TAtomicFile::Open(const std::string& HostTarget) {
     const std::string Folder = FolderOf(FTarget);
     // A part of the name only, so the temporary name stays within the file system's limit.
     FBase = FTarget.substr(FTarget.rfind('/') + 1).substr(0, 100);
-    RemoveStaleTemporaries(Folder, FBase);
+    if (RemoveStale)
+        RemoveStaleTemporaries(Folder, FBase);
     // Where the file system allows it, the new content is written to a file with no name,
     // linked in only at the end: a writer killed before then leaves nothing behind.
     // 0666 under the umask: a new file gets the mode any new file of the user gets.
@@ -195,7 +197,7 @@ bool TAtomicFile::Open(const std::string& HostTarget) {
     return false;
 }
 
-bool TAtomicFile::Commit(const TCommitOptions& Options) {
+bool TAtomicFile::Prepare(const TCommitOptions& Options, bool AskRename) {
     if (!FFd) {
         errno = EBADF;
         return false;
@@ -215,26 +217,22 @@ bool TAtomicFile::Commit(const TCommitOptions& Options) {
         if (::futimens(FFd.Get(), Times) != 0)
             return false;
     }
-    if (const int Fault = InjectedFault(TSafeSaveStep::Sync)) {
-        errno = Fault;
-        return false;
-    }
-    if (::fsync(FFd.Get()) != 0)
-        return false;
-    if (const int Fault = InjectedFault(TSafeSaveStep::Rename)) {
-        errno = Fault;
-        return false;
-    }
-    if (FAnonymous) {
-        // A new name links straight into place (and fails when it exists); a replacement
-        // gets a temporary name first, for the rename.
-        if (Options.NoReplace) {
-            if (!LinkAnonymous(FFd.Get(), FTarget))
-                return false;
-            FFd = TFd();
-            FCommitted = true;
-            return SyncFolder(FolderOf(FTarget));
+    if (Options.Sync) {
+        if (const int Fault = InjectedFault(TSafeSaveStep::Sync)) {
+            errno = Fault;
+            return false;
         }
+        if (::fsync(FFd.Get()) != 0)
+            return false;
+    }
+    if (AskRename) {
+        if (const int Fault = InjectedFault(TSafeSaveStep::Rename)) {
+            errno = Fault;
+            return false;
+        }
+    }
+    if (FAnonymous && !Options.NoReplace) {
+        // A replacement gets a temporary name first, for the rename.
         for (int Attempt = 0; FTemporary.empty(); ++Attempt) {
             const std::string Name = TemporaryName(FolderOf(FTarget), FBase);
             if (LinkAnonymous(FFd.Get(), Name))
@@ -243,12 +241,39 @@ bool TAtomicFile::Commit(const TCommitOptions& Options) {
                 return false;
         }
     }
+    return true;
+}
+
+bool TAtomicFile::Replace() {
+    if (const int Fault = InjectedFault(TSafeSaveStep::Rename)) {
+        errno = Fault;
+        return false;
+    }
     FFd = TFd();
-    const bool Renamed = Options.NoReplace ? RenameNoReplace(FTemporary, FTarget)
-                                           : ::rename(FTemporary.c_str(), FTarget.c_str()) == 0;
-    if (!Renamed)
+    if (::rename(FTemporary.c_str(), FTarget.c_str()) != 0)
         return false;
     FCommitted = true;
+    return true;
+}
+
+bool TAtomicFile::Commit(const TCommitOptions& Options) {
+    if (!Prepare(Options))
+        return false;
+    if (FAnonymous && Options.NoReplace) {
+        // A new name links straight into place (and fails when it exists).
+        if (!LinkAnonymous(FFd.Get(), FTarget))
+            return false;
+        FFd = TFd();
+        FCommitted = true;
+        return !Options.Sync || SyncFolder(FolderOf(FTarget));
+    }
+    FFd = TFd();
+    if (Options.NoReplace ? !RenameNoReplace(FTemporary, FTarget)
+                          : ::rename(FTemporary.c_str(), FTarget.c_str()) != 0)
+        return false;
+    FCommitted = true;
+    if (!Options.Sync)
+        return true;
     // The new content is in place now; a failed folder flush is still reported, because the
     // rename may not survive a crash.
     if (const int Fault = InjectedFault(TSafeSaveStep::SyncFolder)) {
@@ -357,4 +382,76 @@ bool TrySaveFileSafely(std::string_view FileName, std::string_view Bytes, AnsiSt
             *Error = E.Message();
         return false;
     }
+}
+
+namespace {
+
+bool Failed(TSaveFailure* Failure, const AnsiString& FileName, int Error) {
+    if (Failure) {
+        Failure->FileName = FileName;
+        Failure->Error = Error ? Error : EIO;
+        Failure->WinError = FilesDetail::WinErrorFromErrno(Failure->Error);
+    }
+    return false;
+}
+
+} // namespace
+
+bool SaveFilesTogether(std::span<const TFileContent> Files, TSaveFailure* Failure) {
+    std::vector<std::unique_ptr<FilesDetail::TAtomicFile>> Ready;
+    for (const TFileContent& F : Files) {
+        std::string Host;
+        if (!TryHostPath(F.FileName, Host))
+            return Failed(Failure, F.FileName, EINVAL);
+        // A folder of the file's name is never replaced; said before anything is written.
+        if (struct stat St; ::stat(FilesDetail::FollowLinks(Host).c_str(), &St) == 0 && S_ISDIR(St.st_mode))
+            return Failed(Failure, F.FileName, EISDIR);
+        auto File = std::make_unique<FilesDetail::TAtomicFile>();
+        if (!File->Open(Host))
+            return Failed(Failure, F.FileName, errno);
+        if (const int Fault = FilesDetail::InjectedFault(TSafeSaveStep::Write))
+            return Failed(Failure, F.FileName, Fault);
+        if (!FilesDetail::WriteAll(File->Fd(), F.Bytes.data(), F.Bytes.size()) || !File->Prepare({}, false))
+            return Failed(Failure, F.FileName, errno);
+        Ready.push_back(std::move(File));
+    }
+    // The old files keep a second name until all new ones are in, to go back to.
+    std::vector<std::string> Old(Ready.size());
+    const auto Forget = [&Old] {
+        for (const std::string& Name : Old)
+            if (!Name.empty())
+                ::unlink(Name.c_str());
+    };
+    for (std::size_t I = 0; I < Ready.size(); ++I) {
+        const std::string& Target = Ready[I]->Target();
+        if (::access(Target.c_str(), F_OK) != 0)
+            continue;
+        const std::string Base = Target.substr(Target.rfind('/') + 1).substr(0, 100);
+        const std::string Name = TemporaryName(FolderOf(Target), Base);
+        if (::link(Target.c_str(), Name.c_str()) != 0) {
+            const int Error = errno;
+            Forget();
+            return Failed(Failure, Files[I].FileName, Error);
+        }
+        Old[I] = Name;
+    }
+    for (std::size_t I = 0; I < Ready.size(); ++I) {
+        if (Ready[I]->Replace())
+            continue;
+        const int Error = errno;
+        for (std::size_t J = 0; J < I; ++J) {
+            const std::string& Target = Ready[J]->Target();
+            if (Old[J].empty())
+                ::unlink(Target.c_str());
+            else if (::rename(Old[J].c_str(), Target.c_str()) == 0)
+                Old[J].clear();
+        }
+        Forget();
+        return Failed(Failure, Files[I].FileName, Error);
+    }
+    Forget();
+    for (const auto& File : Ready)
+        if (!SyncFolder(FolderOf(File->Target())))
+            return Failed(Failure, Files.front().FileName, errno);
+    return true;
 }

@@ -7,8 +7,10 @@
 
 #include "platform/rtl/Streams.h"
 
+#include <cstdint>
 #include <functional>
 #include <memory>
+#include <span>
 #include <string_view>
 
 // A stream over the temporary file; Commit puts it in place. Destroyed without Commit, it
@@ -33,6 +35,21 @@ void SaveFileSafely(std::string_view FileName, std::string_view Bytes);
 // The same without raising: false and the message in Error.
 [[nodiscard]] bool TrySaveFileSafely(std::string_view FileName, std::string_view Bytes,
                                      AnsiString* Error = nullptr);
+
+// Several files that only make sense together (a document of two files): each new content is
+// written beside its file and flushed; only once all of them are ready are they renamed into
+// place, and when a rename fails the files already replaced get their old content back. So
+// either every file is replaced or none is.
+struct TFileContent {
+    AnsiString FileName;
+    std::string_view Bytes;
+};
+struct TSaveFailure {
+    AnsiString FileName; // the file that could not be written
+    int Error = 0;       // the OS's error number (EISDIR: a folder has the file's name)
+    std::uint32_t WinError = 0; // the same as GetLastError gives it
+};
+[[nodiscard]] bool SaveFilesTogether(std::span<const TFileContent> Files, TSaveFailure* Failure = nullptr);
 
 // The steps at which a save can fail, for the fault-injection hook.
 enum class TSafeSaveStep { CreateTemporary, Write, Sync, Rename, SyncFolder };

@@ -24,16 +24,25 @@ public:
     ~TAtomicFile(); // removes the temporary file unless committed
 
     // Makes the temporary file beside HostTarget (symbolic links followed); false with errno.
-    bool Open(const std::string& HostTarget);
+    // RemoveStale first removes the temporaries
+    // that writers which are gone left beside the target (a scan of its folder).
+    bool Open(const std::string& HostTarget, bool RemoveStale = true);
     int Fd() const { return FFd.Get(); }
     const std::string& Target() const { return FTarget; }
 
     struct TCommitOptions {
         bool NoReplace = false;            // fail with EEXIST when the target exists
         const struct stat* Like = nullptr; // take this mode and times instead of the target's
+        bool Sync = true;                  // flush the file and its folder (else the caller does)
     };
     // Flushes, sets the mode, renames into place and flushes the folder; false with errno.
     bool Commit(const TCommitOptions& Options);
+    // Commit in two steps, so several files can be made ready before any is replaced: Prepare
+    // sets the mode, flushes and names the temporary; Replace renames it over the target.
+    // Neither flushes the folder. The fault hook's Rename step is asked by Prepare (before the
+    // temporary has a name) unless AskRename is false, and then by Replace.
+    bool Prepare(const TCommitOptions& Options, bool AskRename = true);
+    bool Replace();
 
 private:
     TFd FFd;

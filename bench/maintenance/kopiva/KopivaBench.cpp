@@ -1,7 +1,8 @@
-// The day's backup of the anchor corpus (bench/maintenance/backup/make-corpus.sh: about 200 MB of
-// headers and shared libraries in 50 folders, made fresh, so every file is of today) in ZIP
-// mode beside Info-ZIP's `zip -r -9`, and in copy mode beside `cp -p` of the same files, all
-// in one run.
+// The day's backup of a corpus made fresh by bench/maintenance/backup/make-corpus.sh (about
+// 200 MB in some 6,000 files in 50 folders: this machine's headers and shared libraries, so
+// every file is of today) in ZIP mode beside Info-ZIP's `zip -r -9`, and in copy mode beside
+// `cp -p -r` of the same files, all in one run. The copy mode's time includes its flush to the
+// disk at the end of the run; cp does not flush.
 #include "maintenance/kopiva/BackupRun.h"
 #include "platform/rtl/Cp1252.h"
 
@@ -18,8 +19,9 @@ namespace fs = std::filesystem;
 
 constexpr int Folders = 50; // the corpus's folders 0 .. 49
 
-// The corpus script the archive benchmark carries.
-fs::path AnchorScript() { return fs::path(ZENT_SOURCE_DIR) / "bench" / "maintenance" / "backup" / "make-corpus.sh"; }
+fs::path CorpusScript() {
+    return fs::path(ZENT_SOURCE_DIR) / "bench" / "maintenance" / "backup" / "make-corpus.sh";
+}
 
 struct TCorpus {
     fs::path Root, Sources;
@@ -30,7 +32,7 @@ struct TCorpus {
         std::random_device Seed;
         Root = fs::temp_directory_path() / ("zent-kopiva-bench-" + std::to_string(Seed()));
         Sources = Root / "corpus";
-        const std::string Command = "bash '" + AnchorScript().string() + "' '" + Sources.string() + "' >/dev/null";
+        const std::string Command = "bash '" + CorpusScript().string() + "' '" + Sources.string() + "' >/dev/null";
         Made = std::system(Command.c_str()) == 0;
         for (const auto& Entry : fs::recursive_directory_iterator(Sources))
             if (Entry.is_regular_file())
@@ -73,7 +75,7 @@ void Finish(benchmark::State& State, const fs::path& Output) {
 bool Ready(benchmark::State& State) {
     if (Corpus().Made)
         return true;
-    State.SkipWithError("the anchor corpus could not be made");
+    State.SkipWithError("the corpus could not be made");
     return false;
 }
 
@@ -113,6 +115,7 @@ void BM_KopivaCopy(benchmark::State& State) {
     for (auto _ : State) {
         State.PauseTiming();
         fs::remove_all(Out);
+        std::system("sync"); // the flush at the run's end is then the run's own
         State.ResumeTiming();
         const TBackupResult Result = ExecutaBackup(Config, Now());
         if (!Result.Ok())
@@ -137,10 +140,31 @@ void BM_CpP(benchmark::State& State) {
     Finish(State, Out);
 }
 
+// cp -p -r made as durable as the copy mode's run: the same copy, then the file system flushed
+// (sync -f, one syncfs, as the run's end does).
+void BM_CpPSync(benchmark::State& State) {
+    if (!Ready(State))
+        return;
+    const fs::path Out = Corpus().Root / "cp-sync";
+    const std::string Command = "cd '" + Corpus().Sources.string() + "' && cp -p -r . '" + Out.string() +
+                                "' && sync -f '" + Out.string() + "'";
+    for (auto _ : State) {
+        State.PauseTiming();
+        fs::remove_all(Out);
+        fs::create_directories(Out);
+        std::system("sync");
+        State.ResumeTiming();
+        if (std::system(Command.c_str()) != 0)
+            State.SkipWithError("cp failed");
+    }
+    Finish(State, Out);
+}
+
 // Real time: zip and cp run in child processes, whose CPU time the benchmark does not see.
 BENCHMARK(BM_KopivaZip)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 BENCHMARK(BM_InfoZip)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 BENCHMARK(BM_KopivaCopy)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 BENCHMARK(BM_CpP)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_CpPSync)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
 } // namespace

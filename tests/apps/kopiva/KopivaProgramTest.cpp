@@ -15,6 +15,8 @@
 #include <chrono>
 #include <ctime>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <thread>
 
 extern char** environ;
@@ -101,6 +103,85 @@ TEST(KopivaProgram, RunsTheDaysBackupInItsWindow) {
     // One run in the window: the log holds one summary.
     const std::string Final = ZentTest::ReadFileBytes(App / "BKHIST.LOG");
     EXPECT_EQ(Final.find("Backup:"), Final.rfind("Backup:")) << Final;
+}
+
+// The copies of the program that run for this test: the file they run is the one under test
+// and their configuration home is the test's.
+std::vector<pid_t> CopiesOfThisTest() {
+    std::vector<pid_t> Found;
+    const std::string Mark = "XDG_CONFIG_HOME=" + (ZentTest::TestHome() / ".config").string();
+    for (const auto& Entry : fs::directory_iterator("/proc")) {
+        const std::string Pid = Entry.path().filename().string();
+        if (Pid.find_first_not_of("0123456789") != std::string::npos)
+            continue;
+        std::error_code Error;
+        if (fs::read_symlink(Entry.path() / "exe", Error) != fs::path(KOPIVA_PROGRAM))
+            continue;
+        std::ifstream In(Entry.path() / "environ", std::ios::binary);
+        std::stringstream Text;
+        Text << In.rdbuf();
+        std::string Variable;
+        while (std::getline(Text, Variable, '\0'))
+            if (Variable == Mark)
+                Found.push_back(static_cast<pid_t>(std::stol(Pid)));
+    }
+    return Found;
+}
+
+void EndCopiesOfThisTest() {
+    for (const pid_t Pid : CopiesOfThisTest())
+        ::kill(Pid, SIGTERM);
+    const auto Deadline = std::chrono::steady_clock::now() + 60s;
+    while (!CopiesOfThisTest().empty() && std::chrono::steady_clock::now() < Deadline)
+        std::this_thread::sleep_for(100ms);
+}
+
+// The session starts the entry the program wrote with its own environment, which has no
+// $ZENT_HOME: the copy it starts still reads the settings of the copy that wrote the entry, in
+// that copy's program folder, and backs up what they say.
+TEST(KopivaProgram, TheCopyStartedAtLoginReadsTheSettingsOfTheCopyThatSetItUp) {
+    const std::time_t Now = std::time(nullptr);
+    const std::tm* Local = std::localtime(&Now);
+    if (Local->tm_hour == 23 && Local->tm_min >= 50)
+        GTEST_SKIP() << "the run would cross midnight";
+    const fs::path Gio = "/usr/bin/gio";
+    ASSERT_TRUE(fs::exists(Gio)) << "gio (Debian package libglib2.0-bin) is the test's peer";
+    const fs::path App = ZentTest::TestHome() / "app"; // the program folder (ZENT_HOME)
+    const fs::path Src = ZentTest::TestHome() / "dados";
+    const fs::path Dst = ZentTest::TestHome() / "bkup";
+    fs::create_directories(Src);
+    ZipTest::WriteBytes(Src / "medicoes.tvx", "10:00;CALDEIRA.PRESSAO;12.5\r\n");
+    ZipTest::WriteBytes(App / "BKHIST.INI",
+                        "[CONFIGURA\xC7\xC3O]\r\nFiltro=*.tvx\xA7\r\nOrigem=" + Src.string() +
+                            "/\r\nDestino=" + Dst.string() + "/\r\nDesde=00:00\r\nAt\xE9=23:59:59\r\n"
+                            "Auto=S\r\nCompactar=S\r\n");
+    // Auto-start is on, from an earlier install elsewhere: the program writes the entry again
+    // at start, for itself.
+    const fs::path Entry = ZentTest::TestHome() / ".config/autostart/kopiva.desktop";
+    fs::create_directories(Entry.parent_path());
+    ZipTest::WriteBytes(Entry, "[Desktop Entry]\nType=Application\nName=Backup Hist\xC3\xB3rico\nExec=/antigo/kopiva\n");
+
+    const pid_t First = Start({});
+    ASSERT_GT(First, 0);
+    const auto Written = std::chrono::steady_clock::now() + 60s;
+    while (ZentTest::ReadFileBytes(Entry).find(KOPIVA_PROGRAM) == std::string::npos &&
+           std::chrono::steady_clock::now() < Written)
+        std::this_thread::sleep_for(100ms);
+    ::kill(First, SIGTERM); // the session ends before the first tick
+    EXPECT_EQ(WaitFor(First, 60s), 0);
+    ASSERT_NE(ZentTest::ReadFileBytes(Entry).find(KOPIVA_PROGRAM), std::string::npos) << ZentTest::ReadFileBytes(Entry);
+    ASSERT_FALSE(fs::exists(App / "BKHIST.LOG")) << "the first copy ran no backup";
+
+    const std::string Command = "env -u ZENT_HOME " + Gio.string() + " launch '" + Entry.string() + "' >/dev/null 2>&1";
+    ASSERT_EQ(std::system(Command.c_str()), 0);
+    const auto Deadline = std::chrono::steady_clock::now() + 200s;
+    while (!fs::exists(App / "BKHIST.LOG") && std::chrono::steady_clock::now() < Deadline)
+        std::this_thread::sleep_for(500ms);
+    const bool Ran = fs::exists(App / "BKHIST.LOG");
+    EndCopiesOfThisTest();
+    ASSERT_TRUE(Ran) << "the started copy ran no backup with the settings of " << App;
+    ZipTest::ExpectAcceptedByAllTools(Dst / ("BkUp " + Today("%d %m %y") + ".zip"), {"medicoes.tvx"});
+    EXPECT_NE(ZentTest::ReadFileBytes(App / "BKHIST.LOG").find("Backup: 1 arquivo(s) em "), std::string::npos);
 }
 
 } // namespace

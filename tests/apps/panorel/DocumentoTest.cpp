@@ -7,12 +7,16 @@
 #include "data/grid/GEX.h"
 #include "editor2d/canvas/AObjPropy.h"
 #include "foundation/aleph.h"
+#include "platform/gui/CommonDialogs.h"
 #include "platform/rtl/IniFile.h"
+#include "platform/rtl/Paths.h"
+#include "platform/rtl/SafeSave.h"
 #include "tests/support/TestHome.h"
 #include "tests/support/gui/GuiHarness.h"
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -215,6 +219,157 @@ TEST_F(DocumentoTest, AColourThatIsNotHexadecimalSavesNothingAndSaysSo) {
     EXPECT_EQ(Ler(Ini.c_str()), Antes);
     EXPECT_EQ(Ler(Nome.c_str()), Formas) << "the shapes file is not rewritten either";
     EXPECT_EQ(Ler(Base.string() + ".bmp"), Icone);
+}
+
+// A document is two files that only make sense together: when either cannot be written,
+// neither changes, and the message says which and why; the icon is only a picture and its
+// failure changes nothing of the save.
+TEST_F(DocumentoTest, TheShapesAndTheIniFileChangeTogetherOrNotAtAll) {
+    enum class Obstaculo { PastaIni, PastaFormas, PastaIcone, DiscoCheioNoIni, RenomeiaIniFalha };
+    const struct {
+        Obstaculo O;
+        bool Salvo;
+        const char* Arquivo; // the file the message names
+        const char* Motivo;
+        const char* Why;
+    } Casos[] = {
+        {Obstaculo::PastaIni, false, ".ini", "pasta", "a folder named <name>.ini"},
+        {Obstaculo::PastaFormas, false, ".lobjp", "pasta", "a folder named <name>.lobjp"},
+        {Obstaculo::PastaIcone, true, "", "", "a folder named <name>.bmp: the icon is left"},
+        {Obstaculo::DiscoCheioNoIni, false, ".ini", "espa\xE7o", "the disk full while the INI is written"},
+        {Obstaculo::RenomeiaIniFalha, false, ".ini", "", "the INI's rename fails after the shapes' went in"},
+    };
+    for (const auto& C : Casos) {
+        SCOPED_TRACE(C.Why);
+        fs::remove_all(TestHome() / "caso");
+        fs::create_directories(TestHome() / "caso");
+        const std::string B = (TestHome() / "caso" / "tanque").string();
+        const AnsiString Doc = B + ".lobjp";
+        Form.objs->LimpaObjetos();
+        IniciaGrades(P(), A());
+        ASSERT_TRUE(Form.SalvaObjetoVisual(Doc));
+        const std::string FormasAntes = Ler(B + ".lobjp"), IniAntes = Ler(B + ".ini");
+        const AnsiString TituloAntes = Form.Caption();
+
+        // A second edit: a shape and the association that goes with it.
+        Form.objs->Template().Tipo = tvRetangulo;
+        PoePonto(0, Form.objs->Template(), 0, 0, 10, 10);
+        PoePonto(1, Form.objs->Template(), 0, 0, 20, 20);
+        Form.objs->AdicionaObjeto();
+        A().SetCells(0, 1, "retangulo1.Largura");
+        A().SetCells(2, 1, "Valor");
+        const std::string Estorvo = B + (C.O == Obstaculo::PastaIni      ? ".ini"
+                                         : C.O == Obstaculo::PastaFormas ? ".lobjp"
+                                         : C.O == Obstaculo::PastaIcone  ? ".bmp"
+                                                                         : "");
+        if (!Estorvo.ends_with("tanque")) {
+            fs::remove(Estorvo);
+            fs::create_directories(Estorvo + "/dentro");
+        }
+        int Escritas = 0, Renomes = 0;
+        const TSafeSaveFault Antes = SetSafeSaveFault([&](TSafeSaveStep Step) {
+            if (Step == TSafeSaveStep::Write && ++Escritas == 2 && C.O == Obstaculo::DiscoCheioNoIni)
+                return ENOSPC;
+            if (Step == TSafeSaveStep::Rename && ++Renomes == 2 && C.O == Obstaculo::RenomeiaIniFalha)
+                return EIO;
+            return 0;
+        });
+        const std::size_t Avisos = Dialogs.Requests().size();
+        const bool Salvo = Form.SalvaObjetoVisual(Doc);
+        SetSafeSaveFault(Antes);
+        EXPECT_EQ(Salvo, C.Salvo);
+        if (C.Salvo) {
+            EXPECT_EQ(Dialogs.Requests().size(), Avisos) << "nothing to tell";
+            EXPECT_NE(Ler(B + ".lobjp"), FormasAntes);
+            EXPECT_NE(Ler(B + ".ini").find("Item1 de 1=retangulo1.Largura"), std::string::npos);
+            EXPECT_TRUE(fs::is_directory(B + ".bmp")) << "the icon's folder is left as it was";
+            continue;
+        }
+        EXPECT_EQ(Form.Caption(), TituloAntes);
+        if (fs::is_regular_file(B + ".lobjp")) {
+            EXPECT_EQ(Ler(B + ".lobjp"), FormasAntes) << "the old shapes file stays";
+        }
+        if (fs::is_regular_file(B + ".ini")) {
+            EXPECT_EQ(Ler(B + ".ini"), IniAntes) << "the old INI file stays";
+        }
+        ASSERT_EQ(Dialogs.Requests().size(), Avisos + 1);
+        const AnsiString Texto = Dialogs.Requests().back().Request.Text;
+        EXPECT_NE(Texto.find("O objeto visual n\xE3o foi salvo."), AnsiString::npos) << Texto;
+        EXPECT_NE(Texto.find("tanque" + std::string(C.Arquivo) + ":"), AnsiString::npos) << Texto;
+        EXPECT_NE(Texto.find(C.Motivo), AnsiString::npos) << Texto;
+        EXPECT_EQ(Texto.find("Cannot"), AnsiString::npos) << "in Portuguese: " << Texto;
+        EXPECT_EQ(Texto.find("Unable"), AnsiString::npos) << "in Portuguese: " << Texto;
+        int Sobras = 0;
+        for (const auto& E : fs::directory_iterator(TestHome() / "caso"))
+            Sobras += E.path().filename().string().starts_with(".");
+        EXPECT_EQ(Sobras, 0) << "no temporary file is left";
+    }
+}
+
+// The open reads the document through Documento's open, as the form shows it.
+TEST_F(DocumentoTest, OpeningReadsTheShapesAndTheIniFile) {
+    Form.objs->Template().Tipo = tvRetangulo;
+    PoePonto(0, Form.objs->Template(), 0, 0, 10, 10);
+    PoePonto(1, Form.objs->Template(), 0, 0, 20, 20);
+    Form.objs->AdicionaObjeto();
+    A().SetCells(0, 1, "retangulo1.Largura");
+    A().SetCells(2, 1, "Valor");
+    ASSERT_TRUE(Salva());
+    TFEditorDeObjetos1 Outro{nullptr};
+    Outro.AbreObjetoVisual(Nome);
+    EXPECT_EQ(Outro.objs->NumeroDeObjetos(), 1);
+    EXPECT_EQ(Outro.gassociacoes1->Cells(0, 1), "retangulo1.Largura");
+    EXPECT_EQ(Outro.Caption(), "Editor de objetos visuais - doc.lobjp");
+}
+
+// The documents' folder is there for the dialogs from the start, and the command line finds a
+// document there whatever the case of its name and extension, as the system the documents
+// come from does.
+TEST_F(DocumentoTest, TheCommandLineFindsDocumentsOfTheProgramsObjsFolderInAnyCase) {
+    TFEditorDeObjetos1 Editor{nullptr}; // made in this test's program folder
+    const fs::path Objs = fs::path(HostPath(PastaPrograma)) / "objs";
+    EXPECT_TRUE(fs::is_directory(Objs)) << "made with the form";
+    EXPECT_EQ(Editor.OpenDialog1->InitialDir, PastaPrograma + "objs/");
+    fs::copy_file(fs::path(ZENT_SAMPLES_DIR) / "objs" / "tanque.lobjp", Objs / "teste1.LOBJP");
+    fs::copy_file(fs::path(ZENT_SAMPLES_DIR) / "objs" / "tanque.ini", Objs / "teste1.INI");
+    fs::copy_file(fs::path(ZENT_SAMPLES_DIR) / "amostra.lobjp", Objs / "amostra.lobjp");
+    const struct {
+        const char* Argumento;
+        const char* Titulo;
+        int Formas;
+    } Casos[] = {
+        {"objs\\teste1.LOBJP", "teste1.LOBJP", 4},
+        {"objs\\teste1.lobjp", "teste1.lobjp", 4},
+        {"OBJS\\AMOSTRA.LOBJP", "AMOSTRA.LOBJP", -1}, // as many as by its own name
+    };
+    for (const auto& C : Casos) {
+        SCOPED_TRACE(C.Argumento);
+        Editor.AbreArgumentos({C.Argumento});
+        EXPECT_EQ(Editor.Caption(), "Editor de objetos visuais - " + std::string(C.Titulo));
+        if (C.Formas >= 0) {
+            EXPECT_EQ(Editor.objs->NumeroDeObjetos(), C.Formas);
+        } else {
+            TFEditorDeObjetos1 Exato{nullptr};
+            Exato.AbreObjetoVisual((Objs / "amostra.lobjp").string());
+            EXPECT_GT(Exato.objs->NumeroDeObjetos(), 0);
+            EXPECT_EQ(Editor.objs->NumeroDeObjetos(), Exato.objs->NumeroDeObjetos());
+        }
+    }
+    EXPECT_EQ(Editor.gassociacoes1->Cells(0, 1), "") << "amostra has no INI of its own here";
+    Editor.AbreArgumentos({"objs\\teste1.lobjp"});
+    EXPECT_EQ(Editor.gassociacoes1->Cells(0, 1), "retangulo1.CorPreenchimento") << "the INI of another case is read";
+}
+
+// The document the README names as the program folder's is shipped there.
+TEST(AmostrasTest, TheShippedTankOpensWithItsAssociations) {
+    IniciaAleph();
+    ScriptedDialogs Dialogs;
+    TFEditorDeObjetos1 Form{nullptr};
+    Form.AbreObjetoVisual((fs::path(ZENT_SAMPLES_DIR) / "objs" / "tanque.lobjp").string());
+    EXPECT_TRUE(Dialogs.Requests().empty());
+    EXPECT_EQ(Form.objs->NumeroDeObjetos(), 4);
+    EXPECT_GE(Form.objs->AchaObjeto("retangulo1"), 0);
+    EXPECT_EQ(Form.gassociacoes1->Cells(0, 2), "texto1.Texto");
 }
 
 } // namespace

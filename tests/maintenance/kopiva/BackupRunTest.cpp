@@ -4,6 +4,7 @@
 #include "maintenance/kopiva/BackupLog.h"
 #include "maintenance/kopiva/BackupRun.h"
 #include "platform/rtl/Paths.h"
+#include "platform/rtl/SafeSave.h"
 #include "tests/maintenance/backup/ZipReader.h"
 #include "tests/maintenance/backup/ZipTools.h"
 #include "tests/maintenance/kopiva/BackupTree.h"
@@ -12,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <filesystem>
 
 namespace {
@@ -190,6 +192,144 @@ TEST_F(BackupRun, NoDestinationEndsTheRunWithItsError) {
     const TBackupResult Result = ExecutaBackup(Config, RunDay());
     EXPECT_NE(Result.Erro.find("Unable to create directory"), AnsiString::npos) << Result.Erro;
     EXPECT_EQ(Result.Feitos, 0);
+}
+
+// The source folder taken away (renamed, a drive unplugged) or in no state to be listed: the
+// run is an error the user sees, and the day's archive, or the copies, stay as they were.
+TEST_F(BackupRun, ASourceFolderThatIsGoneKeepsTheDaysBackupAndSaysSo) {
+    const struct {
+        bool ArquivoNoLugar; // a file where the folder was
+        bool Compactar;
+        const char* Why;
+    } Casos[] = {
+        {false, true, "renamed, ZIP"},
+        {true, true, "a file in its place, ZIP"},
+        {false, false, "renamed, copies"},
+    };
+    for (const auto& C : Casos) {
+        SCOPED_TRACE(C.Why);
+        fs::remove_all(Dst);
+        fs::remove_all(ZentTest::TestHome() / "guardada");
+        if (fs::is_regular_file(Src))
+            fs::remove(Src);
+        if (!fs::exists(Src))
+            SetUp();
+        Config.Compactar = C.Compactar;
+        ASSERT_TRUE(ExecutaBackup(Config, RunDay()).Ok());
+        const fs::path Archive = Dst / "BkUp 05 03 24.zip";
+        const std::string Antes = C.Compactar ? ZentTest::ReadFileBytes(Archive) : ZentTest::ReadFileBytes(Dst / "hoje.tvx");
+        fs::rename(Src, ZentTest::TestHome() / "guardada");
+        if (C.ArquivoNoLugar)
+            WriteFileAt(Src, "n\xE3o sou uma pasta", LocalEpoch(2024, 3, 5, 12, 0, 0));
+
+        const TBackupResult Result = ExecutaBackup(Config, RunDay());
+        EXPECT_FALSE(Result.Ok());
+        EXPECT_NE(Result.Erro.find("N\xE3o foi poss\xEDvel ler a pasta de origem " + Config.Origem), AnsiString::npos)
+            << Result.Erro;
+        EXPECT_EQ(Result.Feitos, 0);
+        if (C.Compactar) {
+            EXPECT_EQ(ZentTest::ReadFileBytes(Archive), Antes) << "the day's archive is kept";
+            EXPECT_FALSE(fs::exists(Dst / "BkUp 05 03 24.zip.parcial"));
+        } else {
+            EXPECT_EQ(ZentTest::ReadFileBytes(Dst / "hoje.tvx"), Antes);
+        }
+        // The user sees it in the log and in the tray's tip.
+        const fs::path Log = ZentTest::TestHome() / "BKHIST.LOG";
+        fs::remove(Log);
+        ASSERT_TRUE(RegistraBackup(Name(Log), Result));
+        EXPECT_NE(ZentTest::ReadFileBytes(Log).find("interrompido: N\xE3o foi poss\xEDvel ler a pasta de origem"),
+                  std::string::npos);
+        EXPECT_EQ(DicaDoBackup(Result), "Backup 05/03 23:30: interrompido, ver BKHIST.LOG");
+        if (C.ArquivoNoLugar)
+            fs::remove(Src);
+        fs::rename(ZentTest::TestHome() / "guardada", Src);
+    }
+}
+
+// A run that finds nothing of today to pack keeps the day's archive; one with no archive yet
+// still makes the empty one.
+TEST_F(BackupRun, ARunThatFindsNoFileKeepsTheDaysArchive) {
+    ASSERT_TRUE(ExecutaBackup(Config, RunDay()).Ok());
+    const fs::path Archive = Dst / "BkUp 05 03 24.zip";
+    const std::string Antes = ZentTest::ReadFileBytes(Archive);
+    Config.Mascaras = {"*.nada"};
+    const TBackupResult Result = ExecutaBackup(Config, RunDay());
+    EXPECT_TRUE(Result.Ok()) << Result.Erro;
+    EXPECT_TRUE(Result.Mantido);
+    EXPECT_EQ(ZentTest::ReadFileBytes(Archive), Antes);
+    ZipTest::ExpectAcceptedByAllTools(Archive, {"hoje.tvx", "meianoite.tvx", "sub/medida.tvx"});
+    const fs::path Log = ZentTest::TestHome() / "BKHIST.LOG";
+    ASSERT_TRUE(RegistraBackup(Name(Log), Result));
+    EXPECT_NE(ZentTest::ReadFileBytes(Log).find("Backup: 0 arquivo(s), mantido " + Name(Archive)), std::string::npos)
+        << ZentTest::ReadFileBytes(Log);
+}
+
+// What failed, in Portuguese, with the file it concerns.
+TEST_F(BackupRun, ErrorsNameTheFileAndSayWhatFailedInPortuguese) {
+    const struct {
+        const char* Estorvo; // a folder or file put in the way, below the test's home
+        bool Pasta;
+        bool Compactar;
+        const char* Texto;   // what the error or the failure says (before the file's name)
+        const char* Arquivo; // the file it names, below the test's home
+        const char* Motivo;
+        const char* Why;
+    } Casos[] = {
+        {"destino/BkUp 05 03 24.zip.parcial", true, true, "N\xE3o foi poss\xEDvel criar o arquivo compactado ",
+         "destino/BkUp 05 03 24.zip", ": acesso negado.", "the archive cannot be made"},
+        {"destino", false, true, "N\xE3o foi poss\xEDvel criar a pasta de destino ", "destino/",
+         ": o arquivo j\xE1 existe.", "a file where the destination folder should be"},
+        {"destino/hoje.tvx", true, false, "Falha ao copiar ", "origem/hoje.tvx", ": acesso negado.",
+         "a copy that cannot be made"},
+    };
+    for (const auto& C : Casos) {
+        SCOPED_TRACE(C.Why);
+        fs::remove_all(Dst);
+        const fs::path Estorvo = ZentTest::TestHome() / C.Estorvo;
+        if (C.Pasta)
+            fs::create_directories(Estorvo / "dentro");
+        else
+            WriteFileAt(Estorvo, "estorvo", LocalEpoch(2024, 3, 4, 12, 0, 0));
+        Config.Compactar = C.Compactar;
+        const TBackupResult Result = ExecutaBackup(Config, RunDay());
+        const AnsiString Texto = Result.Erro.empty() ? (Result.Falhas.empty() ? AnsiString() : Result.Falhas[0]) : Result.Erro;
+        const AnsiString Arquivo = ZentTest::TestHome().string() + "/" + C.Arquivo;
+        EXPECT_NE(Texto.find(C.Texto + Arquivo), AnsiString::npos) << Texto;
+        EXPECT_NE(Texto.find(C.Motivo), AnsiString::npos) << Texto;
+        EXPECT_EQ(Texto.find("denied"), AnsiString::npos) << Texto;
+        fs::remove_all(Estorvo);
+    }
+}
+
+// Each copy replaces its file in one step, but the run is flushed to the disk once, at its end.
+TEST_F(BackupRun, CopiesAreFlushedOnceAtTheEndOfTheRun) {
+    Config.Compactar = false;
+    WriteFileAt(Dst / "hoje.tvx", "a c\xF3pia de ontem", LocalEpoch(2024, 3, 4, 12, 0, 0));
+    int Flushes = 0, FolderFlushes = 0;
+    const TSafeSaveFault Antes = SetSafeSaveFault([&](TSafeSaveStep Step) {
+        Flushes += Step == TSafeSaveStep::Sync;
+        FolderFlushes += Step == TSafeSaveStep::SyncFolder;
+        return 0;
+    });
+    const TBackupResult Result = ExecutaBackup(Config, RunDay());
+    SetSafeSaveFault(Antes);
+    EXPECT_TRUE(Result.Ok()) << Result.Erro;
+    EXPECT_EQ(Result.Feitos, 3);
+    EXPECT_EQ(Flushes, 1);
+    EXPECT_EQ(FolderFlushes, 0);
+    EXPECT_EQ(ZentTest::ReadFileBytes(Dst / "hoje.tvx"), "medidas de hoje");
+    EXPECT_EQ(LastWrite(Dst / "hoje.tvx"), LastWrite(Src / "hoje.tvx"));
+    int Sobras = 0;
+    for (const auto& E : fs::recursive_directory_iterator(Dst))
+        Sobras += E.path().filename().string().starts_with(".");
+    EXPECT_EQ(Sobras, 0) << "no temporary file is left";
+
+    // A flush that fails makes the run's error: the copies may not survive a crash.
+    SetSafeSaveFault([](TSafeSaveStep Step) { return Step == TSafeSaveStep::Sync ? EIO : 0; });
+    const TBackupResult Falhou = ExecutaBackup(Config, RunDay());
+    SetSafeSaveFault(Antes);
+    EXPECT_NE(Falhou.Erro.find("N\xE3o foi poss\xEDvel gravar no disco as c\xF3pias em " + Config.Destino), AnsiString::npos)
+        << Falhou.Erro;
 }
 
 } // namespace

@@ -43,6 +43,15 @@ protected:
 };
 
 const std::string Name = "Backup Histórico"; // UTF-8 here, Windows-1252 for the routines
+
+// The rest of Exec after the variables: the suite's folders the fixture sets, then the program.
+std::string ExecTail(const std::string& Program) {
+    std::string Tail;
+    for (const char* Variable : {"ZENT_ROOT", "ZENT_WINDIR", "ZENT_REGISTRY"})
+        if (const char* Value = std::getenv(Variable); Value && *Value)
+            Tail += QuoteExecArgument(std::string(Variable) + "=" + Value) + " ";
+    return Tail + QuoteExecArgument(Program);
+}
 const AnsiString AnsiName = "Backup Histórico"_a;
 
 TEST_F(AutoStartTest, SwitchingOffParksTheEntryAndOnBringsItBack) {
@@ -60,8 +69,11 @@ TEST_F(AutoStartTest, SwitchingOffParksTheEntryAndOnBringsItBack) {
     EXPECT_FALSE(IsAutoStart("Outro programa")) << "the entry is another value's";
     const std::string On = ZentTest::ReadFileBytes(EntryFile());
     EXPECT_EQ(On.find("Hidden"), std::string::npos) << On;
+    // The program runs with this copy's program folder, whatever the session's environment.
+    const std::string Home = (ZentTest::TestHome() / "app").string() + "/";
     EXPECT_EQ(On, "[Desktop Entry]\nType=Application\nName=" + Name + "\nExec=" +
-                      EscapeStringValue(QuoteExecArgument(RunningProgramPath())) + "\n");
+                      EscapeStringValue("env " + QuoteExecArgument("ZENT_HOME=" + Home) + " " +
+                                        ExecTail(RunningProgramPath())) + "\n");
     EXPECT_EQ(RegObject(), nullptr) << "SetAutoStart frees the shared object";
 }
 
@@ -71,7 +83,7 @@ TEST_F(AutoStartTest, SwitchingOnRewritesTheEntryOfAMovedProgram) {
     SetAutoStart(AnsiName, true);
     SetAutoStart(AnsiName, true);
     const TAutoStartEntry Entry = ReadAutoStartEntry(EntryFile().string());
-    EXPECT_EQ(Entry.Exec, QuoteExecArgument(RunningProgramPath()));
+    EXPECT_TRUE(Entry.Exec.ends_with(" " + QuoteExecArgument(RunningProgramPath()))) << Entry.Exec;
     int Files = 0;
     for ([[maybe_unused]] const auto& File : fs::directory_iterator(EntryFile().parent_path()))
         ++Files;
@@ -226,6 +238,40 @@ TEST(AutoStartQuotingTest, GioStartsTheProgramTheEntryNames) {
             std::this_thread::yield();
         EXPECT_EQ(ZentTest::ReadFileBytes(Out), Program.string());
     }
+}
+
+} // namespace
+
+namespace {
+
+// The copy the session starts gets the program folder of the copy that wrote the entry, even
+// from a session that has no $ZENT_HOME (gio is started without it).
+TEST(AutoStartQuotingTest, GioStartsTheProgramWithTheEntrysProgramFolder) {
+    const fs::path Gio = "/usr/bin/gio";
+    ASSERT_TRUE(fs::exists(Gio)) << "gio (Debian package libglib2.0-bin) is the test's peer";
+    const fs::path Home = ZentTest::TestHome();
+    const fs::path Out = Home / "started";
+    const fs::path Program = Home / "prog" / "kopiva";
+    fs::create_directories(Program.parent_path());
+    std::ofstream(Program) << "#!/bin/sh\nprintf '%s' \"$ZENT_HOME\" > '" << Out.string() << ".tmp'\nmv '"
+                           << Out.string() << ".tmp' '" << Out.string() << "'\n";
+    fs::permissions(Program, fs::perms::owner_all);
+    const std::string Folder = (Home / "pasta do \"programa\" $HOME 100%").string() + "/";
+    const fs::path Entry = Home / "entry.desktop";
+    WriteAutoStartEntry(Entry.string(), "Teste", Program.string(), false, {{"ZENT_HOME", Folder}});
+    const std::string Command = "env -u ZENT_HOME " + Gio.string() + " launch '" + Entry.string() + "' >/dev/null 2>&1";
+    ASSERT_EQ(std::system(Command.c_str()), 0);
+    const auto Deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!fs::exists(Out) && std::chrono::steady_clock::now() < Deadline)
+        std::this_thread::yield();
+    EXPECT_EQ(ZentTest::ReadFileBytes(Out), Folder);
+}
+
+TEST(AutoStartQuotingTest, TheEntryCarriesTheProgramFolder) {
+    const TEntryEnvironment Environment = RunningProgramEnvironment();
+    ASSERT_FALSE(Environment.empty());
+    EXPECT_EQ(Environment.front().first, "ZENT_HOME");
+    EXPECT_EQ(Environment.front().second, (ZentTest::TestHome() / "app").string() + "/");
 }
 
 } // namespace

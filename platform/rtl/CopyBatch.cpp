@@ -1,0 +1,158 @@
+// TCopyBatch: the atomic file of the save helper without its per-file flushes, then syncfs.
+#include "platform/rtl/CopyBatch.h"
+
+#include "platform/rtl/Cp1252.h"
+#include "platform/rtl/FileSystem.h"
+#include "platform/rtl/Files_p.h"
+#include "platform/rtl/Paths.h"
+#include "platform/rtl/SafeSave_p.h"
+#include "platform/rtl/TextCompare.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+
+using FilesDetail::Fail;
+using FilesDetail::TFd;
+
+namespace {
+
+bool CopyContent(int From, int To) {
+    // In the kernel where the file systems allow it; read and write where they do not.
+    for (;;) {
+        const ssize_t Done = ::copy_file_range(From, nullptr, To, nullptr, 1 << 30, 0);
+        if (Done == 0)
+            return true;
+        if (Done > 0)
+            continue;
+        if (errno == EINTR)
+            continue;
+        if (errno != EXDEV && errno != ENOSYS && errno != EINVAL && errno != EOPNOTSUPP)
+            return false;
+        break;
+    }
+    std::vector<char> Buffer(1 << 16);
+    for (;;) {
+        const ssize_t Got = ::read(From, Buffer.data(), Buffer.size());
+        if (Got < 0 && errno == EINTR)
+            continue;
+        if (Got < 0)
+            return false;
+        if (Got == 0)
+            return true;
+        if (const int Fault = FilesDetail::InjectedFault(TSafeSaveStep::Write)) {
+            errno = Fault;
+            return false;
+        }
+        if (!FilesDetail::WriteAll(To, Buffer.data(), static_cast<std::size_t>(Got)))
+            return false;
+    }
+}
+
+} // namespace
+
+bool TCopyBatch::Resolve(std::string_view Target, std::string& Host, bool& Exists) {
+    const AnsiString Folder = ExtractFilePath(Target);
+    const AnsiString Name = ExtractFileName(Target);
+    if (Name.empty() || Name.find_first_of("?*") != AnsiString::npos)
+        return FilesDetail::FailWin(123);
+    if (Folder != FFolder || FHostFolder.empty()) {
+        std::string HostFolder;
+        if (!TryHostPath(Folder.empty() ? AnsiString("./") : Folder, HostFolder))
+            return false;
+        if (HostFolder.back() != '/')
+            HostFolder += '/';
+        FFolder = Folder;
+        FHostFolder = HostFolder;
+        FListed = false;
+        FNames.clear();
+        struct stat St;
+        if (::stat(FHostFolder.c_str(), &St) == 0) {
+            const auto Id = static_cast<std::uint64_t>(St.st_dev);
+            if (std::none_of(FDevices.begin(), FDevices.end(), [Id](const TDevice& D) { return D.Id == Id; }))
+                FDevices.push_back({Id, FHostFolder});
+        }
+    }
+    std::string HostName = Cp1252::ToUtf8(Name);
+    struct stat St;
+    Exists = ::lstat((FHostFolder + HostName).c_str(), &St) == 0;
+    if (!Exists) {
+        if (!FListed) {
+            if (DIR* Dir = ::opendir(FHostFolder.c_str())) {
+                while (const dirent* Entry = ::readdir(Dir)) {
+                    bool Lossless = true;
+                    const AnsiString Upper = AnsiUpperCase(Cp1252::FromUtf8(Entry->d_name, '?', &Lossless));
+                    if (!Lossless)
+                        continue;
+                    // Of two names that differ only in case, the first in byte order, as a
+                    // single name's lookup takes it.
+                    auto [It, New] = FNames.try_emplace(Upper, Entry->d_name);
+                    if (!New && std::string_view(Entry->d_name) < It->second)
+                        It->second = Entry->d_name;
+                }
+                ::closedir(Dir);
+            }
+            FListed = true;
+        }
+        if (const auto It = FNames.find(AnsiUpperCase(Name)); It != FNames.end()) {
+            HostName = It->second;
+            Exists = true;
+        }
+    }
+    Host = FHostFolder + HostName;
+    if (FListed)
+        FNames.try_emplace(AnsiUpperCase(Name), HostName);
+    return true;
+}
+
+bool TCopyBatch::Copy(std::string_view Source, std::string_view Target) {
+    std::string From, To;
+    bool Exists = false;
+    if (!TryHostPath(Source, From) || !Resolve(Target, To, Exists))
+        return false;
+    TFd In(::open(From.c_str(), O_RDONLY | O_CLOEXEC));
+    struct stat St;
+    if (!In || ::fstat(In.Get(), &St) != 0)
+        return Fail(errno);
+    if (S_ISDIR(St.st_mode))
+        return Fail(EISDIR);
+    // A new name is linked straight into place; an existing file is replaced by a rename.
+    for (bool Replace : {Exists, true}) {
+        FilesDetail::TAtomicFile Out;
+        // No scan for stale temporaries: an unnamed temporary leaves none.
+        if (!Out.Open(To, false))
+            return Fail(errno);
+        if (const int Fault = FilesDetail::InjectedFault(TSafeSaveStep::Write))
+            return Fail(Fault);
+        if (::lseek(In.Get(), 0, SEEK_SET) != 0 || !CopyContent(In.Get(), Out.Fd()))
+            return Fail(errno);
+        if (Out.Commit({.NoReplace = !Replace, .Like = &St, .Sync = false})) {
+            SetLastError(0);
+            return true;
+        }
+        if (Replace || errno != EEXIST)
+            return Fail(errno);
+        // Made by someone else since it was looked up: replaced after all.
+    }
+    return Fail(EEXIST);
+}
+
+bool TCopyBatch::Finish() {
+    if (const int Fault = FilesDetail::InjectedFault(TSafeSaveStep::Sync))
+        return Fail(Fault);
+    bool Ok = true;
+    int Error = 0;
+    for (const TDevice& D : FDevices) {
+        TFd Dir(::open(D.Folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+        if (!Dir || ::syncfs(Dir.Get()) != 0) {
+            Ok = false;
+            Error = errno;
+        }
+    }
+    FDevices.clear();
+    return Ok ? (SetLastError(0), true) : Fail(Error);
+}

@@ -1,0 +1,39 @@
+// TCopyBatch: many files copied as CopyFile copies one (each written beside its target and
+// renamed into place, with the source's modification time and mode, so a target is always
+// either the old file or the whole new one), but made durable together: nothing is flushed
+// per file, and Finish flushes the file systems the copies went to, once each. A copy killed
+// in the middle leaves no temporary behind (it has no name until it is linked in). Targets
+// resolve as every name of the layer does (an existing file of another case is replaced).
+#pragma once
+
+#include "platform/rtl/AnsiString.h"
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+class TCopyBatch {
+public:
+    // False, with GetLastError, when the copy failed; Target is then as it was.
+    bool Copy(std::string_view Source, std::string_view Target);
+    // Flushes what the copies wrote; false, with GetLastError, when a flush failed.
+    bool Finish();
+
+private:
+    // The target's folder as the OS names it, worked out once per folder: a name that is not
+    // there as given is looked up without regard to case in one listing of the folder.
+    bool Resolve(std::string_view Target, std::string& Host, bool& Exists);
+
+    AnsiString FFolder;
+    std::string FHostFolder;
+    bool FListed = false;
+    std::unordered_map<AnsiString, std::string> FNames; // upper-case name -> the name on disk
+
+    struct TDevice {
+        std::uint64_t Id;
+        std::string Folder; // one folder on it that a copy went to
+    };
+    std::vector<TDevice> FDevices;
+};

@@ -1,0 +1,170 @@
+// Copies made together: each target is the old file or the whole new one, with the source's
+// time and mode; names resolve without regard to case as every name does; the one flush comes
+// at the end. And several files saved together: all replaced or none.
+#include "platform/rtl/CopyBatch.h"
+#include "platform/rtl/FileSystem.h"
+#include "platform/rtl/SafeSave.h"
+
+#include "tests/support/FileBytes.h"
+#include "tests/support/TestHome.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <filesystem>
+#include <fstream>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+void Touch(const fs::path& Path, const std::string& Bytes) {
+    fs::create_directories(Path.parent_path());
+    std::ofstream(Path, std::ios::binary) << Bytes;
+}
+
+int Hidden(const fs::path& Dir) {
+    int N = 0;
+    for (const auto& E : fs::recursive_directory_iterator(Dir))
+        N += E.path().filename().string().starts_with(".");
+    return N;
+}
+
+class CopyBatchTest : public testing::Test {
+protected:
+    void SetUp() override {
+        Src = ZentTest::TestHome() / "origem";
+        Dst = ZentTest::TestHome() / "destino";
+        Touch(Src / "a.dat", "novo a");
+        Touch(Src / "B.dat", "novo b");
+        fs::permissions(Src / "a.dat", fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+        fs::last_write_time(Src / "a.dat", fs::file_time_type::clock::now() - std::chrono::hours(30));
+        fs::create_directories(Dst);
+    }
+    void TearDown() override { SetSafeSaveFault({}); }
+    static AnsiString Name(const fs::path& P) { return P.string(); }
+    fs::path Src, Dst;
+};
+
+TEST_F(CopyBatchTest, CopiesKeepTimeAndModeAndReplaceWhatIsThere) {
+    Touch(Dst / "b.DAT", "velho b"); // the same name in another case
+    TCopyBatch Batch;
+    ASSERT_TRUE(Batch.Copy(Name(Src / "a.dat"), Name(Dst / "a.dat")));
+    ASSERT_TRUE(Batch.Copy(Name(Src / "B.dat"), Name(Dst / "B.dat")));
+    ASSERT_TRUE(Batch.Copy(Name(Src / "a.dat"), Name(Dst / "a.dat"))) << "again, over the first copy";
+    ASSERT_TRUE(Batch.Finish());
+    EXPECT_EQ(ZentTest::ReadFileBytes(Dst / "a.dat"), "novo a");
+    EXPECT_EQ(fs::last_write_time(Dst / "a.dat"), fs::last_write_time(Src / "a.dat"));
+    EXPECT_EQ(fs::status(Dst / "a.dat").permissions(), fs::status(Src / "a.dat").permissions());
+    EXPECT_EQ(ZentTest::ReadFileBytes(Dst / "b.DAT"), "novo b") << "the file of the other case is replaced";
+    EXPECT_FALSE(fs::exists(Dst / "B.dat") && fs::exists(Dst / "b.DAT") && !fs::equivalent(Dst / "B.dat", Dst / "b.DAT"));
+    EXPECT_EQ(Hidden(Dst), 0);
+}
+
+TEST_F(CopyBatchTest, FailuresLeaveTheTargetAsItWasAndSayWhy) {
+    const struct {
+        const char* In;       // what is in the way
+        bool Folder;
+        TSafeSaveStep Fault;  // Sync: none
+        std::uint32_t Error;
+        const char* Why;
+    } Cases[] = {
+        {"a.dat", true, TSafeSaveStep::Sync, 5, "a folder of the target's name"},
+        {"a.dat", false, TSafeSaveStep::Write, 112, "the disk fills up while writing"},
+        {"", false, TSafeSaveStep::CreateTemporary, 2, "no room beside the target"},
+    };
+    for (const auto& C : Cases) {
+        SCOPED_TRACE(C.Why);
+        fs::remove_all(Dst);
+        fs::create_directories(Dst);
+        if (*C.In) {
+            if (C.Folder)
+                fs::create_directories(Dst / C.In / "dentro");
+            else
+                Touch(Dst / C.In, "velho");
+        }
+        const TSafeSaveStep Fault = C.Fault;
+        if (Fault != TSafeSaveStep::Sync)
+            SetSafeSaveFault([Fault](TSafeSaveStep Step) {
+                return Step == Fault ? (Fault == TSafeSaveStep::Write ? ENOSPC : ENOENT) : 0;
+            });
+        TCopyBatch Batch;
+        EXPECT_FALSE(Batch.Copy(Name(Src / "a.dat"), Name(Dst / "a.dat")));
+        EXPECT_EQ(GetLastError(), C.Error);
+        SetSafeSaveFault({});
+        if (*C.In && !C.Folder) {
+            EXPECT_EQ(ZentTest::ReadFileBytes(Dst / C.In), "velho");
+        }
+        if (C.Folder) {
+            EXPECT_TRUE(fs::is_directory(Dst / C.In / "dentro"));
+        }
+        EXPECT_EQ(Hidden(Dst), 0);
+    }
+}
+
+TEST_F(CopyBatchTest, TheFlushComesOnceAtTheEndAndItsFailureIsReported) {
+    int Flushes = 0;
+    SetSafeSaveFault([&](TSafeSaveStep Step) {
+        Flushes += Step == TSafeSaveStep::Sync || Step == TSafeSaveStep::SyncFolder;
+        return 0;
+    });
+    TCopyBatch Batch;
+    ASSERT_TRUE(Batch.Copy(Name(Src / "a.dat"), Name(Dst / "a.dat")));
+    fs::create_directories(Dst / "outra");
+    ASSERT_TRUE(Batch.Copy(Name(Src / "B.dat"), Name(Dst / "outra" / "B.dat")));
+    EXPECT_EQ(Flushes, 0) << "nothing is flushed per copy";
+    ASSERT_TRUE(Batch.Finish());
+    EXPECT_EQ(Flushes, 1) << "one file system, one flush";
+    SetSafeSaveFault([](TSafeSaveStep Step) { return Step == TSafeSaveStep::Sync ? EIO : 0; });
+    ASSERT_TRUE(Batch.Copy(Name(Src / "a.dat"), Name(Dst / "a.dat")));
+    EXPECT_FALSE(Batch.Finish());
+    EXPECT_EQ(GetLastError(), 29u);
+}
+
+// A document's two files: when the second cannot be put in place, the first goes back to
+// what it was; when one cannot be written, neither changes.
+TEST_F(CopyBatchTest, FilesSavedTogetherAreAllReplacedOrNone) {
+    const fs::path A = Dst / "doc.lobjp", B = Dst / "doc.ini";
+    const struct {
+        TSafeSaveStep Step;
+        int When; // the ask of that step that fails (1-based)
+        bool NewB; // B did not exist before
+        const char* Failed;
+        const char* Why;
+    } Cases[] = {
+        {TSafeSaveStep::Rename, 2, false, "doc.ini", "the second rename fails: the first is undone"},
+        {TSafeSaveStep::Rename, 2, true, "doc.ini", "the same when the second file is new"},
+        {TSafeSaveStep::Write, 2, false, "doc.ini", "the second file cannot be written"},
+        {TSafeSaveStep::Sync, 1, false, "doc.lobjp", "the first file cannot be flushed"},
+    };
+    for (const auto& C : Cases) {
+        SCOPED_TRACE(C.Why);
+        fs::remove_all(Dst);
+        fs::create_directories(Dst);
+        Touch(A, "formas velhas");
+        if (!C.NewB)
+            Touch(B, "ini velho");
+        int Asks = 0;
+        SetSafeSaveFault([&](TSafeSaveStep Step) { return Step == C.Step && ++Asks == C.When ? EIO : 0; });
+        const TFileContent Files[] = {{Name(A), "formas novas"}, {Name(B), "ini novo"}};
+        TSaveFailure Failure;
+        EXPECT_FALSE(SaveFilesTogether(Files, &Failure));
+        SetSafeSaveFault({});
+        EXPECT_EQ(Failure.FileName, Name(Dst / C.Failed));
+        EXPECT_EQ(Failure.Error, EIO);
+        EXPECT_EQ(ZentTest::ReadFileBytes(A), "formas velhas");
+        if (C.NewB) {
+            EXPECT_FALSE(fs::exists(B));
+        } else {
+            EXPECT_EQ(ZentTest::ReadFileBytes(B), "ini velho");
+        }
+        EXPECT_EQ(Hidden(Dst), 0) << "no temporary or kept name is left";
+    }
+    const TFileContent Files[] = {{Name(A), "formas novas"}, {Name(B), "ini novo"}};
+    ASSERT_TRUE(SaveFilesTogether(Files));
+    EXPECT_EQ(ZentTest::ReadFileBytes(A), "formas novas");
+    EXPECT_EQ(ZentTest::ReadFileBytes(B), "ini novo");
+    EXPECT_EQ(Hidden(Dst), 0);
+}
+
+} // namespace
