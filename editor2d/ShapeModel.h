@@ -14,6 +14,7 @@
 #include <optional>
 #include <span>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 class TIMem32;
@@ -52,6 +53,9 @@ public:
 
     // Geometry over the list; each sets the handle code.
     TBox LimitesDoGrupo(int I) const;
+    // LimitesDoGrupo of every group (Bloco 1 and up) at once, by its number: one pass over the
+    // list instead of one per shape asked about.
+    std::unordered_map<std::int32_t, TBox> LimitesDosGrupos() const;
     TBox LimitesDaSelecao() const;
     int AchaNoPonto(double y, double x);
     int AchaNoPontoAbaixo(int Start, double y, double x);

@@ -297,6 +297,7 @@ void BM_HostileSelectedRectangles(benchmark::State& State) {
         O.CorLinha = 0x202020;
         O.CorPreenchimento = static_cast<std::int32_t>(Gen() & 0xFFFFFF);
         O.Espessura = 1;
+        O.Bloco = static_cast<std::int32_t>(State.range(0) ? I / 2 + 1 : 0);
     }
     C->SetEditing(true);
     C->SelecionaRegiao(-1, -1, 401, 401);
@@ -310,7 +311,7 @@ void BM_HostileSelectedRectangles(benchmark::State& State) {
     }
     State.SetLabel(std::to_string(C->Selecao() ? C->Selecao()->size() : 0) + " selected");
 }
-BENCHMARK(BM_HostileSelectedRectangles)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_HostileSelectedRectangles)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // One polyline of 2,000,000 points: a recorded trend, its points a small random walk, so that
 // long runs of them fall in one pixel, and most of it beyond the view at zoom 400.
@@ -323,7 +324,9 @@ void BM_HostileTwoMillionPoints(benchmark::State& State) {
     C->Altura = Height;
     TObjetoVetorial& T = C->Template();
     T.Tipo = static_cast<int>(State.range(0));
-    T.SubTipo = T.Tipo == tvPoligono ? stPoligono : 0;
+    T.SubTipo = T.Tipo == tvPoligono ? stPoligono : T.Tipo == 5000 ? stCano : 0;
+    if (T.Tipo == 5000)
+        T.Tipo = tvPoligono;
     PoePonto(0, T, 0, 0, 1, 1);
     PoePonto(1, T, 0, 0, 2, 2);
     C->AdicionaObjeto();
@@ -359,7 +362,7 @@ void BM_HostileTwoMillionPoints(benchmark::State& State) {
     State.SetLabel(std::string(T.Tipo == tvPoligono ? "polygon" : "polyline") + ", zoom " +
                    std::to_string(State.range(1)));
 }
-BENCHMARK(BM_HostileTwoMillionPoints)->ArgsProduct({{tvPolilinha, tvPoligono}, {100, 400}, {1, 3}, {0, 1, 2}})->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_HostileTwoMillionPoints)->ArgsProduct({{tvPolilinha, tvPoligono, 5000}, {100, 400}, {1, 3}, {0, 1, 2}})->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace
 
