@@ -17,6 +17,7 @@
 #include <unordered_map>
 #include <vector>
 
+class TFileStream;
 class TIMem32;
 class TObject;
 
@@ -133,6 +134,10 @@ private:
     void Constroi(std::span<const std::uint8_t> Image, const TPercurso& Walk);
     // Fills the list from the walked image, over the open document's records.
     void ConstroiObjetos(std::span<const std::uint8_t> Image, const TPercurso& Walk);
+    // An empty document read from File (Size bytes, its header next) a piece at a time, each
+    // piece's shapes made while it is in the cache; false, with nothing read past the header,
+    // when its records are not of the full size.
+    bool LeObjetosNovos(TFileStream& File, std::size_t Size);
     std::size_t BlocosDoDocumento() const; // the blocks the shapes hold
     void RemoveRecord(int I);   // frees its blocks; links untouched
     void OpenEmptyRecord(int I); // a zero record at I; links untouched
