@@ -422,13 +422,15 @@ QPoint PointAt(const QRectF& Box, double Degrees) {
 }
 
 void Shape::Draw(ShapeKind Kind, ShapeParams Params) {
-    Stroke Probe(Canvas);
-    const bool HasPen = Probe.P != nullptr;
-    const int W = Probe.Width;
-    const bool Wide = Probe.Wide;
+    // The pen as Stroke will realise it, read without touching the painter: realising it
+    // twice cost a pen change on every shape.
+    const TPen& Realised = Canvas.Pen;
+    const bool HasPen = Realised.Style() != psClear && Realised.Mode() != pmNop && Canvas.Target();
+    const int W = std::max(1, Realised.Width());
+    const bool Wide = W > 1;
     // The path's box runs through the outline's first and last pixels. Without a pen GDI fills
     // one pixel less each way; an inside-frame pen moves in by half its width.
-    const double Inset = Wide && Probe.InsideFrame ? (W - 1) / 2.0 : 0.0;
+    const double Inset = Wide && Realised.Style() == psInsideFrame ? (W - 1) / 2.0 : 0.0;
     const QRectF Box(R.left() + Inset, R.top() + Inset, std::max(0.0, R.width() - 1 - 2 * Inset),
                      std::max(0.0, R.height() - 1 - 2 * Inset));
     if (Params.HasRays) {
@@ -439,7 +441,9 @@ void Shape::Draw(ShapeKind Kind, ShapeParams Params) {
         Params.From = From;
         Params.Span = Span;
     }
-    const QPainterPath Path = PathOf(Kind, Box, Params);
+    // A one-pixel ellipse is filled and outlined by Qt's own ellipse calls: no path.
+    const bool NeedsPath = Kind != ShapeKind::Ellipse || (HasPen && Wide);
+    const QPainterPath Path = NeedsPath ? PathOf(Kind, Box, Params) : QPainterPath();
     if (Kind != ShapeKind::Arc) {
         if (Fill Brush(Canvas); Brush.P) {
             const QRectF FillBox = HasPen ? Box.translated(0.5, 0.5) : Box;
@@ -452,6 +456,8 @@ void Shape::Draw(ShapeKind Kind, ShapeParams Params) {
     if (!HasPen)
         return;
     Stroke Pen(Canvas);
+    if (!Pen.P)
+        return;
     if (Wide || Kind == ShapeKind::RoundRect) {
         // Through the pixel centres: the outline spans the box's first to last pixel.
         Pen.P->drawPath(Path.translated(0.5, 0.5));
