@@ -196,6 +196,8 @@ void Stroke::Polyline(const QPolygon& Points) {
         P->drawPolyline(Points);
         return;
     }
+    if (Points.size() >= LongPath && WideLongPath(Points, false))
+        return;
     P->drawPolyline(QPolygonF(Points).translated(0.5, 0.5));
 }
 
@@ -208,7 +210,65 @@ void Stroke::Polygon(const QPolygon& Points) {
         P->drawPolygon(Points);
         return;
     }
+    if (Points.size() >= LongPath && WideLongPath(Points, true))
+        return;
     P->drawPolygon(QPolygonF(Points).translated(0.5, 0.5));
+}
+
+// Qt's stroker draws a point repeated as a line of no length, which adds nothing to the
+// outline, so the repeats go; and the parts of the path that come nowhere near the clip go
+// too, each run of the rest a path of its own in one stroke: a pixel's winding within the clip
+// is then what the whole outline gives it, since what changes (caps for the joins where a
+// run is cut) lies more than the pen's reach outside. Such paths (a pipe of millions of
+// points) took minutes in Qt's scan converter. False when the path is drawn as it is.
+bool Stroke::WideLongPath(const QPolygon& Points, bool Closed) {
+    QPolygon Kept;
+    Kept.reserve(Points.size());
+    for (const QPoint& Point : Points)
+        if (Kept.isEmpty() || Kept.back() != Point)
+            Kept << Point;
+    if (Kept.size() < 2)
+        return false;
+    QImage* Surface = Canvas.Target();
+    if (!Surface)
+        return false;
+    const int Reach = Width + 2;
+    const QRect Near = Canvas.CachedClip(*Surface).boundingRect().translated(-Canvas.Origin)
+                           .adjusted(-Reach, -Reach, Reach, Reach);
+    const qsizetype N = Kept.size(), Segments = Closed ? N : N - 1;
+    const auto Far = [&](qsizetype S) {
+        const QPoint A = Kept[S], B = Kept[(S + 1) % N];
+        return std::max(A.x(), B.x()) < Near.left() || std::min(A.x(), B.x()) > Near.right() ||
+               std::max(A.y(), B.y()) < Near.top() || std::min(A.y(), B.y()) > Near.bottom();
+    };
+    qsizetype FirstFar = -1;
+    for (qsizetype S = 0; S < Segments && FirstFar < 0; ++S)
+        if (Far(S))
+            FirstFar = S;
+    const QPointF Half(0.5, 0.5);
+    if (FirstFar < 0) {
+        const QPolygonF Path = QPolygonF(Kept).translated(Half);
+        Closed ? P->drawPolygon(Path) : P->drawPolyline(Path);
+        return true;
+    }
+    // From a segment that is left out, so that no run of a closed path wraps past its start.
+    QPainterPath Path;
+    bool Open = false;
+    const qsizetype Start = Closed ? FirstFar : 0;
+    for (qsizetype K = 0; K < Segments; ++K) {
+        const qsizetype S = (Start + K) % Segments;
+        if (Far(S)) {
+            Open = false;
+            continue;
+        }
+        if (!Open)
+            Path.moveTo(QPointF(Kept[S]) + Half);
+        Path.lineTo(QPointF(Kept[(S + 1) % N]) + Half);
+        Open = true;
+    }
+    if (!Path.isEmpty())
+        P->drawPath(Path);
+    return true;
 }
 
 void Stroke::OpenPath(const QPolygon& Points) {

@@ -50,6 +50,9 @@ private:
     // left out whichever way a line runs (Qt leaves out the lower-right end), a dash pattern
     // runs on across corners, and each pixel is touched once, so a raster mode holds.
     void SteppedPath(const QPolygon& Points, bool Closed);
+    // Wide pens on paths of many points: repeated points and parts far off the clip left out.
+    static constexpr qsizetype LongPath = 64;
+    bool WideLongPath(const QPolygon& Points, bool Closed);
 };
 
 // The binary raster op of Mode on 0x00rrggbb values (the pen's P, the surface's D).

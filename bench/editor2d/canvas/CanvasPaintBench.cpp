@@ -275,7 +275,8 @@ BENCHMARK(BM_PolygonFirstPaint)->Arg(10'000)->Arg(1'000'000)->Unit(benchmark::kM
 // Hostile but legal documents: one paint of each must end, and soon (goal: under 2 s).
 //
 // 100,000 rectangles, all of them selected, in a drawing four times the view's size each way:
-// every selected shape carries eight inverted handles.
+// every selected shape carries eight inverted handles; with Arg 1 the shapes are in groups of
+// two, whose frames are drawn too (that paint took 38 s).
 void BM_HostileSelectedRectangles(benchmark::State& State) {
     NeedApp();
     auto C = std::make_unique<TObjPropy>(nullptr);
@@ -309,47 +310,53 @@ void BM_HostileSelectedRectangles(benchmark::State& State) {
         C->Pinta(Bitmap.Canvas());
         benchmark::DoNotOptimize(Bitmap.Canvas().Pixels(0, 0));
     }
-    State.SetLabel(std::to_string(C->Selecao() ? C->Selecao()->size() : 0) + " selected");
+    State.SetLabel(std::to_string(C->Selecao() ? C->Selecao()->size() : 0) + " selected" +
+                   (State.range(0) ? ", in groups of two" : ""));
 }
 BENCHMARK(BM_HostileSelectedRectangles)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-// One polyline of 2,000,000 points: a recorded trend, its points a small random walk, so that
-// long runs of them fall in one pixel, and most of it beyond the view at zoom 400.
+// One shape of 2,000,000 points. Args: the kind (a polyline, a filled polygon or a pipe), the
+// zoom, the pen, and the points: a recorded trend (a small random walk across the drawing, so
+// that long runs of points fall in one pixel and at zoom 400 most lie beyond the view), random
+// points all over the view, or the trend with the shape selected.
+enum { Trend, Random, TrendSelected };
+constexpr int Pipe = -1;
+
 void BM_HostileTwoMillionPoints(benchmark::State& State) {
     NeedApp();
     constexpr int Points = 2'000'000;
+    const int Kind = static_cast<int>(State.range(0));
     auto C = std::make_unique<TObjPropy>(nullptr);
     C->SetBounds(0, 0, Width, Height);
     C->Largura = Width;
     C->Altura = Height;
     TObjetoVetorial& T = C->Template();
-    T.Tipo = static_cast<int>(State.range(0));
-    T.SubTipo = T.Tipo == tvPoligono ? stPoligono : T.Tipo == 5000 ? stCano : 0;
-    if (T.Tipo == 5000)
-        T.Tipo = tvPoligono;
+    T.Tipo = Kind == Pipe ? tvPoligono : Kind;
+    T.SubTipo = Kind == Pipe ? stCano : Kind == tvPoligono ? stPoligono : 0;
     PoePonto(0, T, 0, 0, 1, 1);
     PoePonto(1, T, 0, 0, 2, 2);
     C->AdicionaObjeto();
     TObjetoVetorial& O = *C->PegaObjeto(0);
     DefineNumPontos(O, Points);
     std::mt19937 Gen(9);
-    std::uniform_real_distribution<double> Step(-0.004, 0.004);
-    TPontoVetorial P{2, 50};
-    for (int I = 0; I < Points; ++I) {
-        P.x += 95.0 / Points; // across 95 % of the drawing in all
-        P.y = std::clamp(P.y + Step(Gen), 1.0, 99.0);
-        GravaPonto(O, I, P);
+    if (State.range(3) == Random) {
+        std::uniform_real_distribution<double> Pos(1, 99);
+        for (int I = 0; I < Points; ++I)
+            GravaPonto(O, I, {Pos(Gen), Pos(Gen)});
+    } else {
+        std::uniform_real_distribution<double> Step(-0.004, 0.004);
+        TPontoVetorial P{2, 50};
+        for (int I = 0; I < Points; ++I) {
+            P.x += 95.0 / Points; // across 95 % of the drawing in all
+            P.y = std::clamp(P.y + Step(Gen), 1.0, 99.0);
+            GravaPonto(O, I, P);
+        }
     }
     O.CorLinha = 0x102080;
     O.CorPreenchimento = 0x80E0F0;
     O.Espessura = static_cast<std::int32_t>(State.range(2));
-    if (State.range(3) & 1) {
-        std::uniform_real_distribution<double> Pos(1, 99);
-        for (int I = 0; I < Points; ++I)
-            GravaPonto(O, I, {Pos(Gen), Pos(Gen)});
-    }
     C->LimpaSelecao();
-    if (State.range(3) & 2) {
+    if (State.range(3) == TrendSelected) {
         C->SetEditing(true);
         C->Seleciona(0);
     }
@@ -359,10 +366,15 @@ void BM_HostileTwoMillionPoints(benchmark::State& State) {
         C->Pinta(Bitmap.Canvas());
         benchmark::DoNotOptimize(Bitmap.Canvas().Pixels(0, 0));
     }
-    State.SetLabel(std::string(T.Tipo == tvPoligono ? "polygon" : "polyline") + ", zoom " +
-                   std::to_string(State.range(1)));
+    const char* const Names[] = {"trend", "random points", "trend, selected"};
+    State.SetLabel(std::string(Kind == Pipe ? "pipe" : Kind == tvPoligono ? "polygon" : "polyline") +
+                   ", zoom " + std::to_string(State.range(1)) + ", pen " +
+                   std::to_string(State.range(2)) + ", " + Names[State.range(3)]);
 }
-BENCHMARK(BM_HostileTwoMillionPoints)->ArgsProduct({{tvPolilinha, tvPoligono, 5000}, {100, 400}, {1, 3}, {0, 1, 2}})->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_HostileTwoMillionPoints)
+    ->ArgsProduct({{tvPolilinha, tvPoligono}, {100, 400}, {1, 3}, {Trend, Random, TrendSelected}})
+    ->ArgsProduct({{Pipe}, {100, 400}, {1, 3}, {Trend, TrendSelected}})
+    ->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace
 
