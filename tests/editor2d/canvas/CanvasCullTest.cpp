@@ -108,4 +108,46 @@ TEST(CanvasCullTest, ThePaintOfTheViewIsThePaintOfTheWholeDrawingWithinIt) {
     }
 }
 
+// A wide pen reaches half its width past a shape's points, a pipe three times its thickness:
+// shapes just off the view whose outlines reach into it are drawn (they were left out when
+// their points lay more than 16 pixels off).
+TEST(CanvasCullTest, WidePensJustOffTheViewReachIntoIt) {
+    struct Row { const char* Why; int Tipo, SubTipo, Pen; double X; };
+    const Row Rows[] = {
+        {"a rectangle with a pen of 60", tvRetangulo, 0, 60, 100.0 * (W + 24) / (2 * W)},
+        {"a polyline with a pen of 50", tvPolilinha, 0, 50, 100.0 * (W + 20) / (2 * W)},
+        {"a pipe of thickness 20", tvPoligono, stCano, 20, 100.0 * (W + 22) / (2 * W)},
+    };
+    for (const Row& R : Rows) {
+        SCOPED_TRACE(R.Why);
+        TObjPropy C(nullptr);
+        C.SetBounds(0, 0, W, H);
+        C.Largura = W;
+        C.Altura = H;
+        TObjetoVetorial& T = C.Template();
+        T.Tipo = R.Tipo;
+        T.SubTipo = R.SubTipo;
+        // At zoom 200 the view shows the drawing's top-left quarter: these points lie 20 to
+        // 24 pixels right of it.
+        PoePonto(0, T, 0, 0, R.X, 10);
+        PoePonto(1, T, 0, 0, R.X + 10, 25);
+        PoePonto(2, T, 0, 0, R.X + 5, 40);
+        C.AdicionaObjeto();
+        TObjetoVetorial& O = *C.PegaObjeto(0);
+        O.CorLinha = 0x2040C0;
+        O.Espessura = R.Pen;
+        O.Preenchimento = bsClear;
+        C.LimpaSelecao();
+        C.SetZoom(200);
+        TBitmap View(W, H), Whole(3 * W, 3 * H);
+        C.Pinta(View.Canvas());
+        C.Pinta(Whole.Canvas());
+        EXPECT_EQ(FirstDifference(View.Canvas(), Whole.Canvas()), "");
+        int Reached = 0;
+        for (int Y = 0; Y < H; ++Y)
+            Reached += View.Canvas().Pixels(W - 1, Y) != View.Canvas().Pixels(0, 0); // the background
+        EXPECT_GT(Reached, 0) << "the outline reaches the view's right edge";
+    }
+}
+
 } // namespace
