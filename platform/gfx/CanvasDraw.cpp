@@ -11,9 +11,13 @@
 #include <QPen>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <map>
+#include <mutex>
 #include <numbers>
+#include <optional>
+#include <vector>
 
 namespace CanvasDraw {
 
@@ -287,7 +291,143 @@ void Stroke::Rect(const QRect& R) {
         P->drawRect(QRect(R.left(), R.top(), R.width() - 1, R.height() - 1));
         return;
     }
+    if (WideRect(R))
+        return;
     P->drawRect(QRectF(R.left() + 0.5, R.top() + 0.5, R.width() - 1, R.height() - 1));
+}
+
+namespace {
+
+// The pixels Qt's stroker gives the outline of a rectangle with a wide pen (round joins, the
+// path through the pixel centres), as runs per row, taken from Qt itself once per width on a
+// rectangle whose corners stand well apart. The outline's edges lie on whole and half pixels
+// and its corners' curves are made from the corner alone, so a larger rectangle's rows are
+// these, the runs kept at their sides and the middle row repeated. With an odd width no pixel
+// centre lies on the outline: the pixels cannot turn on rounding.
+struct RectStamp {
+    struct Run {
+        int From, To;            // offsets from the side each end is measured from
+        bool FromRight, ToRight; // measured from the right column instead of the left one
+    };
+    using Row = std::vector<Run>;
+    int Top = 0;                 // the first row's offset from the path's top row
+    std::vector<Row> TopRows;    // from Top down to the last row before the middle
+    Row Middle;                  // every row between
+    std::vector<Row> BottomRows; // up to the last row, the last one offset Bottom from the bottom row
+    int Reach = 0;               // the rows of the top and of the bottom taken apart
+    bool Valid = false;
+};
+
+constexpr int WidestStamp = 8;
+
+RectStamp MakeRectStamp(int Width) {
+    RectStamp Stamp;
+    const int Reach = Width + 2, Side = 4 * Width + 24, L = 20, T = 20, Rt = L + Side - 1, B = T + Side - 1;
+    QImage Image(Side + 2 * L, Side + 2 * T, QImage::Format_ARGB32_Premultiplied);
+    Image.fill(0);
+    {
+        QPainter P(&Image);
+        P.setPen(QPen(Qt::black, Width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        P.setBrush(Qt::NoBrush);
+        P.drawRect(QRectF(L + 0.5, T + 0.5, Side - 1, Side - 1));
+    }
+    const auto RunsOf = [&](int Y) {
+        RectStamp::Row Row;
+        const auto* Line = reinterpret_cast<const QRgb*>(Image.constScanLine(Y));
+        for (int X = 0; X < Image.width();) {
+            if (qAlpha(Line[X]) == 0) {
+                ++X;
+                continue;
+            }
+            int End = X;
+            while (End + 1 < Image.width() && qAlpha(Line[End + 1]) != 0)
+                ++End;
+            const bool FromRight = X > L + Side / 2, ToRight = End > L + Side / 2;
+            Row.push_back({X - (FromRight ? Rt : L), End - (ToRight ? Rt : L), FromRight, ToRight});
+            X = End + 1;
+        }
+        return Row;
+    };
+    int First = 0, Last = Image.height() - 1;
+    while (First < Image.height() && RunsOf(First).empty())
+        ++First;
+    while (Last > First && RunsOf(Last).empty())
+        --Last;
+    if (First >= T || Last <= B || First < T - Reach || Last > B + Reach)
+        return Stamp;
+    Stamp.Top = First - T;
+    for (int Y = First; Y <= T + Reach; ++Y)
+        Stamp.TopRows.push_back(RunsOf(Y));
+    Stamp.Middle = RunsOf(T + Reach + 1);
+    for (int Y = T + Reach + 2; Y < B - Reach; ++Y)
+        if (RunsOf(Y).size() != Stamp.Middle.size() || RunsOf(Y).size() != 2)
+            return Stamp; // not the shape this takes apart: Qt draws it
+    for (int Y = B - Reach; Y <= Last; ++Y)
+        Stamp.BottomRows.push_back(RunsOf(Y));
+    Stamp.Reach = Reach;
+    Stamp.Valid = true;
+    return Stamp;
+}
+
+const RectStamp& RectStampOf(int Width) {
+    static std::array<std::optional<RectStamp>, WidestStamp + 1> Stamps;
+    static std::mutex Lock;
+    const std::lock_guard<std::mutex> Hold(Lock);
+    if (!Stamps[static_cast<std::size_t>(Width)])
+        Stamps[static_cast<std::size_t>(Width)] = MakeRectStamp(Width);
+    return *Stamps[static_cast<std::size_t>(Width)];
+}
+
+} // namespace
+
+bool Stroke::WideRect(const QRect& R) {
+    // Odd widths only: with an even one the outline passes through pixel centres (a whole
+    // number of pixels from the path), where Qt's decision turns on the last bits of its
+    // curves' points, and those depend on where the rectangle lies.
+    if (Width > WidestStamp || Width % 2 == 0)
+        return false;
+    QImage* Surface = Canvas.Target();
+    if (!Surface)
+        return false;
+    const RectStamp& Stamp = RectStampOf(Width);
+    const int MinSide = 2 * Stamp.Reach + 4;
+    if (!Stamp.Valid || R.width() < MinSide || R.height() < MinSide)
+        return false;
+    const QRegion& Clip = Canvas.CachedClip(*Surface);
+    if (Clip.rectCount() != 1)
+        return false; // a clip of many rectangles: Qt's own stroke
+    const QRect Box = Clip.boundingRect();
+    const TPenMode Mode = Canvas.Pen.Mode();
+    const QRgb Ink = CanvasPrivate::ToQColor(Canvas.Pen.Color()).rgb() & 0xFFFFFF;
+    const QRgb Solid = 0xFF000000u | Ink;
+    uchar* Bits = const_cast<uchar*>(Surface->constBits()); // in place, as SetPixels
+    const qsizetype Stride = Surface->bytesPerLine();
+    const int OX = Canvas.Origin.x(), OY = Canvas.Origin.y();
+    const int L = R.left(), Rt = R.left() + R.width() - 1, T = R.top(), B = R.top() + R.height() - 1;
+    const auto Paint = [&](int Y, const RectStamp::Row& Row) {
+        const int DY = Y + OY;
+        if (DY < Box.top() || DY > Box.bottom())
+            return;
+        auto* Line = reinterpret_cast<QRgb*>(Bits + DY * Stride);
+        for (const RectStamp::Run& Run : Row) {
+            const int X0 = std::max((Run.FromRight ? Rt : L) + Run.From + OX, Box.left());
+            const int X1 = std::min((Run.ToRight ? Rt : L) + Run.To + OX, Box.right());
+            if (X0 > X1)
+                continue;
+            if (Mode == pmCopy)
+                std::fill(Line + X0, Line + X1 + 1, Solid);
+            else
+                for (int X = X0; X <= X1; ++X)
+                    Line[X] = 0xFF000000u | (Rop2(Mode, Ink, Line[X] & 0xFFFFFF) & 0xFFFFFF);
+        }
+    };
+    for (std::size_t I = 0; I < Stamp.TopRows.size(); ++I)
+        Paint(T + Stamp.Top + static_cast<int>(I), Stamp.TopRows[I]);
+    for (int Y = T + Stamp.Reach + 1; Y < B - Stamp.Reach; ++Y)
+        Paint(Y, Stamp.Middle);
+    for (std::size_t I = 0; I < Stamp.BottomRows.size(); ++I)
+        Paint(B - Stamp.Reach + static_cast<int>(I), Stamp.BottomRows[I]);
+    return true;
 }
 
 void Stroke::FrameBand(const QRect& R, int W) {

@@ -5,6 +5,7 @@
 // as the canvas realises a wide pen), in every raster mode, inside clips.
 #include "platform/gfx/Canvas.h"
 #include "platform/gfx/Canvas_p.h"
+#include "platform/gfx/Region.h"
 #include "tests/platform/gfx/GfxTestSupport.h"
 
 #include <QImage>
@@ -124,6 +125,74 @@ TEST(StrokeRunsTest, RepeatedPointsAndFarPartsLeaveThePixelsOfTheWholePath) {
                                                            K.Mode, K.Clipped ? &ClipBox : nullptr)),
                           "");
             }
+}
+
+// A wide pen's rectangle is laid in the surface's rows from the runs Qt's stroker gives a
+// large one: every pixel must be Qt's for boxes of every size, pens of 2 to 9 pixels, boxes
+// across the surface's edges, raster modes, fills, and clips of one and of two rectangles.
+TEST(StrokeRunsTest, WidePenRectanglesLeaveThePixelsOfQtsStroke) {
+    std::mt19937 Gen(41);
+    std::uniform_int_distribution<int> Pos(-30, W + 10), Size(1, 95);
+    const TPenMode Modes[] = {pmCopy, pmXor, pmNot, pmMerge, pmMaskNotPen, pmBlack};
+    const QPainter::CompositionMode Compositions[] = {
+        QPainter::CompositionMode_SourceOver, QPainter::RasterOp_SourceXorDestination,
+        QPainter::RasterOp_NotDestination, QPainter::RasterOp_SourceOrDestination,
+        QPainter::RasterOp_NotSourceAndDestination, QPainter::CompositionMode_SourceOver};
+    int Checked = 0;
+    for (int Round = 0; Round < 3000; ++Round) {
+        const int Width = 2 + Round % 8, Which = Round / 8 % 6, Clip = Round / 48 % 3;
+        const bool Filled = Which == 0 && Round % 2 == 0;
+        const QRect R(Pos(Gen), Pos(Gen), Size(Gen), Size(Gen));
+        SCOPED_TRACE("box " + std::to_string(R.x()) + "," + std::to_string(R.y()) + " " +
+                     std::to_string(R.width()) + "x" + std::to_string(R.height()) + ", pen " +
+                     std::to_string(Width) + ", mode " + std::to_string(Which) + ", clip " +
+                     std::to_string(Clip) + (Filled ? ", filled" : ""));
+        TBitmap Bitmap(W, H);
+        TCanvas& C = Bitmap.Canvas();
+        for (int Y = 0; Y < H; Y += 5) {
+            C.Brush().SetColor(RGB(37 * (Y % 7), 250 - 3 * Y, 60 + Y));
+            C.FillRect(Rect(0, Y, W, Y + 5));
+        }
+        QImage Expected = CanvasPrivate::Image(C)->copy();
+        const QRect ClipA(8, 6, 60, 40), ClipB(50, 30, 35, 36);
+        if (Clip >= 1)
+            C.IntersectClipRect(Rect(ClipA.left(), ClipA.top(), ClipA.right() + 1, ClipA.bottom() + 1));
+        if (Clip == 2) {
+            TRegion Two = TRegion::FromRect(Rect(ClipA.left(), ClipA.top(), ClipA.right() + 1, ClipA.bottom() + 1));
+            Two = Two.Combined(TRegion::FromRect(Rect(ClipB.left(), ClipB.top(), ClipB.right() + 1, ClipB.bottom() + 1)), RGN_OR);
+            C.SetClipRegion(Two);
+        }
+        C.Pen().SetColor(RGB(30, 160, 220));
+        C.Pen().SetWidth(Width);
+        C.Pen().SetMode(Modes[Which]);
+        C.Brush().SetColor(RGB(250, 240, 10));
+        C.Brush().SetStyle(Filled ? bsSolid : bsClear);
+        C.Rectangle(R.left(), R.top(), R.left() + R.width(), R.top() + R.height());
+        const QImage Drawn = CanvasPrivate::Image(C)->copy();
+        {
+            QPainter P(&Expected);
+            if (Clip >= 1) {
+                QRegion Region(ClipA);
+                if (Clip == 2)
+                    Region += ClipB;
+                P.setClipRegion(Region);
+            }
+            if (Filled) {
+                P.setPen(Qt::NoPen);
+                P.setBrush(QColor(250, 240, 10));
+                P.drawRect(R.adjusted(1, 1, -1, -1));
+            }
+            P.setCompositionMode(Compositions[Which]);
+            P.setPen(QPen(Modes[Which] == pmBlack ? QColor(0, 0, 0) : QColor(30, 160, 220), Width,
+                          Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+            P.setBrush(Qt::NoBrush);
+            P.drawRect(QRectF(R.left() + 0.5, R.top() + 0.5, R.width() - 1, R.height() - 1));
+        }
+        const std::string Difference = FirstDifference(Drawn, Expected);
+        EXPECT_EQ(Difference, "");
+        Checked += Difference.empty();
+    }
+    EXPECT_GT(Checked, 2000);
 }
 
 } // namespace
