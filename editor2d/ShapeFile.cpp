@@ -393,6 +393,115 @@ void ShapeModel::ConstroiObjetos(std::span<const std::uint8_t> Image, const TPer
     ContaMudancaDosTextos();
 }
 
+namespace {
+
+constexpr std::size_t Pedaco = 1024 * 1024; // the file is read a megabyte at a time
+
+} // namespace
+
+bool ShapeModel::LeObjetosNovos(TFileStream& File, std::size_t Size) {
+    std::int32_t Stored = 0;
+    File.ReadBuffer(&Stored, 4);
+    if (Stored != TamObjetoVetorial)
+        return false;
+    constexpr std::size_t Record = TamObjetoVetorial;
+    const std::size_t Whole = Size - 4; // the last 4 bytes are the trailer, never a record
+    // No shape takes fewer bytes than its record: the list has room for the most the file
+    // can hold (its pages are touched only as records are written).
+    const std::size_t Most = (Whole - 4) / Record;
+    std::unique_ptr<TIMem32> Nova = NovaLista();
+    Nova->Aloca(static_cast<int>(Most), false);
+    Nova->Total = 0;
+    LimpaObjetos();
+    FLista = std::move(Nova);
+    auto* const Records = static_cast<TObjetoVetorial*>(static_cast<void*>(FLista->Dados));
+    const std::size_t Room = Blocos::Espaco();
+    // Buffer holds the image's bytes from Base on: a piece, after what the last piece left of
+    // a shape it did not hold whole (a shape larger than a piece grows the buffer).
+    std::size_t Capacity = 2 * Pedaco, Filled = 0, Base = 4, Read = 4, Count = 0, Blocks = 0;
+    std::unique_ptr<std::uint8_t[]> Buffer(new std::uint8_t[Capacity]);
+    TBlockCopy Copies[2 * Blocos::ObjetosPorLote];
+    std::uint32_t Handles[2 * Blocos::ObjetosPorLote];
+    std::size_t Pending = 0; // shapes of the batch whose blocks are still to be made
+    // The batch's blocks, made while the bytes they copy are in the buffer.
+    const auto Flush = [&] {
+        if (Pending == 0)
+            return;
+        if (Blocks > Room)
+            throw EShapeFileError("Arquivo de objetos grande demais: seus pontos e textos não "
+                                  "cabem na memória."_a);
+        TObjetoVetorial* const Batch = Records + (Count - Pending);
+        std::fill(Handles, Handles + 2 * Pending, 0u);
+        std::exception_ptr Failure;
+        try {
+            Blocos::RenovaCopias(std::span(Handles, 2 * Pending), std::span(Copies, 2 * Pending));
+        } catch (...) {
+            Failure = std::current_exception();
+        }
+        // Each record takes the blocks it has (none where memory ran out), so that emptying
+        // the document frees what was made.
+        for (std::size_t K = 0; K < Pending; ++K) {
+            Batch[K].Pontos = Handles[2 * K];
+            Batch[K].TextoObjeto = Handles[2 * K + 1];
+        }
+        FLista->Total = static_cast<std::int32_t>(Count);
+        Pending = 0;
+        if (Failure)
+            std::rethrow_exception(Failure);
+    };
+    try {
+        while (true) {
+            const std::size_t Want = std::min(Pedaco, Size - Read);
+            if (Filled + Want > Capacity) {
+                Capacity = 2 * (Filled + Want);
+                std::unique_ptr<std::uint8_t[]> Larger(new std::uint8_t[Capacity]);
+                std::memcpy(Larger.get(), Buffer.get(), Filled);
+                Buffer = std::move(Larger);
+            }
+            File.ReadBuffer(Buffer.get() + Filled, static_cast<std::int32_t>(Want));
+            Filled += Want;
+            Read += Want;
+            const bool Last = Read == Size;
+            const std::span<const std::uint8_t> Window(Buffer.get(), std::min(Filled, Whole - Base));
+            std::size_t At = 0;
+            while (At < Window.size()) {
+                ShapeSpan Span;
+                if (const Falta What = Extent(Window, At, Record, Span); What != Falta::Nada) {
+                    if (!Last)
+                        break; // the rest of it is in the next piece
+                    Damaged(What, Count);
+                }
+                if (Count + 8 < Most) // the list's next records are fresh memory
+                    PrefetchLines<1>(&Records[Count + 8], 4);
+                TObjetoVetorial& Objeto = Records[Count];
+                std::memcpy(&Objeto, Window.data() + At, Record);
+                const std::int32_t TamTexto = Objeto.TamTexto; // packed: copied, never bound
+                Objeto.TamTexto = std::max(TamTexto, 0);
+                Copies[2 * Pending] = {Window.data() + Span.Points, Span.Text - Span.Points};
+                Copies[2 * Pending + 1] = {Window.data() + Span.Text, Span.End - Span.Text};
+                Blocks += (Span.Text > Span.Points) + (Span.End > Span.Text);
+                ++Pending;
+                ++Count;
+                At = Span.End;
+                if (Pending == Blocos::ObjetosPorLote)
+                    Flush();
+            }
+            Flush(); // the copies point into the buffer, whose bytes move next
+            if (Last)
+                break;
+            std::memmove(Buffer.get(), Buffer.get() + At, Filled - At);
+            Base += At;
+            Filled -= At;
+        }
+    } catch (...) {
+        // A damaged file or a lack of memory leaves the document empty, as it was.
+        LimpaObjetos();
+        throw;
+    }
+    ContaMudancaDosTextos();
+    return true;
+}
+
 void ShapeModel::LeObjetos(std::string_view FileName) {
     TFileStream File(FileName, fmOpenRead | fmShareDenyWrite);
     const auto Size = static_cast<std::size_t>(File.Size());
@@ -401,15 +510,20 @@ void ShapeModel::LeObjetos(std::string_view FileName) {
     if (Size < 4)
         throw EShapeFileError("Arquivo de objetos danificado: " + AnsiString(FileName) +
                               " tem menos de 4 bytes.");
+    // Into an empty document (a new window, the editor's first open) the file is made into
+    // shapes as it is read, and its whole image is never held: the bytes go through memory
+    // once fewer. Small files and files of shorter records take the general way.
+    if (NumeroDeObjetos() == 0 && Size > Pedaco && LeObjetosNovos(File, Size))
+        return;
+    File.SetPosition(0);
     // Read into a buffer left uninitialised, every byte of which the read overwrites, a
     // piece at a time: each piece's shapes are walked while it is still in the cache.
     const std::unique_ptr<std::uint8_t[]> Buffer(new std::uint8_t[Size]);
     // The last 4 bytes are the pseudo-random trailer, never a record.
     const std::span<const std::uint8_t> Image(Buffer.get(), Size - 4);
     TPercurso Walk{Image.size(), {}};
-    constexpr std::size_t Piece = 1024 * 1024;
     for (std::size_t Read = 0; Read < Size;) {
-        const std::size_t Count = std::min(Piece, Size - Read);
+        const std::size_t Count = std::min(Pedaco, Size - Read);
         File.ReadBuffer(Buffer.get() + Read, static_cast<std::int32_t>(Count));
         Read += Count;
         Avanca(Walk, Image.first(std::min(Read, Image.size())), Read == Size);

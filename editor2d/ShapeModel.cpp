@@ -341,6 +341,23 @@ TBox ShapeModel::LimitesDoGrupo(int I) const {
     return Box;
 }
 
+std::unordered_map<std::int32_t, TBox> ShapeModel::LimitesDosGrupos() const {
+    std::unordered_map<std::int32_t, TBox> Boxes;
+    for (int J = 0; J < NumeroDeObjetos(); ++J) {
+        const TObjetoVetorial& Objeto = *PegaObjeto(J);
+        if (Objeto.Bloco < 1)
+            continue;
+        const TBox Box = BoxForGroups(Objeto);
+        const std::int32_t Bloco = Objeto.Bloco; // the record is packed: no reference into it
+        const auto [At, New] = Boxes.try_emplace(Bloco, Box);
+        if (!New)
+            At->second = Union(At->second, Box);
+    }
+    for (auto& [Bloco, Box] : Boxes)
+        Box.y1 -= 1;
+    return Boxes;
+}
+
 TBox ShapeModel::LimitesDaSelecao() const {
     if (NumeroDeObjetos() == 0 || !FSelecao)
         return {0, 0, 0, 0};

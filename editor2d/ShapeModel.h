@@ -14,8 +14,10 @@
 #include <optional>
 #include <span>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
+class TFileStream;
 class TIMem32;
 class TObject;
 
@@ -54,6 +56,9 @@ public:
 
     // Geometry over the list; each sets the handle code.
     TBox LimitesDoGrupo(int I) const;
+    // LimitesDoGrupo of every group (Bloco 1 and up) at once, by its number: one pass over the
+    // list instead of one per shape asked about.
+    std::unordered_map<std::int32_t, TBox> LimitesDosGrupos() const;
     TBox LimitesDaSelecao() const;
     int AchaNoPonto(double y, double x);
     int AchaNoPontoAbaixo(int Start, double y, double x);
@@ -131,6 +136,10 @@ private:
     void Constroi(std::span<const std::uint8_t> Image, const TPercurso& Walk);
     // Fills the list from the walked image, over the open document's records.
     void ConstroiObjetos(std::span<const std::uint8_t> Image, const TPercurso& Walk);
+    // An empty document read from File (Size bytes, its header next) a piece at a time, each
+    // piece's shapes made while it is in the cache; false, with nothing read past the header,
+    // when its records are not of the full size.
+    bool LeObjetosNovos(TFileStream& File, std::size_t Size);
     std::size_t BlocosDoDocumento() const; // the blocks the shapes hold
     void RemoveRecord(int I);   // frees its blocks; links untouched
     void OpenEmptyRecord(int I); // a zero record at I; links untouched

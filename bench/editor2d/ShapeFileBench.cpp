@@ -1,19 +1,20 @@
 // Writing and reading back a document of 100,000 shapes, beside a plain fwrite/fread of the
-// same bytes. The document's save goes through the save helper, which flushes the file and
-// its folder to the disk; the fwrite baseline is shown with and without that flush so the
-// cost of the format and the cost of durability can be told apart.
+// same bytes; reading over the open document and into a new one (the editor's open). The
+// document's save goes through the save helper, which flushes the file and its folder to the
+// disk; the fwrite baseline is shown with and without that flush so the cost of the format and
+// the cost of durability can be told apart.
 #include "editor2d/ShapeModel.h"
 #include "platform/rtl/SafeSave.h"
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <time.h>
 #include <unistd.h>
 
 namespace {
@@ -151,11 +152,23 @@ void BM_Fread(benchmark::State& State) {
     PerShape(State);
 }
 
-// Reading documents' files beside an fread of the same file's bytes, in the same run and on
-// the same warm page cache; the ratio is the figure to watch (goal: at most 2). With Others,
-// the reads alternate between two drawings, so each is read over the other.
-void LeObjetosBesideFread(benchmark::State& State, bool Others) {
-    using Clock = std::chrono::steady_clock;
+// The CPU time of the calling thread, its system time included (the reads): on a loaded
+// machine the wall clock counts the time other programs held the core.
+double ThreadSeconds() {
+    timespec T{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &T);
+    return static_cast<double>(T.tv_sec) + static_cast<double>(T.tv_nsec) * 1e-9;
+}
+
+// How the documents are read: the same file again over the open document, two drawings in
+// turn over each other, or the file into a new, empty document (the editor's open).
+enum class Leitura { Mesmo, Outro, Novo };
+
+// Reading documents' files beside an fread of the same file's bytes, alternating in the same
+// run and on the same warm page cache; the ratio of the two means is the figure to watch
+// (goal: at most 2).
+void LeObjetosBesideFread(benchmark::State& State, Leitura Modo) {
+    const bool Others = Modo == Leitura::Outro;
     const std::string Files[2] = {BenchFile("zent-bench-beside.lobjp").string(),
                                   BenchFile("zent-bench-beside-2.lobjp").string()};
     std::size_t Largest = 0;
@@ -167,47 +180,60 @@ void LeObjetosBesideFread(benchmark::State& State, bool Others) {
         Largest = std::max(Largest, static_cast<std::size_t>(std::filesystem::file_size(Files[F])));
     }
     const std::unique_ptr<char[]> Back(new char[Largest]);
-    ShapeModel Reader;
-    Reader.LeObjetos(Files[Others]);
-    Reader.LeObjetos(Files[0]);
-    if (Reader.NumeroDeObjetos() != Shapes ||
-        NomeDoObjeto(*Reader.PegaObjeto(Shapes - 2)) != "retangulo" + std::to_string(Shapes - 1)) {
+    auto Reader = std::make_unique<ShapeModel>();
+    Reader->LeObjetos(Files[Others]);
+    Reader->LeObjetos(Files[0]);
+    if (Reader->NumeroDeObjetos() != Shapes ||
+        NomeDoObjeto(*Reader->PegaObjeto(Shapes - 2)) != "retangulo" + std::to_string(Shapes - 1)) {
         State.SkipWithError("the file did not read back as its shapes");
         return;
     }
-    Clock::duration Ours{}, Fread{};
+    double Ours = 0, Fread = 0;
     int Next = Others;
     for (auto _ : State) {
+        if (Modo == Leitura::Novo) {
+            // The document read before goes, and a new one is made, outside the timing.
+            Reader.reset();
+            Reader = std::make_unique<ShapeModel>();
+        }
         const std::string& File = Files[Next];
-        const auto Start = Clock::now();
-        Reader.LeObjetos(File);
-        const auto Middle = Clock::now();
+        const double Start = ThreadSeconds();
+        Reader->LeObjetos(File);
+        const double Middle = ThreadSeconds();
         std::FILE* F = std::fopen(File.c_str(), "rb");
         benchmark::DoNotOptimize(std::fread(Back.get(), 1, Largest, F));
         std::fclose(F);
-        const auto End = Clock::now();
+        const double End = ThreadSeconds();
         Ours += Middle - Start;
         Fread += End - Middle;
-        State.SetIterationTime(std::chrono::duration<double>(Middle - Start).count());
+        State.SetIterationTime(Middle - Start);
         Next = Others && Next == 0;
     }
+    if (Reader->NumeroDeObjetos() != Shapes) {
+        State.SkipWithError("the last read did not give the document");
+        return;
+    }
     const double N = static_cast<double>(State.iterations());
-    State.counters["ours_ms"] = std::chrono::duration<double, std::milli>(Ours).count() / N;
-    State.counters["fread_ms"] = std::chrono::duration<double, std::milli>(Fread).count() / N;
-    State.counters["ratio"] = std::chrono::duration<double>(Ours).count() /
-                              std::max(1e-12, std::chrono::duration<double>(Fread).count());
+    State.counters["ours_ms"] = Ours * 1000 / N;
+    State.counters["fread_ms"] = Fread * 1000 / N;
+    State.counters["ratio"] = Ours / std::max(1e-12, Fread);
 }
 
 void BM_LeObjetosBesideFread(benchmark::State& State) {
-    LeObjetosBesideFread(State, false);
+    LeObjetosBesideFread(State, Leitura::Mesmo);
 }
 
 void BM_LeObjetosOverAnotherBesideFread(benchmark::State& State) {
-    LeObjetosBesideFread(State, true);
+    LeObjetosBesideFread(State, Leitura::Outro);
+}
+
+void BM_LeObjetosIntoNewBesideFread(benchmark::State& State) {
+    LeObjetosBesideFread(State, Leitura::Novo);
 }
 
 BENCHMARK(BM_LeObjetosBesideFread)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LeObjetosOverAnotherBesideFread)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LeObjetosIntoNewBesideFread)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GravaObjetos)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SaveFileSafely)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FwriteFsync)->Unit(benchmark::kMillisecond);

@@ -10,12 +10,14 @@
 
 #include <benchmark/benchmark.h>
 
-#include <chrono>
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <random>
 #include <memory>
 #include <vector>
+
+#include <time.h>
 
 namespace {
 
@@ -225,7 +227,16 @@ void BM_QPainter(benchmark::State& State) {
     State.SetItemsProcessed(State.iterations() * Count);
 }
 
-// Both in one run, so the ratio is measured on the same machine state (goal: at most 1.3).
+// The CPU time of the calling thread: on a loaded machine the wall clock counts the time
+// other programs held the core, which neither side spends.
+double ThreadSeconds() {
+    timespec T{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &T);
+    return static_cast<double>(T.tv_sec) + static_cast<double>(T.tv_nsec) * 1e-9;
+}
+
+// Both in one run, alternating, so the ratio is measured on the same machine state (goal: at
+// most 1.3): the mean of each side's thread CPU time, and the best of each side's runs.
 void BM_CanvasOverQPainter(benchmark::State& State) {
     EnsureApplication();
     const auto Items = Mix();
@@ -234,26 +245,28 @@ void BM_CanvasOverQPainter(benchmark::State& State) {
     TBitmap Bitmap(Width, Height);
     QImage Image(Width, Height, QImage::Format_RGB32);
     Image.fill(0xFFFFFFFFu);
-    using Clock = std::chrono::steady_clock;
-    Clock::duration CanvasTime{}, PainterTime{};
+    double CanvasTime = 0, PainterTime = 0, BestCanvas = 1e9, BestPainter = 1e9;
     for (auto _ : State) {
-        const auto T0 = Clock::now();
+        const double T0 = ThreadSeconds();
         DrawCanvas(Bitmap.Canvas(), Items);
         benchmark::DoNotOptimize(Bitmap.Canvas().Pixels(0, 0));
-        const auto T1 = Clock::now();
+        const double T1 = ThreadSeconds();
         {
             QPainter Painter(&Image);
             DrawQPainter(Painter, Items);
         }
         benchmark::DoNotOptimize(Image.pixel(0, 0));
-        const auto T2 = Clock::now();
+        const double T2 = ThreadSeconds();
         CanvasTime += T1 - T0;
         PainterTime += T2 - T1;
+        BestCanvas = std::min(BestCanvas, T1 - T0);
+        BestPainter = std::min(BestPainter, T2 - T1);
     }
     const double N = static_cast<double>(State.iterations());
-    State.counters["canvas_ms"] = std::chrono::duration<double, std::milli>(CanvasTime).count() / N;
-    State.counters["qpainter_ms"] = std::chrono::duration<double, std::milli>(PainterTime).count() / N;
-    State.counters["ratio"] = static_cast<double>(CanvasTime.count()) / static_cast<double>(PainterTime.count());
+    State.counters["canvas_ms"] = CanvasTime * 1000 / N;
+    State.counters["qpainter_ms"] = PainterTime * 1000 / N;
+    State.counters["ratio"] = CanvasTime / PainterTime;
+    State.counters["best_ratio"] = BestCanvas / BestPainter;
 }
 
 BENCHMARK(BM_Canvas)->Unit(benchmark::kMillisecond);

@@ -90,10 +90,11 @@ private:
 
     void DesenhaGrade(TCanvas& Canvas);
     void DesenhaMarcas(TCanvas& Canvas, TObjetoVetorial& Objeto);
-    void DesenhaMolduraDoGrupo(TCanvas& Canvas, int Grupo);
+    void DesenhaMolduraDoGrupo(TCanvas& Canvas, const TBox& Limites);
     void DesenhaMoldurasDosGrupos(TCanvas& Canvas);
-    void DesenhaTextoDoPoligono(TCanvas& Canvas, int I, const TObjetoVetorial& Objeto);
-    void ColaConector(TObjetoVetorial& Objeto);
+    // Limites: the shape's box, or its group's when it has one.
+    void DesenhaTextoDoPoligono(TCanvas& Canvas, const TObjetoVetorial& Objeto, const TBox& Limites);
+    bool ColaConector(TObjetoVetorial& Objeto); // true when a point moved
     void DesenhaPortas(TCanvas& Canvas, const TObjetoVetorial& Objeto, double offx, double offy,
                        double Zoom, int Altura, int Largura);
     void Scroll(bool Vertical, TMessage& Message);

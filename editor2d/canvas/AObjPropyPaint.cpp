@@ -10,6 +10,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 namespace {
@@ -22,6 +25,11 @@ void OitoAlcas(TCanvas& C, const TRect& R, int Lado) {
         for (int j = 0; j < 3; ++j)
             if (i != 1 || j != 1)
                 C.InvertRect(Rect(xs[i] - h, ys[j] - h, xs[i] + h, ys[j] + h));
+}
+
+// The same stored point (NaN is never equal: a point that holds one counts as moved).
+bool Igual(const TPontoVetorial& A, const TPontoVetorial& B) {
+    return A.x == B.x && A.y == B.y;
 }
 
 TRect Ordenado(int x1, int y1, int x2, int y2) {
@@ -71,23 +79,29 @@ void TObjPropy::DesenhaGrade(TCanvas& C) {
         }
 }
 
-void TObjPropy::ColaConector(TObjetoVetorial& O) {
+bool TObjPropy::ColaConector(TObjetoVetorial& O) {
     // Links come from files and from list operations: one that names no shape is left alone.
     const int N = NumeroDeObjetos();
+    bool Moveu = false;
     if (O.LigaInicio >= 0 && O.PortaInicio >= 0 && O.LigaInicio < N) {
         const TObjetoVetorial& A = *PegaObjeto(O.LigaInicio);
         if (&A != &O) {
             const TPontoVetorial P = PontoDeConexao(A, O.LadoInicio, O.PortaInicio, 0, 0);
+            const TPontoVetorial Antes = LePonto(O, 0);
             PoePonto(0, O, 0, 0, P.x, P.y);
+            Moveu = !Igual(LePonto(O, 0), Antes);
         }
     }
     if (O.LigaFim >= 0 && O.PortaFim >= 0 && O.LigaFim < N && O.NumPontos > 0) {
         const TObjetoVetorial& B = *PegaObjeto(O.LigaFim);
         if (&B != &O) {
             const TPontoVetorial P = PontoDeConexao(B, O.LadoFim, O.PortaFim, 0, 0);
+            const TPontoVetorial Antes = LePonto(O, O.NumPontos - 1);
             PoePonto(O.NumPontos - 1, O, 0, 0, P.x, P.y);
+            Moveu = Moveu || !Igual(LePonto(O, O.NumPontos - 1), Antes);
         }
     }
+    return Moveu;
 }
 
 void TObjPropy::DesenhaTudo(TCanvas& C) {
@@ -97,17 +111,23 @@ void TObjPropy::DesenhaTudo(TCanvas& C) {
     if (!Editing())
         SetFocused(-1);
     const double ox = ScrollX(), oy = ScrollY();
+    std::optional<std::unordered_map<std::int32_t, TBox>> Grupos;
     for (int I = 0; I < NumeroDeObjetos(); ++I) {
         TObjetoVetorial& O = *PegaObjeto(I);
         if (O.Pagina != CurrentPage())
             continue;
         try {
-            if (O.Tipo == tvConector && O.SubTipo == stConector)
-                ColaConector(O);
+            if (O.Tipo == tvConector && O.SubTipo == stConector && ColaConector(O) && O.Bloco >= 1)
+                Grupos.reset(); // the glued connector moved its group's box
             if (!(FVisaoDeExecucao && O.Visivel.Str() == "0"))
                 DesenhaObjeto(C, O, ox, oy, FZoom, false, false, Altura, Largura);
-            if ((O.Tipo == tvPoligonoTexto || O.Tipo == tvRetanguloTexto) && O.TamTexto > 0)
-                DesenhaTextoDoPoligono(C, I, O);
+            if ((O.Tipo == tvPoligonoTexto || O.Tipo == tvRetanguloTexto) && O.TamTexto > 0) {
+                // A grouped shape's text is centred on its group, whose box is asked of the
+                // list once per paint, not once per shape.
+                if (O.Bloco >= 1 && !Grupos)
+                    Grupos = LimitesDosGrupos();
+                DesenhaTextoDoPoligono(C, O, O.Bloco >= 1 ? Grupos->at(+O.Bloco) : LimitesDoObjeto(O));
+            }
         } catch (const Exception&) {
             // A shape whose numbers no raster can hold (a NaN from a file) is left out; the
             // rest of the document still paints.
@@ -136,30 +156,41 @@ void TObjPropy::DesenhaMoldurasDosGrupos(TCanvas& C) {
     const auto* Sel = Selecao();
     if (!Sel || !Editing())
         return;
-    std::vector<int> Feitos;
+    // One frame per group with a selected shape. The groups' boxes come from one pass over the
+    // list: asked group by group, each cost a pass, and 100,000 selected shapes in pairs took
+    // forty seconds a paint.
+    std::unordered_set<std::int32_t> Feitos;
+    std::vector<std::int32_t> Grupos;
     for (const std::int32_t I : *Sel) {
         const TObjetoVetorial* O = PegaObjeto(I);
         if (!O || O->Bloco < 1 || O->Pagina != CurrentPage())
             continue;
-        if (std::find(Feitos.begin(), Feitos.end(), O->Bloco) != Feitos.end())
-            continue;
-        Feitos.push_back(O->Bloco);
-        DesenhaMolduraDoGrupo(C, I);
+        const std::int32_t Bloco = O->Bloco; // the record is packed: no reference into it
+        if (Feitos.insert(Bloco).second)
+            Grupos.push_back(Bloco);
     }
+    if (Grupos.empty())
+        return;
+    const auto Caixas = LimitesDosGrupos();
+    for (const std::int32_t G : Grupos)
+        DesenhaMolduraDoGrupo(C, Caixas.at(G));
 }
 
-void TObjPropy::DesenhaMolduraDoGrupo(TCanvas& C, int I) {
-    const TBox B = LimitesDoGrupo(I);
+void TObjPropy::DesenhaMolduraDoGrupo(TCanvas& C, const TBox& B) {
     const double ox = ScrollX(), oy = ScrollY();
-    OitoAlcas(C,
-              Rect(PxX(B.x1, ox, FZoom, Largura), PxY(B.y1, oy, FZoom, Altura),
-                   PxX(B.x2, ox, FZoom, Largura), PxY(B.y2, oy, FZoom, Altura)),
-              6);
+    const TRect R = Rect(PxX(B.x1, ox, FZoom, Largura), PxY(B.y1, oy, FZoom, Altura),
+                         PxX(B.x2, ox, FZoom, Largura), PxY(B.y2, oy, FZoom, Altura));
+    // The handles reach 3 pixels past the box's corners: a frame wholly off the canvas
+    // inverts nothing.
+    const TRect Clip = C.ClipRect();
+    if (std::max(R.Left, R.Right) + 3 < Clip.Left || std::min(R.Left, R.Right) - 3 >= Clip.Right ||
+        std::max(R.Top, R.Bottom) + 3 < Clip.Top || std::min(R.Top, R.Bottom) - 3 >= Clip.Bottom)
+        return;
+    OitoAlcas(C, R, 6);
 }
 
-void TObjPropy::DesenhaTextoDoPoligono(TCanvas& C, int I, const TObjetoVetorial& O) {
+void TObjPropy::DesenhaTextoDoPoligono(TCanvas& C, const TObjetoVetorial& O, const TBox& B) {
     const AnsiString T = TextoDoObjeto(O);
-    const TBox B = O.Bloco >= 1 ? LimitesDoGrupo(I) : LimitesDoObjeto(O);
     const double ox = ScrollX(), oy = ScrollY();
     const TRect R = Ordenado(PxX(B.x1, ox, FZoom, Largura), PxY(B.y1, oy, FZoom, Altura),
                              PxX(B.x2, ox, FZoom, Largura), PxY(B.y2, oy, FZoom, Altura));

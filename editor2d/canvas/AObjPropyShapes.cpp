@@ -241,8 +241,15 @@ void TObjPropy::DesenhaObjeto(TCanvas& C, TObjetoVetorial& O, double offx, doubl
     // walk it: the box of all points is tested against the canvas.
     const TRect Todo = Envolvente(P);
     const TSize Tam = C.Size();
-    if (!Selecionado && (Todo.Right < -16 || Todo.Bottom < -16 || Todo.Left > Tam.cx + 16 ||
-                         Todo.Top > Tam.cy + 16) && C.HandleAllocated())
+    // A selected shape's marks lie within 3 pixels of its points' box, but for the depth
+    // handle, which its depth may put anywhere. A wide pen reaches half its width past the
+    // points, a pipe three times its thickness.
+    const bool MarcasNaCaixa = O.Tipo != tvCubo && O.Tipo != tvCilindro && O.Tipo != tvRetanguloGradiente;
+    const int Caneta = std::clamp(+O.Espessura, 0, EspessuraMaxima);
+    const int M = 16 + (O.Tipo == tvPoligono && O.SubTipo == stCano ? 3 * Caneta : Caneta);
+    if ((!Selecionado || MarcasNaCaixa) &&
+        (Todo.Right < -M || Todo.Bottom < -M || Todo.Left > Tam.cx + M || Todo.Top > Tam.cy + M) &&
+        C.HandleAllocated())
         return;
 
     if (Selecionado) {

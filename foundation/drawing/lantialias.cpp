@@ -162,13 +162,30 @@ void LinhaLarga(TPixelAccess& Canvas, TPoint A, TPoint B, int Largura) {
         const bool Solida = DX == 0 || DX == DY;
         Acumulador Erro(Solida ? 0 : DX, DY == 0 ? 1 : DY);
         int X = A.X;
-        for (long long I = 0; I <= DY; ++I) {
+        for (long long I = 0; I <= DY;) {
+            if (I > 0 && Canvas.Written()) {
+                // As the thin line does: steps whose runs and blended ends hold the line
+                // colour throughout are passed over, the error taken on as the steps would.
+                const long long K = std::min(DY - I + 1, Lance);
+                Acumulador Depois_ = Erro;
+                const long long Passos = Solida ? (DX == 0 ? 0 : K) : Depois_.Salta(K);
+                const int Fim = X + static_cast<int>(XDir * Passos);
+                const int Y = static_cast<int>(A.Y + I);
+                if (Canvas.Settled(std::min(X, Fim) - Antes, Y, std::max(X, Fim) + Depois,
+                                   static_cast<int>(Y + K - 1))) {
+                    Erro = Depois_;
+                    X = Fim;
+                    I += K;
+                    continue;
+                }
+            }
             const int Y = static_cast<int>(A.Y + I);
             if (Solida && I > 0)
                 X += DX == 0 ? 0 : XDir;
             else if (I > 0 && Erro.Avanca())
                 X += XDir;
             Corrida(Canvas, X, Y, Largura, true);
+            ++I;
             if (Solida)
                 continue;
             // The side the line moves towards is covered more as the error grows.
@@ -180,11 +197,25 @@ void LinhaLarga(TPixelAccess& Canvas, TPoint A, TPoint B, int Largura) {
     }
     Acumulador Erro(DY, DX);
     int Y = A.Y;
-    for (long long I = 0; I <= DX; ++I) {
+    for (long long I = 0; I <= DX;) {
+        if (I > 0 && Canvas.Written()) {
+            const long long K = std::min(DX - I + 1, Lance);
+            Acumulador Depois_ = Erro;
+            const long long Passos = DY == 0 ? 0 : Depois_.Salta(K);
+            const int Fim = Y + static_cast<int>(Passos);
+            const int X = static_cast<int>(A.X + I * XDir);
+            if (Canvas.Settled(X, Y - Antes, static_cast<int>(X + (K - 1) * XDir), Fim + Depois)) {
+                Erro = Depois_;
+                Y = Fim;
+                I += K;
+                continue;
+            }
+        }
         const int X = static_cast<int>(A.X + I * XDir);
         if (I > 0 && DY != 0 && Erro.Avanca())
             ++Y;
         Corrida(Canvas, X, Y, Largura, false);
+        ++I;
         if (DY == 0)
             continue;
         const unsigned W = Erro.Intensidade();
@@ -238,10 +269,16 @@ void Contorno(TCanvas& Canvas, std::span<const TPoint> Points, bool Closed, TPen
     // A long outline crosses the same pixels again and again: once a pixel holds the line
     // colour no blend changes it, and the thin lines pass over the blocks that hold nothing
     // else (a polygon of a million random points took seconds of such blends).
-    if (Points.size() >= ContornoLongo && AntialiasWidth <= 1 && !AntialiasForceWide && Unidade().Linha >= 0)
+    if (Points.size() >= ContornoLongo && Unidade().Linha >= 0)
         Pixels.WatchColor(Unidade().Linha);
-    for (std::size_t I = 1; I < Points.size(); ++I)
+    for (std::size_t I = 1; I < Points.size(); ++I) {
+        // A run of points in one pixel: the line from the pixel to itself sets the same pixels
+        // to the line colour each time, so past the first such line the run draws nothing new
+        // (a recorded trend of millions of points has long runs in one pixel).
+        if (I >= 2 && Points[I] == Points[I - 1] && Points[I - 1] == Points[I - 2])
+            continue;
         LinhaAte(Pixels, Points[I].X, Points[I].Y);
+    }
     if (Closed)
         LinhaAte(Pixels, Points.front().X, Points.front().Y);
 }

@@ -11,9 +11,13 @@
 #include <QPen>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <map>
+#include <mutex>
 #include <numbers>
+#include <optional>
+#include <vector>
 
 namespace CanvasDraw {
 
@@ -196,6 +200,8 @@ void Stroke::Polyline(const QPolygon& Points) {
         P->drawPolyline(Points);
         return;
     }
+    if (Points.size() >= LongPath && WideLongPath(Points, false))
+        return;
     P->drawPolyline(QPolygonF(Points).translated(0.5, 0.5));
 }
 
@@ -208,7 +214,65 @@ void Stroke::Polygon(const QPolygon& Points) {
         P->drawPolygon(Points);
         return;
     }
+    if (Points.size() >= LongPath && WideLongPath(Points, true))
+        return;
     P->drawPolygon(QPolygonF(Points).translated(0.5, 0.5));
+}
+
+// Qt's stroker draws a point repeated as a line of no length, which adds nothing to the
+// outline, so the repeats go; and the parts of the path that come nowhere near the clip go
+// too, each run of the rest a path of its own in one stroke: a pixel's winding within the clip
+// is then what the whole outline gives it, since what changes (caps for the joins where a
+// run is cut) lies more than the pen's reach outside. Such paths (a pipe of millions of
+// points) took minutes in Qt's scan converter. False when the path is drawn as it is.
+bool Stroke::WideLongPath(const QPolygon& Points, bool Closed) {
+    QPolygon Kept;
+    Kept.reserve(Points.size());
+    for (const QPoint& Point : Points)
+        if (Kept.isEmpty() || Kept.back() != Point)
+            Kept << Point;
+    if (Kept.size() < 2)
+        return false;
+    QImage* Surface = Canvas.Target();
+    if (!Surface)
+        return false;
+    const int Reach = Width + 2;
+    const QRect Near = Canvas.CachedClip(*Surface).boundingRect().translated(-Canvas.Origin)
+                           .adjusted(-Reach, -Reach, Reach, Reach);
+    const qsizetype N = Kept.size(), Segments = Closed ? N : N - 1;
+    const auto Far = [&](qsizetype S) {
+        const QPoint A = Kept[S], B = Kept[(S + 1) % N];
+        return std::max(A.x(), B.x()) < Near.left() || std::min(A.x(), B.x()) > Near.right() ||
+               std::max(A.y(), B.y()) < Near.top() || std::min(A.y(), B.y()) > Near.bottom();
+    };
+    qsizetype FirstFar = -1;
+    for (qsizetype S = 0; S < Segments && FirstFar < 0; ++S)
+        if (Far(S))
+            FirstFar = S;
+    const QPointF Half(0.5, 0.5);
+    if (FirstFar < 0) {
+        const QPolygonF Path = QPolygonF(Kept).translated(Half);
+        Closed ? P->drawPolygon(Path) : P->drawPolyline(Path);
+        return true;
+    }
+    // From a segment that is left out, so that no run of a closed path wraps past its start.
+    QPainterPath Path;
+    bool Open = false;
+    const qsizetype Start = Closed ? FirstFar : 0;
+    for (qsizetype K = 0; K < Segments; ++K) {
+        const qsizetype S = (Start + K) % Segments;
+        if (Far(S)) {
+            Open = false;
+            continue;
+        }
+        if (!Open)
+            Path.moveTo(QPointF(Kept[S]) + Half);
+        Path.lineTo(QPointF(Kept[(S + 1) % N]) + Half);
+        Open = true;
+    }
+    if (!Path.isEmpty())
+        P->drawPath(Path);
+    return true;
 }
 
 void Stroke::OpenPath(const QPolygon& Points) {
@@ -227,7 +291,143 @@ void Stroke::Rect(const QRect& R) {
         P->drawRect(QRect(R.left(), R.top(), R.width() - 1, R.height() - 1));
         return;
     }
+    if (WideRect(R))
+        return;
     P->drawRect(QRectF(R.left() + 0.5, R.top() + 0.5, R.width() - 1, R.height() - 1));
+}
+
+namespace {
+
+// The pixels Qt's stroker gives the outline of a rectangle with a wide pen (round joins, the
+// path through the pixel centres), as runs per row, taken from Qt itself once per width on a
+// rectangle whose corners stand well apart. The outline's edges lie on whole and half pixels
+// and its corners' curves are made from the corner alone, so a larger rectangle's rows are
+// these, the runs kept at their sides and the middle row repeated. With an odd width no pixel
+// centre lies on the outline: the pixels cannot turn on rounding.
+struct RectStamp {
+    struct Run {
+        int From, To;            // offsets from the side each end is measured from
+        bool FromRight, ToRight; // measured from the right column instead of the left one
+    };
+    using Row = std::vector<Run>;
+    int Top = 0;                 // the first row's offset from the path's top row
+    std::vector<Row> TopRows;    // from Top down to the last row before the middle
+    Row Middle;                  // every row between
+    std::vector<Row> BottomRows; // up to the last row, the last one offset Bottom from the bottom row
+    int Reach = 0;               // the rows of the top and of the bottom taken apart
+    bool Valid = false;
+};
+
+constexpr int WidestStamp = 8;
+
+RectStamp MakeRectStamp(int Width) {
+    RectStamp Stamp;
+    const int Reach = Width + 2, Side = 4 * Width + 24, L = 20, T = 20, Rt = L + Side - 1, B = T + Side - 1;
+    QImage Image(Side + 2 * L, Side + 2 * T, QImage::Format_ARGB32_Premultiplied);
+    Image.fill(0);
+    {
+        QPainter P(&Image);
+        P.setPen(QPen(Qt::black, Width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        P.setBrush(Qt::NoBrush);
+        P.drawRect(QRectF(L + 0.5, T + 0.5, Side - 1, Side - 1));
+    }
+    const auto RunsOf = [&](int Y) {
+        RectStamp::Row Row;
+        const auto* Line = reinterpret_cast<const QRgb*>(Image.constScanLine(Y));
+        for (int X = 0; X < Image.width();) {
+            if (qAlpha(Line[X]) == 0) {
+                ++X;
+                continue;
+            }
+            int End = X;
+            while (End + 1 < Image.width() && qAlpha(Line[End + 1]) != 0)
+                ++End;
+            const bool FromRight = X > L + Side / 2, ToRight = End > L + Side / 2;
+            Row.push_back({X - (FromRight ? Rt : L), End - (ToRight ? Rt : L), FromRight, ToRight});
+            X = End + 1;
+        }
+        return Row;
+    };
+    int First = 0, Last = Image.height() - 1;
+    while (First < Image.height() && RunsOf(First).empty())
+        ++First;
+    while (Last > First && RunsOf(Last).empty())
+        --Last;
+    if (First >= T || Last <= B || First < T - Reach || Last > B + Reach)
+        return Stamp;
+    Stamp.Top = First - T;
+    for (int Y = First; Y <= T + Reach; ++Y)
+        Stamp.TopRows.push_back(RunsOf(Y));
+    Stamp.Middle = RunsOf(T + Reach + 1);
+    for (int Y = T + Reach + 2; Y < B - Reach; ++Y)
+        if (RunsOf(Y).size() != Stamp.Middle.size() || RunsOf(Y).size() != 2)
+            return Stamp; // not the shape this takes apart: Qt draws it
+    for (int Y = B - Reach; Y <= Last; ++Y)
+        Stamp.BottomRows.push_back(RunsOf(Y));
+    Stamp.Reach = Reach;
+    Stamp.Valid = true;
+    return Stamp;
+}
+
+const RectStamp& RectStampOf(int Width) {
+    static std::array<std::optional<RectStamp>, WidestStamp + 1> Stamps;
+    static std::mutex Lock;
+    const std::lock_guard<std::mutex> Hold(Lock);
+    if (!Stamps[static_cast<std::size_t>(Width)])
+        Stamps[static_cast<std::size_t>(Width)] = MakeRectStamp(Width);
+    return *Stamps[static_cast<std::size_t>(Width)];
+}
+
+} // namespace
+
+bool Stroke::WideRect(const QRect& R) {
+    // Odd widths only: with an even one the outline passes through pixel centres (a whole
+    // number of pixels from the path), where Qt's decision turns on the last bits of its
+    // curves' points, and those depend on where the rectangle lies.
+    if (Width > WidestStamp || Width % 2 == 0)
+        return false;
+    QImage* Surface = Canvas.Target();
+    if (!Surface)
+        return false;
+    const RectStamp& Stamp = RectStampOf(Width);
+    const int MinSide = 2 * Stamp.Reach + 4;
+    if (!Stamp.Valid || R.width() < MinSide || R.height() < MinSide)
+        return false;
+    const QRegion& Clip = Canvas.CachedClip(*Surface);
+    if (Clip.rectCount() != 1)
+        return false; // a clip of many rectangles: Qt's own stroke
+    const QRect Box = Clip.boundingRect();
+    const TPenMode Mode = Canvas.Pen.Mode();
+    const QRgb Ink = CanvasPrivate::ToQColor(Canvas.Pen.Color()).rgb() & 0xFFFFFF;
+    const QRgb Solid = 0xFF000000u | Ink;
+    uchar* Bits = const_cast<uchar*>(Surface->constBits()); // in place, as SetPixels
+    const qsizetype Stride = Surface->bytesPerLine();
+    const int OX = Canvas.Origin.x(), OY = Canvas.Origin.y();
+    const int L = R.left(), Rt = R.left() + R.width() - 1, T = R.top(), B = R.top() + R.height() - 1;
+    const auto Paint = [&](int Y, const RectStamp::Row& Row) {
+        const int DY = Y + OY;
+        if (DY < Box.top() || DY > Box.bottom())
+            return;
+        auto* Line = reinterpret_cast<QRgb*>(Bits + DY * Stride);
+        for (const RectStamp::Run& Run : Row) {
+            const int X0 = std::max((Run.FromRight ? Rt : L) + Run.From + OX, Box.left());
+            const int X1 = std::min((Run.ToRight ? Rt : L) + Run.To + OX, Box.right());
+            if (X0 > X1)
+                continue;
+            if (Mode == pmCopy)
+                std::fill(Line + X0, Line + X1 + 1, Solid);
+            else
+                for (int X = X0; X <= X1; ++X)
+                    Line[X] = 0xFF000000u | (Rop2(Mode, Ink, Line[X] & 0xFFFFFF) & 0xFFFFFF);
+        }
+    };
+    for (std::size_t I = 0; I < Stamp.TopRows.size(); ++I)
+        Paint(T + Stamp.Top + static_cast<int>(I), Stamp.TopRows[I]);
+    for (int Y = T + Stamp.Reach + 1; Y < B - Stamp.Reach; ++Y)
+        Paint(Y, Stamp.Middle);
+    for (std::size_t I = 0; I < Stamp.BottomRows.size(); ++I)
+        Paint(B - Stamp.Reach + static_cast<int>(I), Stamp.BottomRows[I]);
+    return true;
 }
 
 void Stroke::FrameBand(const QRect& R, int W) {
@@ -422,13 +622,15 @@ QPoint PointAt(const QRectF& Box, double Degrees) {
 }
 
 void Shape::Draw(ShapeKind Kind, ShapeParams Params) {
-    Stroke Probe(Canvas);
-    const bool HasPen = Probe.P != nullptr;
-    const int W = Probe.Width;
-    const bool Wide = Probe.Wide;
+    // The pen as Stroke will realise it, read without touching the painter: realising it
+    // twice cost a pen change on every shape.
+    const TPen& Realised = Canvas.Pen;
+    const bool HasPen = Realised.Style() != psClear && Realised.Mode() != pmNop && Canvas.Target();
+    const int W = std::max(1, Realised.Width());
+    const bool Wide = W > 1;
     // The path's box runs through the outline's first and last pixels. Without a pen GDI fills
     // one pixel less each way; an inside-frame pen moves in by half its width.
-    const double Inset = Wide && Probe.InsideFrame ? (W - 1) / 2.0 : 0.0;
+    const double Inset = Wide && Realised.Style() == psInsideFrame ? (W - 1) / 2.0 : 0.0;
     const QRectF Box(R.left() + Inset, R.top() + Inset, std::max(0.0, R.width() - 1 - 2 * Inset),
                      std::max(0.0, R.height() - 1 - 2 * Inset));
     if (Params.HasRays) {
@@ -439,7 +641,9 @@ void Shape::Draw(ShapeKind Kind, ShapeParams Params) {
         Params.From = From;
         Params.Span = Span;
     }
-    const QPainterPath Path = PathOf(Kind, Box, Params);
+    // A one-pixel ellipse is filled and outlined by Qt's own ellipse calls: no path.
+    const bool NeedsPath = Kind != ShapeKind::Ellipse || (HasPen && Wide);
+    const QPainterPath Path = NeedsPath ? PathOf(Kind, Box, Params) : QPainterPath();
     if (Kind != ShapeKind::Arc) {
         if (Fill Brush(Canvas); Brush.P) {
             const QRectF FillBox = HasPen ? Box.translated(0.5, 0.5) : Box;
@@ -452,6 +656,8 @@ void Shape::Draw(ShapeKind Kind, ShapeParams Params) {
     if (!HasPen)
         return;
     Stroke Pen(Canvas);
+    if (!Pen.P)
+        return;
     if (Wide || Kind == ShapeKind::RoundRect) {
         // Through the pixel centres: the outline spans the box's first to last pixel.
         Pen.P->drawPath(Path.translated(0.5, 0.5));

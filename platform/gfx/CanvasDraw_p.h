@@ -50,6 +50,12 @@ private:
     // left out whichever way a line runs (Qt leaves out the lower-right end), a dash pattern
     // runs on across corners, and each pixel is touched once, so a raster mode holds.
     void SteppedPath(const QPolygon& Points, bool Closed);
+    // Wide pens on paths of many points: repeated points and parts far off the clip left out.
+    static constexpr qsizetype LongPath = 64;
+    bool WideLongPath(const QPolygon& Points, bool Closed);
+    // A wide pen's rectangle outline in the surface's rows, as Qt's stroker sets its pixels;
+    // false when Qt draws it (pens past 8 pixels, small boxes, clips of many rectangles).
+    bool WideRect(const QRect& R);
 };
 
 // The binary raster op of Mode on 0x00rrggbb values (the pen's P, the surface's D).

@@ -439,6 +439,89 @@ TEST_F(ShapeFileTest, LargeFilesReadAsTheirImages) {
     }
 }
 
+// Into a new, empty document a large file is made into shapes as it is read. Whole, it gives
+// the document its image gives (record for record, blocks and all); cut or damaged anywhere,
+// in its first piece or a later one, it is refused with the error its image gives, and the
+// document stays empty.
+TEST_F(ShapeFileTest, LargeFilesReadIntoANewDocumentAsTheirImages) {
+    constexpr int Count = 12000, Large = 5000, Big = 100000; // 1.6 MB of points in one shape
+    const std::string Image = ImageOf(Count, "poligono", 211, Large, Big);
+    ASSERT_GT(Image.size(), 4u << 20);
+    const std::string Whole = Image + "tail";
+    const auto Record = [&](int I) {
+        std::size_t At = 4;
+        for (int K = 0; K < I; ++K)
+            At += 211 + (K == Large ? Big : K % 4 + 1) * 16 + ("poligono" + std::to_string(K + 1)).size();
+        return At;
+    };
+    const std::size_t Later = Record(Count - 7), Fourth = Record(Large + 20);
+    struct Row { std::string Why, File; };
+    const Row Rows[] = {
+        {"whole", Whole},
+        {"cut in the first piece", Whole.substr(0, 9000)},
+        {"cut a byte into the second piece", Whole.substr(0, (1u << 20) + 5)},
+        {"cut in the shape larger than a piece", Whole.substr(0, Record(Large) + 211 + 700000)},
+        {"cut a byte short", Whole.substr(0, Whole.size() - 1)},
+        {"negative point count in a later piece", WithInt32(Whole, Later + 26, -1)},
+        {"huge point count in a later piece", WithInt32(Whole, Fourth + 26, 0x7FFFFFFF)},
+        {"huge text length in a later piece", WithInt32(Whole, Later + 38, 0x7FFFFFF0)},
+        {"a record more than the file holds", Whole.substr(0, Whole.size() - 4) + std::string(300, 'x') + "tail"},
+        {"records of 200 bytes", WithInt32(Whole, 0, 200)},
+        {"record size 0", WithInt32(Whole, 0, 0)},
+    };
+    for (const Row& R : Rows) {
+        SCOPED_TRACE(R.Why);
+        ShapeModel FromImage;
+        std::string Expected;
+        try {
+            FromImage.LeDados(Bytes(R.File.substr(0, R.File.size() - 4)));
+        } catch (const EShapeFileError& E) {
+            Expected = E.Message();
+        }
+        WriteFile(File("novo.lobjp"), R.File);
+        ShapeModel New;
+        try {
+            New.LeObjetos(File("novo.lobjp").string());
+            EXPECT_EQ(Expected, "") << "the file was read";
+        } catch (const EShapeFileError& E) {
+            EXPECT_EQ(E.Message(), Expected);
+            EXPECT_EQ(New.NumeroDeObjetos(), 0);
+            continue;
+        }
+        ASSERT_EQ(New.NumeroDeObjetos(), FromImage.NumeroDeObjetos());
+        int Differing = 0;
+        for (int I = 0; I < New.NumeroDeObjetos(); ++I)
+            Differing += New.SerializaObjeto(I) != FromImage.SerializaObjeto(I); // record, points, text
+        EXPECT_EQ(Differing, 0);
+        EXPECT_EQ(NomeDoObjeto(*New.PegaObjeto(Count - 1)), "poligono" + std::to_string(Count));
+    }
+}
+
+// Into a new document, a large file whose shapes need more blocks than the table holds is
+// refused with the same error, and the blocks made before the table ran short are given back.
+TEST_F(ShapeFileTest, ALargeFileTooLargeForTheBlockTableLeavesANewDocumentEmpty) {
+    const std::string Image = ImageOf(9000, "retangulo"); // 18,000 blocks, about 2.2 MB
+    ASSERT_GT(Image.size(), 2u << 20);
+    WriteFile(File("grande-demais.lobjp"), Image + "tail");
+    TBlockTable& Table = TBlockTable::Instance();
+    std::vector<TBlockHandle> Filler;
+    while (Table.Room() > 10000)
+        Filler.push_back(Table.AllocateCopy("f", 1));
+    const std::size_t Room = Table.Room();
+    ShapeModel New;
+    try {
+        New.LeObjetos(File("grande-demais.lobjp").string());
+        ADD_FAILURE() << "the file was read";
+    } catch (const EShapeFileError& E) {
+        EXPECT_NE(E.Message().find("grande demais"), std::string::npos) << E.Message();
+    }
+    EXPECT_EQ(New.NumeroDeObjetos(), 0);
+    EXPECT_EQ(Table.Room(), Room) << "no block is left behind";
+    Table.FreeMany(Filler);
+    New.LeObjetos(File("grande-demais.lobjp").string());
+    ExpectImageOf(New, 9000, "retangulo");
+}
+
 // A file whose shapes need more blocks than the table can hold, even with the open
 // document's given back, is refused before that document is touched.
 TEST_F(ShapeFileTest, AFileTooLargeForTheBlockTableIsRefusedAndTheDocumentKept) {

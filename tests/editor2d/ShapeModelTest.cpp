@@ -5,6 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+#include <set>
+#include <string>
+
 namespace {
 
 using namespace ShapeTest;
@@ -212,6 +216,43 @@ TEST(ShapeModelTest, GroupedShapesAreHitAndFramedTogether) {
     const TBox S = Model.LimitesDaSelecao();
     EXPECT_EQ(S.y1, 10);
     EXPECT_EQ(S.x2, 50);
+}
+
+// The boxes of all groups at once are the boxes asked group by group: members in any order
+// of the list, pipes with their thickness, groups of one, shapes of other pages.
+TEST(ShapeModelTest, AllGroupBoxesAtOnceAreEachGroupsBox) {
+    ShapeModel Model;
+    std::mt19937 Gen(17);
+    std::uniform_real_distribution<double> Pos(0, 90), Size(0.5, 9);
+    std::uniform_int_distribution<int> Group(0, 40), Kind(0, 2);
+    for (int I = 0; I < 300; ++I) {
+        const double X = Pos(Gen), Y = Pos(Gen), W = Size(Gen), H = Size(Gen);
+        switch (Kind(Gen)) {
+        case 0: Add(Model, tvRetangulo, 0, {{X, Y}, {X + W, Y + H}}); break;
+        case 1: Add(Model, tvPoligono, stCano, {{X, Y}, {X + W, Y}, {X, Y + H}}); break;
+        default: Add(Model, tvElipse, 0, {{X + W, Y + H}, {X, Y}}); break;
+        }
+        TObjetoVetorial& O = *Model.PegaObjeto(I);
+        O.Bloco = Group(Gen); // 0: no group
+        O.Espessura = I % 4;
+        O.Pagina = I % 7 == 0;
+    }
+    const auto Boxes = Model.LimitesDosGrupos();
+    std::set<std::int32_t> Groups;
+    for (int I = 0; I < Model.NumeroDeObjetos(); ++I) {
+        const std::int32_t Bloco = Model.PegaObjeto(I)->Bloco; // a packed field: copied
+        if (Bloco < 1)
+            continue;
+        Groups.insert(Bloco);
+        SCOPED_TRACE("shape " + std::to_string(I) + ", group " + std::to_string(Bloco));
+        ASSERT_EQ(Boxes.count(Bloco), 1u);
+        const TBox One = Model.LimitesDoGrupo(I), All = Boxes.at(Bloco);
+        EXPECT_EQ(All.x1, One.x1);
+        EXPECT_EQ(All.y1, One.y1);
+        EXPECT_EQ(All.x2, One.x2);
+        EXPECT_EQ(All.y2, One.y2);
+    }
+    EXPECT_EQ(Boxes.size(), Groups.size()) << "no box for a group without shapes";
 }
 
 } // namespace

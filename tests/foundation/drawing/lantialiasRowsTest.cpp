@@ -342,6 +342,56 @@ std::vector<Shape> Shapes() {
                        }});
     }
 
+    // Wide outlines of many points pass over the steps whose runs and blended ends already
+    // hold the line colour; outlines whose points come in runs on one pixel (a recorded trend)
+    // draw each run's line from the pixel to itself once. Both must leave every pixel as the
+    // outline drawn line by line.
+    std::vector<TPoint> Runs;
+    std::uniform_int_distribution<int> RunLength(1, 9), Step(-3, 3);
+    TPoint At{-6, 20};
+    while (At.X < 72) {
+        for (int K = RunLength(Gen); K > 0; --K)
+            Runs.push_back(At);
+        At = {At.X + std::abs(Step(Gen)) % 3, std::clamp(At.Y + Step(Gen), -6, 54)};
+    }
+    for (int Width = 0; Width <= 5; ++Width) {
+        const std::string Pen = " pen " + std::to_string(Width);
+        All.push_back({"polyline of 600 points" + Pen,
+                       [=](TCanvas& C) {
+                           C.Pen().SetColor(clNavy);
+                           C.Pen().SetWidth(Width);
+                           AntialiasPolyline(C, false, Many);
+                       },
+                       [=](TCanvas& C) { PerPixel(C, clNavy).Outline(Many, false, Width); }});
+        All.push_back({"polyline of 600 points beyond the canvas" + Pen,
+                       [=](TCanvas& C) {
+                           C.Pen().SetColor(clNavy);
+                           C.Pen().SetWidth(Width);
+                           AntialiasPolyline(C, true, Wide);
+                       },
+                       [=](TCanvas& C) { PerPixel(C, clNavy).Outline(Wide, true, Width); }});
+        All.push_back({"polyline with runs of points on one pixel" + Pen,
+                       [=](TCanvas& C) {
+                           C.Pen().SetColor(clMaroon);
+                           C.Pen().SetWidth(Width);
+                           AntialiasPolyline(C, false, Runs);
+                       },
+                       [=](TCanvas& C) { PerPixel(C, clMaroon).Outline(Runs, false, Width); }});
+        All.push_back({"filled polygon with runs of points on one pixel" + Pen,
+                       [=](TCanvas& C) {
+                           C.Pen().SetColor(clPurple);
+                           C.Pen().SetWidth(Width);
+                           C.Brush().SetColor(clYellow);
+                           AntialiasPolygon(C, true, Runs, clRed, clBlue, 0, false);
+                       },
+                       [=](TCanvas& C) {
+                           C.Pen().SetStyle(psClear);
+                           C.Brush().SetColor(clYellow);
+                           C.Polygon(Runs);
+                           PerPixel(C, clPurple).Outline(Runs, true, Width);
+                       }});
+    }
+
     const TRect Boxes[] = {Rect(6, 4, 58, 44), Rect(-15, 10, 30, 60), Rect(40, -8, 90, 30), Rect(20, 20, 23, 40)};
     for (int Pen = 1; Pen <= 4; ++Pen)
         for (const TRect& Box : Boxes)
