@@ -21,16 +21,22 @@ function(zent_add_library Target)
   target_link_libraries(${Target} PUBLIC ${ARG_PUBLIC_DEPS} PRIVATE ${ARG_PRIVATE_DEPS})
 endfunction()
 
-# zent_add_test_program(<target> LIBS <targets>... [MAIN <test main target>] [TIMEOUT <s>])
+# zent_add_test_program(<target> LIBS <targets>... [MAIN <test main target>] [TIMEOUT <s>]
+#                       [COST <n>])
 # Builds every .cpp of the calling folder into one GoogleTest program; a subfolder with a
-# CMakeLists.txt of its own is another library's program.
+# CMakeLists.txt of its own is another library's program. COST starts the program's tests
+# before the others when CTest has no times of its own yet (a fresh build): tests that wait
+# long then overlap the rest instead of running alone at the end.
 function(zent_add_test_program Target)
-  cmake_parse_arguments(ARG "" "MAIN;TIMEOUT" "LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "" "MAIN;TIMEOUT;COST" "LIBS" ${ARGN})
   if(NOT ARG_MAIN)
     set(ARG_MAIN zent_test_main)
   endif()
   if(NOT ARG_TIMEOUT)
     set(ARG_TIMEOUT 120)
+  endif()
+  if(NOT ARG_COST)
+    set(ARG_COST 0)
   endif()
   file(GLOB Sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   # The sanitizer defaults go into each program itself: nothing refers to them by name, so from
@@ -43,6 +49,7 @@ function(zent_add_test_program Target)
     WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
     PROPERTIES
       TIMEOUT ${ARG_TIMEOUT}
+      COST ${ARG_COST}
       ENVIRONMENT QT_QPA_PLATFORM=offscreen
       FIXTURES_REQUIRED zent_processes)
 endfunction()
