@@ -97,6 +97,10 @@ AnsiString TDararix::lecampon(int Numero) {
         return {};
     }
     const TCampoDararix& C = FCampos[static_cast<std::size_t>(Numero - 1)];
+    if (C.Tamanho < TamanhoMinimo(C.Tipo)) { // its value would be read past the field
+        Falha(ErroConversao);
+        return {};
+    }
     const std::uint8_t* P = FBuffer + C.Deslocamento;
     try {
         switch (C.Tipo) {
@@ -149,14 +153,16 @@ void TDararix::gravacampon(int Numero, std::string_view Texto) {
     if (AcessoPorCampo())
         UsaCampo(Numero);
     const TCampoDararix& C = FCampos[static_cast<std::size_t>(Numero - 1)];
+    if (C.Tamanho < TamanhoMinimo(C.Tipo)) { // its value would be written past the field
+        Falha(ErroConversao);
+        return;
+    }
     std::uint8_t* P = FBuffer + C.Deslocamento;
     const bool Branco = Trim(Texto).empty();
     try {
         switch (C.Tipo) {
         case tcString: {
-            const std::size_t L = std::min<std::size_t>({Texto.size(), static_cast<std::size_t>(std::max(0, C.Tamanho - 1)), 255});
-            if (C.Tamanho == 0)
-                return;
+            const std::size_t L = std::min<std::size_t>({Texto.size(), static_cast<std::size_t>(C.Tamanho - 1), 255});
             P[0] = static_cast<std::uint8_t>(L);
             std::memcpy(P + 1, Texto.data(), L);
             return;
