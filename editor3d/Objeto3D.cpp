@@ -7,7 +7,6 @@
 #include "platform/rtl/Streams.h"
 
 #include <algorithm>
-#include <climits>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -71,25 +70,36 @@ void LeObjeto3D(std::string_view FileName, TIMem32& Elementos) {
         Damaged(FileName);
     const std::int32_t Count = GetInt32(Header + 14);
     const std::int32_t RecordSize = GetInt32(Header + 18);
-    // Records of size 0 are elements of zeros; only a negative size cannot be read.
-    if (Count < 0 || (Count > 0 && RecordSize < 0) || Count > INT32_MAX / TamElemento3D)
+    // Records of size 0 are elements of zeros; only a negative size cannot be read. The count
+    // is bounded on its own, since records of no bytes tie it to nothing in the file.
+    if (Count < 0 || Count > MaximoElementos3D || (Count > 0 && RecordSize < 0))
         Damaged(FileName);
     const std::int64_t Needed = static_cast<std::int64_t>(Count) * RecordSize;
-    if (Needed > Size - static_cast<std::int64_t>(sizeof Header) || Needed > INT32_MAX)
+    if (Needed > Size - static_cast<std::int64_t>(sizeof Header))
         Damaged(FileName);
 
-    std::vector<std::uint8_t> Records(static_cast<std::size_t>(Needed));
-    if (Needed > 0 && File.Read(Records.data(), static_cast<std::int32_t>(Needed)) != Needed)
-        Damaged(FileName);
-    // Longer records keep their first 289 bytes; shorter ones fill the start of a zeroed
-    // element, so the fields past them read as zero.
+    // Longer records keep their first 289 bytes and the rest is skipped; shorter ones fill
+    // the start of a zeroed element, so the fields past them read as zero. Nothing larger
+    // than the elements themselves is held.
     const std::size_t Kept = std::min<std::size_t>(RecordSize, TamElemento3D);
-    Elementos.DefineTotal(Count);
-    for (int I = 0; I < Count; ++I) {
-        auto* Element = static_cast<std::uint8_t*>(Elementos.PonteiroDe(I));
-        std::memset(Element, 0, TamElemento3D);
-        if (Kept > 0)
-            std::memcpy(Element, Records.data() + static_cast<std::size_t>(I) * RecordSize,
-                        Kept);
+    std::vector<std::uint8_t> Elements(static_cast<std::size_t>(Count) * TamElemento3D, 0);
+    if (RecordSize == TamElemento3D) {
+        if (Needed > 0 && File.Read(Elements.data(), static_cast<std::int32_t>(Needed)) != Needed)
+            Damaged(FileName);
+    } else if (RecordSize < TamElemento3D) {
+        std::vector<std::uint8_t> Records(static_cast<std::size_t>(Needed));
+        if (Needed > 0 && File.Read(Records.data(), static_cast<std::int32_t>(Needed)) != Needed)
+            Damaged(FileName);
+        for (std::size_t I = 0; Kept > 0 && I < static_cast<std::size_t>(Count); ++I)
+            std::memcpy(Elements.data() + I * TamElemento3D, Records.data() + I * Kept, Kept);
+    } else {
+        for (std::size_t I = 0; I < static_cast<std::size_t>(Count); ++I) {
+            if (File.Read(Elements.data() + I * TamElemento3D, TamElemento3D) != TamElemento3D)
+                Damaged(FileName);
+            File.Seek(RecordSize - TamElemento3D, soCurrent);
+        }
     }
+    Elementos.DefineTotal(Count);
+    if (Count > 0)
+        std::memcpy(Elementos.PonteiroDe(0), Elements.data(), Elements.size());
 }

@@ -39,6 +39,10 @@ constexpr TTipoPalavra TiposPalavras[] = {
     {"STRIG0", tcStrig0, 255}, {"DATADBF", tcDataDBF, 8}, {"EXTENDED", tcExtended, 10},
 };
 
+// STRIG and STRIG0 are as wide as their length says, whatever it is; every other type takes
+// a byte more (a STRING's length byte).
+bool SemByteDeComprimento(std::uint16_t Codigo) { return Codigo == tcStrig || Codigo == tcStrig0; }
+
 int Inteiro(std::string_view Texto) { return StrToIntDef(Trim(Texto), 0); }
 
 AnsiString NomeNormalizado(std::string_view Nome) { return UpperCase(Trim(Nome)); }
@@ -171,12 +175,18 @@ bool TDararix::DeclaraLinha(const AnsiString& Linha) {
             Tamanho = T.Tamanho;
             Conhecido = true;
         }
+    // The length is the first bracket pair's content only when that is a number: "Preço [R$]"
+    // is a title, and the field keeps its type's size.
     const std::size_t Colchete = Linha.find('[');
-    const std::size_t FechaColchete = Colchete == AnsiString::npos ? AnsiString::npos : Linha.find(']', Colchete);
+    std::size_t FechaColchete = Colchete == AnsiString::npos ? AnsiString::npos : Linha.find(']', Colchete);
+    std::int64_t Len = 0;
+    if (FechaColchete != AnsiString::npos &&
+        !TryStrToInt64(Trim(Linha.substr(Colchete + 1, FechaColchete - Colchete - 1)), Len))
+        FechaColchete = AnsiString::npos;
     if (Conhecido && FechaColchete != AnsiString::npos) {
-        const int Len = std::max(0, Inteiro(Linha.substr(Colchete + 1, FechaColchete - Colchete - 1)));
-        const int Bytes = (Codigo == tcStrig || Codigo == tcStrig0) ? Len : Len + 1;
-        if (Bytes > 65535)
+        const std::int64_t Bytes = std::max<std::int64_t>(0, Len) + (SemByteDeComprimento(Codigo) ? 0 : 1);
+        // A field narrower than its value would be read and written past its end.
+        if (Bytes > 65535 || Bytes < TamanhoMinimo(Codigo))
             return false;
         Tamanho = static_cast<std::uint16_t>(Bytes);
     }

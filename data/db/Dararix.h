@@ -49,6 +49,14 @@ enum : std::uint16_t {
     tcStrig = 12, tcStrig0 = 13, tcDataDBF = 14, tcExtended = 15,
 };
 
+// The fewest bytes a field of the type can hold its value in: STRING its length byte, STRIG
+// and STRIG0 nothing (they are as wide as declared), every other type its own size.
+constexpr int TamanhoMinimo(std::uint16_t Tipo) {
+    constexpr int Minimos[] = {1, 4, 2, 2, 2, 8, 4, 1, 1, 1, 6, 0, 0, 0, 8, 10};
+    return Tipo < std::size(Minimos) ? Minimos[Tipo] : 0;
+}
+static_assert(TamanhoMinimo(tcDouble) == 8 && TamanhoMinimo(tcDataDBF) == 8 && TamanhoMinimo(tcExtended) == 10);
+
 struct TCampoDararix {
     AnsiString Nome;            // upper case, at most 63 characters, subscripts in brackets
     std::uint16_t Tipo = 0;

@@ -12,6 +12,7 @@
 #include "platform/rtl/Rounding.h"
 #include "platform/rtl/TextCompare.h"
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 #include <cstring>
@@ -44,12 +45,15 @@ AnsiString AteZero(const std::uint8_t* P, int Tamanho) {
     return AnsiString(reinterpret_cast<const char*>(P), static_cast<std::size_t>(L));
 }
 
-AnsiString DoisDigitos(std::string_view Parte) {
+// Trimmed, padded with leading zeros to N digits, its last N kept.
+AnsiString Digitos(std::string_view Parte, std::size_t N) {
     AnsiString T = Trim(Parte);
-    while (T.size() < 2)
-        T.insert(T.begin(), '0');
-    return T.substr(T.size() - 2);
+    if (T.size() < N)
+        T.insert(T.begin(), N - T.size(), '0');
+    return T.substr(T.size() - N);
 }
+
+AnsiString DoisDigitos(std::string_view Parte) { return Digitos(Parte, 2); }
 
 // "d/m/y" to "yyyymmdd"; with a single "/" the text is month and year of day 1.
 AnsiString DataParaDBF(std::string_view Texto) {
@@ -69,14 +73,11 @@ AnsiString DataParaDBF(std::string_view Texto) {
             Ano = AnsiString(Texto.substr(B2 + 1));
         }
     }
-    Ano = Trim(Ano);
-    if (Ano.size() < 4) {
-        const AnsiString Curto = DoisDigitos(Ano);
-        const int A = StrToIntDef(Curto, 0);
-        Ano = (A < 51 ? "20" : "19") + Curto;
-    } else {
-        Ano = Ano.substr(Ano.size() - 4);
-    }
+    // Four digits first, then the year itself decides: below 51 is this century, up to 99
+    // the last one ("0050" is 2050, "123" stays 0123); a year of other characters stays.
+    Ano = Digitos(Ano, 4);
+    if (std::all_of(Ano.begin(), Ano.end(), [](char C) { return C >= '0' && C <= '9'; }) && Ano.starts_with("00"))
+        Ano = (Ano.substr(2) < "51" ? "20" : "19") + Ano.substr(2);
     return Ano + Mes + Dia;
 }
 
@@ -97,6 +98,10 @@ AnsiString TDararix::lecampon(int Numero) {
         return {};
     }
     const TCampoDararix& C = FCampos[static_cast<std::size_t>(Numero - 1)];
+    if (C.Tamanho < TamanhoMinimo(C.Tipo)) { // its value would be read past the field
+        Falha(ErroConversao);
+        return {};
+    }
     const std::uint8_t* P = FBuffer + C.Deslocamento;
     try {
         switch (C.Tipo) {
@@ -149,14 +154,16 @@ void TDararix::gravacampon(int Numero, std::string_view Texto) {
     if (AcessoPorCampo())
         UsaCampo(Numero);
     const TCampoDararix& C = FCampos[static_cast<std::size_t>(Numero - 1)];
+    if (C.Tamanho < TamanhoMinimo(C.Tipo)) { // its value would be written past the field
+        Falha(ErroConversao);
+        return;
+    }
     std::uint8_t* P = FBuffer + C.Deslocamento;
     const bool Branco = Trim(Texto).empty();
     try {
         switch (C.Tipo) {
         case tcString: {
-            const std::size_t L = std::min<std::size_t>({Texto.size(), static_cast<std::size_t>(std::max(0, C.Tamanho - 1)), 255});
-            if (C.Tamanho == 0)
-                return;
+            const std::size_t L = std::min<std::size_t>({Texto.size(), static_cast<std::size_t>(C.Tamanho - 1), 255});
             P[0] = static_cast<std::uint8_t>(L);
             std::memcpy(P + 1, Texto.data(), L);
             return;

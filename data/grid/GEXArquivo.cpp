@@ -295,6 +295,71 @@ void TGEX::GravaArquivo2(const AnsiString& Arquivo, int Col1, int Lin1, int Col2
     SaveSheetFile(Arquivo, Col1, Lin1, Col2, Lin2, ColChave, true, Acrescenta);
 }
 
+// A sheet line on its way into a row: its pieces go to the row a block at a time, never all
+// of them at once, and a run of empty pieces (a line of millions of TABs) clears what the
+// row holds there without a piece made for each.
+namespace {
+class TSheetRowIn {
+public:
+    explicit TSheetRowIn(TGEX& Grid) : FGrid(Grid) { FPieces.reserve(Block); }
+
+    void Put(int Col, int Lin, std::string_view Line) {
+        FCol = Col;
+        FLin = Lin;
+        FPieces.clear();
+        std::size_t Pos = 0;
+        for (;;) {
+            if (Pos < Line.size() && Line[Pos] == '\t') {
+                // Each TAB of a run ends an empty piece.
+                std::size_t End = Line.find_first_not_of('\t', Pos);
+                if (End == std::string_view::npos)
+                    End = Line.size();
+                Empty(static_cast<int>(End - Pos));
+                Pos = End;
+                continue;
+            }
+            const std::size_t Tab = Line.find('\t', Pos);
+            Piece(Line.substr(Pos, Tab == std::string_view::npos ? std::string_view::npos : Tab - Pos));
+            if (Tab == std::string_view::npos)
+                break;
+            Pos = Tab + 1;
+        }
+        Flush();
+    }
+
+private:
+    static constexpr std::size_t Block = 1024;
+    static constexpr int LongRun = 64;
+
+    void Piece(std::string_view Text) {
+        FPieces.push_back(Text);
+        if (FPieces.size() == Block)
+            Flush();
+    }
+    void Empty(int Count) {
+        if (Count < LongRun) {
+            for (int I = 0; I < Count; ++I)
+                Piece({});
+            return;
+        }
+        Flush();
+        FGrid.ClearRowCells(FCol, FCol + Count - 1, FLin);
+        FCol += Count;
+    }
+    void Flush() {
+        if (FPieces.empty())
+            return;
+        FGrid.SetRowCells(FCol, FLin, FPieces);
+        FCol += static_cast<int>(FPieces.size());
+        FPieces.clear();
+    }
+
+    TGEX& FGrid;
+    std::vector<std::string_view> FPieces;
+    int FCol = 0, FLin = 0;
+};
+} // namespace
+
 void TGEX::LeArquivo(const AnsiString& Arquivo) { LeArquivoXY(Arquivo, 0, 0); }
 
 void TGEX::LeArquivoXY(const AnsiString& Arquivo, int X, int Y) {
@@ -307,13 +372,15 @@ void TGEX::LeArquivoXY(const AnsiString& Arquivo, int X, int Y) {
         Fail("Sheet file \"" + Arquivo + "\" does not fit the grid from cell " + std::to_string(X) + ", " +
                  std::to_string(Y),
              ErrorNotEnoughMemory);
-    ReserveCellRows(static_cast<int>(Y + Lines));
+    // Room for the rows a sheet of real lines brings; a file of bare line ends gets no more
+    // than a byte or two of room per byte of the file (the rows grow as they are filled).
+    ReserveCellRows(static_cast<int>(Y + std::min<long long>(Lines, static_cast<long long>(Bytes.size() / 16) + 1)));
     int Lin = Y;
-    std::vector<std::string_view> Pieces;
+    TSheetRowIn Row(*this);
     SheetText::ForEachLine(Bytes, [&](std::string_view Line) {
-        Pieces.clear();
-        SheetText::ForEachPiece(Line, [&](int, std::string_view Piece) { Pieces.push_back(Piece); });
-        SetRowCells(X, Lin, Pieces);
+        // An empty line is one empty piece: nothing to store where the grid holds no text.
+        if (!Line.empty() || !CellString(X, Lin).empty())
+            Row.Put(X, Lin, Line);
         ++Lin;
         return true;
     });

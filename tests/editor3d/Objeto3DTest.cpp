@@ -142,6 +142,15 @@ TEST_F(Objeto3DTest, RecordSizeZeroGivesZeroElements) {
     EXPECT_EQ(ArrayBytes(), std::string(3 * 289, '\0'));
 }
 
+TEST_F(Objeto3DTest, TheLargestSceneIsRead) {
+    WriteBytes(ZentTest::TestHome() / "grande.lobj3d", SceneFile(100000, 2, std::string(200000, '\x01')));
+    LeObjeto3D(Path("grande.lobj3d"), Elementos);
+    ASSERT_EQ(Elementos.Total, 100000);
+    const std::int32_t Tipo = Elemento3D(Elementos, 99999).Tipo; // by value: the field is unaligned
+    EXPECT_EQ(Tipo, 0x0101);
+    EXPECT_EQ(ArrayBytes().substr(99999 * 289 + 2), std::string(287, '\0'));
+}
+
 TEST_F(Objeto3DTest, HeaderTextIsNotCompared) {
     const std::string Record = HandRecord(9);
     WriteBytes(ZentTest::TestHome() / "e.lobj3d", SceneFile(1, 289, Record, "XXXXXXXXXXXXXX"));
@@ -196,6 +205,12 @@ TEST_F(Objeto3DTest, DamagedFilesAreRefusedAndLoseNothing) {
         {SceneFile(1, 289, R.substr(0, 288)), "one byte short"},
         {SceneFile(0x7FFFFFFF, 289, R), "a huge count"},
         {SceneFile(0x10000, 0x10000, R), "a count times size beyond 32 bits"},
+        // 22 bytes that would make 2 GB of elements: records of no bytes tie the count to
+        // nothing in the file, so the count is bounded by what a scene can be.
+        {SceneFile(7400000, 0, ""), "7,400,000 records of no bytes"},
+        {SceneFile(100001, 0, ""), "one element more than a scene may hold"},
+        {SceneFile(100001, 1, std::string(100001, 'x')), "as many one-byte records"},
+        {SceneFile(100001, 289, ""), "as many whole records, the file cut"},
     };
     Elementos.DefineTotal(1);
     std::memcpy(Elementos.Dados, R.data(), 289);

@@ -38,6 +38,11 @@ public:
     // made once; calls Changed(Col) for every cell whose text changed.
     template <class F>
     void SetRow(int Col, int Row, std::span<const std::string_view> Texts, F Changed);
+    // Cells Col1..Col2 of Row become empty, as Set with empty texts would leave them; calls
+    // Changed(Col) for every cell that held a text. It costs what the row holds there, not the
+    // width of the range (a sheet line of millions of TABs clears millions of cells).
+    template <class F>
+    void ClearRow(int Col1, int Col2, int Row, F Changed);
     // Room for Rows rows near the origin, so a sheet read row after row never moves them.
     void ReserveRows(std::size_t Rows) {
         FRows.reserve(std::min<std::size_t>(Rows, NearRows));
@@ -101,4 +106,40 @@ void TCellStore::SetRow(int Col, int Row, std::span<const std::string_view> Text
         Text.assign(Value);
         Changed(Col + I);
     }
+}
+
+template <class F>
+void TCellStore::ClearRow(int Col1, int Col2, int Row, F Changed) {
+    Col1 = std::max(Col1, 0);
+    if (Row < 0 || Col2 < Col1)
+        return;
+    const auto R = static_cast<std::size_t>(Row);
+    if (Row < NearRows && R < FRows.size()) {
+        auto& Line = FRows[R];
+        const auto Last = std::min<long long>(Col2, static_cast<long long>(Line.size()) - 1);
+        for (long long C = Col1; C <= Last; ++C)
+            if (AnsiString& Text = Line[static_cast<std::size_t>(C)]; !Text.empty()) {
+                Text.clear();
+                Changed(static_cast<int>(C));
+            }
+    }
+    // The far part: whichever is fewer, the far cells held or the columns of the range.
+    const int FarFirst = Row < NearRows ? std::max(Col1, NearCols) : Col1;
+    if (FFar.empty() || FarFirst > Col2)
+        return;
+    if (static_cast<long long>(FFar.size()) < static_cast<long long>(Col2) - FarFirst + 1) {
+        for (auto It = FFar.begin(); It != FFar.end();) {
+            const auto C = static_cast<int>(static_cast<std::uint32_t>(It->first));
+            if (static_cast<int>(It->first >> 32) == Row && C >= FarFirst && C <= Col2) {
+                It = FFar.erase(It);
+                Changed(C);
+            } else {
+                ++It;
+            }
+        }
+        return;
+    }
+    for (long long C = FarFirst; C <= Col2; ++C)
+        if (FFar.erase(Key(static_cast<int>(C), Row)) != 0)
+            Changed(static_cast<int>(C));
 }

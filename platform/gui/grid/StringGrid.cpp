@@ -95,6 +95,15 @@ void TStringGrid::SetRowCells(int ACol, int ARow, std::span<const std::string_vi
     });
 }
 
+void TStringGrid::ClearRowCells(int ACol1, int ACol2, int ARow) {
+    const bool OnScreen = RowOnScreen(ARow);
+    FCells.ClearRow(ACol1, ACol2, ARow, [&](int C) {
+        if (OnScreen)
+            InvalidateCell(C, ARow);
+        InvalidateEditor(C, ARow);
+    });
+}
+
 void TStringGrid::MoveRowTexts(int First, std::span<const int> Order, int Cols) {
     if (First >= 0 && FCells.PermuteRows(First, Order, Cols)) {
         Invalidate();

@@ -59,6 +59,9 @@ public:
     // Cells ACol, ACol + 1, ... of ARow take Texts: SetCells for each, with the row's room
     // made once and its place on the screen found once (a sheet read walks 100,000 rows).
     void SetRowCells(int ACol, int ARow, std::span<const std::string_view> Texts);
+    // Cells ACol1..ACol2 of ARow become empty, as SetCells with empty texts would leave them,
+    // at the cost of what the row holds there.
+    void ClearRowCells(int ACol1, int ACol2, int ARow);
     // Room for Rows rows of texts, for a caller about to fill them in order.
     void ReserveCellRows(int Rows) { FCells.ReserveRows(static_cast<std::size_t>(std::max(0, Rows))); }
     TObject* Objects(int ACol, int ARow) const;

@@ -70,6 +70,24 @@ TEST_F(CamposTest, TextToBytesToText) {
     }
 }
 
+// The year of a dBase date is made four digits first; only then does a year below 100 take
+// its century (below 51: 20yy, 51 to 99: 19yy). A four-digit year of 100 or more is kept.
+TEST_F(CamposTest, DbaseDateYearsAreMadeFourDigitsFirst) {
+    const struct { const char* Texto; const char* Bytes; } Casos[] = {
+        {"1/1/123", "01230101"},   {"1/2/0050", "20500201"}, {"1/2/0051", "19510201"},
+        {"1/1/50", "20500101"},    {"1/1/51", "19510101"},   {"1/1/99", "19990101"},
+        {"1/1/00", "20000101"},    {"1/1/0", "20000101"},    {"1/1/7", "20070101"},
+        {"1/1/100", "01000101"},   {"1/1/0999", "09990101"}, {"1/1/2024", "20240101"},
+        {"1/1/12345", "23450101"}, {"3/1998", "19980301"},   {"3/ 051 ", "19510301"},
+        {"31/12/ 1899 ", "18991231"}, {"1/1/", "20000101"},  {"1/1/ab", "00ab0101"},
+    };
+    for (const auto& C : Casos) {
+        SCOPED_TRACE(C.Texto);
+        D.gravacampo("DD", C.Texto);
+        EXPECT_EQ(Campo("DD"), C.Bytes);
+    }
+}
+
 TEST_F(CamposTest, OutOfRangeValuesKeepTheField) {
     const struct { const char* Campo; const char* Texto; } Casos[] = {
         {"R", "1E39"}, {"R", "NAN"}, {"SG", "1E39"},

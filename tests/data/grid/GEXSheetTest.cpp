@@ -16,6 +16,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <sstream>
 #include <string>
@@ -290,6 +291,71 @@ TEST_F(GEXSheetTest, MissingAndEmptyFilesChangeNothing) {
     WriteBytes(File, "");
     Grid.LeArquivo(File);
     EXPECT_EQ(Snapshot(Grid), Before);
+}
+
+// The resident memory this process reached while Run ran, above what it held before: the
+// kernel's high-water mark, reset first (Linux: /proc/self/clear_refs).
+long long PeakResidentGrowth(const std::function<void()>& Run) {
+    const auto Status = [](const char* Key) {
+        std::ifstream In("/proc/self/status");
+        for (std::string Line; std::getline(In, Line);)
+            if (Line.starts_with(Key))
+                return std::stoll(Line.substr(std::strlen(Key))) * 1024;
+        return -1LL;
+    };
+    std::ofstream("/proc/self/clear_refs") << "5";
+    const long long Before = Status("VmRSS:");
+    if (Status("VmHWM:") > Before + (4 << 20)) // the mark could not be reset: no measure
+        return -1;
+    Run();
+    return Status("VmHWM:") - Before;
+}
+
+// A hostile sheet of nothing but separators: whatever its pieces and rows, a read holds about
+// the file itself and no cell for an empty piece where the grid holds none. (16 MiB keeps the
+// run short under the sanitizers; a list of its pieces alone would be 256 MiB, 16 times it.)
+TEST_F(GEXSheetTest, ReadingSeparatorsHoldsAboutTheFileItself) {
+    constexpr std::size_t Size = 16u << 20;
+    struct Case {
+        const char* Why;
+        char Fill;
+        std::string_view Tail;
+    };
+    const Case Cases[] = {
+        {"one line of TABs", '\t', ""},
+        {"one line of TABs, a text at its end", '\t', "fim"},
+        {"bare line ends", '\n', "fim"},
+        {"lone CRs", '\r', "fim"},
+    };
+    for (const Case& C : Cases) {
+        SCOPED_TRACE(C.Why);
+        {
+            std::ofstream Out(File, std::ios::binary);
+            const std::string Block(1u << 20, C.Fill);
+            for (std::size_t Written = 0; Written < Size; Written += Block.size())
+                Out.write(Block.data(), static_cast<std::streamsize>(Block.size()));
+            Out << C.Tail;
+        }
+        TGEX G(nullptr);
+        G.SetColCount(4);
+        G.SetRowCount(6);
+        G.SetCells(1, 0, "antes");
+        G.SetCells(5000, 0, "longe"); // a cell far out in the row: the empty pieces clear it too
+        const long long Growth = PeakResidentGrowth([&] { G.LeArquivo(File); });
+        ASSERT_GE(Growth, 0) << "the peak of resident memory cannot be measured here";
+        EXPECT_LE(Growth, 4 * static_cast<long long>(Size)) << Growth / (1 << 20) << " MiB at the peak";
+        if (C.Fill == '\t') {
+            EXPECT_EQ(G.Cells(1, 0), "") << "an empty piece is stored";
+            EXPECT_EQ(G.Cells(5000, 0), "");
+            EXPECT_EQ(G.Cells(static_cast<int>(Size), 0), AnsiString(C.Tail));
+        } else {
+            EXPECT_EQ(G.Cells(1, 0), "antes") << "row 0 is one empty piece";
+            EXPECT_EQ(G.Cells(5000, 0), "longe");
+            EXPECT_EQ(G.Cells(0, static_cast<int>(Size)), AnsiString(C.Tail));
+        }
+        EXPECT_EQ(G.ColCount(), 4);
+        EXPECT_EQ(G.RowCount(), 6);
+    }
 }
 
 TEST_F(GEXSheetTest, CorruptFilesRaiseAndLeaveTheGridAsItWas) {

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <string_view>
 #include <vector>
@@ -103,6 +104,53 @@ TEST(CellStoreTest, ARowStoredAtOnceMatchesCellByCell) {
         EXPECT_EQ(All.Row(C.Row).size(), One.Row(C.Row).size()) << "row " << C.Row;
         for (int Col = 0; Col < C.Col + static_cast<int>(C.Texts.size()) + 2; ++Col)
             EXPECT_EQ(All.Get(Col, C.Row), One.Get(Col, C.Row)) << "row " << C.Row << " col " << Col;
+    }
+}
+
+// Clearing a range of a row ends as the same cells and reported changes as empty texts stored
+// one by one, near and far, whichever way the far part is walked (its cells or the range).
+TEST(CellStoreTest, ClearingARangeMatchesEmptyTextsCellByCell) {
+    struct Held {
+        int Col, Row;
+    };
+    struct Case {
+        std::vector<Held> Before;
+        int Col1, Col2, Row;
+    };
+    const std::vector<Held> Around = {{0, 0}, {1, 0}, {5, 0}, {1023, 0}, {1024, 0}, {1030, 0}, {5000, 0},
+                                      {3, 1}, {2000, 1}, {0, 1 << 22}, {9, 1 << 22}, {40, 1 << 22}};
+    const Case Cases[] = {
+        {Around, 1, 5, 0},             // near cells only
+        {Around, 0, 100000, 0},        // near and far, fewer far cells than columns
+        {Around, 1020, 1030, 0},       // across the edge, the range narrower than the far cells
+        {Around, 6, 1022, 0},          // a range that holds nothing
+        {Around, 0, 10, 1 << 22},      // a far row
+        {Around, 10, 39, 1 << 22},
+        {Around, 8, 10, 1 << 22},      // fewer columns than far cells: looked up one by one
+        {Around, 0, INT_MAX, 1},
+        {Around, -5, 2, 0},            // negative columns hold nothing
+        {Around, 3, 2, 0},             // an empty range
+        {{}, 0, 1000000, 7},
+    };
+    for (const Case& C : Cases) {
+        SCOPED_TRACE(testing::Message() << C.Col1 << ".." << C.Col2 << " of row " << C.Row);
+        TCellStore One, All;
+        for (const Held& H : C.Before) {
+            One.Set(H.Col, H.Row, "t");
+            All.Set(H.Col, H.Row, "t");
+        }
+        std::vector<int> ChangedOne, ChangedAll;
+        for (const Held& H : C.Before)
+            if (H.Row == C.Row && H.Col >= C.Col1 && H.Col <= C.Col2 && One.Set(H.Col, H.Row, ""))
+                ChangedOne.push_back(H.Col);
+        All.ClearRow(C.Col1, C.Col2, C.Row, [&](int Col) { ChangedAll.push_back(Col); });
+        std::sort(ChangedAll.begin(), ChangedAll.end());
+        std::sort(ChangedOne.begin(), ChangedOne.end());
+        EXPECT_EQ(ChangedAll, ChangedOne);
+        for (const Held& H : C.Before) {
+            EXPECT_EQ(All.Get(H.Col, H.Row), One.Get(H.Col, H.Row)) << H.Col << "," << H.Row;
+            EXPECT_EQ(All.Row(H.Row).size(), One.Row(H.Row).size()) << "row " << H.Row;
+        }
     }
 }
 
