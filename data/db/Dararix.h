@@ -201,6 +201,14 @@ public:
     void copiaregistro(TDararix& Outro);
     void Reconta();
     void AtualizacaoAutomatica();
+    // The writers' turn of the data file (in column mode, of the first variable's file): every
+    // operation that reads the file's size or a record's place and writes by it holds it, so
+    // programs sharing the file never write over each other's records. A program that looks a
+    // record up and then inserts, deletes or writes by its place holds it around both
+    // (TVezDeEscrever). The take waits while another program, or another object on the same
+    // file, holds the turn; takes nest. False when the file cannot be opened for writing.
+    bool TomaVezDeEscrever();
+    void DevolveVezDeEscrever();
 
     // ---- Field table.
     int NumeroDeCampos() const { return static_cast<int>(FCampos.size()); }
@@ -429,6 +437,15 @@ protected:
 private:
     bool AbreArquivo();
     void FechaArquivo();
+    // The file the writers' turn lives on (its handle), -1 when it cannot be opened.
+    int ArquivoDaVez();
+    // The records the file holds while the turn is held (the size taken with it).
+    int RegistrosNaVez() const;
+    // A new file took the data file's name while the turn was held on the old one (Antigo, now
+    // closed): the turn goes on with the new file.
+    void PassaVezAoNovoArquivo(int Antigo);
+    // Grava's work on the file, inside the writers' turn: 0, or the error to report.
+    int GravaNaVez(bool Acrescimo);
     bool EscreveCabecalhoLB7();
     bool LeRegistroDoArquivo(int R);
     bool EscreveNoArquivo(std::int64_t Onde, const std::uint8_t* Bytes, int N);
@@ -553,6 +570,8 @@ private:
     int FTamBuffer = 0;
     std::vector<std::uint8_t> FLido; // a record as read, before it replaces the buffer
     int FArquivo = -1; // FileOpen handle of the data file
+    int FVezes = 0;    // writers' turns taken and not given back
+    std::int64_t FTamanhoNaVez = -1; // the turn's file's size while it is held
     bool FPreparado = false;
     bool FSnAberto = false;
     int FSnPosicao = 0;
@@ -589,6 +608,23 @@ private:
     std::vector<std::shared_ptr<DararixConsulta::TConsulta>> FConsultasEmUso; // replaced meanwhile
     std::vector<std::uint8_t> FExcluidos; // ListaExcluidos as one flag per record
     bool FExcluidosCarregados = false;
+};
+
+// Holds a database's writers' turn for a scope.
+class TVezDeEscrever {
+public:
+    explicit TVezDeEscrever(TDararix& D) : FD(D), FTem(D.TomaVezDeEscrever()) {}
+    ~TVezDeEscrever() {
+        if (FTem)
+            FD.DevolveVezDeEscrever();
+    }
+    TVezDeEscrever(const TVezDeEscrever&) = delete;
+    TVezDeEscrever& operator=(const TVezDeEscrever&) = delete;
+    explicit operator bool() const { return FTem; }
+
+private:
+    TDararix& FD;
+    bool FTem;
 };
 
 // The disk messages of Grava and GravaSimples are shown once per run; tests start afresh.
