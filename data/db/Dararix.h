@@ -7,6 +7,7 @@
 // by area (docs/dararix.md lists them).
 #pragma once
 
+#include "data/db/DararixOrdem.h"
 #include "foundation/IArqMem.h"
 #include "platform/gui/Component.h"
 #include "platform/rtl/AnsiString.h"
@@ -505,6 +506,8 @@ private:
     // Searches (DararixBusca.cpp).
     AnsiString TextoDoCodigo(int K, int Numero, int R);
     TIArqMem* MatrizSeHouver(std::string_view Campo);
+    // MatrizSeHouver, read again first when its file changed since it was read or written.
+    TIArqMem* MatrizAtualizada(std::string_view Campo);
     int VarreRegistros(int Inicio, int Passo, const std::function<bool()>& Teste, bool RestauraNoAchado);
     int BuscaGenerica(int Inicio, int Passo, std::string_view Campo, int Tipo, const void* Chave);
     std::vector<std::uint8_t> ChaveDoTexto(int Numero, std::string_view Texto);
@@ -582,6 +585,7 @@ private:
     int FProximoSlot = 0;
     std::size_t FUltimoSlot = 0;
     std::vector<TVariavelColuna> FColunas;
+    std::array<TOrdemDeCodigos, MaximoIndicesPorCodigo> FOrdens; // sorted copies of the code arrays
     std::vector<std::uint8_t> FCampoUsado; // per field: read or written since the last Le
     bool FColunasAbertas = false;
     bool FIndicesPedidosAoServidor = false;
