@@ -1,6 +1,6 @@
 // The writers' turn of a file (FileLockWriters): one holder at a time across opens and
-// processes, given back by the holder or by its close, and no bar to opens or saves; and the
-// file stamps that tell a changed file from an unchanged one.
+// processes, given back by the holder or by its close, and no bar to opens or saves; the file
+// stamps that tell a changed file from an unchanged one; and the date of a file written now.
 #include "platform/rtl/FileIdentity.h"
 #include "platform/rtl/FileSystem.h"
 #include "platform/rtl/SafeSave.h"
@@ -175,6 +175,16 @@ TEST_F(WritersTurnTest, StampsTellWritesCutsAndReplacements) {
     EXPECT_FALSE(HandleStamp(-1));
     std::ofstream(File, std::ios::binary) << "de novo";
     EXPECT_EQ(Watch.Stamp(File)->Size, 7) << "found again once the name is back";
+}
+
+// The date a writer keeps after a write without asking the disk is the one the disk gives of
+// the file then (a 2-second step may fall between the two looks at the clock).
+TEST_F(WritersTurnTest, TheDateOfNowIsTheDateOfAFileJustWritten) {
+    const std::int32_t Antes = FileDateNow();
+    std::ofstream(File, std::ios::binary) << "agora";
+    const std::int32_t DoArquivo = FileAge(File);
+    const std::int32_t Depois = FileDateNow();
+    EXPECT_TRUE(DoArquivo == Antes || DoArquivo == Depois) << DoArquivo << " " << Antes << " " << Depois;
 }
 
 } // namespace
