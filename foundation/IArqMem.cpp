@@ -7,6 +7,7 @@
 #include "platform/rtl/Streams.h"
 
 #include <algorithm>
+#include <atomic>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
@@ -62,7 +63,17 @@ TIArqMem::~TIArqMem() {
     Libera();
 }
 
+std::uint64_t TIArqMem::NovaVersao() {
+    static std::atomic<std::uint64_t> Ultima{0};
+    return ++Ultima;
+}
+
+void TIArqMem::Mudou() {
+    FVersao = NovaVersao();
+}
+
 void TIArqMem::Libera() {
+    Mudou();
     FAlocado = false;
     if (!Dados)
         return;
@@ -87,9 +98,11 @@ void TIArqMem::NovoBloco(int Registros) {
     std::free(Dados);
     Dados = Bloco;
     FBytesAlocados = static_cast<std::int32_t>(Bytes);
+    Mudou();
 }
 
 void TIArqMem::Adota(std::uint8_t* Bloco, int Registros, int NovoTotal) {
+    Mudou();
     std::free(Dados);
     Dados = Bloco;
     FBytesAlocados = static_cast<std::int32_t>(static_cast<std::int64_t>(Registros) * TamRegistro + Folga);
@@ -121,6 +134,7 @@ void TIArqMem::Redimensiona(int N) {
     }
     if (N == 0) {
         Total = 0;
+        Mudou();
         return;
     }
     const int Registros = N + std::max(Sobra, 0);
@@ -138,9 +152,10 @@ void TIArqMem::DefineUltimo(int I) {
     const int Ultimo = Total - 1;
     if (I == Ultimo)
         return;
-    if (I > Ultimo && I < Capacidade)
+    if (I > Ultimo && I < Capacidade) {
         Total = I + 1;
-    else
+        Mudou();
+    } else
         Redimensiona(I + 1);
 }
 
@@ -162,6 +177,7 @@ void TIArqMem::AbreEspaco(int I, int N, bool Ajusta) {
     else if (static_cast<std::int64_t>(Total) + N > Capacidade)
         ErroIndice(static_cast<std::int64_t>(Total) + N); // the moved records would leave the block
     const int Movidos = Antes - I;
+    Mudou();
     if (Movidos > 0 && N > 0)
         std::memmove(Dados + static_cast<std::ptrdiff_t>(I + N) * TamRegistro,
                      Dados + static_cast<std::ptrdiff_t>(I) * TamRegistro,
@@ -173,6 +189,7 @@ void TIArqMem::ApagaAtual() {
         return;
     if (Atual < 0)
         ErroIndice(Atual);
+    Mudou();
     const int Depois = Total - Atual - 1;
     if (Depois > 0)
         std::memmove(Dados + static_cast<std::ptrdiff_t>(Atual) * TamRegistro,
@@ -188,6 +205,7 @@ void TIArqMem::CopiaRegistros(int Destino, int Origem, int N) {
     for (const int Inicio : {Destino, Origem})
         if (Inicio < 0 || static_cast<std::int64_t>(Inicio) + N > Capacidade)
             ErroIndice(static_cast<std::int64_t>(Inicio) + N);
+    Mudou();
     if (N > 0)
         std::memmove(Dados + static_cast<std::ptrdiff_t>(Destino) * TamRegistro,
                      Dados + static_cast<std::ptrdiff_t>(Origem) * TamRegistro,
@@ -204,6 +222,7 @@ bool TIArqMem::PoeRegistro() {
     if (!FBufferEmUso || Atual < 0 || Atual >= Total || TamRegistro <= 0)
         return false;
     std::memcpy(PonteiroDe(Atual), FBufferEmUso, static_cast<std::size_t>(TamRegistro));
+    Mudou();
     return true;
 }
 
@@ -217,22 +236,25 @@ bool TIArqMem::PegaRegistro() {
 void TIArqMem::Marca() {
     TDateTime Quando = 0;
     Idade = FileAge(NomeArquivo, Quando) ? Quando : 0;
-    FTamanhoNoDisco = Idade != 0 ? TamanhoDoArquivo(NomeArquivo) : -1;
+    FSelo = Idade != 0 ? FVigia.Stamp(NomeArquivo) : std::nullopt;
 }
 
 void TIArqMem::MarcaIdade() {
     Marca();
 }
 
+void TIArqMem::MarcaIdade(const std::optional<TFileStamp>& Antes) {
+    Marca();
+    if (FSelo && Antes && Antes->Identity == FSelo->Identity)
+        FSelo = Antes;
+}
+
 // The file's age alone is kept to the second, so a rewrite within the same second went
-// unnoticed and the record database kept a stale code index; the size is compared too.
+// unnoticed and the record database kept a stale code index: the whole stamp is compared.
 bool TIArqMem::ArquivoInalterado() const {
-    if (NomeArquivo.empty() || Idade == 0)
+    if (NomeArquivo.empty() || Idade == 0 || !FSelo)
         return false;
-    TDateTime Quando = 0;
-    if (!FileAge(NomeArquivo, Quando) || Quando != Idade)
-        return false;
-    return TamanhoDoArquivo(NomeArquivo) == FTamanhoNoDisco;
+    return FVigia.Stamp(NomeArquivo) == FSelo;
 }
 
 int TIArqMem::RegistrosNoDisco() const {
@@ -250,10 +272,14 @@ bool TIArqMem::Carrega(AnsiString* Erro) {
         return Falha(Erro, "TIArqMem: TamRegistro is 0");
     if (!FileExists(NomeArquivo) && !TrySaveFileSafely(NomeArquivo, {}, Erro))
         return false;
+    std::optional<TFileStamp> Antes;
     try {
         const Arquivo A(NomeArquivo, fmOpenReadWrite | fmShareDenyNone);
         if (!A)
             return Falha(Erro, ErroDoSistema("Cannot open file", NomeArquivo));
+        // Taken before the read: a write of another program during it makes the next
+        // comparison fail, rather than being taken for read.
+        Antes = HandleStamp(A.Handle());
         THandleStream S(A.Handle());
         const std::int64_t Tamanho = S.Size();
         if (Tamanho < 0)
@@ -276,7 +302,7 @@ bool TIArqMem::Carrega(AnsiString* Erro) {
     } catch (const std::exception& E) {
         return Falha(Erro, E.what());
     }
-    Marca();
+    MarcaIdade(Antes);
     return true;
 }
 
@@ -331,7 +357,8 @@ void TIArqMem::CopiaDe(TIArqMem& Origem) {
     if (Total > 0 && TamRegistro > 0)
         std::memcpy(Dados, Origem.Dados, static_cast<std::size_t>(Total) * static_cast<std::size_t>(TamRegistro));
     Idade = Origem.Idade;
-    FTamanhoNoDisco = Origem.FTamanhoNoDisco;
+    FSelo = Origem.FSelo;
+    Mudou();
 }
 
 void* SomaPonteiro(void* P, std::intptr_t N) {

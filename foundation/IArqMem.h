@@ -7,9 +7,11 @@
 
 #include "platform/rtl/AnsiString.h"
 #include "platform/rtl/DateTime.h"
+#include "platform/rtl/FileIdentity.h"
 #include "platform/rtl/Object.h"
 
 #include <cstdint>
+#include <optional>
 #include <string_view>
 
 // The record file: no header, record i at byte i * TamRegistro, as many records as whole
@@ -57,9 +59,23 @@ public:
     bool GravaRegistro(AnsiString* Erro = nullptr);
 
     void MarcaIdade();
-    // The file is as this object last loaded or wrote it: same age and same size. False
-    // before the first load or write.
+    // MarcaIdade for records read from the file after Antes was taken of it: a write during
+    // the read makes the next comparison fail rather than being taken for read.
+    void MarcaIdade(const std::optional<TFileStamp>& Antes);
+    // The file is as this object last loaded or wrote it: the same file (device and inode),
+    // size and modification time to the nanosecond; one status call. False before the first
+    // load or write.
     bool ArquivoInalterado() const;
+    // The file's stamp as this object last loaded, saved or wrote it (for a load, as it was
+    // before the read began); nullopt before, or when the file could not be reached then.
+    const std::optional<TFileStamp>& Selo() const { return FSelo; }
+
+    // Grows with every change this object makes to its records or their count, and with
+    // Mudou, which a caller that wrote records through PonteiroDe or Memoria calls: a copy made
+    // of the records (a sorted one) holds while the version and the stamp stay. No two objects
+    // share a version.
+    std::uint64_t Versao() const { return FVersao; }
+    void Mudou();
     int RegistrosNoDisco() const;
 
     // The source's records, size, room and Idade (not its file name); both Atual become 0.
@@ -81,11 +97,14 @@ private:
     void NovoBloco(int Registros); // raises EOutOfMemory, changing nothing
     void Adota(std::uint8_t* Bloco, int Registros, int NovoTotal);
     void Marca();
+    static std::uint64_t NovaVersao();
 
     void* FBufferEmUso = nullptr;
     std::int32_t FBytesAlocados = 0;
     bool FAlocado = false;
-    std::int64_t FTamanhoNoDisco = -1; // the file's size when Idade was taken
+    std::optional<TFileStamp> FSelo;
+    mutable TFileStampWatch FVigia;
+    std::uint64_t FVersao = NovaVersao();
 };
 
 void* SomaPonteiro(void* P, std::intptr_t N);

@@ -508,17 +508,21 @@ void TDararix::Reconta() {
         return;
     }
     const bool EstavaAberto = Aberto();
-    FechaArquivo();
-    if (!AbreArquivo()) {
-        Registros = 0;
-        Tamanho = 0;
-        return;
+    // Opened again to see a file another program put in this one's place; not while this
+    // object holds the writers' turn, which lives on the open handle (and the file cannot be
+    // replaced under it then).
+    if (FVezes == 0 || FArquivo < 0) {
+        FechaArquivo();
+        if (!AbreArquivo()) {
+            Registros = 0;
+            Tamanho = 0;
+            return;
+        }
     }
     if (HeaderSize == 0) {
-        THandleStream S(FArquivo);
         std::array<std::uint8_t, CabecalhoLB7> C{};
-        const std::int64_t N = S.Size();
-        const bool Lido = S.Read(C.data(), CabecalhoLB7) == CabecalhoLB7;
+        const std::int64_t N = TamanhoDoArquivo();
+        const bool Lido = LeNaPosicao(FArquivo, 0, C.data(), CabecalhoLB7);
         if (Lido && NomeComCabecalhoLB7(FNome) && std::equal(MagicLB7.begin(), MagicLB7.end(), C.begin())) {
             std::uint32_t L = 0;
             std::memcpy(&L, C.data() + 12, 4);
@@ -561,10 +565,7 @@ bool TDararix::LeRegistroDoArquivo(int R) {
 }
 
 bool TDararix::EscreveNoArquivo(std::int64_t Onde, const std::uint8_t* Bytes, int N) {
-    if (FArquivo < 0)
-        return false;
-    THandleStream S(FArquivo);
-    return S.Seek(Onde, soBeginning) == Onde && S.Write(Bytes, N) == N;
+    return EscreveNaPosicao(FArquivo, Onde, Bytes, N);
 }
 
 void TDararix::LeSimples() {
@@ -579,7 +580,8 @@ void TDararix::LeSimples() {
 void TDararix::GravaSimples() {
     if (ModoINM || FBuffer == nullptr)
         return;
-    if (!EscreveNoArquivo(HeaderSize + static_cast<std::int64_t>(Posicao) * TamReg, FBuffer, TamReg)) {
+    const TVezDeEscrever Vez(*this);
+    if (!Vez || !EscreveNoArquivo(HeaderSize + static_cast<std::int64_t>(Posicao) * TamReg, FBuffer, TamReg)) {
         MensagemDeDisco("ERRO: Disco cheio ou protegido. Banco danificado.");
         Falha(ErroGravar);
         return;
@@ -705,7 +707,8 @@ void TDararix::Grava() {
             GravaRemoto();
             return;
         }
-        if (AutoAtualizaCodigos)
+        // A write to the file brings the arrays up to date inside the writers' turn.
+        if (AutoAtualizaCodigos && emmemoria)
             atualizaindiceporcodigos();
         if (emmemoria && GravaNaMemoria())
             return;
@@ -724,37 +727,9 @@ void TDararix::Grava() {
             Falha(ErroGravar);
             return;
         }
-        const bool Acrescimo = Posicao >= Registros;
-        std::int64_t Onde = HeaderSize + static_cast<std::int64_t>(Posicao) * TamReg;
-        if (Acrescimo && GravaNoFim && !ModoINM) {
-            const std::int64_t TamanhoAtual = TamanhoDoArquivo();
-            if (TamanhoAtual < 0) {
-                MensagemDeDisco("ERRO: Banco danificado. Não foi possível gravar."_a);
-                if (OnDepoisGrava)
-                    OnDepoisGrava(this, Posicao);
-                Falha(ErroGravar);
-                return;
-            }
-            const std::int64_t Dados = std::max<std::int64_t>(0, TamanhoAtual - HeaderSize);
-            std::int64_t Inteiros = Dados / TamReg;
-            const std::int64_t Parcial = Dados % TamReg;
-            // The append lands on a record boundary: a partial record left by a torn write is
-            // completed with zeros (CompletaRegistro) or written over, never shifts what follows.
-            if (Parcial > 0 && CompletaRegistro) {
-                if (!AcrescentaZeros(FArquivo, TamReg - Parcial)) {
-                    MensagemDeDisco("ERRO: Disco cheio ou protegido. Banco danificado. "_a + std::to_string(GetLastError()));
-                    if (OnDepoisGrava)
-                        OnDepoisGrava(this, Posicao);
-                    Falha(ErroGravar);
-                    return;
-                }
-                ++Inteiros;
-            }
-            Registros = static_cast<int>(Inteiros);
-            Posicao = Registros;
-            Onde = HeaderSize + Inteiros * TamReg;
-        }
-        if (ChecaDiscoCheio && DiskFree(FNome) < 2 * static_cast<std::int64_t>(TamReg)) {
+        // Beyond the records this object knows of is an append, wherever the end lies now.
+        const int Falhou = GravaNaVez(Posicao >= Registros);
+        if (Falhou == ErroDiscoCheio) {
             Falha(ErroDiscoCheio);
             if (FErro == ErroDiscoCheio && ChecaDiscoCheioMSG)
                 MensagemDeDisco("ERRO: Não foi possível gravar. Disco cheio ou protegido."_a);
@@ -762,43 +737,77 @@ void TDararix::Grava() {
                 OnDepoisGrava(this, Posicao);
             return;
         }
-        if (ModoINM) {
-            const bool Ok = GravaColunas(Acrescimo);
-            if (Ok && manterindiceporcodigo)
-                GravaCodigosDoRegistro();
-            if (OnDepoisGrava)
-                OnDepoisGrava(this, Posicao);
-            if (!Ok)
-                Falha(ErroGravar);
-            return;
-        }
-        // Field-level access writes back only the fields used; an append writes the record.
-        const bool Escrito = CamposParciais && !Acrescimo ? GravaCamposUsados(HeaderSize + static_cast<std::int64_t>(Posicao) * TamReg)
-                                                          : EscreveNoArquivo(Onde, FBuffer, TamReg);
-        if (!Escrito) {
-            MensagemDeDisco("ERRO: Disco cheio ou protegido. Banco danificado. " + std::to_string(GetLastError()));
-            if (OnDepoisGrava)
-                OnDepoisGrava(this, Posicao);
-            Falha(ErroGravar);
-            return;
-        }
-        if (Acrescimo) {
-            const std::int64_t Dados = TamanhoDoArquivo() - HeaderSize;
-            Registros = static_cast<int>(Dados / TamReg);
-            Tamanho = static_cast<std::int64_t>(Registros) * TamReg;
-        }
-        DataLongint = FileAge(FNome);
-        if (dbf)
-            AtualizaCabecalhoDBF();
-        if (manterindiceporcodigo)
-            GravaCodigosDoRegistro();
         if (OnDepoisGrava)
             OnDepoisGrava(this, Posicao);
+        if (Falhou != 0)
+            Falha(Falhou);
     } catch (...) {
         if (OnDepoisGrava)
             OnDepoisGrava(this, Posicao);
         Falha(ErroGravar);
     }
+}
+
+// The record goes down inside the writers' turn: an append at the end the file has now (one
+// status call and one positioned write), and with it the code-index entries and the dBase
+// count, so no other program's append or shift comes between.
+int TDararix::GravaNaVez(bool Acrescimo) {
+    const TVezDeEscrever Vez(*this);
+    if (!Vez) {
+        MensagemDeDisco("ERRO: Disco cheio ou protegido. Banco danificado. " + std::to_string(GetLastError()));
+        return ErroGravar;
+    }
+    // Another program's records that came before this turn go into the arrays before this one's.
+    if (AutoAtualizaCodigos && !emmemoria)
+        atualizaindiceporcodigos();
+    std::int64_t Onde = HeaderSize + static_cast<std::int64_t>(Posicao) * TamReg;
+    if (Acrescimo && GravaNoFim && ModoINM) {
+        Posicao = static_cast<int>(std::min<std::int64_t>(FTamanhoNaVez / std::max(FColunas.front().Tamanho, 1), INT32_MAX));
+    } else if (Acrescimo && GravaNoFim) {
+        const std::int64_t Dados = std::max<std::int64_t>(0, FTamanhoNaVez - HeaderSize);
+        std::int64_t Inteiros = Dados / TamReg;
+        const std::int64_t Parcial = Dados % TamReg;
+        // The append lands on a record boundary: a partial record left by a torn write is
+        // completed with zeros (CompletaRegistro) or written over, never shifts what follows.
+        if (Parcial > 0 && CompletaRegistro) {
+            if (!AcrescentaZeros(FArquivo, TamReg - Parcial)) {
+                MensagemDeDisco("ERRO: Disco cheio ou protegido. Banco danificado. "_a + std::to_string(GetLastError()));
+                return ErroGravar;
+            }
+            ++Inteiros;
+        }
+        Registros = static_cast<int>(Inteiros);
+        Posicao = Registros;
+        Onde = HeaderSize + Inteiros * TamReg;
+    }
+    if (ChecaDiscoCheio && DiskFree(FNome) < 2 * static_cast<std::int64_t>(TamReg))
+        return ErroDiscoCheio;
+    if (ModoINM) {
+        if (!GravaColunas(Acrescimo))
+            return ErroGravar;
+        if (manterindiceporcodigo)
+            GravaCodigosDoRegistro();
+        return 0;
+    }
+    // Field-level access writes back only the fields used; an append writes the record.
+    const bool Escrito = CamposParciais && !Acrescimo ? GravaCamposUsados(HeaderSize + static_cast<std::int64_t>(Posicao) * TamReg)
+                                                      : EscreveNaPosicao(FArquivo, Onde, FBuffer, TamReg);
+    if (!Escrito) {
+        MensagemDeDisco("ERRO: Disco cheio ou protegido. Banco danificado. " + std::to_string(GetLastError()));
+        return ErroGravar;
+    }
+    FTamanhoNaVez = std::max(FTamanhoNaVez, Onde + TamReg);
+    if (Acrescimo || dbf) {
+        // The turn knows the file's size: no other program changed it meanwhile.
+        Registros = static_cast<int>(std::min<std::int64_t>(std::max<std::int64_t>(0, FTamanhoNaVez - HeaderSize) / TamReg, INT32_MAX));
+        Tamanho = static_cast<std::int64_t>(Registros) * TamReg;
+    }
+    DataLongint = FileDateNow();
+    if (dbf)
+        AtualizaCabecalhoDBF();
+    if (manterindiceporcodigo)
+        GravaCodigosDoRegistro();
+    return 0;
 }
 
 void TDararix::aLe() {

@@ -7,6 +7,7 @@
 // by area (docs/dararix.md lists them).
 #pragma once
 
+#include "data/db/DararixOrdem.h"
 #include "foundation/IArqMem.h"
 #include "platform/gui/Component.h"
 #include "platform/rtl/AnsiString.h"
@@ -209,6 +210,14 @@ public:
     void copiaregistro(TDararix& Outro);
     void Reconta();
     void AtualizacaoAutomatica();
+    // The writers' turn of the data file (in column mode, of the first variable's file): every
+    // operation that reads the file's size or a record's place and writes by it holds it, so
+    // programs sharing the file never write over each other's records. A program that looks a
+    // record up and then inserts, deletes or writes by its place holds it around both
+    // (TVezDeEscrever). The take waits while another program, or another object on the same
+    // file, holds the turn; takes nest. False when the file cannot be opened for writing.
+    bool TomaVezDeEscrever();
+    void DevolveVezDeEscrever();
 
     // ---- Field table.
     int NumeroDeCampos() const { return static_cast<int>(FCampos.size()); }
@@ -437,6 +446,15 @@ protected:
 private:
     bool AbreArquivo();
     void FechaArquivo();
+    // The file the writers' turn lives on (its handle), -1 when it cannot be opened.
+    int ArquivoDaVez();
+    // The records the file holds while the turn is held (the size taken with it).
+    int RegistrosNaVez() const;
+    // A new file took the data file's name while the turn was held on the old one (Antigo, now
+    // closed): the turn goes on with the new file.
+    void PassaVezAoNovoArquivo(int Antigo);
+    // Grava's work on the file, inside the writers' turn: 0, or the error to report.
+    int GravaNaVez(bool Acrescimo);
     bool EscreveCabecalhoLB7();
     bool LeRegistroDoArquivo(int R);
     bool EscreveNoArquivo(std::int64_t Onde, const std::uint8_t* Bytes, int N);
@@ -496,6 +514,8 @@ private:
     // Searches (DararixBusca.cpp).
     AnsiString TextoDoCodigo(int K, int Numero, int R);
     TIArqMem* MatrizSeHouver(std::string_view Campo);
+    // MatrizSeHouver, read again first when its file changed since it was read or written.
+    TIArqMem* MatrizAtualizada(std::string_view Campo);
     int VarreRegistros(int Inicio, int Passo, const std::function<bool()>& Teste, bool RestauraNoAchado);
     int BuscaGenerica(int Inicio, int Passo, std::string_view Campo, int Tipo, const void* Chave);
     std::vector<std::uint8_t> ChaveDoTexto(int Numero, std::string_view Texto);
@@ -561,6 +581,8 @@ private:
     int FTamBuffer = 0;
     std::vector<std::uint8_t> FLido; // a record as read, before it replaces the buffer
     int FArquivo = -1; // FileOpen handle of the data file
+    int FVezes = 0;    // writers' turns taken and not given back
+    std::int64_t FTamanhoNaVez = -1; // the turn's file's size while it is held
     bool FPreparado = false;
     bool FSnAberto = false;
     int FSnPosicao = 0;
@@ -571,6 +593,7 @@ private:
     int FProximoSlot = 0;
     std::size_t FUltimoSlot = 0;
     std::vector<TVariavelColuna> FColunas;
+    std::array<TOrdemDeCodigos, MaximoIndicesPorCodigo> FOrdens; // sorted copies of the code arrays
     std::vector<std::uint8_t> FCampoUsado; // per field: read or written since the last Le
     bool FColunasAbertas = false;
     bool FIndicesPedidosAoServidor = false;
@@ -597,6 +620,23 @@ private:
     std::vector<std::shared_ptr<DararixConsulta::TConsulta>> FConsultasEmUso; // replaced meanwhile
     std::vector<std::uint8_t> FExcluidos; // ListaExcluidos as one flag per record
     bool FExcluidosCarregados = false;
+};
+
+// Holds a database's writers' turn for a scope.
+class TVezDeEscrever {
+public:
+    explicit TVezDeEscrever(TDararix& D) : FD(D), FTem(D.TomaVezDeEscrever()) {}
+    ~TVezDeEscrever() {
+        if (FTem)
+            FD.DevolveVezDeEscrever();
+    }
+    TVezDeEscrever(const TVezDeEscrever&) = delete;
+    TVezDeEscrever& operator=(const TVezDeEscrever&) = delete;
+    explicit operator bool() const { return FTem; }
+
+private:
+    TDararix& FD;
+    bool FTem;
 };
 
 // The disk messages of Grava and GravaSimples are shown once per run; tests start afresh.

@@ -63,6 +63,19 @@ TIArqMem* TDararix::MatrizSeHouver(std::string_view Campo) {
     return manterindiceporcodigo && K >= 0 ? Codigos[static_cast<std::size_t>(K)].get() : nullptr;
 }
 
+// A lookup sees other programs' writes: the array is read again when its file is no longer
+// as it was read or written (one status call tells). Temporary fields ("_") have no file.
+TIArqMem* TDararix::MatrizAtualizada(std::string_view Campo) {
+    TIArqMem* A = MatrizSeHouver(Campo);
+    const int K = PosicaoDoCodigo(Campo);
+    const AnsiString Nome = K >= 0 ? Trim(FCampoCodigos[K]) : AnsiString();
+    if (A == nullptr || !AutoAtualizaCodigos || Remoto || Nome.empty() || Nome[0] == '_' || !A->Selo() ||
+        A->ArquivoInalterado())
+        return A;
+    leindiceporcodigo(K);
+    return MatrizSeHouver(Campo);
+}
+
 // The scan of the searches without an array: every record from Inicio, one step at a time,
 // read with Le and tested; progress and cancel through OnProcesso (tipo 0).
 int TDararix::VarreRegistros(int Inicio, int Passo, const std::function<bool()>& Teste, bool RestauraNoAchado) {
@@ -116,7 +129,7 @@ int TDararix::BuscaGenerica(int Inicio, int Passo, std::string_view Campo, int A
         return -1;
     const TCampoDararix C = FCampos[static_cast<std::size_t>(N - 1)];
     std::vector<std::uint8_t> K = CopiaChave(C, Chave);
-    if (TIArqMem* A = MatrizSeHouver(Campo)) {
+    if (TIArqMem* A = MatrizAtualizada(Campo)) {
         if (C.Tipo == tcString && ATipo >= 0)
             NormalizaChaveTexto(K);
         if (A->TamRegistro != C.Tamanho)
@@ -126,9 +139,12 @@ int TDararix::BuscaGenerica(int Inicio, int Passo, std::string_view Campo, int A
             Inicio = Total - 1;
         const auto* E = static_cast<const std::uint8_t*>(A->Memoria());
         const std::size_t T = C.Tamanho;
-        // Equality of whole numbers is equality of their bytes: a tight scan of the array.
+        // Equality of whole numbers is equality of their bytes: a binary search of the array's
+        // sorted copy, or a tight scan of the array where it can have none.
         const bool Inteiro = C.Tipo == tcLongint || C.Tipo == tcInteger || C.Tipo == tcSmallint || C.Tipo == tcWord ||
                              C.Tipo == tcByte || C.Tipo == tcChar;
+        if (Inteiro && (ATipo == 0 || ATipo == 1) && TOrdemDeCodigos::Serve(*A))
+            return FOrdens[static_cast<std::size_t>(PosicaoDoCodigo(Campo))].Acha(*A, Total, K.data(), Inicio, Passo);
         if (Inteiro && (ATipo == 0 || ATipo == 1) && Passo > 0)
             return T == 4   ? AchaIgual<std::uint32_t>(E, K.data(), Inicio, Total)
                    : T == 2 ? AchaIgual<std::uint16_t>(E, K.data(), Inicio, Total)

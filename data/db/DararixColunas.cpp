@@ -114,7 +114,7 @@ void TDararix::RecontaColunas() {
         return;
     TVariavelColuna& V = FColunas.front();
     const bool EstavaAberta = V.Arquivo >= 0;
-    if (EstavaAberta) { // another program may have appended: measure a fresh handle
+    if (EstavaAberta && FVezes == 0) { // another program may have appended: measure a fresh handle
         FileClose(V.Arquivo);
         V.Arquivo = -1;
     }
@@ -167,6 +167,7 @@ bool TDararix::LeCampoDoArquivo(int Numero) {
             TIArqMem& A = *Codigos[static_cast<std::size_t>(K)];
             A.GaranteIndice(Posicao);
             std::memcpy(A.PonteiroDe(Posicao), Bytes.data(), Bytes.size());
+            A.Mudou();
         }
     }
     return true;

@@ -1,5 +1,7 @@
 #include "data/db/DararixES.h"
 
+#include "platform/rtl/Streams.h"
+
 #include <cerrno>
 #include <cstddef>
 
@@ -19,4 +21,11 @@ int LeAte(int Arquivo, std::int64_t Onde, void* Destino, int N) {
         Feito += static_cast<int>(Lidos);
     }
     return Feito;
+}
+
+bool EscreveNaPosicao(int Arquivo, std::int64_t Onde, const void* Origem, int N) {
+    if (Arquivo < 0)
+        return false;
+    THandleStream S(Arquivo);
+    return S.WriteAt(Onde, Origem, N) == N;
 }

@@ -1,5 +1,6 @@
-// DararixES: positioned reads of the record database's files. A scan reads a record (or a
-// block) per call, so one system call instead of a seek and a read halves its cost.
+// DararixES: positioned reads and writes of the record database's files. A scan reads a record
+// (or a block) per call and a write puts a record down with one call: one system call instead
+// of a seek and a transfer halves their cost.
 #pragma once
 
 #include <cstdint>
@@ -8,3 +9,6 @@
 int LeAte(int Arquivo, std::int64_t Onde, void* Destino, int N);
 // True when all N bytes at Onde were read.
 inline bool LeNaPosicao(int Arquivo, std::int64_t Onde, void* Destino, int N) { return LeAte(Arquivo, Onde, Destino, N) == N; }
+// True when all N bytes went to the file at Onde in one positioned write; false on a failed
+// write, with the error for GetLastError.
+bool EscreveNaPosicao(int Arquivo, std::int64_t Onde, const void* Origem, int N);

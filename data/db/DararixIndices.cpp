@@ -6,6 +6,7 @@
 #include "data/db/DararixES.h"
 #include "data/db/DararixNomes.h"
 #include "foundation/aleph.h"
+#include "platform/rtl/FileIdentity.h"
 #include "platform/rtl/FileSystem.h"
 #include "platform/rtl/IntConvert.h"
 #include "platform/rtl/PascalStrings.h"
@@ -172,13 +173,22 @@ void TDararix::montaindiceporcodigototal() {
 // The arrays read from the data file as it is now, kept in memory only. (The records are read
 // in blocks rather than through a mapped view: the same bytes, and a file cut short by
 // another program meanwhile cannot fault the process.)
+//
+// The arrays are the data file's as it was when the read began: a later change of the file
+// (another program's write) has them read again before a lookup.
 void TDararix::montaindiceporcodigosMap() {
     if (ModoINM || Remoto || NumeroDeCodigos() == 0)
         return;
     std::vector<int> Todos(static_cast<std::size_t>(NumeroDeCodigos()));
     for (int N = 0; N < NumeroDeCodigos(); ++N)
         Todos[static_cast<std::size_t>(N)] = N;
-    ConstroiCodigos(Todos, true);
+    const auto Antes = FileStamp(FNome);
+    if (ConstroiCodigos(Todos, true))
+        for (int N : Todos)
+            if (auto& A = Codigos[static_cast<std::size_t>(N)]) {
+                A->NomeArquivo = FNome;
+                A->MarcaIdade(Antes);
+            }
     AtualizaArquivo();
 }
 
@@ -221,15 +231,19 @@ void TDararix::INM_montaindiceporcodigototal() {
 }
 
 // An index file is believed only when it holds a whole number of entries, one per record,
-// and is not older than the data file (a program that wrote records without keeping the
-// index leaves it stale).
+// and is not older than the data file, to the nanosecond (a program that wrote records without
+// keeping the index, or one killed in the middle of a shift, leaves it stale: every writer
+// that keeps it writes the index after the records).
 bool TDararix::IndiceNoDiscoConfere(int N) {
     const TIArqMem& A = *Codigos[static_cast<std::size_t>(N)];
     const std::int64_t Bytes = TamanhoDoArquivoPorNome(A.NomeArquivo);
     if (Bytes < 0 || A.TamRegistro <= 0 || Bytes % A.TamRegistro != 0 || Bytes / A.TamRegistro != Registros)
         return false;
-    TDateTime DataIndice = 0, DataDados = 0;
-    return ModoINM || !FileAge(FNome, DataDados) || (FileAge(A.NomeArquivo, DataIndice) && DataIndice >= DataDados);
+    if (ModoINM)
+        return true;
+    const auto Dados = FileStamp(FNome);
+    const auto Indice = FileStamp(A.NomeArquivo);
+    return !Dados || (Indice && Indice->ModifiedNs >= Dados->ModifiedNs);
 }
 
 void TDararix::leindiceporcodigo(int N) {
@@ -238,10 +252,11 @@ void TDararix::leindiceporcodigo(int N) {
     TIArqMem& A = MatrizDoCodigo(N);
     if (CodigosEmMemoria) {
         if (RefazCodigos || !AutoAtualizaCodigos || A.NomeArquivo != FNome || !A.ArquivoInalterado()) {
+            const auto Antes = FileStamp(FNome); // the records are read after it
             montaindiceporcodigo(N);
             if (Codigos[static_cast<std::size_t>(N)]) {
                 Codigos[static_cast<std::size_t>(N)]->NomeArquivo = FNome;
-                Codigos[static_cast<std::size_t>(N)]->MarcaIdade();
+                Codigos[static_cast<std::size_t>(N)]->MarcaIdade(Antes);
             }
         }
         return;
@@ -379,6 +394,7 @@ void TDararix::ConfereCodigosNaLeitura() {
             continue;
         Falhou = true;
         std::memcpy(E, FBuffer + C.Deslocamento, C.Tamanho);
+        A->Mudou();
         if (!CodigosEmMemoria) {
             A->NomeArquivo = NomeIndiceCodigo(FNome, N);
             A->Atual = Posicao;
@@ -407,6 +423,7 @@ void TDararix::GravaCodigosDoRegistro() {
         if (Posicao >= A->Total)
             A->GaranteIndice(Posicao);
         std::memcpy(A->PonteiroDe(Posicao), FBuffer + C.Deslocamento, C.Tamanho);
+        A->Mudou();
         if (CodigosEmMemoria) {
             A->NomeArquivo = FNome;
             A->MarcaIdade();

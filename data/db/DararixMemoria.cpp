@@ -7,6 +7,7 @@
 
 #include <cstring>
 #include <limits>
+#include <optional>
 
 // The records after the header, as the file holds them now. A file too large for one block,
 // or one that cannot be read whole, leaves an empty copy (error 3) that no write-back takes.
@@ -54,7 +55,8 @@ void TDararix::gravatudodamemoria() {
     const bool EstavaAberto = Aberto();
     if (!EstavaAberto)
         Abre();
-    bool Ok = FArquivo >= 0;
+    std::optional<TVezDeEscrever> Vez;
+    bool Ok = FArquivo >= 0 && Vez.emplace(*this);
     if (Ok) {
         const auto Bytes = static_cast<std::int32_t>(static_cast<std::int64_t>(FMemoria.Total) * TamReg);
         THandleStream S(FArquivo);
@@ -72,6 +74,7 @@ void TDararix::gravatudodamemoria() {
     } else {
         Falha(ErroGravar);
     }
+    Vez.reset();
     if (!EstavaAberto)
         Fecha();
 }

@@ -20,6 +20,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
 
 namespace {
 
@@ -141,10 +142,16 @@ void TDararix::ApagaEntradasDosCodigos(int P, int N) {
 }
 
 // In column mode the arrays are the column files themselves, already changed; with
-// CodigosEmMemoria they have no file; temporary fields ("_") are the caller's own.
+// CodigosEmMemoria they have no file of their own; temporary fields ("_") are the caller's own.
 void TDararix::SalvaCodigos() {
-    if (ModoINM || CodigosEmMemoria)
+    if (ModoINM)
         return;
+    if (CodigosEmMemoria) { // the arrays in memory are the data file's as the turn leaves it
+        for (auto& A : Codigos)
+            if (A && A->NomeArquivo == FNome)
+                A->MarcaIdade();
+        return;
+    }
     for (int N = 0; N < NumeroDeCodigos(); ++N) {
         auto& A = Codigos[static_cast<std::size_t>(N)];
         const AnsiString Nome = Trim(FCampoCodigos[N]);
@@ -175,8 +182,13 @@ void TDararix::Insere() {
         if (!Aberto())
             Abre();
         DescartaCache();
-        const int N = Registros;
-        if (!Aberto() || TamReg <= 0 || P < 0 || P > N) {
+        // The shift reads and writes records by their places: no other program's append or
+        // shift may come between, and the count is the file's own, whatever this object knew.
+        const TVezDeEscrever Vez(*this);
+        if (Vez && AutoAtualizaCodigos)
+            atualizaindiceporcodigos();
+        const int N = Vez ? RegistrosNaVez() : 0;
+        if (!Vez || !Aberto() || TamReg <= 0 || P < 0 || P > N) {
             Falha(ErroInserirApagar);
             return;
         }
@@ -237,14 +249,15 @@ void TDararix::Apaga() {
         }
         if (AutoAtualizaBanco)
             AtualizacaoAutomatica();
-        if (AutoAtualizaCodigos)
-            atualizaindiceporcodigos();
         if (!Aberto())
             Abre();
         DescartaCache();
-        const int N = Registros;
+        const TVezDeEscrever Vez(*this);
+        if (Vez && AutoAtualizaCodigos)
+            atualizaindiceporcodigos();
+        const int N = Vez ? RegistrosNaVez() : 0;
         std::vector<std::uint8_t> Salvo;
-        if (!Aberto() || TamReg <= 0 || P < 0 || P >= N || !LeRegistroBruto(P, Salvo)) {
+        if (!Vez || !Aberto() || TamReg <= 0 || P < 0 || P >= N || !LeRegistroBruto(P, Salvo)) {
             Falha(ErroInserirApagar);
             return;
         }
@@ -277,21 +290,32 @@ void TDararix::Apaga() {
 
 // Writes a new data file through Escreve beside the old one and renames it over it; with a
 // name in Velho the old file is first copied there. The data file is open again afterwards.
+//
+// The old file's handle stays open across the rename: it holds the writers' turn, so the
+// writers of other programs wait until the new file is in place, then find the old one without
+// a name and turn to the new one.
 bool TDararix::TrocaArquivoDeDados(const std::function<bool(TStream&)>& Escreve, std::string_view Velho) {
     bool Ok = false;
+    int Antigo = -1;
     try {
         TSafeSaveStream S(FNome);
         if (Escreve(S) && (Velho.empty() || CopyFile(FNome, Velho, false))) {
             DescartaCache();
-            FechaArquivo();
+            Antigo = FArquivo;
+            FArquivo = -1;
             S.Commit();
             Ok = true;
         }
     } catch (const Exception&) {
         Ok = false;
     }
+    if (!Ok && Antigo >= 0) { // the old file is still the data file
+        FArquivo = Antigo;
+        Antigo = -1;
+    }
     if (FArquivo < 0 && !AbreArquivo())
         Falha(ErroAbrir);
+    PassaVezAoNovoArquivo(Antigo);
     Reconta();
     DataLongint = FileAge(FNome);
     return Ok;
@@ -309,13 +333,19 @@ void TDararix::ApagaMonte2Novo(int N, bool MantemVelho) {
         if (!Aberto())
             Abre();
         const int P = Posicao;
-        if (Remoto || ModoINM || FArquivo < 0 || TamReg <= 0 || N < 0 || P < 0 || P >= Registros) {
+        if (Remoto || ModoINM || FArquivo < 0 || TamReg <= 0 || N < 0 || P < 0) {
             Falha(ErroInserirApagar);
             return;
         }
-        N = std::min(N, Registros - P); // never more than the records there are
+        const TVezDeEscrever Vez(*this);
+        const int Total = Vez ? RegistrosNaVez() : 0;
+        if (!Vez || P >= Total) {
+            Falha(ErroInserirApagar);
+            return;
+        }
+        N = std::min(N, Total - P); // never more than the records there are
         const std::int64_t Depois = HeaderSize + static_cast<std::int64_t>(P + N) * TamReg;
-        const std::int64_t Fim = HeaderSize + static_cast<std::int64_t>(Registros) * TamReg;
+        const std::int64_t Fim = HeaderSize + static_cast<std::int64_t>(Total) * TamReg;
         const auto Escreve = [&](TStream& S) {
             return CopiaTrecho(FArquivo, 0, HeaderSize + static_cast<std::int64_t>(P) * TamReg, S, Pedaco, false) &&
                    CopiaTrecho(FArquivo, Depois, Fim - Depois, S, Pedaco, false);
@@ -341,26 +371,28 @@ void TDararix::ApagaArquivo() {
         Falha(ErroInserirApagar);
         return;
     }
+    if (!Aberto())
+        Abre();
+    const TVezDeEscrever Vez(*this);
     if (ModoINM) {
-        if (!Aberto())
-            Abre();
-        if (!CortaRegistros(0))
+        if (!Vez || !CortaRegistros(0))
             Falha(ErroInserirApagar);
     } else {
-        if (!Aberto())
-            Abre();
         AnsiString Cabecalho(static_cast<std::size_t>(std::max(HeaderSize, 0)), '\0');
-        if (FArquivo < 0 || (HeaderSize > 0 && !LeNaPosicao(FArquivo, 0, Cabecalho.data(), HeaderSize))) {
+        if (!Vez || FArquivo < 0 || (HeaderSize > 0 && !LeNaPosicao(FArquivo, 0, Cabecalho.data(), HeaderSize))) {
             Falha(ErroInserirApagar);
             return;
         }
         if (dbf && Cabecalho.size() >= 8)
             std::memset(Cabecalho.data() + 4, 0, 4);
-        Fecha();
+        DescartaCache();
+        const int Antigo = FArquivo; // holds the turn until the empty file is in place
+        FArquivo = -1;
         if (!TrySaveFileSafely(FNome, Cabecalho))
             Falha(ErroInserirApagar);
         if (!AbreArquivo())
             Falha(ErroAbrir);
+        PassaVezAoNovoArquivo(Antigo);
     }
     DescartaCache();
     Reconta();
@@ -429,6 +461,13 @@ bool TDararix::GeraArquivodoQuery(std::string_view NomeNovo) {
         Abre();
     if (FArquivo < 0)
         return false;
+    // Over the data file, the records are read and the new file put in its place in one turn.
+    std::optional<TVezDeEscrever> Vez;
+    if (NomeNovo.empty() && !Vez.emplace(*this)) {
+        if (!EstavaAberto)
+            Fecha();
+        return false;
+    }
     Reconta();
     const int N = std::min(Achados, FIndice.Total);
     bool Ok = N == Achados;
@@ -549,7 +588,9 @@ void TDararix::Compacta(int N, bool ComoTexto) {
     const bool EstavaAberto = Aberto();
     if (!EstavaAberto)
         Abre();
-    if (Remoto || ModoINM || FArquivo < 0 || TamReg <= 0) {
+    std::optional<TVezDeEscrever> Vez;
+    if (Remoto || ModoINM || FArquivo < 0 || TamReg <= 0 || !Vez.emplace(*this)) {
+        Vez.reset();
         Falha(ErroInserirApagar);
         if (!EstavaAberto)
             Fecha();
@@ -598,6 +639,7 @@ void TDararix::Compacta(int N, bool ComoTexto) {
         if (manterindiceporcodigo)
             leindiceporcodigos();
     }
+    Vez.reset();
     Posicao = std::min(Posicao, Registros);
     if (!EstavaAberto)
         Fecha();

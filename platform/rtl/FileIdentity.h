@@ -1,10 +1,12 @@
 // Which file or folder of the disk a name stands for, whatever its spelling: two names are the
-// same folder when their identities are equal (a link is followed to what it names).
+// same folder when their identities are equal (a link is followed to what it names). And a
+// file's stamp: what tells, without reading it, that a file is no longer as it was seen.
 #pragma once
 
 #include <compare>
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
 
 struct TFileIdentity {
@@ -15,3 +17,30 @@ struct TFileIdentity {
 
 // nullopt for "" and for a name that cannot be turned into a host path or reached.
 std::optional<TFileIdentity> FileIdentity(std::string_view Name);
+
+// The file's identity, size and modification time in nanoseconds; Links is how many names
+// the file has (0 once it was deleted, or replaced by a rename over its name). Two stamps of a
+// file are equal while nothing wrote it, cut it or put another file in its place, as far as
+// the file system's clock tells writes apart.
+struct TFileStamp {
+    TFileIdentity Identity;
+    std::int64_t Size = 0;
+    std::int64_t ModifiedNs = 0;
+    std::uint64_t Links = 0;
+    bool operator==(const TFileStamp&) const = default;
+};
+
+// nullopt when the name cannot be reached (a link is followed) or names a folder.
+std::optional<TFileStamp> FileStamp(std::string_view Name);
+// The stamp of an open handle's file; nullopt when the handle is not open.
+std::optional<TFileStamp> HandleStamp(int Handle);
+
+// A name's stamp asked for again and again: the name is turned into a host path once (and
+// again only when nothing is found there any more), so each look is one status call.
+class TFileStampWatch {
+public:
+    std::optional<TFileStamp> Stamp(std::string_view Name);
+
+private:
+    std::string FName, FHost;
+};

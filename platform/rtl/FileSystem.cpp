@@ -219,6 +219,18 @@ bool FileAge(std::string_view FileName, TDateTime& FileDateTime) {
     return true;
 }
 
+// A run of writes asks many times within one second: the date of a second is worked out once.
+std::int32_t FileDateNow() {
+    thread_local std::time_t Second = -1;
+    thread_local std::int32_t Date = 0;
+    const std::time_t Seconds = std::time(nullptr);
+    if (Seconds != Second) {
+        Date = DateTimeToFileDate(LocalDateTime(Seconds));
+        Second = Seconds;
+    }
+    return Date;
+}
+
 std::int32_t FileSetDate(std::string_view FileName, std::int32_t Age) {
     std::string Path;
     if (!Host(FileName, Path))

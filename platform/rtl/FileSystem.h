@@ -53,6 +53,9 @@ TDateTime FileDateToDateTime(std::int32_t FileDate);
 std::int32_t FileAge(std::string_view FileName);
 // The last-write time to the second; false when the file does not exist.
 [[nodiscard]] bool FileAge(std::string_view FileName, TDateTime& FileDateTime);
+// The DOS date a file written at this moment takes (the system clock, not the scripted one):
+// what FileAge gives of a file just written, without asking the disk.
+std::int32_t FileDateNow();
 // 0, or the Windows error number.
 std::int32_t FileSetDate(std::string_view FileName, std::int32_t Age);
 

@@ -33,7 +33,7 @@ using FilesDetail::TFd;
 namespace {
 
 constexpr off_t LockBase = 0x7FFFFFFF00000000;
-enum LockByte : off_t { AccessRead, AccessWrite, DenyRead, DenyWrite };
+enum LockByte : off_t { AccessRead, AccessWrite, DenyRead, DenyWrite, WritersTurn };
 
 std::mutex LockFdsMutex;
 std::unordered_map<int, int> LockFds; // file descriptor -> its share-lock descriptor
@@ -152,6 +152,34 @@ void FileClose(int Handle) {
     ::close(Handle);
 }
 
+// The turn's byte lies after the share-mode bytes: a share check (one byte each) never meets
+// it, and a writer holding the turn stops no open.
+bool FileLockWriters(int Handle) {
+    struct flock Lock {};
+    Lock.l_type = F_WRLCK;
+    Lock.l_whence = SEEK_SET;
+    Lock.l_start = LockBase + WritersTurn;
+    Lock.l_len = 1;
+    for (;;) {
+        if (::fcntl(Handle, F_OFD_SETLKW, &Lock) == 0)
+            return true;
+        if (errno == EINTR)
+            continue;
+        if (errno == ENOLCK || errno == EINVAL || errno == EOPNOTSUPP)
+            return true; // no lock support on this file system: nothing to enforce
+        return Fail(errno);
+    }
+}
+
+void FileUnlockWriters(int Handle) {
+    struct flock Lock {};
+    Lock.l_type = F_UNLCK;
+    Lock.l_whence = SEEK_SET;
+    Lock.l_start = LockBase + WritersTurn;
+    Lock.l_len = 1;
+    ::fcntl(Handle, F_OFD_SETLK, &Lock);
+}
+
 // --- TStream -------------------------------------------------------------------------------
 
 std::int64_t TStream::Size() {
@@ -222,6 +250,23 @@ std::int32_t THandleStream::Write(const void* Buffer, std::int32_t Count) {
     const auto* Bytes = static_cast<const char*>(Buffer);
     while (Done < Count) {
         const ssize_t Put = ::write(FHandle, Bytes + Done, static_cast<std::size_t>(Count - Done));
+        if (Put < 0 && errno == EINTR)
+            continue;
+        if (Put <= 0) {
+            Fail(Put < 0 ? errno : ENOSPC);
+            break;
+        }
+        Done += static_cast<std::int32_t>(Put);
+    }
+    return Done;
+}
+
+std::int32_t THandleStream::WriteAt(std::int64_t Offset, const void* Buffer, std::int32_t Count) {
+    std::int32_t Done = 0;
+    const auto* Bytes = static_cast<const char*>(Buffer);
+    while (Done < Count) {
+        const ssize_t Put = ::pwrite(FHandle, Bytes + Done, static_cast<std::size_t>(Count - Done),
+                                     static_cast<off_t>(Offset + Done));
         if (Put < 0 && errno == EINTR)
             continue;
         if (Put <= 0) {

@@ -56,6 +56,9 @@ public:
     std::int32_t Write(const void* Buffer, std::int32_t Count) override;
     std::int64_t Seek(std::int64_t Offset, TSeekOrigin Origin) override;
     void SetSize(std::int64_t NewSize) override; // EWriteError when the file cannot change size
+    // Count bytes written at Offset in one positioned write (again for the rest of a short
+    // one), the position left where it was: the bytes written, fewer on an error.
+    std::int32_t WriteAt(std::int64_t Offset, const void* Buffer, std::int32_t Count);
 
 protected:
     int FHandle;
@@ -67,6 +70,17 @@ protected:
 int FileOpen(std::string_view FileName, std::uint32_t Mode);
 int FileCreate(std::string_view FileName, std::uint32_t Mode = fmShareExclusive);
 void FileClose(int Handle);
+
+// The writers' turn of a file: an exclusive open-file-description lock on one byte beside the
+// share-mode bytes, taken on the handle's own open (FileOpen or FileCreate with write access)
+// and held until FileUnlockWriters or FileClose. A taker waits while another open, in this
+// process or another, holds the turn; a second take through the same handle is no turn of its
+// own (the first give-back ends it). Advisory, as the share modes are: only the suite's
+// writers take it. False, with the error for GetLastError, when the handle cannot hold the
+// lock (it was opened for reading only); on a file system without locks the turn is given at
+// once, there being nothing to enforce.
+bool FileLockWriters(int Handle);
+void FileUnlockWriters(int Handle);
 
 class TFileStream : public THandleStream {
 public:

@@ -3,6 +3,7 @@
 #include "foundation/IArqMem.h"
 
 #include "platform/rtl/Exceptions.h"
+#include "platform/rtl/FileIdentity.h"
 #include "platform/rtl/FileSystem.h"
 #include "platform/rtl/SafeSave.h"
 #include "platform/rtl/Streams.h"
@@ -15,6 +16,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <string>
 
@@ -230,6 +232,71 @@ TEST_F(IArqMemTest, ArquivoInalterado) {
     EXPECT_FALSE(M.ArquivoInalterado()) << "a missing file";
     M.NomeArquivo.clear();
     EXPECT_FALSE(M.ArquivoInalterado());
+}
+
+// The same size within the same second, and another file renamed over the name: the whole
+// stamp (identity, size, nanoseconds) tells, where age and size did not.
+TEST_F(IArqMemTest, TheStampTellsWritesOfTheSameSizeAndReplacements) {
+    WriteAll(Path, Pattern(30));
+    ASSERT_TRUE(M.Carrega());
+    ASSERT_TRUE(M.Selo());
+    EXPECT_EQ(M.Selo()->Size, 30);
+    EXPECT_TRUE(M.ArquivoInalterado());
+    {
+        std::fstream F(Path, std::ios::binary | std::ios::in | std::ios::out);
+        F.seekp(12);
+        F.put('#'); // another program changes one byte of a record in place
+    }
+    EXPECT_FALSE(M.ArquivoInalterado()) << "written in place, same size";
+    M.MarcaIdade();
+    EXPECT_TRUE(M.ArquivoInalterado());
+    ASSERT_TRUE(TrySaveFileSafely(M.NomeArquivo, ZentTest::ReadFileBytes(Path)));
+    EXPECT_FALSE(M.ArquivoInalterado()) << "the same bytes in another file put in its place";
+    // A load after a write of another program marks the file as it was before its read.
+    const auto Antes = FileStamp(M.NomeArquivo);
+    WriteAll(Path, Pattern(40));
+    M.MarcaIdade(Antes);
+    EXPECT_FALSE(M.ArquivoInalterado()) << "written after the stamp the records were read under";
+}
+
+// Every change of the records or their count gives a new version, shared with no other object;
+// reading gives none.
+TEST_F(IArqMemTest, EveryChangeGivesANewVersion) {
+    WriteAll(Path, Pattern(50));
+    ASSERT_TRUE(M.Carrega());
+    M.Sobra = 4;
+    TIArqMem Outro;
+    EXPECT_NE(Outro.Versao(), M.Versao());
+    const struct {
+        const char* Caso;
+        std::function<void()> Faz;
+    } Mudancas[] = {
+        {"Carrega", [&] { ASSERT_TRUE(M.Carrega()); }},
+        {"Aloca", [&] { M.Aloca(6); }},
+        {"Redimensiona", [&] { M.Redimensiona(8); }},
+        {"Redimensiona to 0", [&] { M.Redimensiona(0); }},
+        {"DefineTotal", [&] { M.DefineTotal(3); }},
+        {"GaranteIndice", [&] { M.GaranteIndice(5); }},
+        {"AbreEspaco", [&] { M.AbreEspaco(1, 1, true); }},
+        {"CopiaRegistros", [&] { M.CopiaRegistros(0, 2, 2); }},
+        {"ApagaAtual", [&] { M.Atual = 1; M.ApagaAtual(); }},
+        {"PoeRegistro", [&] { M.Atual = 0; M.PoeRegistro(); }},
+        {"Mudou", [&] { M.Mudou(); }},
+        {"CopiaDe", [&] { Outro.TamRegistro = 10; Outro.Aloca(2); M.CopiaDe(Outro); }},
+        {"Libera", [&] { M.Libera(); }},
+    };
+    for (const auto& C : Mudancas) {
+        const std::uint64_t Antes = M.Versao();
+        C.Faz();
+        EXPECT_NE(M.Versao(), Antes) << C.Caso;
+    }
+    ASSERT_TRUE(M.Carrega());
+    const std::uint64_t Lida = M.Versao();
+    M.Atual = 1;
+    EXPECT_TRUE(M.PegaRegistro());
+    EXPECT_NE(M.PonteiroDe(2), nullptr);
+    EXPECT_TRUE(M.ArquivoInalterado());
+    EXPECT_EQ(M.Versao(), Lida) << "reads change nothing";
 }
 
 TEST_F(IArqMemTest, CountsAndRoom) {

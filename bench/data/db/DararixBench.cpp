@@ -7,9 +7,11 @@
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include <unistd.h>
 
@@ -215,8 +217,12 @@ void BM_SQLiteFiltro(benchmark::State& State) {
     sqlite3_close(Db);
 }
 
-// One code looked up: the code index's array of COD (built once and kept in memory) against
-// SQLite's index on cod. Codes are taken across the file, one per iteration.
+// One code looked up: the code index's array of COD against SQLite's index on cod. Argument 0
+// keeps the array in its index file beside the data file, 1 in memory only (built from the
+// records). Either way each lookup first asks whether the array's file changed (one status
+// call) and then searches the array's sorted copy, which the first lookup makes (before the
+// timing, as SQLite's index is made with its file). Codes are taken across the file, one per
+// iteration.
 void BM_DararixBuscaCodigo(benchmark::State& State) {
     FazArquivos();
     TDararix D(nullptr);
@@ -225,10 +231,10 @@ void BM_DararixBuscaCodigo(benchmark::State& State) {
     C.Add("COD");
     D.Setcampocodigos(C);
     D.manterindiceporcodigo = true;
-    D.CodigosEmMemoria = true;
+    D.CodigosEmMemoria = State.range(0) != 0;
     D.Abre();
     std::int32_t Codigo = 0;
-    bool Certo = true;
+    bool Certo = D.achacampogenerico(0, "COD", 0, &Codigo) == 0;
     for (auto _ : State) {
         Codigo = (Codigo + 999983) % Registros;
         Certo = Certo && D.achacampogenerico(0, "COD", 0, &Codigo) == Codigo;
@@ -263,7 +269,9 @@ BENCHMARK(BM_SQLiteLeTodasColunas)->Unit(benchmark::kMillisecond)->Iterations(3)
 BENCHMARK(BM_DararixFiltro)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_DararixConsultaGeral)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_SQLiteFiltro)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_DararixBuscaCodigo)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_SQLiteBuscaCodigo)->Unit(benchmark::kMicrosecond);
+double Minimo(const std::vector<double>& V) { return V.empty() ? 0 : *std::min_element(V.begin(), V.end()); }
+
+BENCHMARK(BM_DararixBuscaCodigo)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ComputeStatistics("min", Minimo);
+BENCHMARK(BM_SQLiteBuscaCodigo)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ComputeStatistics("min", Minimo);
 
 } // namespace

@@ -1,0 +1,394 @@
+// One data file written by several programs at once (forked processes, each with its own
+// database object): appends, inserts, deletes and compactions take turns, so no record is lost
+// or written over; and what a program killed in the middle of a shift leaves.
+#include "tests/data/db/DbFixture.h"
+
+#include <algorithm>
+#include <chrono>
+#include <csignal>
+#include <cstring>
+#include <iostream>
+#include <map>
+#include <random>
+#include <thread>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Records of 32 bytes in a file without a header: no record crosses a page of the file.
+void Declara32(TDararix& D, const std::string& Nome) {
+    D.SetNome(Nome);
+    TStringList L;
+    L.Add("COD:LONGINT;");
+    L.Add("NOME:STRING;[27]");
+    D.SetVariaveis(L);
+    D.FazLista();
+}
+
+// The code index of COD kept in its file beside the data file.
+void ComIndice(TDararix& D) {
+    TStringList C;
+    C.Add("COD");
+    D.Setcampocodigos(C);
+    D.manterindiceporcodigo = true;
+}
+
+std::string NomeDe(std::int32_t Cod) { return "registro " + std::to_string(Cod); }
+
+void PoeRegistro(TDararix& D, std::int32_t Cod) {
+    D.gravacampointeiro("COD", Cod);
+    D.gravacampo("NOME", NomeDe(Cod));
+}
+
+class CompartilhadoTest : public DbTest {
+protected:
+    std::string Dados() const { return Path("comum.dat"); }
+
+    void CriaComCodigos(int N, const std::function<std::int32_t(int)>& Codigo) {
+        TDararix D(nullptr);
+        Declara32(D, Dados());
+        D.Abre();
+        for (int R = 0; R < N; ++R) {
+            D.Posicao = R;
+            PoeRegistro(D, Codigo(R));
+            D.Grava();
+        }
+        D.Fecha();
+    }
+
+    // The file's records as codes, read back by a database of its own; each record's name
+    // must be its code's (a record made of two others' bytes has another).
+    std::vector<std::int32_t> Codigos() {
+        TDararix D(nullptr);
+        Declara32(D, Dados());
+        D.Abre();
+        std::vector<std::int32_t> V;
+        EXPECT_EQ(D.AbreBloco(0, D.Registros - 1), D.Registros);
+        for (int R = 0; R < D.Registros; ++R) {
+            D.LeBloco(R);
+            const std::int32_t Cod = D.lecampointeiro("COD");
+            EXPECT_EQ(D.lecampo("NOME"), NomeDe(Cod)) << "record " << R << " is not whole";
+            V.push_back(Cod);
+        }
+        EXPECT_EQ(fs::file_size(Dados()), static_cast<std::uintmax_t>(D.Registros) * 32u) << "a piece of a record at the end";
+        return V;
+    }
+
+    // Runs Corpo in Processos children at once; each gives back what it did as codes (one
+    // per line of its log). A child that hangs dies by its alarm and fails the test.
+    std::vector<std::vector<std::int32_t>> EmProcessos(int Processos, const std::function<std::vector<std::int32_t>(int)>& Corpo) {
+        std::vector<pid_t> Filhos;
+        for (int K = 0; K < Processos; ++K) {
+            const pid_t Filho = ::fork();
+            if (Filho == 0) {
+                ::alarm(100);
+                const std::vector<std::int32_t> Feito = Corpo(K);
+                std::ofstream(Path("log" + std::to_string(K)), std::ios::binary)
+                    .write(reinterpret_cast<const char*>(Feito.data()), static_cast<std::streamsize>(Feito.size() * 4));
+                ::_exit(0);
+            }
+            Filhos.push_back(Filho);
+        }
+        std::vector<std::vector<std::int32_t>> Logs;
+        for (int K = 0; K < Processos; ++K) {
+            int Status = 0;
+            EXPECT_EQ(::waitpid(Filhos[static_cast<std::size_t>(K)], &Status, 0), Filhos[static_cast<std::size_t>(K)]);
+            EXPECT_TRUE(WIFEXITED(Status) && WEXITSTATUS(Status) == 0) << "child " << K << " status " << Status;
+            const std::string B = Bytes(Path("log" + std::to_string(K)));
+            std::vector<std::int32_t> L(B.size() / 4);
+            if (!L.empty())
+                std::memcpy(L.data(), B.data(), L.size() * 4);
+            Logs.push_back(L);
+        }
+        return Logs;
+    }
+};
+
+// The original loss: programs appending at once each read the file's size and wrote at it,
+// and records written at the same place were lost (500 + 500 gave 587 to 810).
+TEST_F(CompartilhadoTest, AppendsOfSeveralProgramsAreAllKept) {
+    constexpr int Processos = 4, Cada = 300;
+    CriaComCodigos(0, {});
+    EmProcessos(Processos, [&](int K) {
+        TDararix D(nullptr);
+        Declara32(D, Dados());
+        D.Abre();
+        for (int I = 0; I < Cada; ++I) {
+            PoeRegistro(D, K * 100000 + I);
+            D.Adiciona();
+            if (D.Erro() != 0)
+                ::_exit(2);
+        }
+        return std::vector<std::int32_t>{};
+    });
+    std::vector<std::int32_t> Todos = Codigos();
+    ASSERT_EQ(Todos.size(), static_cast<std::size_t>(Processos * Cada));
+    // Each program's records in the order it appended them.
+    for (int K = 0; K < Processos; ++K) {
+        std::vector<std::int32_t> Seus;
+        std::copy_if(Todos.begin(), Todos.end(), std::back_inserter(Seus), [&](std::int32_t C) { return C / 100000 == K; });
+        ASSERT_EQ(Seus.size(), static_cast<std::size_t>(Cada)) << "program " << K;
+        for (int I = 0; I < Cada; ++I)
+            EXPECT_EQ(Seus[static_cast<std::size_t>(I)], K * 100000 + I);
+    }
+}
+
+// Random appends, inserts and deletes of several programs. An insert or a delete picks its
+// place and does its work in one turn (TVezDeEscrever around the look and the change), so each
+// program knows which record it added or removed; the file must then hold exactly the records
+// made and not deleted, each once and whole.
+TEST_F(CompartilhadoTest, RandomAppendsInsertsAndDeletesOfSeveralPrograms) {
+    constexpr int Processos = 4, Passos = 150, Iniciais = 40;
+    CriaComCodigos(Iniciais, [](int R) { return R; });
+    const auto Logs = EmProcessos(Processos, [&](int K) {
+        std::mt19937 G(1234 + static_cast<unsigned>(K));
+        TDararix D(nullptr);
+        Declara32(D, Dados());
+        D.Abre();
+        std::vector<std::int32_t> Feito; // +code made, -(code + 1) deleted
+        for (int I = 0; I < Passos; ++I) {
+            const std::int32_t Novo = (K + 1) * 100000 + I;
+            const unsigned Sorte = G() % 3;
+            if (Sorte == 0) {
+                PoeRegistro(D, Novo);
+                D.Adiciona();
+                if (D.Erro() != 0)
+                    ::_exit(2);
+                Feito.push_back(Novo);
+                continue;
+            }
+            const TVezDeEscrever Vez(D);
+            if (!Vez)
+                ::_exit(3);
+            D.Reconta();
+            if (Sorte == 1) {
+                D.Posicao = static_cast<int>(G() % static_cast<unsigned>(D.Registros + 1));
+                D.Insere();
+                PoeRegistro(D, Novo);
+                D.Grava();
+                if (D.Erro() != 0)
+                    ::_exit(4);
+                Feito.push_back(Novo);
+            } else if (D.Registros > 0) {
+                D.Posicao = static_cast<int>(G() % static_cast<unsigned>(D.Registros));
+                D.Le();
+                const std::int32_t Cod = D.lecampointeiro("COD");
+                D.Apaga();
+                if (D.Erro() != 0)
+                    ::_exit(5);
+                Feito.push_back(-(Cod + 1));
+            }
+        }
+        return Feito;
+    });
+    std::map<std::int32_t, int> Esperado;
+    for (int R = 0; R < Iniciais; ++R)
+        Esperado[R] = 1;
+    for (const auto& L : Logs)
+        for (const std::int32_t E : L)
+            Esperado[E >= 0 ? E : -E - 1] += E >= 0 ? 1 : -1;
+    std::erase_if(Esperado, [](const auto& P) { return P.second == 0; });
+    std::map<std::int32_t, int> Achado;
+    for (const std::int32_t C : Codigos())
+        ++Achado[C];
+    EXPECT_EQ(Achado, Esperado);
+    for (const auto& [Cod, Vezes] : Esperado)
+        EXPECT_EQ(Vezes, 1) << "code " << Cod << " made or deleted twice";
+}
+
+// Each operation on its own: an insert opens its gap with a copy of the record it found there
+// (the buffer tells which), a delete removes whatever record is at the place it was given. The
+// count is exact, and every record is one that was made, as often as it was made and copied.
+TEST_F(CompartilhadoTest, OperationsOfSeveralProgramsEachTakeTheirTurn) {
+    constexpr int Processos = 4, Passos = 150, Iniciais = 40;
+    CriaComCodigos(Iniciais, [](int R) { return R; });
+    const auto Logs = EmProcessos(Processos, [&](int K) {
+        std::mt19937 G(99 + static_cast<unsigned>(K));
+        TDararix D(nullptr);
+        Declara32(D, Dados());
+        D.Abre();
+        std::vector<std::int32_t> Feito; // 0 code: appended, 1 code: copied by an insert, 2 0: a delete
+        for (int I = 0; I < Passos; ++I) {
+            const unsigned Sorte = G() % 3;
+            if (Sorte == 0) {
+                const std::int32_t Novo = (K + 1) * 100000 + I;
+                PoeRegistro(D, Novo);
+                D.Adiciona();
+                if (D.Erro() != 0)
+                    ::_exit(2);
+                Feito.insert(Feito.end(), {0, Novo});
+                continue;
+            }
+            D.Reconta(); // a count another program may change before the operation
+            if (D.Registros == 0)
+                continue;
+            D.Posicao = static_cast<int>(G() % static_cast<unsigned>(D.Registros));
+            if (Sorte == 1) {
+                D.Insere();
+                // At the file's end (another program deleted meanwhile) an insert moves nothing.
+                if (D.Erro() == 0 && D.Posicao < D.Registros)
+                    Feito.insert(Feito.end(), {1, D.lecampointeiro("COD")});
+            } else {
+                D.Apaga();
+                if (D.Erro() == 0)
+                    Feito.insert(Feito.end(), {2, 0});
+            }
+        }
+        return Feito;
+    });
+    std::map<std::int32_t, int> Feitos;
+    int Contagem = Iniciais;
+    for (int R = 0; R < Iniciais; ++R)
+        Feitos[R] = 1;
+    for (const auto& L : Logs)
+        for (std::size_t I = 0; I + 1 < L.size(); I += 2) {
+            Contagem += L[I] == 2 ? -1 : 1;
+            if (L[I] != 2)
+                ++Feitos[L[I + 1]];
+        }
+    const std::vector<std::int32_t> Todos = Codigos();
+    EXPECT_EQ(static_cast<int>(Todos.size()), Contagem);
+    std::map<std::int32_t, int> Achado;
+    for (const std::int32_t C : Todos)
+        ++Achado[C];
+    for (const auto& [Cod, Vezes] : Achado)
+        EXPECT_LE(Vezes, Feitos[Cod]) << "code " << Cod << " was never made (or not so often)";
+}
+
+// Compactions put a new file in the data file's place while other programs append: the
+// appends wait for the new file and go into it, none into the old one nobody reads any more.
+TEST_F(CompartilhadoTest, AppendsDuringCompactionsGoToTheNewFile) {
+    constexpr int Anexadores = 3, Cada = 200, Iniciais = 3000;
+    CriaComCodigos(Iniciais, [](int R) { return R % 3 == 0 ? -100 : R; });
+    EmProcessos(Anexadores + 1, [&](int K) {
+        TDararix D(nullptr);
+        Declara32(D, Dados());
+        TStringList C;
+        C.Add("COD");
+        D.Setcampocodigos(C);
+        D.Abre();
+        if (K == Anexadores) {
+            for (int Vez = 0; Vez < 6; ++Vez) {
+                D.m100_compacta(0);
+                if (D.Erro() != 0)
+                    ::_exit(6);
+            }
+        } else {
+            for (int I = 0; I < Cada; ++I) {
+                PoeRegistro(D, (K + 1) * 100000 + I);
+                D.Adiciona();
+                if (D.Erro() != 0)
+                    ::_exit(2);
+            }
+        }
+        return std::vector<std::int32_t>{};
+    });
+    std::vector<std::int32_t> Esperado;
+    for (int R = 0; R < Iniciais; ++R)
+        if (R % 3 != 0)
+            Esperado.push_back(R);
+    for (int K = 0; K < Anexadores; ++K)
+        for (int I = 0; I < Cada; ++I)
+            Esperado.push_back((K + 1) * 100000 + I);
+    std::vector<std::int32_t> Todos = Codigos();
+    std::sort(Todos.begin(), Todos.end());
+    std::sort(Esperado.begin(), Esperado.end());
+    EXPECT_EQ(Todos, Esperado);
+}
+
+// A program killed (SIGKILL) at a random moment of an insert or a delete, which shift the
+// records in place: the file holds its records as before, as after, or as in the middle of the
+// shift, where one record stands twice, side by side. Nothing else: no record but the deleted
+// one lost, none made of two others' bytes, no piece of a record at the end.
+TEST_F(CompartilhadoTest, AShiftKilledAtAnyMomentLeavesAtMostOneRecordTwice) {
+    constexpr int N = 12000, P = 3000;
+    for (const bool Apagando : {false, true}) {
+        SCOPED_TRACE(Apagando ? "delete" : "insert");
+        const auto Roda = [&](std::chrono::microseconds Espera, bool Mata) {
+            int Canal[2];
+            EXPECT_EQ(::pipe(Canal), 0);
+            const pid_t Filho = ::fork();
+            if (Filho == 0) {
+                ::close(Canal[0]);
+                TDararix D(nullptr);
+                Declara32(D, Dados());
+                ComIndice(D);
+                D.Abre();
+                [[maybe_unused]] const auto Escrito = ::write(Canal[1], "x", 1);
+                D.Posicao = P;
+                if (Apagando)
+                    D.Apaga();
+                else
+                    D.Insere();
+                ::_exit(D.Erro() == 0 ? 0 : 1);
+            }
+            ::close(Canal[1]);
+            char C;
+            EXPECT_EQ(::read(Canal[0], &C, 1), 1);
+            const auto Inicio = std::chrono::steady_clock::now();
+            std::this_thread::sleep_for(Espera); // the random moment of the kill
+            if (Mata)
+                ::kill(Filho, SIGKILL);
+            int Status = 0;
+            EXPECT_EQ(::waitpid(Filho, &Status, 0), Filho);
+            ::close(Canal[0]);
+            if (!Mata)
+                EXPECT_TRUE(WIFEXITED(Status) && WEXITSTATUS(Status) == 0);
+            return std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - Inicio);
+        };
+        // The records as the shift leaves them once record Dobrado stands twice; -1: before.
+        const auto Estado = [&](int Dobrado) {
+            std::vector<std::int32_t> V;
+            for (int R = 0; R < N; ++R) {
+                if (Dobrado >= 0 && Apagando && R == P)
+                    continue;
+                V.push_back(R);
+                if (R == Dobrado)
+                    V.push_back(R);
+            }
+            return V;
+        };
+        fs::remove_all(Dir);
+        fs::create_directories(Dir);
+        CriaComCodigos(N, [](int R) { return R; });
+        const std::string Original = Bytes(Dados());
+        const auto Duracao = Roda(std::chrono::microseconds(0), false);
+        std::vector<std::int32_t> Depois = Estado(Apagando ? -1 : P);
+        if (Apagando)
+            Depois.erase(Depois.begin() + P);
+        ASSERT_EQ(Codigos(), Depois);
+        std::mt19937 G(7);
+        int Antes = 0, Meio = 0, Fim = 0;
+        for (int Rodada = 0; Rodada < 16; ++Rodada) {
+            Write(Dados(), Original);
+            // Up to half as long again as a whole run: some kills come after the end.
+            const auto Espera = std::chrono::microseconds(G() % static_cast<unsigned>(Duracao.count() * 3 / 2 + 1));
+            Roda(Espera, true);
+            const std::vector<std::int32_t> V = Codigos();
+            const auto Par = std::adjacent_find(V.begin(), V.end());
+            const int Dobrado = Par == V.end() ? -1 : *Par;
+            const bool Valido = V == Estado(-1) || V == Depois ||
+                                (Dobrado >= P + (Apagando ? 1 : 0) && V == Estado(Dobrado));
+            ASSERT_TRUE(Valido) << "round " << Rodada << ", killed after " << Espera.count() << " us: " << V.size()
+                                << " records, record " << Dobrado << " twice";
+            // The index the killed program kept is not believed: it is built from these records.
+            TDararix Outro(nullptr);
+            Declara32(Outro, Dados());
+            ComIndice(Outro);
+            Outro.Abre();
+            ASSERT_TRUE(Outro.Codigos[0]);
+            ASSERT_EQ(Outro.Codigos[0]->Total, static_cast<int>(V.size()));
+            EXPECT_EQ(std::memcmp(Outro.Codigos[0]->Memoria(), V.data(), V.size() * 4), 0) << "round " << Rodada;
+            (V == Estado(-1) ? Antes : V == Depois ? Fim : Meio)++;
+        }
+        // Said, not asserted: where the kills landed depends on the machine's load.
+        std::cout << (Apagando ? "delete" : "insert") << " of " << Duracao.count() << " us killed: " << Antes << " before, " << Meio << " midway, " << Fim
+                  << " after\n";
+    }
+}
+
+} // namespace
