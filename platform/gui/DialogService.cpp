@@ -1,11 +1,12 @@
-// Message boxes as Windows shows them: its buttons in its order, the default button, Escape
-// for the cancelling one, the icon, the owner window. The common dialogs are Qt's own widgets
-// (the same on every desktop, so the checks the components make after them behave alike).
+// Message boxes as Windows shows them (MessageBoxWindow.cpp), owned by the active form. The
+// common dialogs are Qt's own widgets (the same on every desktop, so the checks the components
+// make after them behave alike).
 #include "platform/gui/DialogService.h"
 
 #include "platform/gfx/Canvas_p.h"
 #include "platform/gui/Application.h"
 #include "platform/gui/Form.h"
+#include "platform/gui/MessageBoxWindow_p.h"
 #include "platform/gui/Screen.h"
 #include "platform/gui/WinControl_p.h"
 #include "platform/rtl/Paths.h"
@@ -15,8 +16,6 @@
 #include <QFileInfo>
 #include <QFontDialog>
 #include <QHeaderView>
-#include <QMessageBox>
-#include <QPushButton>
 #include <QScreen>
 #include <QSplitter>
 #include <QStyle>
@@ -44,16 +43,6 @@ bool& Installed() {
     return Flag;
 }
 
-QMessageBox::Icon IconOf(std::uint32_t Flags) {
-    switch (Flags & MB_ICONMASK) {
-    case MB_ICONSTOP: return QMessageBox::Critical;
-    case MB_ICONQUESTION: return QMessageBox::Question;
-    case MB_ICONWARNING: return QMessageBox::Warning;
-    case MB_ICONINFORMATION: return QMessageBox::Information;
-    default: return QMessageBox::NoIcon;
-    }
-}
-
 // A dialog is a modal window: whatever held the mouse lets it go first, as Win32 sends
 // WM_CANCELMODE. A scripted answer does the same, so tests see what a user's box does.
 void CancelCapture() {
@@ -73,27 +62,7 @@ int ShowBox(const TMessageBoxRequest& Request) {
     CancelCapture();
     if (const auto& S = Script())
         return S(Request);
-    QWidget* Owner = PrepareModal();
-    QMessageBox Box(IconOf(Request.Flags), GuiPrivate::ToQString(MessageBoxCaption(Request)),
-                    GuiPrivate::ToQString(Request.Text), QMessageBox::NoButton, Owner);
-    const auto Buttons = MessageBoxButtons(Request.Flags);
-    std::vector<std::pair<QPushButton*, int>> Made;
-    for (const int Id : Buttons)
-        Made.emplace_back(Box.addButton(GuiPrivate::ToQString(MessageBoxButtonText(Id)),
-                                        QMessageBox::AcceptRole), Id);
-    const int Default = DefaultAnswer(Request.Flags);
-    for (const auto& [Button, Id] : Made) {
-        if (Id == Default)
-            Box.setDefaultButton(Button);
-        // Escape answers IDCANCEL where there is one, and OK on a lone OK box.
-        if (Id == IDCANCEL || (Buttons.size() == 1 && Id == IDOK))
-            Box.setEscapeButton(Button);
-    }
-    Box.exec();
-    for (const auto& [Button, Id] : Made)
-        if (Box.clickedButton() == Button)
-            return Id;
-    return Buttons.size() == 1 ? IDOK : IDCANCEL;
+    return RunMessageBoxWindow(Request, PrepareModal());
 }
 
 TFileDialogScript& FileScript() {

@@ -1,6 +1,7 @@
 // The real boxes and common dialogs, as a user sees them: in the suite's Portuguese (Qt's own
 // texts from the translations Qt ships, which scripts/setup installs), at a size where their
-// texts and the file list's columns show whole, and a font dialog that leaves the document's face alone when the user does.
+// texts and the file list's columns show whole, a message box that wraps and grows to hold its
+// text, and a font dialog that leaves the document's face alone when the user does.
 // The expected Portuguese texts are those of Qt's own pt_BR translation file.
 #include "platform/gui/CommonDialogs.h"
 #include "platform/gui/DialogService.h"
@@ -16,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <functional>
 #include <sstream>
 #include <string>
@@ -56,6 +58,11 @@ std::string Listed(const std::vector<std::string>& Texts) {
     for (const std::string& T : Texts)
         Out << "[" << T << "] ";
     return Out.str();
+}
+
+std::string WithoutBlanks(std::string Text) {
+    std::erase_if(Text, [](char C) { return std::isspace(static_cast<unsigned char>(C)); });
+    return Text;
 }
 
 class RealDialogsTest : public testing::Test {
@@ -169,6 +176,88 @@ TEST_F(RealDialogsTest, TheFontDialogKeepsTheDocumentsFaceUnlessTheUserChangesIt
         EXPECT_EQ(View.Title, "Selecionar fonte");
         EXPECT_TRUE(Has(View, "Cancelar")) << Listed(View.Texts);
         EXPECT_EQ(Listed(View.Cut), "");
+    }
+}
+
+// The class library's message box breaks its lines at blanks, and a word longer than a line
+// where the line ends; it grows to hold the text, within the screen.
+TEST_F(RealDialogsTest, AMessageBoxWrapsItsTextAndGrowsToHoldIt) {
+    std::string LongWord = "C:\\Arquivos\\Tavrix\\Panorel\\objs\\";
+    for (int I = 0; I < 12; ++I)
+        LongWord += "caldeiraprincipal" + std::to_string(I);
+    LongWord += ".lobjp";
+    std::string Many;
+    for (int I = 0; I < 12; ++I)
+        Many += "Arquivo de objetos danificado: texto al\xC3\xA9m do fim do arquivo (objeto " + std::to_string(I) + "). ";
+    const struct {
+        const char* Why;
+        std::string Text;
+    } Rows[] = {
+        {"a short line", "Arquivo de objetos danificado: texto al\xC3\xA9m do fim do arquivo (objeto 3)."},
+        {"many sentences", Many},
+        {"a word longer than any line", "Erro ao ler " + LongWord + ": fim do arquivo (objetos)."},
+        {"lines of its own", "Primeira linha\nSegunda linha, um pouco maior que a primeira\n\nQuarta"},
+    };
+    for (const auto& R : Rows) {
+        SCOPED_TRACE(R.Why);
+        TDialogView View;
+        ASSERT_TRUE(WhileShown([&] { ShowMessageBox(Cp1252::FromUtf8(R.Text), "AVISO", MB_OK | MB_ICONWARNING); },
+                               [&](const TDialogView& V) {
+                                   View = V;
+                                   GuiTesting::GrabModalDialog().SavePng(
+                                       ArtifactPath(std::string("box-") + R.Why + ".png").string());
+                                   GuiTesting::CloseModalDialog(true);
+                               }));
+        EXPECT_EQ(View.Title, "AVISO");
+        EXPECT_TRUE(std::any_of(View.Texts.begin(), View.Texts.end(),
+                                [&](const std::string& T) { return WithoutBlanks(T) == WithoutBlanks(R.Text); }))
+            << "the whole text is in the box: " << Listed(View.Texts);
+        EXPECT_EQ(Listed(View.Cut), "") << "nothing cut at the box's edge";
+        EXPECT_LE(View.Width, Screen->WorkAreaWidth());
+        EXPECT_LE(View.Height, Screen->WorkAreaHeight());
+    }
+}
+
+// The keys of Windows' box: Enter answers the default button, Escape the cancelling one, and a
+// box without one (Yes/No) stays until it is answered.
+TEST_F(RealDialogsTest, AMessageBoxAnswersEnterAndEscapeAsWindowsDoes) {
+    const struct {
+        const char* Why;
+        std::uint32_t Flags;
+        std::vector<std::uint16_t> Keys;
+        int Expected;
+        std::vector<std::string> Buttons;
+    } Rows[] = {
+        {"Enter on Yes/No, second button default", MB_YESNO | MB_DEFBUTTON2 | MB_ICONQUESTION, {VK_RETURN}, IDNO,
+         {"Sim", "N\xC3\xA3o"}},
+        {"Escape on Yes/No does nothing, then Enter", MB_YESNO | MB_ICONQUESTION, {VK_ESCAPE, VK_RETURN}, IDYES,
+         {"Sim", "N\xC3\xA3o"}},
+        {"Escape on OK/Cancel", MB_OKCANCEL, {VK_ESCAPE}, IDCANCEL, {"OK", "Cancelar"}},
+        {"Escape on a lone OK", MB_OK | MB_ICONINFORMATION, {VK_ESCAPE}, IDOK, {"OK"}},
+    };
+    for (const auto& R : Rows) {
+        SCOPED_TRACE(R.Why);
+        TDialogView View;
+        int Answer = 0;
+        std::vector<bool> ShownAfter;
+        ASSERT_TRUE(WhileShown([&] { Answer = ShowMessageBox("Deseja continuar?", "CONFIRMA\xC7\xC3O", R.Flags); },
+                               [&](const TDialogView& V) {
+                                   View = V;
+                                   for (const std::uint16_t Key : R.Keys) {
+                                       KeyDown(Key);
+                                       PumpEvents();
+                                       ShownAfter.push_back(GuiTesting::ModalDialog().Shown);
+                                   }
+                                   if (GuiTesting::ModalDialog().Shown)
+                                       GuiTesting::CloseModalDialog(false); // never left open
+                               }));
+        EXPECT_EQ(Answer, R.Expected);
+        EXPECT_EQ(View.Title, "CONFIRMA\xC3\x87\xC3\x83O");
+        for (const std::string& B : R.Buttons)
+            EXPECT_TRUE(Has(View, B)) << B << " among " << Listed(View.Texts);
+        if (R.Keys.size() == 2) {
+            EXPECT_TRUE(ShownAfter[0]) << "Escape left the box open";
+        }
     }
 }
 
