@@ -417,7 +417,7 @@ void TObjPropy::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) {
         if (Shift.Contains(ssCtrl))
             InsereEspaco(x1, y1, x2, y2);
         else if (Shift.Contains(ssShift)) {
-            if (ShowMessageBox("Deseja mesmo eliminar espaço?", "CONFIRMAÇÃO",
+            if (ShowMessageBox("Deseja mesmo eliminar espaço?"_a, "CONFIRMAÇÃO"_a,
                                MB_YESNO | MB_ICONQUESTION) == IDYES)
                 EliminaEspaco(x1, y1, x2, y2);
         } else

@@ -237,10 +237,11 @@ void TObjPropy::DesenhaObjeto(TCanvas& C, TObjetoVetorial& O, double offx, doubl
     }
     const TPoint A = P[0], B = N > 1 ? P[1] : P[0];
     const TRect Caixa = Ordenado(A.X, A.Y, B.X, B.Y);
-    // Far outside the control a shape needs no drawing, and the per-pixel primitives need not
-    // walk it: the box of all points is tested against the canvas.
+    // Far outside what is being painted a shape needs no drawing, and the per-pixel primitives
+    // need not walk it: the box of all points is tested against the clip box (the part of the
+    // control a paint was asked for, or the whole canvas).
     const TRect Todo = Envolvente(P);
-    const TSize Tam = C.Size();
+    const TRect Corte = C.ClipRect();
     // A selected shape's marks lie within 3 pixels of its points' box, but for the depth
     // handle, which its depth may put anywhere. A wide pen reaches half its width past the
     // points, a pipe three times its thickness.
@@ -248,7 +249,8 @@ void TObjPropy::DesenhaObjeto(TCanvas& C, TObjetoVetorial& O, double offx, doubl
     const int Caneta = std::clamp(+O.Espessura, 0, EspessuraMaxima);
     const int M = 16 + (O.Tipo == tvPoligono && O.SubTipo == stCano ? 3 * Caneta : Caneta);
     if ((!Selecionado || MarcasNaCaixa) &&
-        (Todo.Right < -M || Todo.Bottom < -M || Todo.Left > Tam.cx + M || Todo.Top > Tam.cy + M) &&
+        (Todo.Right < Corte.Left - M || Todo.Bottom < Corte.Top - M || Todo.Left > Corte.Right + M ||
+         Todo.Top > Corte.Bottom + M) &&
         C.HandleAllocated())
         return;
 

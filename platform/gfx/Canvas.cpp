@@ -65,7 +65,9 @@ QRegion TCanvas::Impl::EffectiveClip(const QImage& Image) const {
 }
 
 const QRegion& TCanvas::Impl::CachedClip(const QImage& Surface) {
-    if (!ClipCacheValid || ClipDirty || ClipCacheSize != Surface.size()) {
+    // Every change of the clip, the origin or the surface drops the cache; the painter's own
+    // dirty flag says nothing about it (it is set again whenever the painter ends).
+    if (!ClipCacheValid || ClipCacheSize != Surface.size()) {
         ClipCache = EffectiveClip(Surface);
         ClipCacheSize = Surface.size();
         ClipCacheValid = true;
@@ -97,10 +99,13 @@ QPainter* TCanvas::Impl::Begin() {
     }
     if (ClipDirty) {
         Painter->resetTransform();
+        // The old clip goes first, never only switched off: Qt 6.4's raster engine keeps a
+        // switched-off clip of its own and, given a region of many rectangles next, replaces
+        // that clip's contents but leaves it off, so the region was ignored and everything
+        // was drawn (a cube's faces as whole rectangles after any unclipped drawing).
+        Painter->setClipRegion(QRegion(), Qt::NoClip);
         if (DeviceClip || UserClip)
             Painter->setClipRegion(EffectiveClip(*Surface));
-        else
-            Painter->setClipping(false);
         Painter->translate(Origin);
         // Patterns and hatches line up with the surface, not with the control, as GDI's
         // brush origin does.
@@ -135,7 +140,8 @@ TRect TCanvas::ClipRect() const {
     const QImage* Surface = FImpl->Target();
     if (!Surface || Surface->isNull())
         return {};
-    const QRect Box = FImpl->EffectiveClip(*Surface).boundingRect().translated(-FImpl->Origin);
+    // Asked once per shape by the editors' culls: the clip is made once per change of it.
+    const QRect Box = FImpl->CachedClip(*Surface).boundingRect().translated(-FImpl->Origin);
     if (Box.isEmpty())
         return {};
     return {Box.left(), Box.top(), Box.left() + Box.width(), Box.top() + Box.height()};

@@ -13,6 +13,9 @@
 #include <QApplication>
 #include <QDialog>
 #include <QEventLoop>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
 
 #include <algorithm>
 #include <filesystem>
@@ -53,7 +56,25 @@ void EndRunningLoops() {
 struct TApplication::Impl {
     std::unique_ptr<QApplication> OwnApp;
     QMetaObject::Connection StateWatch;
+    std::unique_ptr<QTranslator> QtTexts;
 };
+
+namespace {
+
+// Qt's own texts (the common dialogs' labels, buttons and columns) in the suite's language,
+// from the translations Qt ships; without them the dialogs stay in English. Qt's widgets also
+// take the language's names of file types and its dates and sizes; the suite's own numbers and
+// dates keep their fixed settings (rtl), which read no locale.
+std::unique_ptr<QTranslator> InstallQtTexts() {
+    QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
+    auto Texts = std::make_unique<QTranslator>();
+    if (!Texts->load(QStringLiteral("qtbase_pt_BR"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)) ||
+        !QCoreApplication::installTranslator(Texts.get()))
+        return nullptr;
+    return Texts;
+}
+
+} // namespace
 
 TApplication::TApplication(int& Argc, char** Argv) : TComponent(nullptr), FImpl(std::make_unique<Impl>()) {
     if (!QApplication::instance())
@@ -62,6 +83,7 @@ TApplication::TApplication(int& Argc, char** Argv) : TComponent(nullptr), FImpl(
     FTitle = std::filesystem::path(Argc > 0 && Argv && Argv[0] ? Argv[0] : "").stem().string();
     new TScreen(this);
     GuiPrivate::InstallClassicLook();
+    FImpl->QtTexts = InstallQtTexts();
     InstallDialogService();
     // A thread's Synchronize posts the main loop a call, so methods run while the loop waits.
     SetWakeMainThread([] {
@@ -80,6 +102,8 @@ TApplication::~TApplication() {
     Destroying();
     DestroyComponents();
     RemoveDialogService();
+    if (FImpl->QtTexts)
+        QCoreApplication::removeTranslator(FImpl->QtTexts.get());
     if (Application == this)
         Application = nullptr;
 }

@@ -1,10 +1,12 @@
-// Message boxes as Windows shows them: its buttons in its order, the default button, Escape
-// for the cancelling one, the icon, the owner window. The common dialogs are Qt's own widgets
-// (the same on every desktop, so the checks the components make after them behave alike).
+// Message boxes as Windows shows them (MessageBoxWindow.cpp), owned by the active form. The
+// common dialogs are Qt's own widgets (the same on every desktop, so the checks the components
+// make after them behave alike).
 #include "platform/gui/DialogService.h"
 
+#include "platform/gfx/Canvas_p.h"
 #include "platform/gui/Application.h"
 #include "platform/gui/Form.h"
+#include "platform/gui/MessageBoxWindow_p.h"
 #include "platform/gui/Screen.h"
 #include "platform/gui/WinControl_p.h"
 #include "platform/rtl/Paths.h"
@@ -13,8 +15,11 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFontDialog>
-#include <QMessageBox>
-#include <QPushButton>
+#include <QHeaderView>
+#include <QScreen>
+#include <QSplitter>
+#include <QStyle>
+#include <QTreeView>
 #include <QUrl>
 
 #include <algorithm>
@@ -38,16 +43,6 @@ bool& Installed() {
     return Flag;
 }
 
-QMessageBox::Icon IconOf(std::uint32_t Flags) {
-    switch (Flags & MB_ICONMASK) {
-    case MB_ICONSTOP: return QMessageBox::Critical;
-    case MB_ICONQUESTION: return QMessageBox::Question;
-    case MB_ICONWARNING: return QMessageBox::Warning;
-    case MB_ICONINFORMATION: return QMessageBox::Information;
-    default: return QMessageBox::NoIcon;
-    }
-}
-
 // A dialog is a modal window: whatever held the mouse lets it go first, as Win32 sends
 // WM_CANCELMODE. A scripted answer does the same, so tests see what a user's box does.
 void CancelCapture() {
@@ -67,27 +62,7 @@ int ShowBox(const TMessageBoxRequest& Request) {
     CancelCapture();
     if (const auto& S = Script())
         return S(Request);
-    QWidget* Owner = PrepareModal();
-    QMessageBox Box(IconOf(Request.Flags), GuiPrivate::ToQString(MessageBoxCaption(Request)),
-                    GuiPrivate::ToQString(Request.Text), QMessageBox::NoButton, Owner);
-    const auto Buttons = MessageBoxButtons(Request.Flags);
-    std::vector<std::pair<QPushButton*, int>> Made;
-    for (const int Id : Buttons)
-        Made.emplace_back(Box.addButton(GuiPrivate::ToQString(MessageBoxButtonText(Id)),
-                                        QMessageBox::AcceptRole), Id);
-    const int Default = DefaultAnswer(Request.Flags);
-    for (const auto& [Button, Id] : Made) {
-        if (Id == Default)
-            Box.setDefaultButton(Button);
-        // Escape answers IDCANCEL where there is one, and OK on a lone OK box.
-        if (Id == IDCANCEL || (Buttons.size() == 1 && Id == IDOK))
-            Box.setEscapeButton(Button);
-    }
-    Box.exec();
-    for (const auto& [Button, Id] : Made)
-        if (Box.clickedButton() == Button)
-            return Id;
-    return Buttons.size() == 1 ? IDOK : IDCANCEL;
+    return RunMessageBoxWindow(Request, PrepareModal());
 }
 
 TFileDialogScript& FileScript() {
@@ -141,6 +116,37 @@ QStringList QtFilters(const AnsiString& Filter) {
     return Result;
 }
 
+// Qt opens its dialogs at the least size their widgets take, where the file list's columns are
+// cut ("484...tes") and the font and colour lists are cramped: they open large enough for their
+// texts to show whole, the screen permitting.
+void SizeDialog(QDialog& Dialog) {
+    QSize Size(760, 460);
+    if (const QScreen* S = Dialog.screen())
+        Size = Size.boundedTo(S->availableGeometry().size());
+    Dialog.resize(Size.expandedTo(Dialog.minimumSizeHint()));
+}
+
+// The file list's columns show their texts whole, the name taking what is left, and the
+// places beside it are as wide as their names, up to a third of the dialog.
+void ShowFileColumns(QFileDialog& Dialog) {
+    if (auto* List = Dialog.findChild<QTreeView*>(QStringLiteral("treeView"))) {
+        QHeaderView* Header = List->header();
+        Header->setStretchLastSection(false);
+        Header->setSectionResizeMode(0, QHeaderView::Stretch);
+        for (int Column = 1; Column < Header->count(); ++Column)
+            Header->setSectionResizeMode(Column, QHeaderView::ResizeToContents);
+    }
+    auto* Places = Dialog.findChild<QAbstractItemView*>(QStringLiteral("sidebar"));
+    auto* Split = Dialog.findChild<QSplitter*>(QStringLiteral("splitter"));
+    if (!Places || !Split || Split->count() != 2)
+        return;
+    const int Frame = 2 * Places->frameWidth() + Places->style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 8;
+    const int Wanted = std::min(Places->sizeHintForColumn(0) + Frame, Dialog.width() / 3);
+    const QList<int> Sizes = Split->sizes();
+    if (Wanted > Sizes[0])
+        Split->setSizes({Wanted, Sizes[0] + Sizes[1] - Wanted});
+}
+
 TFileDialogAnswer RunFileDialog(const TFileDialogRequest& Request) {
     QFileDialog Dialog(PrepareModal(), GuiPrivate::ToQString(Request.Title), HostFolder(Request.InitialDir));
     Dialog.setOptions(QFileDialog::DontUseNativeDialog | QFileDialog::HideNameFilterDetails |
@@ -154,6 +160,8 @@ TFileDialogAnswer RunFileDialog(const TFileDialogRequest& Request) {
     }
     if (!Request.FileName.empty())
         Dialog.selectFile(GuiPrivate::ToQString(Request.FileName));
+    SizeDialog(Dialog);
+    ShowFileColumns(Dialog);
     TFileDialogAnswer Answer;
     if (Dialog.exec() != QDialog::Accepted || Dialog.selectedFiles().isEmpty())
         return Answer;
@@ -174,6 +182,7 @@ TColorDialogAnswer RunColorDialog(const TColorDialogRequest& Request) {
         QColorDialog::setCustomColor(I, ToQColor(Request.CustomColors[std::size_t(I)]));
     QColorDialog Dialog(ToQColor(Request.Color), PrepareModal());
     Dialog.setOption(QColorDialog::DontUseNativeDialog);
+    SizeDialog(Dialog);
     TColorDialogAnswer Answer;
     if (Dialog.exec() != QDialog::Accepted)
         return Answer;
@@ -183,9 +192,13 @@ TColorDialogAnswer RunColorDialog(const TColorDialogRequest& Request) {
     return Answer;
 }
 
-// Qt's font dialog has no colour: the colour asked for comes back as it was.
+// Qt's font dialog has no colour: the colour asked for comes back as it was. It lists only
+// installed faces, so it opens on the face the suite draws the asked one with (Liberation Sans
+// for Arial); while the user leaves that face as it is, the answer keeps the name asked for,
+// and a document's "Arial" stays "Arial" after a change of style or size alone.
 TFontDialogAnswer RunFontDialog(const TFontDialogRequest& Request) {
-    QFont Initial(GuiPrivate::ToQString(Request.Name));
+    const QString Shown = CanvasPrivate::MapFontFamily(Request.Name);
+    QFont Initial(Shown);
     Initial.setPointSize(std::max(Request.Size, 1));
     Initial.setBold(Request.Style.Contains(fsBold));
     Initial.setItalic(Request.Style.Contains(fsItalic));
@@ -193,12 +206,14 @@ TFontDialogAnswer RunFontDialog(const TFontDialogRequest& Request) {
     Initial.setStrikeOut(Request.Style.Contains(fsStrikeOut));
     QFontDialog Dialog(Initial, PrepareModal());
     Dialog.setOption(QFontDialog::DontUseNativeDialog);
+    SizeDialog(Dialog);
     TFontDialogAnswer Answer;
     if (Dialog.exec() != QDialog::Accepted)
         return Answer;
     const QFont Chosen = Dialog.selectedFont();
     Answer.Accepted = true;
-    Answer.Name = GuiPrivate::FromQString(Chosen.family());
+    const bool SameFace = !Request.Name.empty() && Chosen.family().compare(Shown, Qt::CaseInsensitive) == 0;
+    Answer.Name = SameFace ? Request.Name : GuiPrivate::FromQString(Chosen.family());
     Answer.Size = Chosen.pointSize() > 0 ? Chosen.pointSize() : Request.Size;
     const std::pair<TFontStyle, bool> Styles[] = {
         {fsBold, Chosen.bold()}, {fsItalic, Chosen.italic()}, {fsUnderline, Chosen.underline()},
@@ -222,6 +237,8 @@ TFolderDialogAnswer RunFolderDialog(const TFolderDialogRequest& Request) {
     Dialog.setFileMode(QFileDialog::Directory);
     if (!Root.isEmpty())
         Dialog.setSidebarUrls({QUrl::fromLocalFile(Root)});
+    SizeDialog(Dialog);
+    ShowFileColumns(Dialog);
     // Qt's chooser has no status line: the text stands where the folder box is named.
     if ((Request.Flags & BifStatusText) && !Request.StatusText.empty())
         Dialog.setLabelText(QFileDialog::LookIn, GuiPrivate::ToQString(Request.StatusText));

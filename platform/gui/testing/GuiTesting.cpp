@@ -5,9 +5,19 @@
 #include "platform/gui/Screen.h"
 #include "platform/gui/WinControl_p.h"
 
+#include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QDialog>
 #include <QElapsedTimer>
+#include <QFontDialog>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QListView>
+#include <QRegularExpression>
 #include <QScreen>
+#include <QStyleOptionViewItem>
 #include <QTest>
 #include <QWindow>
 
@@ -261,6 +271,185 @@ TPicture GrabScreen(TControl& Control) {
     QScreen* S = Top->screen();
     const QPixmap Shot = S->grabWindow(Top->winId(), InTop.x(), InTop.y(), InTop.width(), InTop.height());
     return FromImage(Shot.toImage());
+}
+
+} // namespace GuiTesting
+
+namespace {
+
+QDialog* ShownDialog() {
+    return qobject_cast<QDialog*>(QApplication::activeModalWidget());
+}
+
+std::string Utf8(const QString& Text) { return Text.toStdString(); }
+
+QString WithoutMnemonic(QString Text) {
+    Text.replace(QStringLiteral("&&"), QStringLiteral("\x01"));
+    Text.remove(u'&');
+    Text.replace(u'\x01', u'&');
+    return Text;
+}
+
+// Whether the widget lies whole inside its window.
+bool Inside(const QWidget& W) {
+    const QWidget* Top = W.window();
+    const QRect Box(W.mapTo(Top, QPoint(0, 0)), W.size());
+    return Top->rect().contains(Box);
+}
+
+bool LabelCut(const QLabel& L) {
+    // With a buddy, "&" marks the shortcut letter and is not shown.
+    const QString Text = L.buddy() ? WithoutMnemonic(L.text()) : L.text();
+    if (Text.isEmpty() || !L.isVisible())
+        return false;
+    if (!Inside(L))
+        return true;
+    const QRect Box = L.contentsRect();
+    const QFontMetrics M(L.font());
+    if (!L.wordWrap()) {
+        const QStringList Lines = Text.split(u'\n');
+        for (const QString& Line : Lines)
+            if (M.horizontalAdvance(Line) > Box.width())
+                return true;
+        return M.lineSpacing() * Lines.size() > Box.height() + M.leading();
+    }
+    // A wrapping label breaks lines at blanks only: a word wider than the label runs past it.
+    for (const QString& Word : Text.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts))
+        if (M.horizontalAdvance(Word) > Box.width())
+            return true;
+    return L.heightForWidth(L.width()) > L.height();
+}
+
+bool ButtonCut(const QAbstractButton& B) {
+    return B.isVisible() && !B.text().isEmpty() && (!Inside(B) || B.sizeHint().width() > B.width());
+}
+
+// The visible cells of a list whose texts need more room than their column gives.
+void CellsCut(QAbstractItemView& View, std::vector<std::string>& Cut) {
+    QAbstractItemModel* Model = View.model();
+    if (!Model || !View.isVisible())
+        return;
+    QStyleOptionViewItem Option;
+    Option.initFrom(&View);
+    Option.font = View.font();
+    Option.fontMetrics = QFontMetrics(View.font());
+    const QSize Icons = View.iconSize();
+    const int Small = View.style()->pixelMetric(QStyle::PM_SmallIconSize, nullptr, &View);
+    Option.decorationSize = Icons.isValid() ? Icons : QSize(Small, Small);
+    const QModelIndex Root = View.rootIndex();
+    const QRect Shown = View.viewport()->rect();
+    for (int Row = 0; Row < Model->rowCount(Root) && Row < 200; ++Row)
+        for (int Column = 0; Column < Model->columnCount(Root); ++Column) {
+            const QModelIndex Index = Model->index(Row, Column, Root);
+            const QRect Whole = View.visualRect(Index);
+            if (!Whole.isValid() || !Shown.intersects(Whole))
+                continue;
+            // A list may lay a cell out wider than it shows it.
+            const QRect Cell = Whole.intersected(QRect(Whole.left(), Whole.top(), Shown.right() + 1 - Whole.left(), Whole.height()));
+            const QString Text = Index.data(Qt::DisplayRole).toString();
+            if (Text.isEmpty())
+                continue;
+            Option.rect = Whole;
+            if (View.itemDelegateForIndex(Index)->sizeHint(Option, Index).width() > Cell.width())
+                Cut.push_back(Utf8(Text));
+        }
+}
+
+} // namespace
+
+namespace GuiTesting {
+
+TDialogView ModalDialog() {
+    TDialogView View;
+    QDialog* D = ShownDialog();
+    if (!D)
+        return View;
+    View.Shown = true;
+    View.Title = Utf8(D->windowTitle());
+    View.Width = D->width();
+    View.Height = D->height();
+    for (QLabel* L : D->findChildren<QLabel*>()) {
+        if (!L->isVisible() || L->text().isEmpty())
+            continue;
+        View.Texts.push_back(Utf8(WithoutMnemonic(L->text())));
+        if (LabelCut(*L))
+            View.Cut.push_back(View.Texts.back());
+    }
+    for (QAbstractButton* B : D->findChildren<QAbstractButton*>()) {
+        if (!B->isVisible() || B->text().isEmpty())
+            continue;
+        View.Texts.push_back(Utf8(WithoutMnemonic(B->text())));
+        if (ButtonCut(*B))
+            View.Cut.push_back(View.Texts.back());
+    }
+    for (QGroupBox* G : D->findChildren<QGroupBox*>())
+        if (G->isVisible() && !G->title().isEmpty())
+            View.Texts.push_back(Utf8(WithoutMnemonic(G->title())));
+    for (QAbstractItemView* List : D->findChildren<QAbstractItemView*>()) {
+        if (auto* Header = qobject_cast<QHeaderView*>(List)) {
+            for (int I = 0; Header->isVisible() && Header->model() && I < Header->count(); ++I)
+                if (!Header->isSectionHidden(I))
+                    View.Texts.push_back(Utf8(Header->model()->headerData(I, Header->orientation()).toString()));
+            continue;
+        }
+        CellsCut(*List, View.Cut);
+    }
+    return View;
+}
+
+void CloseModalDialog(bool Accept) {
+    if (QDialog* D = ShownDialog())
+        Accept ? D->accept() : D->reject();
+}
+
+TPicture GrabModalDialog() {
+    QDialog* D = ShownDialog();
+    return D ? FromImage(D->grab().toImage()) : TPicture{};
+}
+
+std::string FontDialogFamily() {
+    auto* D = qobject_cast<QFontDialog*>(ShownDialog());
+    return D ? Utf8(D->currentFont().family()) : std::string();
+}
+
+namespace {
+
+// The font dialog's lists, in the order it makes them: faces, styles, sizes.
+QListView* FontList(int Which) {
+    auto* D = qobject_cast<QFontDialog*>(ShownDialog());
+    if (!D)
+        return nullptr;
+    const QList<QListView*> Lists = D->findChildren<QListView*>();
+    return Which < Lists.size() ? Lists[Which] : nullptr;
+}
+
+// A click on the list's item whose text is Text, as a user picks it; false when none is.
+bool ClickItem(QListView* List, const QString& Text) {
+    if (!List || !List->model())
+        return false;
+    for (int Row = 0; Row < List->model()->rowCount(); ++Row) {
+        const QModelIndex Index = List->model()->index(Row, 0);
+        if (Index.data(Qt::DisplayRole).toString().compare(Text, Qt::CaseInsensitive) != 0)
+            continue;
+        List->scrollTo(Index);
+        QTest::mouseClick(List->viewport(), Qt::LeftButton, {}, List->visualRect(Index).center());
+        return true;
+    }
+    return false;
+}
+
+} // namespace
+
+void SetFontDialogStyleAndSize(bool Bold, bool Italic, int Size) {
+    // The style's name as the face's file gives it, or as Qt names it in the suite's language.
+    const char* Style = Bold && Italic ? "Bold Italic" : Bold ? "Bold" : Italic ? "Italic" : "Regular";
+    if (!ClickItem(FontList(1), QString::fromLatin1(Style)))
+        ClickItem(FontList(1), QCoreApplication::translate("QFontDatabase", Style));
+    ClickItem(FontList(2), QString::number(Size));
+}
+
+void SetFontDialogFamily(const std::string& Family) {
+    ClickItem(FontList(0), QString::fromStdString(Family));
 }
 
 } // namespace GuiTesting

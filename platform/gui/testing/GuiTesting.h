@@ -65,4 +65,26 @@ TPicture Grab(TControl& Control);
 // the way.
 TPicture GrabScreen(TControl& Control);
 
+// The modal dialog shown now (a message box or a common dialog), as a user reads it. Texts
+// are UTF-8: the title, the labels, the buttons and the columns' titles of its lists. Cut
+// names each of those, and each visible cell of its lists, that its place does not show
+// whole (a label's line or word past its edge or bottom, an elided cell, a widget outside the
+// window).
+struct TDialogView {
+    bool Shown = false;
+    std::string Title;
+    std::vector<std::string> Texts;
+    std::vector<std::string> Cut;
+    int Width = 0, Height = 0;
+};
+TDialogView ModalDialog();
+// Ends the modal dialog as its OK (true) or its Cancel (false) button would.
+void CloseModalDialog(bool Accept);
+TPicture GrabModalDialog();
+// The font dialog's face (UTF-8), and a change of its style and size alone, as a user makes
+// it in the dialog's lists; SetFontDialogFamily picks another face.
+std::string FontDialogFamily();
+void SetFontDialogStyleAndSize(bool Bold, bool Italic, int Size);
+void SetFontDialogFamily(const std::string& Family);
+
 } // namespace GuiTesting

@@ -220,4 +220,30 @@ TEST_F(CanvasEditTest, SwitchingAToolOffMidDrawingDropsItsPoints) {
     EXPECT_EQ(Points(0), (std::vector<std::pair<double, double>>{{50, 50}, {70, 50}, {70, 70}}));
 }
 
+// A Shift rubber band asks before it pulls the shapes together; the question is in the
+// suite's Windows-1252 texts (a plain UTF-8 literal showed "espaÃ§o" and "CONFIRMAÃ‡ÃƒO").
+TEST_F(CanvasEditTest, AShiftRubberBandAsksInPortugueseBeforeItRemovesSpace) {
+    Add(tvRetangulo, 0, {40, 40}, {60, 60});
+    C->LimpaSelecao();
+    for (const int Answer : {IDNO, IDYES}) {
+        SCOPED_TRACE(Answer == IDYES ? "yes" : "no");
+        ScriptedDialogs Dialogs;
+        Dialogs.Answer(Answer);
+        MousePress(*C, 20, 5, mbLeft, TShiftState{ssShift});
+        MouseMove(*C, 25, 10, TShiftState{ssShift});
+        MouseMove(*C, 30, 15, TShiftState{ssShift});
+        MouseRelease(*C, 30, 15, mbLeft, TShiftState{ssShift});
+        ASSERT_EQ(Dialogs.Requests().size(), 1u);
+        const TMessageBoxRequest& Q = Dialogs.Requests()[0].Request;
+        EXPECT_EQ(Q.Text, "Deseja mesmo eliminar espa\xE7o?");
+        EXPECT_EQ(Q.Caption, "CONFIRMA\xC7\xC3O");
+        EXPECT_EQ(Q.Flags, static_cast<std::uint32_t>(MB_YESNO | MB_ICONQUESTION));
+        if (Answer == IDNO)
+            EXPECT_EQ(Points(0), (std::vector<std::pair<double, double>>{{40, 40}, {60, 60}})) << "No moves nothing";
+    }
+    // Yes: every point right of the band's left edge moves left by its width, every point
+    // below its top up by its height.
+    EXPECT_EQ(Points(0), (std::vector<std::pair<double, double>>{{30, 30}, {50, 50}}));
+}
+
 } // namespace

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
+
 namespace {
 
 using GfxTest::Joined;
@@ -201,6 +204,77 @@ TEST_F(CanvasTest, ClipToAPolygonKeepsDrawingInside) {
                         "rrr.....\n"
                         "rr......\n"
                         "r.......\n");
+}
+
+// A clip region holds whatever the canvas drew before it: unclipped drawing, other regions,
+// a region cleared again. Qt's painter lost a region of many rectangles that was set after
+// its clipping had been switched off, and drew everywhere.
+TEST_F(CanvasTest, AClipRegionHoldsWhateverWasDrawnBeforeIt) {
+    const TPoint Triangle[] = {{0, 0}, {8, 0}, {0, 8}};
+    const TRegion Clip = TRegion::FromPolygon(Triangle, fmWinding);
+    const auto Unclipped = [](TCanvas& C) {
+        C.Brush().SetColor(clWhite);
+        C.FillRect(Rect(0, 0, 8, 8));
+    };
+    const auto OtherClip = [](TCanvas& C, const TRegion& R) {
+        C.SetClipRegion(R);
+        C.Brush().SetColor(clBlue);
+        C.FillRect(Rect(0, 0, 8, 8));
+    };
+    const TPoint Other[] = {{8, 8}, {0, 8}, {8, 0}};
+    const TRegion OtherTriangle = TRegion::FromPolygon(Other, fmWinding);
+    const struct {
+        const char* Why;
+        std::function<void(TCanvas&)> Before;
+    } Histories[] = {
+        {"nothing drawn before", [](TCanvas&) {}},
+        {"an unclipped fill before", Unclipped},
+        {"another region, cleared, then unclipped drawing",
+         [&](TCanvas& C) { OtherClip(C, OtherTriangle); C.ClearClipRegion(); Unclipped(C); }},
+        {"a rectangle, cleared", [&](TCanvas& C) { OtherClip(C, TRegion::FromRect(Rect(2, 2, 4, 4))); C.ClearClipRegion(); Unclipped(C); }},
+        {"a region, cleared twice over",
+         [&](TCanvas& C) {
+             for (int I = 0; I < 2; ++I) { OtherClip(C, OtherTriangle); C.ClearClipRegion(); Unclipped(C); }
+         }},
+        {"a region replaced by this one", [&](TCanvas& C) { Unclipped(C); OtherClip(C, OtherTriangle); Unclipped(C); }},
+    };
+    const struct {
+        const char* Why;
+        std::function<void(TCanvas&)> Draw;
+    } Drawings[] = {
+        {"FillRect", [](TCanvas& C) { C.FillRect(Rect(0, 0, 8, 8)); }},
+        {"Rectangle", [](TCanvas& C) { C.Pen().SetStyle(psClear); C.Rectangle(0, 0, 9, 9); C.Pen().SetStyle(psSolid); }},
+        {"Polygon", [](TCanvas& C) {
+             const TPoint Box[] = {{-1, -1}, {9, -1}, {9, 9}, {-1, 9}};
+             C.Pen().SetColor(clRed);
+             C.Polygon(Box);
+             C.Pen().SetColor(clBlack);
+         }},
+        {"lines", [](TCanvas& C) {
+             C.Pen().SetColor(clRed);
+             for (int Y = 0; Y < 8; ++Y) { C.MoveTo(0, Y); C.LineTo(8, Y); }
+             C.Pen().SetColor(clBlack);
+         }},
+    };
+    for (const auto& H : Histories)
+        for (const auto& D : Drawings) {
+            SCOPED_TRACE(std::string(H.Why) + ", " + D.Why);
+            GfxTest::Fill(Bitmap, clWhite);
+            H.Before(Canvas());
+            Canvas().SetClipRegion(Clip);
+            Canvas().Brush().SetColor(clRed);
+            Canvas().Brush().SetStyle(bsSolid);
+            D.Draw(Canvas());
+            Canvas().ClearClipRegion();
+            EXPECT_EQ(Pixels(), "rrrrrrrr\n"
+                                "rrrrrrr.\n"
+                                "rrrrrr..\n"
+                                "rrrrr...\n"
+                                "rrrr....\n"
+                                "rrr.....\n"
+                                "rr......\n"
+                                "r.......\n");
+        }
 }
 
 TEST_F(CanvasTest, PixelsReadAndWrite) {
