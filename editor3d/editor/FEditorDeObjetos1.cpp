@@ -103,6 +103,7 @@ TFEditorDeObjetos1::TFEditorDeObjetos1(TComponent* AOwner) : TForm(AOwner) {
     CriaPaineis();
     cor1 = new TCorSeleciona(this);
     cor1->SetColor(clBlack);
+    cor1->ValorEditavel = true; // this editor's chooser lets the value be typed
 
     OpenDialog1 = new TOpenDialog(this);
     OpenDialog1->Filter = FiltroObjetos;
