@@ -414,7 +414,13 @@ void TF_OPC_Tavrix::NovaTabela() {
     CItem->Repaint();
 }
 
-void TF_OPC_Tavrix::CalculaN() { FN = CItem->ultimalinha(colDriver); }
+// The rows after N are drawn darker: when N moves, rows whose texts stayed change their look.
+void TF_OPC_Tavrix::CalculaN() {
+    const int Antes = FN;
+    FN = CItem->ultimalinha(colDriver);
+    if (FN != Antes)
+        CItem->Invalidate();
+}
 
 void TF_OPC_Tavrix::CarregaTabela(const AnsiString& Arquivo) {
     FNomeArquivo = Arquivo;

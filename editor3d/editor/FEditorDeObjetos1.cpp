@@ -33,6 +33,7 @@
 #include "platform/rtl/StringList.h"
 #include "platform/rtl/TextCompare.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -103,6 +104,7 @@ TFEditorDeObjetos1::TFEditorDeObjetos1(TComponent* AOwner) : TForm(AOwner) {
     CriaPaineis();
     cor1 = new TCorSeleciona(this);
     cor1->SetColor(clBlack);
+    cor1->ValorEditavel = true; // this editor's chooser lets the value be typed
 
     OpenDialog1 = new TOpenDialog(this);
     OpenDialog1->Filter = FiltroObjetos;
@@ -162,6 +164,7 @@ void TFEditorDeObjetos1::CriaMenus() {
         Doc.ColaSelecao();
         ReconstroiCena();
         AtualizaListaElementos();
+        MostraSelecionado(); // the copies are the selection now
     });
     Item(Editar1, "-", 0, {});
     Apagar1 = Item(Editar1, "Apagar", ShortCut(VK_DELETE, {}), [this] { Apagar(); });
@@ -582,7 +585,15 @@ void TFEditorDeObjetos1::Sobre() { ShowMessageBox("Editor de objetos 3D", "Sobre
 void TFEditorDeObjetos1::SelecionaElemento(int I) {
     if (!Doc.SelecionaElemento(I) || I < 0 || I >= Doc.Total())
         return;
+    MostraElemento(I);
+    MarcaNaLista(I);
+}
+
+void TFEditorDeObjetos1::MostraElemento(int I) {
+    if (I < 0 || I >= Doc.Total())
+        return;
     const TElemento3D& E = Doc.Elemento(I);
+    const bool Antes = FMostrandoElemento;
     FMostrandoElemento = true;
     PCor1->SetColor(E.Cor);
     EChanfro1->SetValue(Arredonda(E.Chanfro / 0.027));
@@ -591,8 +602,18 @@ void TFEditorDeObjetos1::SelecionaElemento(int I) {
     const int Item = E.Textura.Length() ? CTextura->Items().IndexOf(E.Textura.Str()) : 0;
     CTextura->SetItemIndex(Item < 0 ? 0 : Item);
     CInvisivel->SetChecked(E.Invisivel != 0);
-    FMostrandoElemento = false;
-    MarcaNaLista(I);
+    FMostrandoElemento = Antes;
+}
+
+// A change made behind the bar's back (an undo, a paste, a drag, the keys) would leave it
+// showing values the element no longer has; the angle boxes are applied together, so the
+// next change in one of them would put the stale angles of the other two back.
+void TFEditorDeObjetos1::MostraSelecionado() {
+    const std::vector<int> Indices = Doc.IndicesSelecionados();
+    if (Indices.empty())
+        return;
+    const bool Ultimo = std::find(Indices.begin(), Indices.end(), Doc.UltimoSelecionado) != Indices.end();
+    MostraElemento(Ultimo ? Doc.UltimoSelecionado : Indices.back());
 }
 
 void TFEditorDeObjetos1::DesmarcaTudo() {
@@ -766,8 +787,10 @@ void TFEditorDeObjetos1::EscolheCamera(int Preset) {
 }
 
 void TFEditorDeObjetos1::Desfazer() {
-    if (Doc.Desfaz())
+    if (Doc.Desfaz()) {
         AtualizaListaElementos();
+        MostraSelecionado();
+    }
     ReconstroiCena();
 }
 

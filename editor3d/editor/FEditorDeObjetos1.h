@@ -64,6 +64,9 @@ public:
     void MarcaNaLista(int I);
     void AtualizaListaElementos();
     void MostraAngulos(int I);
+    // The attribute bar shows the element it stands for: the last one selected while it is
+    // still selected, else the selection's last; nothing changes without a selection.
+    void MostraSelecionado();
     void DesenhaCena();
     void ReconstroiCena();
     void EditaNome(int Linha);
@@ -110,6 +113,7 @@ private:
     void FocaTela();
     void RecriaVista();
     void MostraNasBarras(); // the bars show the tool, movement and axis in use
+    void MostraElemento(int I); // every box of the attribute bar takes element I's values
     void Sobre();
 
     TMulfig* BarraDeFiguras(const AnsiString& Nome, int X, int Botoes, const AnsiString& Lista);

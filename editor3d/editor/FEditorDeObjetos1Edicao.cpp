@@ -94,10 +94,9 @@ void TFEditorDeObjetos1::ArrastaEsquerdo(int X, int Y) {
     }
     if (P.A == 0 && P.B == 0 && P.C == 0)
         return; // no whole step yet: nothing changes, nothing to draw again
-    for (int I : Doc.IndicesSelecionados()) {
+    for (int I : Doc.IndicesSelecionados())
         AjustaArrasto(Doc.Elemento(I), FMovimento, FEixo, P, Doc.Passo);
-        MostraAngulos(I);
-    }
+    MostraSelecionado();
     Doc.GestoMudou();
     // The rest of the scene stays as it is while the drag lasts: compiled once, apart from
     // the selection, each step compiles only the elements it moves.
@@ -195,8 +194,7 @@ void TFEditorDeObjetos1::Seta(std::uint16_t Key, TShiftState Shift) {
         } else {
             const std::vector<int> Indices = Doc.IndicesSelecionados();
             Doc.Altera(Indices, [&](TElemento3D& E) { AjustaTecla(E, FMovimento, FEixo, Vertical, S, G); });
-            for (int I : Indices)
-                MostraAngulos(I);
+            MostraSelecionado();
         }
         ReconstroiCena();
         return;

@@ -26,7 +26,7 @@ void TCorSeleciona::SetTextura(const TBitmap& Value) {
 bool TCorSeleciona::Executa() {
     if (F_CorSeleciona)
         return false;
-    F_CorSeleciona = new TF_CorSeleciona(Owner());
+    F_CorSeleciona = new TF_CorSeleciona(Owner(), ValorEditavel);
     // Freed however the dialog ends, an exception in a handler included; its destructor
     // clears the program's reference.
     struct Libera {

@@ -24,6 +24,10 @@ public:
     TColor Color() const { return FColor; }
     void SetColor(TColor Value) { FColor = Value; }
 
+    // The revision of the dialog whose value field the user may type in (the 3D editor's);
+    // off, the value is only shown.
+    bool ValorEditavel = false;
+
     // Stored only: kept for the forms that set them.
     TCorDialogOptions Options;
     int Tipo = 0;

@@ -88,7 +88,7 @@ TColor CorDigitada(const AnsiString& Texto) {
     return static_cast<TColor>(PaletaRelativa | (Valor & 0x00FFFFFFu));
 }
 
-TF_CorSeleciona::TF_CorSeleciona(TComponent* AOwner) : TForm(AOwner) {
+TF_CorSeleciona::TF_CorSeleciona(TComponent* AOwner, bool ValorEditavel) : TForm(AOwner) {
     SetBorderStyle(bsDialog);
     SetPosition(poScreenCenter);
     SetCaption("Cor"_a);
@@ -96,9 +96,13 @@ TF_CorSeleciona::TF_CorSeleciona(TComponent* AOwner) : TForm(AOwner) {
     SetClientWidth(334);
     SetClientHeight(278);
     CriaPaleta();
-    CriaValor();
+    CriaValor(ValorEditavel);
     CriaSistema();
     CriaBotoes();
+    // Without the value's edit the first control in the tab order is "Avançado...", which
+    // Enter would press; the dialog starts on OK, so Enter accepts as it does over the edit.
+    if (!ValorEditavel)
+        SetActiveControl(Button1);
 }
 
 void TF_CorSeleciona::CriaPaleta() {
@@ -121,13 +125,18 @@ void TF_CorSeleciona::CriaPaleta() {
     LMensagem = Place(new TLabel(this), this, 8, 224, 155, 13);
 }
 
-void TF_CorSeleciona::CriaValor() {
+void TF_CorSeleciona::CriaValor(bool Editavel) {
     Label1 = Place(new TLabel(this), this, 176, 12, 25, 13);
     Label1->SetCaption("Cor: "_a);
-    LCor1 = Place(new TEdit(this), this, 204, 9, 122, 21);
-    LCor1->SetColor(clBtnFace);
-    LCor1->SetTabStop(true);
-    LCor1->OnChange = [this](TObject*) { LCor1Change(); };
+    if (Editavel) {
+        FEdicao = Place(new TEdit(this), this, 204, 9, 122, 21);
+        FEdicao->SetColor(clBtnFace);
+        FEdicao->SetTabStop(true);
+        FEdicao->OnChange = [this](TObject*) { LCor1Change(); };
+        LCor1 = FEdicao;
+    } else {
+        LCor1 = Place(new TLabel(this), this, 204, 12, 122, 13);
+    }
     PCor = Place(new TPanel(this), this, 176, 37, 150, 48);
     PCor->SetBevelOuter(bvLowered);
     PCor->SetCaption(AnsiString());
@@ -228,9 +237,9 @@ void TF_CorSeleciona::Button3Click() {
 }
 
 void TF_CorSeleciona::LCor1Change() {
-    if (FEscrevendo)
+    if (FEscrevendo || !FEdicao)
         return;
-    PCor->SetColor(CorDigitada(LCor1->Text()));
+    PCor->SetColor(CorDigitada(FEdicao->Text()));
 }
 
 void TF_CorSeleciona::WndProc(TMessage& Message) {

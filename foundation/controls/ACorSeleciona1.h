@@ -1,6 +1,7 @@
 // TF_CorSeleciona: the colour chooser's modal dialog "Cor": a palette of 228 swatches, five
 // Windows system colours, the colour dialog for any other colour, a preview, and the value
-// in hexadecimal in an edit where the user may also type one (the 3D editor's revision).
+// in hexadecimal: a label, or in the 3D editor's revision an edit where the user may also
+// type one.
 #pragma once
 
 #include "platform/gui/Form.h"
@@ -34,7 +35,8 @@ TColor CorDigitada(const AnsiString& Texto);
 
 class TF_CorSeleciona : public TForm {
 public:
-    explicit TF_CorSeleciona(TComponent* AOwner);
+    // ValorEditavel makes the revision whose value field is an edit the user types in.
+    explicit TF_CorSeleciona(TComponent* AOwner, bool ValorEditavel = false);
     ~TF_CorSeleciona() override;
 
     // The preview takes Cor; the value field shows it.
@@ -51,7 +53,10 @@ public:
     TPanel* ScrollBox1 = nullptr;
     TGraphicControl* pb = nullptr;
     TLabel* Label1 = nullptr;
-    TEdit* LCor1 = nullptr;
+    // The value field: a label, or a borderless edit in the editable revision.
+    TControl* LCor1 = nullptr;
+    // The value field as an edit; null in the base dialog, whose value is only shown.
+    TEdit* EdicaoDoValor() const { return FEdicao; }
     TPanel* PCor = nullptr;
     TButton* Button3 = nullptr;
     TGroupBox* GroupBox1 = nullptr;
@@ -63,7 +68,7 @@ public:
 
 private:
     void CriaPaleta();
-    void CriaValor();
+    void CriaValor(bool Editavel);
     void CriaSistema();
     void CriaBotoes();
     // Paints the palette (Canvas given) or finds the swatch under X, Y: one walk for both, so
@@ -75,6 +80,7 @@ private:
     void Button3Click();
     void LCor1Change();
 
+    TEdit* FEdicao = nullptr;
     bool FAceito = false;
     bool FEscrevendo = false; // MostraCor is writing LCor1: its change is not the user's
 };

@@ -128,6 +128,8 @@ protected:
     void InvalidateEditor(int ACol, int ARow);
     // False when no cell of the row lies on the screen (scrolled away, hidden, past the edge).
     bool RowOnScreen(int ARow) const;
+    // True while DrawCell runs: what an owner writes then is already being drawn.
+    bool Drawing() const { return FDrawing > 0; }
 
 private:
     struct Axis; // where tracks lie along one direction
@@ -172,4 +174,5 @@ private:
     TCanvas* FPaintTarget = nullptr;
     bool FUpdatingScroll = false;
     bool FStoringEditText = false;
+    int FDrawing = 0; // DrawCell calls under way (an owner may paint another grid from one)
 };

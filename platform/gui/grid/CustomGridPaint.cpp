@@ -115,6 +115,11 @@ void TCustomGrid::PaintCell(TCanvas& Target, int ACol, int ARow, const TRect& R)
         Fill(Target, R, Back);
     }
     Target.Brush().SetColor(Fixed ? FFixedColor : Color());
+    ++FDrawing;
+    struct Drawn {
+        int& Count;
+        ~Drawn() { --Count; }
+    } Done{FDrawing};
     DrawCell(ACol, ARow, R, State);
     if (FDefaultDrawing && Fixed && Ctl3D) {
         // The raised look of title cells: light top and left edges, shadowed bottom and right.

@@ -4,6 +4,7 @@
 #include "platform/gfx/Canvas.h"
 #include "platform/gui/Clipboard.h"
 #include "platform/gui/Form.h"
+#include "platform/gui/Timer.h"
 #include "platform/gui/grid/CustomGrid.h"
 
 #include <algorithm>
@@ -11,6 +12,7 @@
 namespace {
 
 constexpr char CtrlC = 3, CtrlV = 22, CtrlX = 24, Backspace = 8;
+constexpr std::uint32_t AutoScrollInterval = 100; // ms between characters while held past an edge
 
 } // namespace
 
@@ -21,6 +23,10 @@ TInplaceEdit::TInplaceEdit(TCustomGrid* AOwner) : TCustomControl(AOwner), FGrid(
     SetTabStop(false);
     SetVisible(false);
     SetCursor(crIBeam);
+    FScrollTimer = new TTimer(this);
+    FScrollTimer->SetEnabled(false);
+    FScrollTimer->SetInterval(AutoScrollInterval);
+    FScrollTimer->OnTimer = [this](TObject*) { AutoScroll(); };
 }
 
 TInplaceEdit::~TInplaceEdit() = default;
@@ -32,6 +38,7 @@ void TInplaceEdit::SetText(const AnsiString& Value) {
     FSelStart = std::min<int>(FSelStart, static_cast<int>(Caption().size()));
     FSelLength = 0;
     FAnchor = FSelStart;
+    ScrollCaretIntoView();
     Invalidate();
     Change();
 }
@@ -40,12 +47,14 @@ void TInplaceEdit::SetSelStart(int Value) {
     FSelStart = std::clamp(Value, 0, static_cast<int>(Caption().size()));
     FSelLength = 0;
     FAnchor = FSelStart;
+    ScrollCaretIntoView();
     Invalidate();
 }
 
 void TInplaceEdit::SetSelLength(int Value) {
     FSelLength = std::clamp(Value, 0, static_cast<int>(Caption().size()) - FSelStart);
     FAnchor = FSelStart;
+    ScrollCaretIntoView();
     Invalidate();
 }
 
@@ -53,6 +62,7 @@ void TInplaceEdit::SelectAll() {
     FSelStart = 0;
     FSelLength = static_cast<int>(Caption().size());
     FAnchor = 0;
+    ScrollCaretIntoView();
     Invalidate();
 }
 
@@ -70,6 +80,7 @@ void TInplaceEdit::Move(const TRect& Loc) {
     }
     SetBoundsRect(Loc);
     BoundsChanged();
+    ScrollCaretIntoView();
     Show();
     Invalidate();
 }
@@ -100,6 +111,7 @@ void TInplaceEdit::ReplaceSelection(const AnsiString& With) {
     FSelStart += static_cast<int>(With.size());
     FSelLength = 0;
     FAnchor = FSelStart;
+    ScrollCaretIntoView();
     Invalidate();
     Change();
 }
@@ -112,6 +124,7 @@ void TInplaceEdit::MoveCaret(int To, bool Extend) {
     }
     FSelStart = std::min(FAnchor, To);
     FSelLength = std::abs(FAnchor - To);
+    ScrollCaretIntoView();
     Invalidate();
 }
 
@@ -260,14 +273,43 @@ std::uint32_t TInplaceEdit::DialogCode() const {
     return Code;
 }
 
-// Mouse and painting -----------------------------------------------------------------------
+// Scrolling, mouse and painting ------------------------------------------------------------
 
 int TInplaceEdit::TextLeft() const { return FBorderStyle == bsNone ? 2 : 3; }
+
+int TInplaceEdit::TextTop() const { return FBorderStyle == bsNone ? 1 : 2; }
+
+int TInplaceEdit::TextRoom() const { return std::max(1, ClientWidth() - 2 * TextLeft()); }
+
+int TInplaceEdit::PrefixWidth(int Count) {
+    TCanvas& C = Canvas();
+    C.Font().Assign(Font());
+    return C.TextWidth(Caption().substr(0, static_cast<std::size_t>(std::max(0, Count))));
+}
+
+int TInplaceEdit::CaretIndex() const { return FSelStart == FAnchor ? FSelStart + FSelLength : FSelStart; }
+
+void TInplaceEdit::ScrollCaretIntoView() {
+    const int Room = TextRoom();
+    const int Caret = PrefixWidth(CaretIndex());
+    // The caret is a one-pixel line at its offset: the last column of the room still shows it.
+    if (Caret - FScroll > Room - 1)
+        FScroll = Caret - Room + 1;
+    if (Caret < FScroll)
+        FScroll = Caret;
+    const int Whole = PrefixWidth(static_cast<int>(Caption().size()));
+    FScroll = std::clamp(FScroll, 0, std::max(0, Whole + 1 - Room));
+}
+
+TPoint TInplaceEdit::PosFromChar(int Index) {
+    Index = std::clamp(Index, 0, static_cast<int>(Caption().size()));
+    return Point(TextLeft() + PrefixWidth(Index) - FScroll, TextTop());
+}
 
 int TInplaceEdit::CaretFromX(int X) {
     TCanvas& C = Canvas();
     C.Font().Assign(Font());
-    const int Left = TextLeft();
+    const int Left = TextLeft() - FScroll;
     for (int I = 0; I < static_cast<int>(Caption().size()); ++I) {
         const int Mid = Left + C.TextWidth(Caption().substr(0, static_cast<std::size_t>(I))) +
                         C.TextWidth(Caption().substr(static_cast<std::size_t>(I), 1)) / 2;
@@ -284,9 +326,43 @@ void TInplaceEdit::MouseDown(TMouseButton Button, TShiftState Shift, int X, int 
     }
     if (CanFocus() && !Focused())
         SetFocus();
-    if (Button == mbLeft)
+    if (Button == mbLeft) {
         MoveCaret(CaretFromX(X), Shift.Contains(ssShift));
+        FSelecting = true;
+    }
     TCustomControl::MouseDown(Button, Shift, X, Y);
+}
+
+// A drag from a left press selects up to the character under the mouse; past either edge
+// that character is out of view, and the text scrolls to bring it in.
+void TInplaceEdit::MouseMove(TShiftState Shift, int X, int Y) {
+    if (FSelecting && Shift.Contains(ssLeft)) {
+        FMouseX = X;
+        MoveCaret(CaretFromX(X), true);
+        FScrollTimer->SetEnabled(X < 0 || X >= ClientWidth());
+    } else if (FSelecting) {
+        StopSelecting(); // the button went up where this control did not see it
+    }
+    TCustomControl::MouseMove(Shift, X, Y);
+}
+
+void TInplaceEdit::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) {
+    if (Button == mbLeft)
+        StopSelecting();
+    TCustomControl::MouseUp(Button, Shift, X, Y);
+}
+
+void TInplaceEdit::AutoScroll() {
+    if (!FSelecting || (FMouseX >= 0 && FMouseX < ClientWidth())) {
+        StopSelecting();
+        return;
+    }
+    MoveCaret(CaretIndex() + (FMouseX < 0 ? -1 : 1), true);
+}
+
+void TInplaceEdit::StopSelecting() {
+    FSelecting = false;
+    FScrollTimer->SetEnabled(false);
 }
 
 void TInplaceEdit::WndProc(TMessage& Message) {
@@ -298,6 +374,9 @@ void TInplaceEdit::WndProc(TMessage& Message) {
     TCustomControl::WndProc(Message);
     if (Message.Msg == WM_SETFOCUS || Message.Msg == WM_KILLFOCUS)
         Invalidate(); // the caret and the selection show only while focused
+    // A drag that lost the mouse or the focus selects no further.
+    if (Message.Msg == WM_KILLFOCUS || Message.Msg == WM_CANCELMODE || Message.Msg == WM_CAPTURECHANGED)
+        StopSelecting();
 }
 
 void TInplaceEdit::Paint() {
@@ -310,25 +389,31 @@ void TInplaceEdit::Paint() {
         C.Brush().SetColor(clWindowFrame);
         C.FrameRect(Client);
     }
+    ScrollCaretIntoView(); // the font or the size may have changed since the last change
     C.Font().Assign(Font());
-    const int Left = TextLeft();
-    const int Top = FBorderStyle == bsNone ? 1 : 2;
+    const int Top = TextTop();
+    const int Height = C.TextHeight("Hj");
+    // The text is clipped to the room between the margins, as it scrolls under them.
+    const TRect Room = Rect(TextLeft(), 0, TextLeft() + TextRoom(), Client.Bottom);
+    const int Origin = TextLeft() - FScroll;
     C.SetBkMode(TRANSPARENT);
-    C.TextOut(Left, Top, Caption());
+    C.TextRect(Room, Origin, Top, Caption());
     if (!Focused())
         return;
-    const int Height = C.TextHeight("Hj");
     if (FSelLength > 0) {
         const AnsiString Selected = Caption().substr(static_cast<std::size_t>(FSelStart), static_cast<std::size_t>(FSelLength));
-        const int X = Left + C.TextWidth(Caption().substr(0, static_cast<std::size_t>(FSelStart)));
+        const int X = Origin + PrefixWidth(FSelStart);
+        const TRect Band = Rect(std::max(X, Room.Left), Top, std::min(X + C.TextWidth(Selected), Room.Right), Top + Height);
+        if (Band.Right <= Band.Left)
+            return;
         C.Brush().SetColor(clHighlight);
-        C.FillRect(Rect(X, Top, X + C.TextWidth(Selected), Top + Height));
+        C.FillRect(Band);
         C.Font().SetColor(clHighlightText);
         C.SetBkMode(TRANSPARENT);
-        C.TextOut(X, Top, Selected);
+        C.TextRect(Band, X, Top, Selected);
         return;
     }
-    const int X = Left + C.TextWidth(Caption().substr(0, static_cast<std::size_t>(FSelStart)));
+    const int X = Origin + PrefixWidth(FSelStart);
     C.Brush().SetColor(Font().Color());
     C.FillRect(Rect(X, Top, X + 1, Top + Height));
 }

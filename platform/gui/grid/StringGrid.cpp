@@ -71,13 +71,17 @@ TStringGrid::TStringGrid(TComponent* AOwner) : TDrawGrid(AOwner) {}
 
 TStringGrid::~TStringGrid() = default;
 
+// A write repaints its cell whatever the text: the cell's look may hang on more than its
+// text (an owner's colours for a row that just became an item). Only a write from DrawCell
+// repaints a changed text alone, or an owner that writes while it draws would paint forever.
 void TStringGrid::SetCells(int ACol, int ARow, const AnsiString& Value) {
     if (ACol < 0 || ARow < 0)
         return;
-    if (!FCells.Set(ACol, ARow, Value))
-        return;
-    InvalidateCell(ACol, ARow);
-    InvalidateEditor(ACol, ARow);
+    const bool Changed = FCells.Set(ACol, ARow, Value);
+    if (Changed || !Drawing())
+        InvalidateCell(ACol, ARow);
+    if (Changed)
+        InvalidateEditor(ACol, ARow);
 }
 
 void TStringGrid::SetRowCells(int ACol, int ARow, std::span<const std::string_view> Texts) {
@@ -88,11 +92,15 @@ void TStringGrid::SetRowCells(int ACol, int ARow, std::span<const std::string_vi
         ACol = 0;
     }
     const bool OnScreen = RowOnScreen(ARow);
+    const bool Whole = OnScreen && !Drawing(); // as SetCells: every cell written, changed or not
     FCells.SetRow(ACol, ARow, Texts, [&](int C) {
-        if (OnScreen)
+        if (OnScreen && !Whole)
             InvalidateCell(C, ARow);
         InvalidateEditor(C, ARow);
     });
+    if (Whole)
+        for (int C = ACol; C < ACol + static_cast<int>(Texts.size()); ++C)
+            InvalidateCell(C, ARow);
 }
 
 void TStringGrid::ClearRowCells(int ACol1, int ACol2, int ARow) {

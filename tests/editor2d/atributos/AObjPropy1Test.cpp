@@ -436,6 +436,7 @@ TEST_F(AObjPropy1Test, AColourPanelOpensTheChooserAndTakesItsColour) {
     const int I = Adiciona(tvPoligono, "p1");
     Forma(I).CorLinha = clRed;
     TColor Inicial = 0;
+    bool ValorEditavel = true;
     QuandoAberto(*Dono, [&](TF_ObjvAtributosPropy1& F) {
         auto* Tick = new TTimer(&F);
         Tick->SetInterval(5);
@@ -444,6 +445,7 @@ TEST_F(AObjPropy1Test, AColourPanelOpensTheChooserAndTakesItsColour) {
                 return;
             Tick->SetEnabled(false);
             Inicial = F_CorSeleciona->PCor->Color();
+            ValorEditavel = F_CorSeleciona->EdicaoDoValor() != nullptr;
             MouseClick(*F_CorSeleciona->Sistema[4], 5, 8);
             MouseClick(*F_CorSeleciona->Button1, 10, 10);
         };
@@ -453,6 +455,7 @@ TEST_F(AObjPropy1Test, AColourPanelOpensTheChooserAndTakesItsColour) {
     });
     ASSERT_TRUE(Edita(I));
     EXPECT_EQ(Inicial, clRed) << "the chooser starts on the panel's colour";
+    EXPECT_FALSE(ValorEditavel) << "the 2D editor's chooser only shows the value";
     EXPECT_EQ(int{Forma(I).CorLinha}, clWindowText);
 }
 

@@ -1,16 +1,24 @@
 // The 3D editor's form driven as a user drives it, with real mouse and key events on the
 // offscreen platform and the scene drawn through a real OpenGL context on Mesa: insert a box,
 // drag it, scale it, undo, save, reopen with the same bytes; the prompts before changes are
-// lost; keys only while the panel has the focus; the right drag's orbit; Escape; the zoom.
+// lost; keys only while the panel has the focus; the right drag's orbit; Escape; the zoom;
+// the attribute bar kept on the selected element's values.
 #include "editor3d/editor/FEditorDeObjetos1.h"
 
+#include "foundation/controls/ACorSeleciona1.h"
+#include "foundation/controls/ASBM.h"
 #include "foundation/drawing/MPanel.h"
 #include "foundation/toolbars/Amulfig.h"
 #include "maintenance/controls/Alspined.h"
 #include "platform/gl/Wgl.h"
+#include "platform/gui/Button.h"
+#include "platform/gui/CheckBox.h"
 #include "platform/gui/CursorPos.h"
+#include "platform/gui/Edit.h"
 #include "platform/gui/ListBox.h"
 #include "platform/gui/Menus.h"
+#include "platform/gui/Panel.h"
+#include "platform/gui/Timer.h"
 #include "platform/rtl/DialogHook.h"
 #include "platform/rtl/Folders.h"
 #include "platform/rtl/StringList.h"
@@ -18,6 +26,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -549,6 +558,187 @@ TEST_F(Editor3D, AnOrbitEndsWhenTheFormGoesAway) {
     EXPECT_EQ(+F->View->Eye.X, +Olho.X);
     EXPECT_EQ(+F->View->Eye.Z, +Olho.Z);
     EXPECT_FALSE(F->PonteiroDevolvido());
+}
+
+// Every box of the attribute bar holds element I's values, as the user reads them.
+testing::AssertionResult BarraMostra(TFEditorDeObjetos1& F, int I) {
+    const TElemento3D& E = F.Doc.Elemento(I);
+    struct Caixa {
+        const char* Nome;
+        long long Mostra, Tem;
+    };
+    const Caixa Caixas[] = {
+        {"Axy", std::stoll(F.EAxy->Text()), std::llround(+E.Axy)},
+        {"Ayz", std::stoll(F.EAyz->Text()), std::llround(+E.Ayz)},
+        {"Axz", std::stoll(F.EAxz->Text()), std::llround(+E.Axz)},
+        {"Chanfro", std::stoll(F.EChanfro1->Text()), std::llround(E.Chanfro / 0.027)},
+        {"Superior", std::stoll(F.ESuperior1->Text()), std::llround(+E.Superior)},
+        {"Cor", F.PCor1->Color(), +E.Cor},
+        {"Invisivel", F.CInvisivel->Checked(), E.Invisivel != 0},
+    };
+    for (const Caixa& C : Caixas)
+        if (C.Mostra != C.Tem)
+            return testing::AssertionFailure() << C.Nome << " shows " << C.Mostra << ", element " << I << " has "
+                                               << C.Tem;
+    return testing::AssertionSuccess();
+}
+
+// The bar stands for the selected element: after a change made behind it (undo, paste, a
+// selection, a drag) every box shows that element's values, and the next change in a box
+// starts from them: the angle boxes are applied together, so a stale one would be put back.
+TEST_F(Editor3D, TheAttributeBarShowsTheSelectedElementAfterEveryChangeBehindIt) {
+    const int A = InsereCaixa(-4, 0);
+    KeyClick('R');
+    KeyClick('X');
+    for (int K = 0; K < 3; ++K)
+        KeyClick(VK_LEFT);
+    PumpEvents();
+    ASSERT_DOUBLE_EQ(+F->Doc.Elemento(A).Axy, 15);
+    EXPECT_TRUE(BarraMostra(*F, A));
+
+    // Undo.
+    KeyClick('Z', {ssCtrl});
+    PumpEvents();
+    ASSERT_DOUBLE_EQ(+F->Doc.Elemento(A).Axy, 10);
+    EXPECT_TRUE(BarraMostra(*F, A)) << "after one undo";
+    const TPicture Barra = GrabScreen(*F->Barra);
+    EXPECT_TRUE(Barra.SavePng(ArtifactPath("panorel3D-bar-after-undo.png").string()));
+    KeyClick('Z', {ssCtrl});
+    KeyClick('Z', {ssCtrl});
+    PumpEvents();
+    ASSERT_DOUBLE_EQ(+F->Doc.Elemento(A).Axy, 0);
+    EXPECT_TRUE(BarraMostra(*F, A)) << "after the last undo";
+    // A step of Ayz's spin by the user applies the three boxes: Axy stays as it is.
+    MouseClick(F->EAyz->Spin(), 5, 3);
+    PumpEvents();
+    EXPECT_DOUBLE_EQ(+F->Doc.Elemento(A).Ayz, 45);
+    EXPECT_DOUBLE_EQ(+F->Doc.Elemento(A).Axy, 0) << "the undone angle came back from a stale box";
+    EXPECT_DOUBLE_EQ(+F->Doc.Elemento(A).Axz, 0);
+
+    // Undo of a box change: the chamfer and top boxes too.
+    MouseClick(F->ESuperior1->Spin(), 5, 18);
+    PumpEvents();
+    ASSERT_DOUBLE_EQ(+F->Doc.Elemento(A).Superior, 95);
+    KeyClick('Z', {ssCtrl});
+    PumpEvents();
+    ASSERT_DOUBLE_EQ(+F->Doc.Elemento(A).Superior, 100);
+    EXPECT_TRUE(BarraMostra(*F, A)) << "after undoing the top's change";
+
+    // Paste: the copies become the selection, the bar shows the last of them.
+    F->Copiar1->Click();
+    const int B = InsereCaixa(4, 0);
+    ASSERT_TRUE(BarraMostra(*F, B));
+    ASSERT_DOUBLE_EQ(+F->Doc.Elemento(B).Ayz, 0);
+    F->Colar1->Click();
+    PumpEvents();
+    const int Copia = F->Doc.Total() - 1;
+    ASSERT_EQ(F->Doc.IndicesSelecionados(), std::vector<int>{Copia});
+    EXPECT_TRUE(BarraMostra(*F, Copia)) << "after the paste";
+
+    // A selection by a click in the panel.
+    const TPoint CentroB = NaTela(F->Doc.Elemento(B).X, 6, F->Doc.Elemento(B).Z);
+    MouseClick(*F->Tela1, CentroB.X, CentroB.Y);
+    PumpEvents();
+    ASSERT_EQ(F->Doc.IndicesSelecionados(), std::vector<int>{B});
+    EXPECT_TRUE(BarraMostra(*F, B)) << "after a click on another element";
+
+    // A rotating drag along X, then its undo.
+    F->Tela1->SetFocus();
+    KeyClick('R');
+    KeyClick('X');
+    const TPoint De = CentroB;
+    Arrasta(De, {De.X - 60, De.Y});
+    ASSERT_NE(+F->Doc.Elemento(B).Axy, 0) << "the drag turned the box";
+    EXPECT_TRUE(BarraMostra(*F, B)) << "after the drag";
+    KeyClick('Z', {ssCtrl});
+    PumpEvents();
+    ASSERT_DOUBLE_EQ(+F->Doc.Elemento(B).Axy, 0);
+    EXPECT_TRUE(BarraMostra(*F, B)) << "after undoing the drag";
+}
+
+// This editor's chooser is the revision whose value the user may type: typed bbggrr digits
+// colour the selected element, and the swatch shows it.
+TEST_F(Editor3D, TheColourSwatchOpensTheChooserWhoseValueIsTyped) {
+    const int A = InsereCaixa(0, 0);
+    bool Editavel = false;
+    TTimer Tick(nullptr);
+    Tick.SetInterval(5);
+    const auto Prazo = std::chrono::steady_clock::now() + GuiTimeout;
+    Tick.OnTimer = [&](TObject*) {
+        if (F_CorSeleciona && !F_CorSeleciona->Active() && std::chrono::steady_clock::now() > Prazo) {
+            ADD_FAILURE() << "the chooser never became active";
+            Tick.SetEnabled(false);
+            F_CorSeleciona->Close();
+            return;
+        }
+        if (!F_CorSeleciona || !F_CorSeleciona->Active())
+            return;
+        Tick.SetEnabled(false);
+        TEdit* Valor = F_CorSeleciona->EdicaoDoValor();
+        Editavel = Valor != nullptr;
+        if (Valor) {
+            Valor->SetFocus();
+            Valor->SelectAll();
+            TypeText("FF0000");
+            (void)GrabScreen(*F_CorSeleciona).SavePng(ArtifactPath("panorel3D-colour-chooser.png").string());
+        }
+        MouseClick(*F_CorSeleciona->Button1, 10, 10);
+    };
+    MouseClick(*F->PCor1, 5, 5);
+    PumpEvents();
+    EXPECT_TRUE(Editavel);
+    EXPECT_EQ(+F->Doc.Elemento(A).Cor, PaletteRGB(0, 0, 255)) << "bbggrr: blue";
+    EXPECT_TRUE(BarraMostra(*F, A));
+}
+
+// A speed button looks down with the shadow along its top and left edges and the light along
+// its bottom and right ones; raised, the other way round.
+testing::AssertionResult PareceAbaixado(TSBM& B, bool Abaixado) {
+    const TPicture Botao = GrabScreen(B);
+    const TColor Sombra = ColorToDisplayRGB(clBtnShadow), Luz = ColorToDisplayRGB(clBtnHighlight);
+    const TColor AltoEsquerda = Abaixado ? Sombra : Luz, BaixoDireita = Abaixado ? Luz : Sombra;
+    const int W = Botao.Width, H = Botao.Height;
+    if (Botao.Pixel(0, H / 2) == AltoEsquerda && Botao.Pixel(W / 2, 0) == AltoEsquerda &&
+        Botao.Pixel(W - 1, H / 2) == BaixoDireita && Botao.Pixel(W / 2, H - 1) == BaixoDireita)
+        return testing::AssertionSuccess();
+    return testing::AssertionFailure() << B.Caption() << " is not drawn " << (Abaixado ? "down" : "raised");
+}
+
+// The view switches "P" and "S" start down, and a switch that is down looks down; a click
+// raises it and turns its view setting off, a second lowers it again, "Edição normal" lowers
+// both.
+TEST_F(Editor3D, TheViewSwitchesStartDownAndLookDown) {
+    TSBM* Chaves[] = {F->CPerspectiva1, F->CSolidos1};
+    for (TSBM* B : Chaves) {
+        SCOPED_TRACE(B->Caption());
+        EXPECT_TRUE(B->Down());
+        EXPECT_TRUE(PumpUntil([&] { return PareceAbaixado(*B, true); })) << PareceAbaixado(*B, true).message();
+    }
+    EXPECT_TRUE(GrabScreen(*F->Barra).SavePng(ArtifactPath("panorel3D-switches-start.png").string()));
+    EXPECT_EQ(F->View->Perspective, 1);
+    EXPECT_EQ(F->View->Fill, 1);
+
+    MouseClick(*F->CPerspectiva1, 11, 13);
+    PumpEvents();
+    EXPECT_FALSE(F->CPerspectiva1->Down());
+    EXPECT_EQ(F->View->Perspective, 0);
+    EXPECT_TRUE(PumpUntil([&] { return PareceAbaixado(*F->CPerspectiva1, false); }));
+    EXPECT_TRUE(PareceAbaixado(*F->CSolidos1, true)) << "the other switch is of another group";
+    MouseClick(*F->CSolidos1, 11, 13);
+    PumpEvents();
+    EXPECT_EQ(F->View->Fill, 0);
+    EXPECT_TRUE(PumpUntil([&] { return PareceAbaixado(*F->CSolidos1, false); }));
+    EXPECT_TRUE(GrabScreen(*F->Barra).SavePng(ArtifactPath("panorel3D-switches-up.png").string()));
+
+    F->EdicaoNormal1->Click();
+    PumpEvents();
+    for (TSBM* B : Chaves) {
+        SCOPED_TRACE(B->Caption());
+        EXPECT_TRUE(B->Down());
+        EXPECT_TRUE(PumpUntil([&] { return PareceAbaixado(*B, true); }));
+    }
+    EXPECT_EQ(F->View->Perspective, 1);
+    EXPECT_EQ(F->View->Fill, 1);
 }
 
 TEST_F(Editor3D, TheSampleSceneOpensWithEveryElementListed) {

@@ -293,23 +293,49 @@ TEST_F(CorSelecionaDialogTest, ASystemColourButtonShowsItsColour) {
 }
 
 TEST_F(CorSelecionaDialogTest, TypingAValueColoursThePreview) {
+    Cor.ValorEditavel = true; // the revision with a value the user may type
     WhenOpen([&](TF_CorSeleciona& F) {
-        F.LCor1->SetFocus();
-        F.LCor1->SelectAll();
+        TEdit* Valor = F.EdicaoDoValor();
+        ASSERT_NE(Valor, nullptr);
+        ASSERT_EQ(static_cast<TControl*>(Valor), F.LCor1);
+        (void)Grab(F).SavePng(ArtifactPath("CorSeleciona-editable.png").string());
+        Valor->SetFocus();
+        Valor->SelectAll();
         TypeText("FF0000");
         EXPECT_EQ(F.PCor->Color(), PaletteRGB(0, 0, 255)) << "bbggrr: blue";
-        EXPECT_EQ(F.LCor1->Text(), "FF0000") << "the typed text is left as typed";
+        EXPECT_EQ(Valor->Text(), "FF0000") << "the typed text is left as typed";
         EXPECT_EQ(Grab(*F.PCor).Pixel(75, 24), clBlue);
-        F.LCor1->SelectAll();
+        Valor->SelectAll();
         TypeText("xyz");
         EXPECT_EQ(F.PCor->Color(), PaletteRGB(0, 0, 0)) << "not hexadecimal: black";
-        F.LCor1->SelectAll();
+        Valor->SelectAll();
         TypeText("8000000F");
         EXPECT_EQ(F.PCor->Color(), clBtnFace);
         MouseClick(*F.Button1, 10, 10);
     });
     EXPECT_TRUE(Cor.Executa());
     EXPECT_EQ(Cor.Color(), clBtnFace);
+}
+
+// The base dialog only shows the value, in a label: nothing in it takes typed text, and the
+// keys typed leave the preview alone.
+TEST_F(CorSelecionaDialogTest, TheBaseDialogShowsTheValueInALabel) {
+    Cor.SetColor(PaletteRGB(0, 0, 255));
+    WhenOpen([&](TF_CorSeleciona& F) {
+        EXPECT_EQ(F.EdicaoDoValor(), nullptr);
+        EXPECT_NE(dynamic_cast<TLabel*>(F.LCor1), nullptr) << "the value field is a label";
+        for (int I = 0; I < F.ComponentCount(); ++I)
+            EXPECT_EQ(dynamic_cast<TEdit*>(F.Components(I)), nullptr) << "no edit in the base dialog";
+        EXPECT_EQ(F.LCor1->Text(), "FF0000");
+        (void)Grab(F).SavePng(ArtifactPath("CorSeleciona-base.png").string());
+        TypeText("00FF00");
+        EXPECT_EQ(F.PCor->Color(), PaletteRGB(0, 0, 255));
+        ClickSwatch(F, 7);
+        EXPECT_EQ(F.LCor1->Text(), TextoDaCor(CorDaAmostra(7))) << "the label follows the choice";
+        MouseClick(*F.Button1, 10, 10);
+    });
+    EXPECT_TRUE(Cor.Executa());
+    EXPECT_EQ(Cor.Color(), CorDaAmostra(7));
 }
 
 TEST_F(CorSelecionaDialogTest, AdvancedOpensTheColourDialogOnThePreview) {

@@ -1,9 +1,12 @@
 // The grid base's painting: lines by option, fixed and selected cells, the focus frame, the
-// window colour past the last cell, and what DrawCell is handed, in which order.
+// window colour past the last cell, and what DrawCell is handed, in which order; cells
+// repainted when written, and an owner that writes while it draws.
 #include "tests/platform/gui/grid/GridFixture.h"
 
 #include "platform/gfx/RecordingCanvas.h"
 
+#include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -134,4 +137,87 @@ TEST_F(CustomGridPaintTest, HiddenTracksAreNeverDrawn) {
     EXPECT_FALSE(DrewHidden);
 }
 
+// A cell's look may hang on more than its text: an owner that shades it by its own state must
+// see it repainted when it is written, even with the text it already holds.
+TEST_F(CustomGridPaintTest, ACellWrittenWithItsOwnTextIsRepaintedForItsNewLook) {
+    struct Writer {
+        const char* Name;
+        std::function<void(TStringGrid&)> Write;
+    };
+    const Writer Writers[] = {
+        {"SetCells", [](TStringGrid& G) { G.SetCells(2, 3, G.Cells(2, 3)); }},
+        {"SetRowCells", [](TStringGrid& G) {
+             const AnsiString Texts[] = {G.Cells(1, 3), G.Cells(2, 3)};
+             const std::string_view Views[] = {Texts[0], Texts[1]};
+             G.SetRowCells(1, 3, Views);
+         }},
+        {"Cols", [](TStringGrid& G) { G.Cols(2).Put(3, G.Cells(2, 3)); }},
+    };
+    for (const Writer& W : Writers) {
+        SCOPED_TRACE(W.Name);
+        bool Marked = false;
+        int Drawn = 0;
+        Grid->OnDrawCell = [&](TObject*, int ACol, int ARow, TRect R, TGridDrawState) {
+            if (ACol != 2 || ARow != 3)
+                return;
+            ++Drawn;
+            if (Marked) {
+                Grid->Canvas().Brush().SetColor(clRed);
+                Grid->Canvas().FillRect(R);
+            }
+        };
+        // Every paint asked so far is done before the mark: only the write may paint it.
+        Grid->Invalidate();
+        const TRect Cell = Grid->CellRect(2, 3);
+        const int X = Cell.Right - 3, Y = Cell.Bottom - 3;
+        ASSERT_TRUE(PumpUntil([&] { return Drawn > 0 && GrabScreen(*Grid).Pixel(X, Y) == Rgb(clWindow); }));
+        PumpEvents();
+        Marked = true;
+        W.Write(*Grid);
+        EXPECT_TRUE(PumpUntil([&] { return GrabScreen(*Grid).Pixel(X, Y) == clRed; }))
+            << "the cell written kept its old look on the screen";
+        Grid->OnDrawCell = nullptr;
+    }
+}
+
+// An owner that writes cells from its drawing (a folder row's "VAR", written at each paint):
+// the first write changes the text and repaints the cell once more; the same text written
+// again while drawing must not ask for another paint, or the paints would never end.
+TEST_F(CustomGridPaintTest, AnOwnerThatWritesWhileItDrawsLetsThePaintEnd) {
+    int Paints = 0;
+    Grid->OnDrawCell = [&](TObject*, int ACol, int ARow, TRect, TGridDrawState) {
+        if (ACol == 1 && ARow == 1) {
+            ++Paints;
+            Grid->SetCells(1, 1, "VAR");
+            Grid->SetCells(2, 1, Grid->Cells(2, 1)); // a neighbour rewritten as it is
+        }
+    };
+    Grid->Invalidate();
+    ASSERT_TRUE(PumpUntil([&] { return Paints >= 2 && Grid->Cells(1, 1) == "VAR"; }))
+        << "the changed text is painted again";
+    // Every round of the event loop handles what is pending, the paints asked during the last
+    // one included: once the paints have ended, rounds add none.
+    int Rounds = 0;
+    for (int Before = -1; Before != Paints && Rounds < 50; ++Rounds) {
+        Before = Paints;
+        PumpEvents();
+    }
+    EXPECT_LT(Rounds, 50) << "the grid went on painting: " << Paints << " paints";
+    const int Settled = Paints;
+    for (int I = 0; I < 5; ++I)
+        PumpEvents();
+    EXPECT_EQ(Paints, Settled);
+    const TPicture Shown = GrabScreen(*Grid);
+    const TPicture Fresh = Grab(*Grid);
+    ASSERT_EQ(Shown.Width, Fresh.Width);
+    ASSERT_EQ(Shown.Height, Fresh.Height);
+    int Differ = 0; // over the cells: the scroll bars have looks of their own
+    for (int Y = 0; Y < std::min(Shown.Height, Grid->ClientHeight()); ++Y)
+        for (int X = 0; X < std::min(Shown.Width, Grid->ClientWidth()); ++X)
+            if (Shown.Pixel(X, Y) != Fresh.Pixel(X, Y) && Differ++ == 0)
+                ADD_FAILURE() << "the screen differs from a fresh paint first at " << X << ", " << Y;
+    EXPECT_EQ(Differ, 0) << "pixels the screen shows unlike a fresh paint";
+}
+
 } // namespace
+

@@ -1,7 +1,11 @@
 // The in-place editor with real keys: opening by F2, Enter, typing and a click; each change
 // stored at once; Escape giving the old text back; moving the cell closing it; and
-// goAlwaysShowEditor keeping it open.
+// goAlwaysShowEditor keeping it open; a text wider than the cell scrolling with the caret.
 #include "tests/platform/gui/grid/GridFixture.h"
+
+#include "platform/gfx/Canvas.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -21,6 +25,41 @@ protected:
         TypeText(Text);
         PumpEvents();
     }
+    // True when column X of the editor's picture holds the caret: one line of the font's
+    // colour from the text's top down the text's height (no glyph fills a whole column).
+    static bool CaretDrawnAt(TInplaceEdit& Edit, int X) {
+        const TPicture Shot = Grab(Edit);
+        const int Top = Edit.PosFromChar(0).Y;
+        const int Height = Edit.Canvas().TextHeight("Hj");
+        for (int Y = Top; Y < Top + Height; ++Y)
+            if (Shot.Pixel(X, Y) != ColorToDisplayRGB(Edit.Font().Color()))
+                return false;
+        return true;
+    }
+    // True when some pixel between columns From and To (excluded) is not the editor's colour:
+    // a glyph drawn there.
+    static bool InkBetween(TInplaceEdit& Edit, int From, int To) {
+        const TPicture Shot = Grab(Edit);
+        for (int X = std::max(From, 0); X < std::min(To, Shot.Width); ++X)
+            for (int Y = 0; Y < Shot.Height; ++Y)
+                if (Shot.Pixel(X, Y) != ColorToDisplayRGB(Edit.Color()))
+                    return true;
+        return false;
+    }
+    // Opens the editor on cell (1, 1) by typing Formula into it, a text much wider than the
+    // cell; Origin is where the text starts unscrolled.
+    TInplaceEdit& TypeTheFormula(int& Origin) {
+        Type(Formula.substr(0, 1));
+        EXPECT_TRUE(Editing());
+        TInplaceEdit& Edit = *Grid->InplaceEditor();
+        EXPECT_TRUE(PumpUntil([&] { return Edit.Focused(); }));
+        Origin = Edit.PosFromChar(0).X;
+        Type(Formula.substr(1));
+        EXPECT_EQ(Edit.Text(), Formula);
+        EXPECT_GT(Edit.Canvas().TextWidth(Formula), 2 * Edit.ClientWidth()) << "the text must be wider than the cell";
+        return Edit;
+    }
+    const AnsiString Formula = "=SE(VALOR>50;255;65280)";
     std::vector<std::string> Stored;
 };
 
@@ -155,6 +194,88 @@ TEST_F(InplaceEditTest, ACellWrittenInCodeRefreshesTheEditorOnIt) {
     EXPECT_EQ(Grid->InplaceEditor()->Text(), "novo");
     Key(VK_RETURN);
     EXPECT_EQ(Grid->Cells(1, 1), "novo") << "closing stores the editor's text, now the new one";
+}
+
+TEST_F(InplaceEditTest, TypingPastTheCellsEdgeScrollsTheCaretAndTheTextsEndIntoView) {
+    int Origin = 0;
+    TInplaceEdit& Edit = TypeTheFormula(Origin);
+    const int Length = static_cast<int>(Formula.size());
+    const int Width = Edit.ClientWidth();
+    ASSERT_TRUE(PumpUntil([&] { return CaretDrawnAt(Edit, Edit.PosFromChar(Length).X); }));
+    Grab(Edit).SavePng(ArtifactPath("InplaceEdit-typed.png").string());
+    const int Caret = Edit.PosFromChar(Length).X;
+    EXPECT_GE(Caret, 0);
+    EXPECT_LT(Caret, Width) << "the caret after the last character is inside the cell";
+    const int LastChar = Edit.PosFromChar(Length - 1).X;
+    EXPECT_GE(LastChar, 0) << "the last character is wholly inside the cell";
+    EXPECT_TRUE(InkBetween(Edit, LastChar, Caret)) << "and it is drawn there";
+    EXPECT_LT(Edit.PosFromChar(0).X, 0) << "the text's start scrolled out at the left";
+
+    Key(VK_HOME);
+    EXPECT_EQ(Edit.SelStart(), 0);
+    EXPECT_EQ(Edit.PosFromChar(0).X, Origin) << "Home scrolls the text back";
+    EXPECT_TRUE(CaretDrawnAt(Edit, Origin));
+    Grab(Edit).SavePng(ArtifactPath("InplaceEdit-home.png").string());
+
+    // The caret keys scroll too, one character at a time, either way.
+    for (int I = 0; I < Length; ++I) {
+        Key(VK_RIGHT);
+        const int X = Edit.PosFromChar(I + 1).X;
+        ASSERT_TRUE(X >= 0 && X < Width) << "after Right number " << I + 1;
+    }
+    EXPECT_TRUE(CaretDrawnAt(Edit, Edit.PosFromChar(Length).X));
+    for (int I = Length; I > 0; --I) {
+        Key(VK_LEFT);
+        const int X = Edit.PosFromChar(I - 1).X;
+        ASSERT_TRUE(X >= 0 && X < Width) << "after Left at " << I;
+    }
+    EXPECT_EQ(Edit.PosFromChar(0).X, Origin);
+    Key(VK_END);
+    EXPECT_TRUE(CaretDrawnAt(Edit, Edit.PosFromChar(Length).X)) << "End shows the end again";
+    Key(VK_RETURN);
+    EXPECT_EQ(Grid->Cells(1, 1), Formula);
+}
+
+TEST_F(InplaceEditTest, TheMouseSelectsPastTheEdgesAndTheTextScrollsWithIt) {
+    int Origin = 0;
+    TInplaceEdit& Edit = TypeTheFormula(Origin);
+    const int Length = static_cast<int>(Formula.size());
+    const int Width = Edit.ClientWidth();
+    Key(VK_HOME);
+    ASSERT_EQ(Edit.PosFromChar(0).X, Origin);
+
+    // Dragging out past the right edge selects on, scrolling the text, while the mouse is
+    // held there: the selection grows by itself until the text's end.
+    const int Y = Edit.ClientHeight() / 2;
+    MousePress(Edit, Origin, Y);
+    MouseMove(Edit, Width / 2, Y, {ssLeft});
+    ASSERT_GT(Edit.SelLength(), 0) << "the drag selects";
+    ASSERT_EQ(Edit.PosFromChar(0).X, Origin) << "inside the cell nothing scrolls";
+    MouseMove(Edit, Width + 4, Y, {ssLeft});
+    EXPECT_TRUE(PumpUntil([&] { return Edit.SelLength() == Length; })) << "the drag reached the text's end";
+    EXPECT_EQ(Edit.SelStart(), 0);
+    const int End = Edit.PosFromChar(Length).X;
+    EXPECT_TRUE(End >= 0 && End < Width) << "the end of the selection is in view";
+    MouseRelease(Edit, Width + 4, Y);
+    PumpEvents();
+    EXPECT_EQ(Edit.SelLength(), Length) << "released, it stops";
+    Grab(Edit).SavePng(ArtifactPath("InplaceEdit-dragged.png").string());
+
+    // A click lands on the character drawn under it, the scroll counted.
+    const int Target = Length - 3;
+    const int X = Edit.PosFromChar(Target).X + 1;
+    ASSERT_GE(Edit.PosFromChar(Target).X, 0) << "the character clicked is in view";
+    MouseClick(Edit, X, Y);
+    EXPECT_EQ(Edit.SelStart(), Target);
+    EXPECT_EQ(Edit.SelLength(), 0);
+
+    // And back out past the left edge to the start.
+    MousePress(Edit, X, Y);
+    MouseMove(Edit, -4, Y, {ssLeft});
+    EXPECT_TRUE(PumpUntil([&] { return Edit.SelStart() == 0; }));
+    MouseRelease(Edit, -4, Y);
+    EXPECT_EQ(Edit.SelLength(), Target);
+    EXPECT_EQ(Edit.PosFromChar(0).X, Origin) << "the text scrolled back to its start";
 }
 
 TEST_F(InplaceEditTest, NothingOpensWithoutGoEditing) {
