@@ -143,6 +143,9 @@ Fill::Fill(TCanvas::Impl& Canvas, FillMode Mode) {
     else
         Painter->setBrush(QtBrushOf(Brush));
     Painter->setCompositionMode(CompositionOf(PenMode));
+    // Hatches leave their gaps to the surface whatever a styled pen's gaps were drawn in
+    // before (Qt fills a texture's clear pixels with the background in opaque mode).
+    Painter->setBackgroundMode(Qt::TransparentMode);
     P = Painter;
 }
 
@@ -156,24 +159,31 @@ Stroke::Stroke(TCanvas::Impl& Canvas) : Canvas(Canvas) {
     Width = std::max(1, Pen.Width());
     Wide = Width > 1;
     InsideFrame = Pen.Style() == psInsideFrame;
-    const QColor Color = ModeColor(Pen.Mode(), Pen.Color());
-    if (Wide) {
-        Painter->setPen(QPen(Color, Width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-    } else {
-        Painter->setPen(CosmeticPen(Pen.Style(), Color));
-    }
-    Painter->setBrush(Qt::NoBrush);
-    Painter->setCompositionMode(CompositionOf(Pen.Mode()));
-    const bool Dashed = !Wide && Pen.Style() >= psDash && Pen.Style() <= psDashDotDot;
     Stepped = !Wide;
+    P = Painter;
+}
+
+QPainter* Stroke::Realised() {
+    if (PenSet || !P)
+        return P;
+    PenSet = true;
+    const TPen& Pen = Canvas.Pen;
+    const QColor Color = ModeColor(Pen.Mode(), Pen.Color());
+    if (Wide)
+        P->setPen(QPen(Color, Width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    else
+        P->setPen(CosmeticPen(Pen.Style(), Color));
+    P->setBrush(Qt::NoBrush);
+    P->setCompositionMode(CompositionOf(Pen.Mode()));
+    const bool Dashed = !Wide && Pen.Style() >= psDash && Pen.Style() <= psDashDotDot;
     if (Dashed && Canvas.Opaque()) {
         // GDI fills the gaps of a styled pen with the background colour in OPAQUE mode.
-        Painter->setBackgroundMode(Qt::OpaqueMode);
-        Painter->setBackground(CanvasPrivate::ToQColor(Canvas.Brush.Color()));
+        P->setBackgroundMode(Qt::OpaqueMode);
+        P->setBackground(CanvasPrivate::ToQColor(Canvas.Brush.Color()));
     } else {
-        Painter->setBackgroundMode(Qt::TransparentMode);
+        P->setBackgroundMode(Qt::TransparentMode);
     }
-    P = Painter;
+    return P;
 }
 
 void Stroke::Line(QPoint From, QPoint To) {
@@ -184,11 +194,11 @@ void Stroke::Line(QPoint From, QPoint To) {
         return;
     }
     if (!Wide) {
-        P->drawLine(From, To);
+        Realised()->drawLine(From, To);
         return;
     }
     const QPointF Half(0.5, 0.5);
-    P->drawLine(QPointF(From) + Half, QPointF(To) + Half);
+    Realised()->drawLine(QPointF(From) + Half, QPointF(To) + Half);
 }
 
 void Stroke::Polyline(const QPolygon& Points) {
@@ -197,12 +207,12 @@ void Stroke::Polyline(const QPolygon& Points) {
         return;
     }
     if (!Wide) {
-        P->drawPolyline(Points);
+        Realised()->drawPolyline(Points);
         return;
     }
     if (Points.size() >= LongPath && WideLongPath(Points, false))
         return;
-    P->drawPolyline(QPolygonF(Points).translated(0.5, 0.5));
+    Realised()->drawPolyline(QPolygonF(Points).translated(0.5, 0.5));
 }
 
 void Stroke::Polygon(const QPolygon& Points) {
@@ -211,12 +221,12 @@ void Stroke::Polygon(const QPolygon& Points) {
         return;
     }
     if (!Wide) {
-        P->drawPolygon(Points);
+        Realised()->drawPolygon(Points);
         return;
     }
     if (Points.size() >= LongPath && WideLongPath(Points, true))
         return;
-    P->drawPolygon(QPolygonF(Points).translated(0.5, 0.5));
+    Realised()->drawPolygon(QPolygonF(Points).translated(0.5, 0.5));
 }
 
 // Qt's stroker draws a point repeated as a line of no length, which adds nothing to the
@@ -252,7 +262,7 @@ bool Stroke::WideLongPath(const QPolygon& Points, bool Closed) {
     const QPointF Half(0.5, 0.5);
     if (FirstFar < 0) {
         const QPolygonF Path = QPolygonF(Kept).translated(Half);
-        Closed ? P->drawPolygon(Path) : P->drawPolyline(Path);
+        Closed ? Realised()->drawPolygon(Path) : Realised()->drawPolyline(Path);
         return true;
     }
     // From a segment that is left out, so that no run of a closed path wraps past its start.
@@ -271,7 +281,7 @@ bool Stroke::WideLongPath(const QPolygon& Points, bool Closed) {
         Open = true;
     }
     if (!Path.isEmpty())
-        P->drawPath(Path);
+        Realised()->drawPath(Path);
     return true;
 }
 
@@ -288,12 +298,12 @@ void Stroke::Rect(const QRect& R) {
         return;
     }
     if (!Wide) {
-        P->drawRect(QRect(R.left(), R.top(), R.width() - 1, R.height() - 1));
+        Realised()->drawRect(QRect(R.left(), R.top(), R.width() - 1, R.height() - 1));
         return;
     }
     if (WideRect(R))
         return;
-    P->drawRect(QRectF(R.left() + 0.5, R.top() + 0.5, R.width() - 1, R.height() - 1));
+    Realised()->drawRect(QRectF(R.left() + 0.5, R.top() + 0.5, R.width() - 1, R.height() - 1));
 }
 
 namespace {
@@ -432,7 +442,7 @@ bool Stroke::WideRect(const QRect& R) {
 
 void Stroke::FrameBand(const QRect& R, int W) {
     // The band is filled, not stroked, so it covers exactly W pixels inside R.
-    const QColor Color = P->pen().color();
+    const QColor Color = Realised()->pen().color();
     P->setPen(Qt::NoPen);
     P->setBrush(Color);
     if (2 * W >= R.width() || 2 * W >= R.height()) {
@@ -660,21 +670,21 @@ void Shape::Draw(ShapeKind Kind, ShapeParams Params) {
         return;
     if (Wide || Kind == ShapeKind::RoundRect) {
         // Through the pixel centres: the outline spans the box's first to last pixel.
-        Pen.P->drawPath(Path.translated(0.5, 0.5));
+        Pen.Realised()->drawPath(Path.translated(0.5, 0.5));
         return;
     }
     // A one-pixel ellipse is Qt's midpoint ellipse on the integer box, which spans it
     // symmetrically; arcs are that ellipse cut to their wedge, so they lie on its pixels.
     const QRect IntBox(R.left(), R.top(), R.width() - 1, R.height() - 1);
     if (Kind == ShapeKind::Ellipse) {
-        Pen.P->drawEllipse(IntBox);
+        Pen.Realised()->drawEllipse(IntBox);
         return;
     }
-    Pen.P->save();
+    Pen.Realised()->save();
     // Qt tests a pixel's centre against the clip: the wedge moves half a pixel with it.
-    Pen.P->setClipPath(Wedge(Box.translated(0.5, 0.5), Params.From, Params.Span), Qt::IntersectClip);
-    Pen.P->drawEllipse(IntBox);
-    Pen.P->restore();
+    Pen.Realised()->setClipPath(Wedge(Box.translated(0.5, 0.5), Params.From, Params.Span), Qt::IntersectClip);
+    Pen.Realised()->drawEllipse(IntBox);
+    Pen.Realised()->restore();
     const QPoint Start = PointAt(Box, Params.From), End = PointAt(Box, Params.From + Params.Span);
     const QPoint Centre(static_cast<int>(std::lround(Box.center().x())), static_cast<int>(std::lround(Box.center().y())));
     // The closing lines, up to and with the arc's start (the last step draws Start alone).

@@ -28,9 +28,12 @@ struct Fill {
     QPainter* P = nullptr;
 };
 
-// The painter set up to stroke with the pen and no brush; P is null for a clear pen.
+// The pen's outlines; P is null for a clear pen. The painter takes the pen only when Qt
+// strokes (Realised): paths the layer lays in the surface's rows leave the painter as it was.
 struct Stroke {
     explicit Stroke(TCanvas::Impl& Canvas);
+    // The painter set up to stroke with the pen and no brush.
+    QPainter* Realised();
     void Line(QPoint From, QPoint To);
     void Polyline(const QPolygon& Points);
     void Polygon(const QPolygon& Points);
@@ -46,6 +49,7 @@ struct Stroke {
     TCanvas::Impl& Canvas;
 
 private:
+    bool PenSet = false;
     // One-pixel pens on straight paths are stepped here, pixel by pixel: the end point is
     // left out whichever way a line runs (Qt leaves out the lower-right end), a dash pattern
     // runs on across corners, and each pixel is touched once, so a raster mode holds.
