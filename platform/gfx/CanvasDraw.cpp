@@ -5,6 +5,8 @@
 // pixels whose centres lie inside a path, which is GDI's rule for polygon interiors. Wide pens
 // are geometric: their path runs through pixel centres, half a pixel off the integer grid.
 #include "platform/gfx/CanvasDraw_p.h"
+#include "platform/gfx/OutlineFill_p.h"
+#include "platform/gfx/StrokeOutline_p.h"
 
 #include <QBrush>
 #include <QPainterPath>
@@ -197,6 +199,8 @@ void Stroke::Line(QPoint From, QPoint To) {
         Realised()->drawLine(From, To);
         return;
     }
+    if (RoundPath(QPolygon({From, To}), false))
+        return;
     const QPointF Half(0.5, 0.5);
     Realised()->drawLine(QPointF(From) + Half, QPointF(To) + Half);
 }
@@ -210,7 +214,7 @@ void Stroke::Polyline(const QPolygon& Points) {
         Realised()->drawPolyline(Points);
         return;
     }
-    if (Points.size() >= LongPath && WideLongPath(Points, false))
+    if (Points.size() >= LongPath ? WideLongPath(Points, false) : RoundPath(Points, false))
         return;
     Realised()->drawPolyline(QPolygonF(Points).translated(0.5, 0.5));
 }
@@ -224,7 +228,7 @@ void Stroke::Polygon(const QPolygon& Points) {
         Realised()->drawPolygon(Points);
         return;
     }
-    if (Points.size() >= LongPath && WideLongPath(Points, true))
+    if (Points.size() >= LongPath ? WideLongPath(Points, true) : RoundPath(Points, true))
         return;
     Realised()->drawPolygon(QPolygonF(Points).translated(0.5, 0.5));
 }
@@ -301,7 +305,8 @@ void Stroke::Rect(const QRect& R) {
         Realised()->drawRect(QRect(R.left(), R.top(), R.width() - 1, R.height() - 1));
         return;
     }
-    if (WideRect(R))
+    const int Rt = R.left() + R.width() - 1, B = R.top() + R.height() - 1;
+    if (WideRect(R) || RoundPath(QPolygon({R.topLeft(), QPoint(Rt, R.top()), QPoint(Rt, B), QPoint(R.left(), B)}), true))
         return;
     Realised()->drawRect(QRectF(R.left() + 0.5, R.top() + 0.5, R.width() - 1, R.height() - 1));
 }
@@ -437,6 +442,40 @@ bool Stroke::WideRect(const QRect& R) {
         Paint(Y, Stamp.Middle);
     for (std::size_t I = 0; I < Stamp.BottomRows.size(); ++I)
         Paint(B - Stamp.Reach + static_cast<int>(I), Stamp.BottomRows[I]);
+    return true;
+}
+
+bool Stroke::RoundPath(const QPolygon& Points, bool Closed) {
+    if (Width > WidestStamp || Points.size() > LongPath)
+        return false;
+    QImage* Surface = Canvas.Target();
+    if (!Surface || (Surface->format() != QImage::Format_RGB32 && Surface->format() != QImage::Format_ARGB32_Premultiplied))
+        return false;
+    // The points as the painter gets them: through the pixel centres.
+    std::array<QPointF, LongPath> Path;
+    const std::size_t N = static_cast<std::size_t>(std::min<qsizetype>(Points.size(), LongPath));
+    for (std::size_t I = 0; I < N; ++I)
+        Path[I] = QPointF(Points[static_cast<qsizetype>(I)]) + QPointF(0.5, 0.5);
+    // Kept from call to call: a paint strokes thousands of small shapes.
+    thread_local Outline Shape;
+    thread_local std::vector<PixelRun> Runs;
+    Shape.Clear();
+    if (!RoundStrokeOutline(std::span<const QPointF>(Path.data(), N), Closed, Width, QPointF(Canvas.Origin), Shape))
+        return false;
+    OutlineRuns(Shape, Canvas.CachedClip(*Surface), Runs);
+    const TPenMode Mode = Canvas.Pen.Mode();
+    const QRgb Ink = CanvasPrivate::ToQColor(Canvas.Pen.Color()).rgb() & 0xFFFFFF;
+    const QRgb Solid = 0xFF000000u | Ink;
+    uchar* Bits = const_cast<uchar*>(Surface->constBits()); // in place, as SetPixels
+    const qsizetype Stride = Surface->bytesPerLine();
+    for (const PixelRun& Run : Runs) {
+        auto* Line = reinterpret_cast<QRgb*>(Bits + Run.Y * Stride);
+        if (Mode == pmCopy)
+            std::fill(Line + Run.Left, Line + Run.Right + 1, Solid);
+        else
+            for (int X = Run.Left; X <= Run.Right; ++X)
+                Line[X] = 0xFF000000u | (Rop2(Mode, Ink, Line[X] & 0xFFFFFF) & 0xFFFFFF);
+    }
     return true;
 }
 
