@@ -199,7 +199,7 @@ void Stroke::Line(QPoint From, QPoint To) {
         Realised()->drawLine(From, To);
         return;
     }
-    if (RoundPath(QPolygon({From, To}), false))
+    if (const QPoint Ends[] = {From, To}; RoundPath(Ends, false))
         return;
     const QPointF Half(0.5, 0.5);
     Realised()->drawLine(QPointF(From) + Half, QPointF(To) + Half);
@@ -214,7 +214,7 @@ void Stroke::Polyline(const QPolygon& Points) {
         Realised()->drawPolyline(Points);
         return;
     }
-    if (Points.size() >= LongPath ? WideLongPath(Points, false) : RoundPath(Points, false))
+    if (Points.size() >= LongPath ? WideLongPath(Points, false) : RoundPath(std::span<const QPoint>(Points.constData(), static_cast<std::size_t>(Points.size())), false))
         return;
     Realised()->drawPolyline(QPolygonF(Points).translated(0.5, 0.5));
 }
@@ -228,7 +228,7 @@ void Stroke::Polygon(const QPolygon& Points) {
         Realised()->drawPolygon(Points);
         return;
     }
-    if (Points.size() >= LongPath ? WideLongPath(Points, true) : RoundPath(Points, true))
+    if (Points.size() >= LongPath ? WideLongPath(Points, true) : RoundPath(std::span<const QPoint>(Points.constData(), static_cast<std::size_t>(Points.size())), true))
         return;
     Realised()->drawPolygon(QPolygonF(Points).translated(0.5, 0.5));
 }
@@ -306,7 +306,8 @@ void Stroke::Rect(const QRect& R) {
         return;
     }
     const int Rt = R.left() + R.width() - 1, B = R.top() + R.height() - 1;
-    if (WideRect(R) || RoundPath(QPolygon({R.topLeft(), QPoint(Rt, R.top()), QPoint(Rt, B), QPoint(R.left(), B)}), true))
+    const QPoint Corners[] = {R.topLeft(), QPoint(Rt, R.top()), QPoint(Rt, B), QPoint(R.left(), B)};
+    if (WideRect(R) || RoundPath(Corners, true))
         return;
     Realised()->drawRect(QRectF(R.left() + 0.5, R.top() + 0.5, R.width() - 1, R.height() - 1));
 }
@@ -445,17 +446,17 @@ bool Stroke::WideRect(const QRect& R) {
     return true;
 }
 
-bool Stroke::RoundPath(const QPolygon& Points, bool Closed) {
-    if (Width > WidestStamp || Points.size() > LongPath)
+bool Stroke::RoundPath(std::span<const QPoint> Points, bool Closed) {
+    if (Width > WidestStamp || Points.size() > static_cast<std::size_t>(LongPath))
         return false;
     QImage* Surface = Canvas.Target();
     if (!Surface || (Surface->format() != QImage::Format_RGB32 && Surface->format() != QImage::Format_ARGB32_Premultiplied))
         return false;
     // The points as the painter gets them: through the pixel centres.
     std::array<QPointF, LongPath> Path;
-    const std::size_t N = static_cast<std::size_t>(std::min<qsizetype>(Points.size(), LongPath));
+    const std::size_t N = Points.size();
     for (std::size_t I = 0; I < N; ++I)
-        Path[I] = QPointF(Points[static_cast<qsizetype>(I)]) + QPointF(0.5, 0.5);
+        Path[I] = QPointF(Points[I]) + QPointF(0.5, 0.5);
     // Kept from call to call: a paint strokes thousands of small shapes.
     thread_local Outline Shape;
     thread_local std::vector<PixelRun> Runs;

@@ -63,7 +63,7 @@ private:
     // A wide pen's path laid in the surface's rows from the outline Qt's stroker gives it
     // (StrokeOutline); false when Qt strokes it (pens past 8 pixels, paths of 64 points or more,
     // points far off the surface).
-    bool RoundPath(const QPolygon& Points, bool Closed);
+    bool RoundPath(std::span<const QPoint> Points, bool Closed);
 };
 
 // The binary raster op of Mode on 0x00rrggbb values (the pen's P, the surface's D).

@@ -68,18 +68,20 @@ void OutlineRuns(const Outline& Shape, const QRegion& Clip, std::vector<PixelRun
     const int FirstRow = std::max(Box.top(), (Top + 32) >> 6), LastRow = std::min(Box.bottom(), (Bottom - 32) >> 6);
     if (FirstRow > LastRow)
         return;
-    ScanEdges List(Box, FirstRow, LastRow, Shape.Points.size());
+    // Kept from call to call: a paint fills thousands of outlines.
+    thread_local std::vector<ScanEdge> Storage;
+    thread_local std::vector<std::uint32_t> Starts, Order;
+    thread_local std::vector<ScanEdge> Active;
+    thread_local std::vector<Crossing> Crossings;
+    ScanEdges List(Box, FirstRow, LastRow, Storage);
     std::size_t Start = 0;
     for (const std::size_t End : Shape.Ends) {
         for (std::size_t I = Start; I < End; ++I)
             List.Add(Shape.Points[I], Shape.Points[I + 1 < End ? I + 1 : Start]);
         Start = End;
     }
-    // The edges by their top row, kept from call to call: a paint fills thousands of outlines.
+    // The edges by their top row.
     const std::vector<ScanEdge>& Edges = List.Edges();
-    thread_local std::vector<std::uint32_t> Starts, Order;
-    thread_local std::vector<ScanEdge> Active;
-    thread_local std::vector<Crossing> Crossings;
     const std::size_t Rows = static_cast<std::size_t>(LastRow - FirstRow + 1);
     Starts.assign(Rows + 1, 0);
     for (const ScanEdge& E : Edges)
@@ -92,14 +94,32 @@ void OutlineRuns(const Outline& Shape, const QRegion& Clip, std::vector<PixelRun
     const bool Simple = Clip.rectCount() == 1;
     const int Left = Box.left(), Right = Box.right();
     Active.clear();
-    std::size_t Next = 0;
+    std::size_t Next = 0, Slanted = 0, Ended = 0;
+    std::size_t RowStart = 0; // where the last row's runs begin in Runs
     for (int Y = FirstRow; Y <= LastRow; ++Y) {
         // Starts[R] now ends the edges of row R: those of row Y go in.
-        for (const std::size_t End = Starts[static_cast<std::size_t>(Y - FirstRow)]; Next < End; ++Next)
+        const std::size_t Before = Next;
+        for (const std::size_t End = Starts[static_cast<std::size_t>(Y - FirstRow)]; Next < End; ++Next) {
             Active.push_back(Edges[Order[Next]]);
+            Slanted += Active.back().Delta != 0;
+        }
         if (Active.empty()) {
             if (Next == Edges.size())
                 break;
+            continue;
+        }
+        // The same upright edges as the row above (a rectangle's sides): the same runs.
+        if (Y > FirstRow && Next == Before && Ended == 0 && Slanted == 0 && Simple) {
+            const std::size_t From = RowStart, To = Runs.size();
+            RowStart = To;
+            for (std::size_t I = From; I < To; ++I)
+                Runs.push_back({Y, Runs[I].Left, Runs[I].Right});
+            for (const ScanEdge& E : Active)
+                Ended += E.Bottom <= Y;
+            if (Ended != 0) {
+                std::erase_if(Active, [&](const ScanEdge& E) { return E.Bottom <= Y; });
+                Slanted = static_cast<std::size_t>(std::count_if(Active.begin(), Active.end(), [](const ScanEdge& E) { return E.Delta != 0; }));
+            }
             continue;
         }
         Crossings.clear();
@@ -109,10 +129,17 @@ void OutlineRuns(const Outline& Shape, const QRegion& Clip, std::vector<PixelRun
             if (E.Bottom > Y) {
                 E.X += E.Delta;
                 Active[Kept++] = E;
+            } else {
+                Slanted -= E.Delta != 0;
             }
         }
+        Ended = Active.size() - Kept;
         Active.resize(Kept);
-        std::sort(Crossings.begin(), Crossings.end());
+        // Mostly two or four crossings: an insertion sort.
+        for (std::size_t I = 1; I < Crossings.size(); ++I)
+            for (std::size_t J = I; J > 0 && Crossings[J] < Crossings[J - 1]; --J)
+                std::swap(Crossings[J], Crossings[J - 1]);
+        RowStart = Runs.size();
         RowRuns(Y, Crossings, Left, Right, Clip, Simple, Runs);
     }
 }

@@ -17,8 +17,13 @@ Fixed Times(Fixed A, Fixed B) { return (A * B) >> 16; }
 } // namespace
 
 ScanEdges::ScanEdges(const QRect& Box, int FirstRow, int LastRow, std::size_t Expected)
-    : FTop(FirstRow), FBottom(LastRow), FLeft(ToFixed(Box.left())), FRight(ToFixed(Box.right() + 1)) {
-    FEdges.reserve(Expected + Expected / 8);
+    : FTop(FirstRow), FBottom(LastRow), FLeft(ToFixed(Box.left())), FRight(ToFixed(Box.right() + 1)), FEdges(&FOwn) {
+    FOwn.reserve(Expected + Expected / 8);
+}
+
+ScanEdges::ScanEdges(const QRect& Box, int FirstRow, int LastRow, std::vector<ScanEdge>& Storage)
+    : FTop(FirstRow), FBottom(LastRow), FLeft(ToFixed(Box.left())), FRight(ToFixed(Box.right() + 1)), FEdges(&Storage) {
+    Storage.clear();
 }
 
 void ScanEdges::Add(QPoint A, QPoint B) {
@@ -44,7 +49,7 @@ void ScanEdges::Add(QPoint A, QPoint B) {
         return;
     if (Clip(X, EdgeTop, EdgeBottom, SlopeFixed, FRight, Winding))
         return;
-    FEdges.push_back({X, SlopeFixed, EdgeTop, EdgeBottom, Winding});
+    FEdges->push_back({X, SlopeFixed, EdgeTop, EdgeBottom, Winding});
 }
 
 bool ScanEdges::Clip(Fixed& X, int& Top, int& Bottom, Fixed Slope, Fixed Border, int Winding) {

@@ -29,6 +29,9 @@ class ScanEdges {
 public:
     // Rows FirstRow to LastRow of the clip box Box.
     ScanEdges(const QRect& Box, int FirstRow, int LastRow, std::size_t Expected);
+    // The same, the edges kept in Storage (emptied first), which a caller keeps from fill to
+    // fill so that small fills allocate nothing.
+    ScanEdges(const QRect& Box, int FirstRow, int LastRow, std::vector<ScanEdge>& Storage);
 
     // The edge from A to B in 26.6 fixed point (pixels times 64), as Qt's outline mapper
     // hands it to the scan converter: a row is spanned when its centre lies in (A.y, B.y].
@@ -36,17 +39,18 @@ public:
     // The edge from A to B in whole pixels.
     void AddPixels(QPoint A, QPoint B) { Add(A * 64, B * 64); }
 
-    std::vector<ScanEdge>& Edges() { return FEdges; }
+    std::vector<ScanEdge>& Edges() { return *FEdges; }
 
 private:
-    void Vertical(Fixed X, int Top, int Bottom, int Winding) { FEdges.push_back({X, 0, Top, Bottom, Winding}); }
+    void Vertical(Fixed X, int Top, int Bottom, int Winding) { FEdges->push_back({X, 0, Top, Bottom, Winding}); }
     // The part of the edge beyond the border at Border becomes a vertical edge on it; true
     // when nothing of the edge is left to add.
     bool Clip(Fixed& X, int& Top, int& Bottom, Fixed Slope, Fixed Border, int Winding);
 
     int FTop, FBottom;
     Fixed FLeft, FRight;
-    std::vector<ScanEdge> FEdges;
+    std::vector<ScanEdge> FOwn;
+    std::vector<ScanEdge>* FEdges;
 };
 
 } // namespace CanvasDraw
