@@ -446,29 +446,25 @@ bool Stroke::WideRect(const QRect& R) {
     return true;
 }
 
-bool Stroke::RoundPath(std::span<const QPoint> Points, bool Closed) {
-    if (Width > WidestStamp || Points.size() > static_cast<std::size_t>(LongPath))
-        return false;
+namespace {
+
+// The surfaces whose rows the canvas writes itself.
+QImage* RowSurface(TCanvas::Impl& Canvas) {
     QImage* Surface = Canvas.Target();
     if (!Surface || (Surface->format() != QImage::Format_RGB32 && Surface->format() != QImage::Format_ARGB32_Premultiplied))
-        return false;
-    // The points as the painter gets them: through the pixel centres.
-    std::array<QPointF, LongPath> Path;
-    const std::size_t N = Points.size();
-    for (std::size_t I = 0; I < N; ++I)
-        Path[I] = QPointF(Points[I]) + QPointF(0.5, 0.5);
-    // Kept from call to call: a paint strokes thousands of small shapes.
-    thread_local Outline Shape;
+        return nullptr;
+    return Surface;
+}
+
+// Fills the outline (26.6, device coordinates) by the non-zero rule within the clip, each pixel
+// once, in raster mode Mode with Color.
+void PaintOutline(TCanvas::Impl& Canvas, QImage& Surface, const Outline& Shape, TPenMode Mode, TColor Color) {
     thread_local std::vector<PixelRun> Runs;
-    Shape.Clear();
-    if (!RoundStrokeOutline(std::span<const QPointF>(Path.data(), N), Closed, Width, QPointF(Canvas.Origin), Shape))
-        return false;
-    OutlineRuns(Shape, Canvas.CachedClip(*Surface), Runs);
-    const TPenMode Mode = Canvas.Pen.Mode();
-    const QRgb Ink = CanvasPrivate::ToQColor(Canvas.Pen.Color()).rgb() & 0xFFFFFF;
+    OutlineRuns(Shape, Canvas.CachedClip(Surface), Runs);
+    const QRgb Ink = CanvasPrivate::ToQColor(Color).rgb() & 0xFFFFFF;
     const QRgb Solid = 0xFF000000u | Ink;
-    uchar* Bits = const_cast<uchar*>(Surface->constBits()); // in place, as SetPixels
-    const qsizetype Stride = Surface->bytesPerLine();
+    uchar* Bits = const_cast<uchar*>(Surface.constBits()); // in place, as SetPixels
+    const qsizetype Stride = Surface.bytesPerLine();
     for (const PixelRun& Run : Runs) {
         auto* Line = reinterpret_cast<QRgb*>(Bits + Run.Y * Stride);
         if (Mode == pmCopy)
@@ -477,6 +473,27 @@ bool Stroke::RoundPath(std::span<const QPoint> Points, bool Closed) {
             for (int X = Run.Left; X <= Run.Right; ++X)
                 Line[X] = 0xFF000000u | (Rop2(Mode, Ink, Line[X] & 0xFFFFFF) & 0xFFFFFF);
     }
+}
+
+} // namespace
+
+bool Stroke::RoundPath(std::span<const QPoint> Points, bool Closed) {
+    if (Width > WidestStamp || Points.size() > static_cast<std::size_t>(LongPath))
+        return false;
+    QImage* Surface = RowSurface(Canvas);
+    if (!Surface)
+        return false;
+    // The points as the painter gets them: through the pixel centres.
+    std::array<QPointF, LongPath> Path;
+    const std::size_t N = Points.size();
+    for (std::size_t I = 0; I < N; ++I)
+        Path[I] = QPointF(Points[I]) + QPointF(0.5, 0.5);
+    // Kept from call to call: a paint strokes thousands of small shapes.
+    thread_local Outline Shape;
+    Shape.Clear();
+    if (!RoundStrokeOutline(std::span<const QPointF>(Path.data(), N), Closed, Width, QPointF(Canvas.Origin), Shape))
+        return false;
+    PaintOutline(Canvas, *Surface, Shape, Canvas.Pen.Mode(), Canvas.Pen.Color());
     return true;
 }
 

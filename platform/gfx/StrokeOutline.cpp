@@ -2,6 +2,7 @@
 #include "platform/gfx/StrokeOutline_p.h"
 
 #include <QLineF>
+#include <QRectF>
 
 #include <algorithm>
 #include <array>
@@ -125,6 +126,21 @@ QPointF CirclePoint(QPointF Centre, double Radius, double Angle) {
     return Centre + QPointF(Radius * P.x(), Radius * P.y());
 }
 
+// The points of the four Bezier quarters of the ellipse in Box, from its right middle
+// clockwise on the screen (Qt's angles downwards from 0), as Qt lays them out for an arc.
+std::array<QPointF, 13> Quarters(const QRectF& Box) {
+    const double X = Box.x(), Y = Box.y(), W = Box.width(), H = Box.height(), W2 = Box.width() / 2,
+                 H2 = Box.height() / 2;
+    const double W2K = W2 * Kappa, H2K = H2 * Kappa;
+    return {{
+        {X + W, Y + H2},
+        {X + W, Y + H2 + H2K}, {X + W2 + W2K, Y + H}, {X + W2, Y + H},
+        {X + W2 - W2K, Y + H}, {X, Y + H2 + H2K}, {X, Y + H2},
+        {X, Y + H2 - H2K}, {X + W2 - W2K, Y}, {X + W2, Y},
+        {X + W2 + W2K, Y}, {X + W, Y + H2 - H2K}, {X + W, Y + H2},
+    }};
+}
+
 class Builder {
 public:
     Builder(double Radius, QPointF Offset, Outline& Out) : R(Radius), Offset(Offset), Out(Out) {}
@@ -187,15 +203,6 @@ void Builder::CubicTo(QPointF C1, QPointF C2, QPointF End) {
     const QPointF Keep = C2;
     while (Top >= 0) {
         Cubic& B = Stack[static_cast<std::size_t>(Top)];
-        // A part that lies between two rows' centres (a 1/64 to spare for the rounding) can
-        // give no crossing however Qt cuts it: its end alone is kept.
-        const double Low = std::min({B.Y1, B.Y2, B.Y3, B.Y4}) + Offset.y() - 0.5 - 1.0 / 64;
-        const double High = std::max({B.Y1, B.Y2, B.Y3, B.Y4}) + Offset.y() - 0.5 + 1.0 / 64;
-        if (std::floor(High) < std::ceil(Low)) {
-            Emit(QPointF(B.X4, B.Y4));
-            --Top;
-            continue;
-        }
         const double DY = B.Y4 - B.Y1, DX = B.X4 - B.X1;
         double L = std::fabs(DX) + std::fabs(DY), D;
         if (L > 1.) {
@@ -204,17 +211,27 @@ void Builder::CubicTo(QPointF C1, QPointF C2, QPointF End) {
             D = std::fabs(B.X1 - B.X2) + std::fabs(B.Y1 - B.Y2) + std::fabs(B.X1 - B.X3) + std::fabs(B.Y1 - B.Y3);
             L = 1.;
         }
-        if (D < Flatness * L || Levels[static_cast<std::size_t>(Top)] == 0) {
+        const int Level = Levels[static_cast<std::size_t>(Top)];
+        if (D < Flatness * L || Level == 0) {
             Emit(QPointF(B.X4, B.Y4));
             --Top;
-        } else {
-            Cubic Left, Right;
-            Halve(B, Left, Right);
-            Stack[static_cast<std::size_t>(Top)] = Right;
-            Stack[static_cast<std::size_t>(Top) + 1] = Left;
-            Levels[static_cast<std::size_t>(Top) + 1] = --Levels[static_cast<std::size_t>(Top)];
-            ++Top;
+            continue;
         }
+        // A part that lies between two rows' centres (a 1/64 to spare for the rounding) gives
+        // no crossing however Qt cuts it further: its end alone is kept.
+        const double Low = std::min(std::min(B.Y1, B.Y2), std::min(B.Y3, B.Y4)) + Offset.y() - 0.5 - 1.0 / 64;
+        const double High = std::max(std::max(B.Y1, B.Y2), std::max(B.Y3, B.Y4)) + Offset.y() - 0.5 + 1.0 / 64;
+        if (std::floor(High) < std::ceil(Low)) {
+            Emit(QPointF(B.X4, B.Y4));
+            --Top;
+            continue;
+        }
+        Cubic Left;
+        Halve(B, Left, B); // the second half stays in place, the first goes above it
+        Stack[static_cast<std::size_t>(Top) + 1] = Left;
+        Levels[static_cast<std::size_t>(Top)] = Level - 1;
+        Levels[static_cast<std::size_t>(Top) + 1] = Level - 1;
+        ++Top;
     }
     Back2 = Keep;
     Back1 = End;
@@ -224,15 +241,7 @@ void Builder::CubicTo(QPointF C1, QPointF C2, QPointF End) {
 // (Qt's angles: counter-clockwise with y up), in Bezier quarters cut at the circle's axes, from
 // the current point; its end is the circle's point at the end angle.
 void Builder::Arc(QPointF Centre, double StartAngle, double Sweep) {
-    const double X = Centre.x() - R, Y = Centre.y() - R, W = 2 * R, H = 2 * R, W2 = R, H2 = R;
-    const double W2K = W2 * Kappa, H2K = H2 * Kappa;
-    const QPointF Points[13] = {
-        {X + W, Y + H2},
-        {X + W, Y + H2 + H2K}, {X + W2 + W2K, Y + H}, {X + W2, Y + H},
-        {X + W2 - W2K, Y + H}, {X, Y + H2 + H2K}, {X, Y + H2},
-        {X, Y + H2 - H2K}, {X + W2 - W2K, Y}, {X + W2, Y},
-        {X + W2 + W2K, Y}, {X + W, Y + H2 - H2K}, {X + W, Y + H2},
-    };
+    const std::array<QPointF, 13> Points = Quarters(QRectF(Centre.x() - R, Centre.y() - R, R * 2, R * 2));
     Sweep = std::clamp(Sweep, -360.0, 360.0);
     int StartSegment = static_cast<int>(std::floor(StartAngle / 90));
     int EndSegment = static_cast<int>(std::floor((StartAngle + Sweep) / 90));
@@ -260,7 +269,7 @@ void Builder::Arc(QPointF Centre, double StartAngle, double Sweep) {
     const QPointF Last = CirclePoint(Centre, R, StartAngle + Sweep);
     for (int I = StartSegment; I != End; I += Delta) {
         const int J = 3 * (3 - ((I % 4) + 4) % 4);
-        const auto P = [&](int K) { return Points[J + K]; };
+        const auto P = [&](int K) { return Points[static_cast<std::size_t>(J + K)]; };
         Cubic B = Delta > 0 ? Cubic{P(3).x(), P(3).y(), P(2).x(), P(2).y(), P(1).x(), P(1).y(), P(0).x(), P(0).y()}
                             : Cubic{P(0).x(), P(0).y(), P(1).x(), P(1).y(), P(2).x(), P(2).y(), P(3).x(), P(3).y()};
         if (I == StartSegment) {
