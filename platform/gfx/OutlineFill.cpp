@@ -122,6 +122,17 @@ void OutlineRuns(const Outline& Shape, const QRegion& Clip, std::vector<PixelRun
             }
             continue;
         }
+        // The active edges kept in the order of their crossings: from row to row they move
+        // little against each other, so an insertion sort has almost nothing to do.
+        for (std::size_t I = 1; I < Active.size(); ++I) {
+            if (!(Active[I].X < Active[I - 1].X))
+                continue;
+            const ScanEdge E = Active[I];
+            std::size_t J = I;
+            for (; J > 0 && E.X < Active[J - 1].X; --J)
+                Active[J] = Active[J - 1];
+            Active[J] = E;
+        }
         Crossings.clear();
         std::size_t Kept = 0;
         for (ScanEdge& E : Active) {
@@ -135,10 +146,6 @@ void OutlineRuns(const Outline& Shape, const QRegion& Clip, std::vector<PixelRun
         }
         Ended = Active.size() - Kept;
         Active.resize(Kept);
-        // Mostly two or four crossings: an insertion sort.
-        for (std::size_t I = 1; I < Crossings.size(); ++I)
-            for (std::size_t J = I; J > 0 && Crossings[J] < Crossings[J - 1]; --J)
-                std::swap(Crossings[J], Crossings[J - 1]);
         RowStart = Runs.size();
         RowRuns(Y, Crossings, Left, Right, Clip, Simple, Runs);
     }
