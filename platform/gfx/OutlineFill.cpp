@@ -133,18 +133,24 @@ void OutlineRuns(const Outline& Shape, const QRegion& Clip, std::vector<PixelRun
                 Active[J] = Active[J - 1];
             Active[J] = E;
         }
-        Crossings.clear();
+        // Through plain pointers: the buffers are the thread's, and each push through them
+        // would have the compiler fetch them anew.
+        const std::size_t Count = Active.size();
+        Crossings.resize(Count);
+        ScanEdge* const Edge = Active.data();
+        Crossing* const Out = Crossings.data();
         std::size_t Kept = 0;
-        for (ScanEdge& E : Active) {
-            Crossings.push_back(CrossingOf(std::clamp(CanvasDraw::PixelOf(E.X), Left, Right + 1) - Left, E.Winding));
+        for (std::size_t I = 0; I < Count; ++I) {
+            ScanEdge E = Edge[I];
+            Out[I] = CrossingOf(std::clamp(CanvasDraw::PixelOf(E.X), Left, Right + 1) - Left, E.Winding);
             if (E.Bottom > Y) {
                 E.X += E.Delta;
-                Active[Kept++] = E;
+                Edge[Kept++] = E;
             } else {
                 Slanted -= E.Delta != 0;
             }
         }
-        Ended = Active.size() - Kept;
+        Ended = Count - Kept;
         Active.resize(Kept);
         RowStart = Runs.size();
         RowRuns(Y, Crossings, Left, Right, Clip, Simple, Runs);
