@@ -121,6 +121,7 @@ void TCanvas::Impl::End() {
     Painter->end();
     Painter.reset();
     PaintedImage = nullptr;
+    PainterFont.reset();
     ClipDirty = true;
 }
 
@@ -518,5 +519,5 @@ int TCanvas::LockCount() const { return FImpl->Locks; }
 void TCanvas::Refresh() {
     FImpl->End();
     FImpl->FontGeneration = ~0u;
-    FImpl->Metrics.reset();
+    FImpl->Realisation.reset();
 }

@@ -5,6 +5,8 @@
 // pixels whose centres lie inside a path, which is GDI's rule for polygon interiors. Wide pens
 // are geometric: their path runs through pixel centres, half a pixel off the integer grid.
 #include "platform/gfx/CanvasDraw_p.h"
+#include "platform/gfx/OutlineFill_p.h"
+#include "platform/gfx/StrokeOutline_p.h"
 
 #include <QBrush>
 #include <QPainterPath>
@@ -143,6 +145,9 @@ Fill::Fill(TCanvas::Impl& Canvas, FillMode Mode) {
     else
         Painter->setBrush(QtBrushOf(Brush));
     Painter->setCompositionMode(CompositionOf(PenMode));
+    // Hatches leave their gaps to the surface whatever a styled pen's gaps were drawn in
+    // before (Qt fills a texture's clear pixels with the background in opaque mode).
+    Painter->setBackgroundMode(Qt::TransparentMode);
     P = Painter;
 }
 
@@ -156,24 +161,31 @@ Stroke::Stroke(TCanvas::Impl& Canvas) : Canvas(Canvas) {
     Width = std::max(1, Pen.Width());
     Wide = Width > 1;
     InsideFrame = Pen.Style() == psInsideFrame;
-    const QColor Color = ModeColor(Pen.Mode(), Pen.Color());
-    if (Wide) {
-        Painter->setPen(QPen(Color, Width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-    } else {
-        Painter->setPen(CosmeticPen(Pen.Style(), Color));
-    }
-    Painter->setBrush(Qt::NoBrush);
-    Painter->setCompositionMode(CompositionOf(Pen.Mode()));
-    const bool Dashed = !Wide && Pen.Style() >= psDash && Pen.Style() <= psDashDotDot;
     Stepped = !Wide;
+    P = Painter;
+}
+
+QPainter* Stroke::Realised() {
+    if (PenSet || !P)
+        return P;
+    PenSet = true;
+    const TPen& Pen = Canvas.Pen;
+    const QColor Color = ModeColor(Pen.Mode(), Pen.Color());
+    if (Wide)
+        P->setPen(QPen(Color, Width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    else
+        P->setPen(CosmeticPen(Pen.Style(), Color));
+    P->setBrush(Qt::NoBrush);
+    P->setCompositionMode(CompositionOf(Pen.Mode()));
+    const bool Dashed = !Wide && Pen.Style() >= psDash && Pen.Style() <= psDashDotDot;
     if (Dashed && Canvas.Opaque()) {
         // GDI fills the gaps of a styled pen with the background colour in OPAQUE mode.
-        Painter->setBackgroundMode(Qt::OpaqueMode);
-        Painter->setBackground(CanvasPrivate::ToQColor(Canvas.Brush.Color()));
+        P->setBackgroundMode(Qt::OpaqueMode);
+        P->setBackground(CanvasPrivate::ToQColor(Canvas.Brush.Color()));
     } else {
-        Painter->setBackgroundMode(Qt::TransparentMode);
+        P->setBackgroundMode(Qt::TransparentMode);
     }
-    P = Painter;
+    return P;
 }
 
 void Stroke::Line(QPoint From, QPoint To) {
@@ -184,11 +196,13 @@ void Stroke::Line(QPoint From, QPoint To) {
         return;
     }
     if (!Wide) {
-        P->drawLine(From, To);
+        Realised()->drawLine(From, To);
         return;
     }
+    if (const QPoint Ends[] = {From, To}; RoundPath(Ends, false))
+        return;
     const QPointF Half(0.5, 0.5);
-    P->drawLine(QPointF(From) + Half, QPointF(To) + Half);
+    Realised()->drawLine(QPointF(From) + Half, QPointF(To) + Half);
 }
 
 void Stroke::Polyline(const QPolygon& Points) {
@@ -197,12 +211,12 @@ void Stroke::Polyline(const QPolygon& Points) {
         return;
     }
     if (!Wide) {
-        P->drawPolyline(Points);
+        Realised()->drawPolyline(Points);
         return;
     }
-    if (Points.size() >= LongPath && WideLongPath(Points, false))
+    if (Points.size() >= LongPath ? WideLongPath(Points, false) : RoundPath(std::span<const QPoint>(Points.constData(), static_cast<std::size_t>(Points.size())), false))
         return;
-    P->drawPolyline(QPolygonF(Points).translated(0.5, 0.5));
+    Realised()->drawPolyline(QPolygonF(Points).translated(0.5, 0.5));
 }
 
 void Stroke::Polygon(const QPolygon& Points) {
@@ -211,12 +225,12 @@ void Stroke::Polygon(const QPolygon& Points) {
         return;
     }
     if (!Wide) {
-        P->drawPolygon(Points);
+        Realised()->drawPolygon(Points);
         return;
     }
-    if (Points.size() >= LongPath && WideLongPath(Points, true))
+    if (Points.size() >= LongPath ? WideLongPath(Points, true) : RoundPath(std::span<const QPoint>(Points.constData(), static_cast<std::size_t>(Points.size())), true))
         return;
-    P->drawPolygon(QPolygonF(Points).translated(0.5, 0.5));
+    Realised()->drawPolygon(QPolygonF(Points).translated(0.5, 0.5));
 }
 
 // Qt's stroker draws a point repeated as a line of no length, which adds nothing to the
@@ -252,7 +266,7 @@ bool Stroke::WideLongPath(const QPolygon& Points, bool Closed) {
     const QPointF Half(0.5, 0.5);
     if (FirstFar < 0) {
         const QPolygonF Path = QPolygonF(Kept).translated(Half);
-        Closed ? P->drawPolygon(Path) : P->drawPolyline(Path);
+        Closed ? Realised()->drawPolygon(Path) : Realised()->drawPolyline(Path);
         return true;
     }
     // From a segment that is left out, so that no run of a closed path wraps past its start.
@@ -271,7 +285,7 @@ bool Stroke::WideLongPath(const QPolygon& Points, bool Closed) {
         Open = true;
     }
     if (!Path.isEmpty())
-        P->drawPath(Path);
+        Realised()->drawPath(Path);
     return true;
 }
 
@@ -288,12 +302,14 @@ void Stroke::Rect(const QRect& R) {
         return;
     }
     if (!Wide) {
-        P->drawRect(QRect(R.left(), R.top(), R.width() - 1, R.height() - 1));
+        Realised()->drawRect(QRect(R.left(), R.top(), R.width() - 1, R.height() - 1));
         return;
     }
-    if (WideRect(R))
+    const int Rt = R.left() + R.width() - 1, B = R.top() + R.height() - 1;
+    const QPoint Corners[] = {R.topLeft(), QPoint(Rt, R.top()), QPoint(Rt, B), QPoint(R.left(), B)};
+    if (WideRect(R) || RoundPath(Corners, true))
         return;
-    P->drawRect(QRectF(R.left() + 0.5, R.top() + 0.5, R.width() - 1, R.height() - 1));
+    Realised()->drawRect(QRectF(R.left() + 0.5, R.top() + 0.5, R.width() - 1, R.height() - 1));
 }
 
 namespace {
@@ -430,9 +446,60 @@ bool Stroke::WideRect(const QRect& R) {
     return true;
 }
 
+namespace {
+
+// The surfaces whose rows the canvas writes itself.
+QImage* RowSurface(TCanvas::Impl& Canvas) {
+    QImage* Surface = Canvas.Target();
+    if (!Surface || (Surface->format() != QImage::Format_RGB32 && Surface->format() != QImage::Format_ARGB32_Premultiplied))
+        return nullptr;
+    return Surface;
+}
+
+// Fills the outline (26.6, device coordinates) by the non-zero rule within the clip, each pixel
+// once, in raster mode Mode with Color.
+void PaintOutline(TCanvas::Impl& Canvas, QImage& Surface, const Outline& Shape, TPenMode Mode, TColor Color) {
+    thread_local std::vector<PixelRun> Runs;
+    OutlineRuns(Shape, Canvas.CachedClip(Surface), Runs);
+    const QRgb Ink = CanvasPrivate::ToQColor(Color).rgb() & 0xFFFFFF;
+    const QRgb Solid = 0xFF000000u | Ink;
+    uchar* Bits = const_cast<uchar*>(Surface.constBits()); // in place, as SetPixels
+    const qsizetype Stride = Surface.bytesPerLine();
+    for (const PixelRun& Run : Runs) {
+        auto* Line = reinterpret_cast<QRgb*>(Bits + Run.Y * Stride);
+        if (Mode == pmCopy)
+            std::fill(Line + Run.Left, Line + Run.Right + 1, Solid);
+        else
+            for (int X = Run.Left; X <= Run.Right; ++X)
+                Line[X] = 0xFF000000u | (Rop2(Mode, Ink, Line[X] & 0xFFFFFF) & 0xFFFFFF);
+    }
+}
+
+} // namespace
+
+bool Stroke::RoundPath(std::span<const QPoint> Points, bool Closed) {
+    if (Width > WidestStamp || Points.size() > static_cast<std::size_t>(LongPath))
+        return false;
+    QImage* Surface = RowSurface(Canvas);
+    if (!Surface)
+        return false;
+    // The points as the painter gets them: through the pixel centres.
+    std::array<QPointF, LongPath> Path;
+    const std::size_t N = Points.size();
+    for (std::size_t I = 0; I < N; ++I)
+        Path[I] = QPointF(Points[I]) + QPointF(0.5, 0.5);
+    // Kept from call to call: a paint strokes thousands of small shapes.
+    thread_local Outline Shape;
+    Shape.Clear();
+    if (!RoundStrokeOutline(std::span<const QPointF>(Path.data(), N), Closed, Width, QPointF(Canvas.Origin), Shape))
+        return false;
+    PaintOutline(Canvas, *Surface, Shape, Canvas.Pen.Mode(), Canvas.Pen.Color());
+    return true;
+}
+
 void Stroke::FrameBand(const QRect& R, int W) {
     // The band is filled, not stroked, so it covers exactly W pixels inside R.
-    const QColor Color = P->pen().color();
+    const QColor Color = Realised()->pen().color();
     P->setPen(Qt::NoPen);
     P->setBrush(Color);
     if (2 * W >= R.width() || 2 * W >= R.height()) {
@@ -660,21 +727,21 @@ void Shape::Draw(ShapeKind Kind, ShapeParams Params) {
         return;
     if (Wide || Kind == ShapeKind::RoundRect) {
         // Through the pixel centres: the outline spans the box's first to last pixel.
-        Pen.P->drawPath(Path.translated(0.5, 0.5));
+        Pen.Realised()->drawPath(Path.translated(0.5, 0.5));
         return;
     }
     // A one-pixel ellipse is Qt's midpoint ellipse on the integer box, which spans it
     // symmetrically; arcs are that ellipse cut to their wedge, so they lie on its pixels.
     const QRect IntBox(R.left(), R.top(), R.width() - 1, R.height() - 1);
     if (Kind == ShapeKind::Ellipse) {
-        Pen.P->drawEllipse(IntBox);
+        Pen.Realised()->drawEllipse(IntBox);
         return;
     }
-    Pen.P->save();
+    Pen.Realised()->save();
     // Qt tests a pixel's centre against the clip: the wedge moves half a pixel with it.
-    Pen.P->setClipPath(Wedge(Box.translated(0.5, 0.5), Params.From, Params.Span), Qt::IntersectClip);
-    Pen.P->drawEllipse(IntBox);
-    Pen.P->restore();
+    Pen.Realised()->setClipPath(Wedge(Box.translated(0.5, 0.5), Params.From, Params.Span), Qt::IntersectClip);
+    Pen.Realised()->drawEllipse(IntBox);
+    Pen.Realised()->restore();
     const QPoint Start = PointAt(Box, Params.From), End = PointAt(Box, Params.From + Params.Span);
     const QPoint Centre(static_cast<int>(std::lround(Box.center().x())), static_cast<int>(std::lround(Box.center().y())));
     // The closing lines, up to and with the arc's start (the last step draws Start alone).

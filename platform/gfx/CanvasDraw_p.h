@@ -28,9 +28,12 @@ struct Fill {
     QPainter* P = nullptr;
 };
 
-// The painter set up to stroke with the pen and no brush; P is null for a clear pen.
+// The pen's outlines; P is null for a clear pen. The painter takes the pen only when Qt
+// strokes (Realised): paths the layer lays in the surface's rows leave the painter as it was.
 struct Stroke {
     explicit Stroke(TCanvas::Impl& Canvas);
+    // The painter set up to stroke with the pen and no brush.
+    QPainter* Realised();
     void Line(QPoint From, QPoint To);
     void Polyline(const QPolygon& Points);
     void Polygon(const QPolygon& Points);
@@ -46,6 +49,7 @@ struct Stroke {
     TCanvas::Impl& Canvas;
 
 private:
+    bool PenSet = false;
     // One-pixel pens on straight paths are stepped here, pixel by pixel: the end point is
     // left out whichever way a line runs (Qt leaves out the lower-right end), a dash pattern
     // runs on across corners, and each pixel is touched once, so a raster mode holds.
@@ -56,6 +60,10 @@ private:
     // A wide pen's rectangle outline in the surface's rows, as Qt's stroker sets its pixels;
     // false when Qt draws it (pens past 8 pixels, small boxes, clips of many rectangles).
     bool WideRect(const QRect& R);
+    // A wide pen's path laid in the surface's rows from the outline Qt's stroker gives it
+    // (StrokeOutline); false when Qt strokes it (pens past 8 pixels, paths of 64 points or more,
+    // points far off the surface).
+    bool RoundPath(std::span<const QPoint> Points, bool Closed);
 };
 
 // The binary raster op of Mode on 0x00rrggbb values (the pen's P, the surface's D).

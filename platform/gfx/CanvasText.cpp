@@ -118,85 +118,100 @@ QFont ToQFont(const TFont& Font) {
 
 namespace {
 
-// What a QFont is made from: the colour and the orientation are applied when drawing, so a
+// What a QFont is made from: the installed face a name maps to, not the name, so the Windows
+// names of one face share it; the colour and the orientation are applied when drawing, so a
 // change of either keeps the realised font (the script editors colour every character).
 struct TFontKey {
-    AnsiString Name;
+    QString Family;
     int Height = 0;
     int Width = 0;
     std::uint8_t Style = 0;
     bool operator==(const TFontKey&) const = default;
 };
 
-TFontKey KeyOf(const TFont& Font) {
-    return {Font.Name(), Font.Height(), Font.Width(), Font.Style().Bits()};
-}
-
 // The fonts realised lately, with their metrics: canvases that switch between a few faces
 // (a label's, a grid cell's) find them here. Few entries, so a plain list.
-struct TRealisedFont {
-    TFontKey Key;
-    QFont Font;
-    QFontMetrics Metrics;
-};
-
-TRealisedFont Realise(const TFontKey& Key, const TFont& Font) {
+std::shared_ptr<const TRealisedFont> Realise(const TFont& Font) {
+    const TFontKey Key{CanvasPrivate::MapFontFamily(Font.Name()), Font.Height(), Font.Width(),
+                       Font.Style().Bits()};
+    struct TEntry {
+        TFontKey Key;
+        std::shared_ptr<const TRealisedFont> Font;
+    };
     static std::mutex Guard;
     // Never destroyed: fonts must not be released among the static destructors, after Qt's
     // own globals. An application made anew (tests make several) starts the list afresh.
-    static auto* Recent = new std::deque<TRealisedFont>;
+    static auto* Recent = new std::deque<TEntry>;
     static const QCoreApplication* Owner = nullptr;
     const std::lock_guard Lock(Guard);
     if (Owner != QCoreApplication::instance()) {
         Recent->clear();
         Owner = QCoreApplication::instance();
     }
-    for (const TRealisedFont& Entry : *Recent)
+    for (const TEntry& Entry : *Recent)
         if (Entry.Key == Key)
-            return Entry;
+            return Entry.Font;
     constexpr std::size_t Kept = 32;
     if (Recent->size() == Kept)
         Recent->pop_back();
     QFont Q = CanvasPrivate::ToQFont(Font);
     QFontMetrics M(Q);
-    Recent->push_front({Key, std::move(Q), std::move(M)});
-    return Recent->front();
+    Recent->push_front({Key, std::make_shared<const TRealisedFont>(TRealisedFont{std::move(Q), std::move(M)})});
+    return Recent->front().Font;
 }
 
 } // namespace
 
 const QFont& TCanvas::Impl::RealisedFont() {
     if (FontGeneration != Font.Generation()) {
-        TFontKey Key = KeyOf(Font);
-        if (!Metrics || Key.Name != FontName || Key.Height != FontHeight || Key.Width != FontWidth ||
-            Key.Style != FontStyle) {
-            const TRealisedFont Entry = Realise(Key, Font);
-            QtFont = Entry.Font;
-            Metrics.emplace(Entry.Metrics);
-            CharAdvances.fill(0);
-            FontName = std::move(Key.Name);
-            FontHeight = Key.Height;
-            FontWidth = Key.Width;
-            FontStyle = Key.Style;
+        const std::uint8_t Style = Font.Style().Bits();
+        if (!Realisation || Font.Name() != FontName || Font.Height() != FontHeight ||
+            Font.Width() != FontWidth || Style != FontStyle) {
+            std::shared_ptr<const TRealisedFont> Entry = Realise(Font);
+            if (Entry != Realisation) {
+                Realisation = std::move(Entry);
+                CharAdvances.fill(0);
+                TextAdvances.clear();
+            }
+            FontName = Font.Name();
+            FontHeight = Font.Height();
+            FontWidth = Font.Width();
+            FontStyle = Style;
         }
         FontGeneration = Font.Generation();
     }
-    return QtFont;
+    return Realisation->Font;
 }
 
 const QFontMetrics& TCanvas::Impl::FontMetrics() {
     RealisedFont();
-    return *Metrics;
+    return Realisation->Metrics;
+}
+
+void TCanvas::Impl::UseFont(QPainter& P) {
+    RealisedFont();
+    if (PainterFont == Realisation)
+        return;
+    P.setFont(Realisation->Font);
+    PainterFont = Realisation;
 }
 
 int TCanvas::Impl::Advance(const AnsiString& Text, const QString& S) {
     const QFontMetrics& M = FontMetrics();
-    if (Text.size() != 1)
-        return M.horizontalAdvance(S);
-    int& Known = CharAdvances[static_cast<unsigned char>(Text[0])];
-    if (Known == 0)
-        Known = M.horizontalAdvance(S) + 1;
-    return Known - 1;
+    if (Text.size() == 1) {
+        int& Known = CharAdvances[static_cast<unsigned char>(Text[0])];
+        if (Known == 0)
+            Known = M.horizontalAdvance(S) + 1;
+        return Known - 1;
+    }
+    if (const auto Found = TextAdvances.find(Text); Found != TextAdvances.end())
+        return Found->second;
+    constexpr std::size_t Kept = 4096;
+    if (TextAdvances.size() >= Kept)
+        TextAdvances.clear();
+    const int Width = M.horizontalAdvance(S);
+    TextAdvances.emplace(Text, Width);
+    return Width;
 }
 
 namespace {
@@ -263,7 +278,7 @@ void TCanvas::TextOut(int X, int Y, const AnsiString& Text) {
     P->setBackgroundMode(Qt::TransparentMode);
     if (D.Opaque())
         P->fillRect(QRect(BX, BY, W, H), CanvasPrivate::ToQColor(D.Brush.Color()));
-    P->setFont(D.RealisedFont());
+    D.UseFont(*P);
     P->setPen(CanvasPrivate::ToQColor(D.Font.Color()));
     P->drawText(QPoint(BX, BY + M.ascent()), S);
     if (Orientation != 0)

@@ -13,8 +13,16 @@
 #include <QRegion>
 
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <optional>
+#include <unordered_map>
+
+// A face realised for text: the QFont a TFont draws with and its metrics.
+struct TRealisedFont {
+    QFont Font;
+    QFontMetrics Metrics;
+};
 
 struct TCanvas::Impl {
     explicit Impl(TCanvas& Owner) : Owner(Owner) {}
@@ -49,15 +57,19 @@ struct TCanvas::Impl {
     QImage* PaintedImage = nullptr;
     bool ClipDirty = true;
     std::uint32_t FontGeneration = ~0u;
-    // What QtFont was realised from (colour and orientation are not part of it).
+    // What Realisation was taken for (colour and orientation are not part of it).
     AnsiString FontName;
     int FontHeight = 0, FontWidth = 0;
     std::uint8_t FontStyle = 0;
-    QFont QtFont;
-    std::optional<QFontMetrics> Metrics;
+    // The face realised for text, shared by the names that map to one installed face, and the
+    // one the painter holds now (setting a font on the painter costs a face look-up per text).
+    std::shared_ptr<const TRealisedFont> Realisation, PainterFont;
     // The advance of each single byte in the realised font, plus one (0: not measured yet):
     // editors draw their text one character at a time, and measuring shapes the text anew.
     std::array<int, 256> CharAdvances{};
+    // The advances of longer texts in the realised font: a form repaints the same labels, and
+    // TextOut must measure each to leave the pen after it.
+    std::unordered_map<AnsiString, int> TextAdvances;
     // EffectiveClip for the painted image, kept while the clip does not change.
     QRegion ClipCache;
     QSize ClipCacheSize;
@@ -83,6 +95,8 @@ struct TCanvas::Impl {
     const QFontMetrics& FontMetrics();
     // FontMetrics().horizontalAdvance of Text (S is Text as Qt's string).
     int Advance(const AnsiString& Text, const QString& S);
+    // Gives the painter the realised font unless it holds it already.
+    void UseFont(QPainter& Painter);
 };
 
 namespace CanvasPrivate {

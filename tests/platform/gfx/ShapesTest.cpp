@@ -172,6 +172,45 @@ TEST_F(ShapesTest, HatchesDrawTheBrushColourOverTheSurface) {
     }
 }
 
+// A styled pen drawn in OPAQUE mode (a solid brush) fills its gaps with the background; the
+// hatch that follows still leaves its own gaps to the surface, whatever drew the pen.
+TEST_F(ShapesTest, HatchesStayTransparentAfterAStyledPenInOpaqueMode) {
+    const struct {
+        const char* Why;
+        std::function<void(TCanvas&)> Styled; // drawn with a dotted pen and a solid brush
+        std::function<void(TCanvas&)> Hatched; // drawn with a clear pen and a cross hatch
+    } Cases[] = {
+        {"line, then FillRect", [](TCanvas& C) { C.MoveTo(0, 15); C.LineTo(16, 15); },
+         [](TCanvas& C) { C.FillRect(Rect(0, 0, 16, 12)); }},
+        {"ellipse, then Rectangle", [](TCanvas& C) { C.Ellipse(0, 12, 16, 16); },
+         [](TCanvas& C) { C.Rectangle(0, 0, 17, 13); }},
+        {"arc, then Ellipse", [](TCanvas& C) { C.Arc(0, 12, 16, 16, 16, 14, 0, 14); },
+         [](TCanvas& C) { C.Ellipse(-20, -20, 40, 40); }},
+        {"rectangle, then Polygon",
+         [](TCanvas& C) { C.Rectangle(0, 12, 16, 16); },
+         [](TCanvas& C) {
+             const TPoint Box[] = {{-1, -1}, {17, -1}, {17, 13}, {-1, 13}};
+             C.Polygon(Box);
+         }},
+    };
+    for (const auto& Case : Cases) {
+        SCOPED_TRACE(Case.Why);
+        Reset(16, 16, clBlue);
+        Canvas().Brush().SetStyle(bsSolid);
+        Canvas().Brush().SetColor(clRed);
+        Canvas().Pen().SetStyle(psDot);
+        Case.Styled(Canvas());
+        Canvas().Pen().SetStyle(psClear);
+        Canvas().Brush().SetStyle(bsCross);
+        Canvas().Brush().SetColor(clWhite);
+        Case.Hatched(Canvas());
+        EXPECT_EQ(Canvas().Pixels(8, 0), clWhite) << "the cross's row";
+        EXPECT_EQ(Canvas().Pixels(0, 5), clWhite) << "the cross's column";
+        EXPECT_EQ(Canvas().Pixels(3, 5), clBlue) << "a gap keeps the surface";
+        EXPECT_EQ(Canvas().Pixels(12, 9), clBlue) << "a gap keeps the surface";
+    }
+}
+
 TEST_F(ShapesTest, PatternBrushRepeatsFromTheSurfaceOrigin) {
     TBitmap Pattern(8, 8);
     for (int Y = 0; Y < 8; ++Y)

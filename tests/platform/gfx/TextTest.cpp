@@ -4,6 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
+#include <memory>
+#include <string>
+#include <vector>
+
 namespace {
 
 class TextTest : public testing::Test {
@@ -94,6 +99,62 @@ TEST_F(TextTest, UnknownFacesFallBackToTheDefaultFace) {
     EXPECT_EQ(C.TextWidth("Sample text"), Arial);
     C.Font().SetName("Courier New");
     EXPECT_EQ(C.TextWidth("iiii"), C.TextWidth("WWWW")) << "Courier New maps to a fixed-pitch face";
+}
+
+// One canvas that goes from face to face, size to size and style to style, measuring and
+// drawing the same texts again, gives what a canvas that only ever had each font gives: what
+// it keeps of one font (advances, the painter's font) never answers for another.
+TEST_F(TextTest, AFontKeepsNothingOfTheFontBefore) {
+    struct Face {
+        const char* Name;
+        int Height;
+        bool Bold;
+    };
+    const Face Faces[] = {{"Arial", -13, false},      {"Courier New", -13, false}, {"Tahoma", -13, false},
+                          {"Arial", -20, false},      {"Arial", -13, true},        {"Times New Roman", -13, false},
+                          {"MS Sans Serif", -13, false}, {"Courier New", 16, false}};
+    const char* const Texts[] = {"Tag 12", "WiW", "i", "Press\xE3o 3,5 bar", ""};
+    const auto Use = [](TCanvas& C, const Face& F) {
+        C.Font().SetName(F.Name);
+        C.Font().SetHeight(F.Height);
+        C.Font().SetStyle(F.Bold ? TFontStyles{fsBold} : TFontStyles{});
+    };
+    // The shared canvas draws every case in a band of its own without being read in between,
+    // so its painter (and the font it holds) lives on from case to case.
+    constexpr int Band = 30, Wide = 120;
+    const int Cases = 3 * static_cast<int>(std::size(Faces) * std::size(Texts));
+    TBitmap Shared(Wide, Band * Cases);
+    GfxTest::Fill(Shared, clWhite);
+    Shared.Canvas().Brush().SetStyle(bsClear);
+    std::vector<std::unique_ptr<TBitmap>> Alone;
+    std::vector<std::string> Names;
+    int Case = 0;
+    for (int Round = 0; Round < 3; ++Round)
+        for (const Face& F : Faces)
+            for (const char* Text : Texts) {
+                Names.push_back(std::string(F.Name) + " " + std::to_string(F.Height) + (F.Bold ? " bold" : "") +
+                                ", \"" + Text + "\", round " + std::to_string(Round));
+                SCOPED_TRACE(Names.back());
+                TBitmap& Own = *Alone.emplace_back(std::make_unique<TBitmap>(Wide, Band));
+                GfxTest::Fill(Own, clWhite);
+                Own.Canvas().Brush().SetStyle(bsClear);
+                for (TCanvas* C : {&Shared.Canvas(), &Own.Canvas()}) {
+                    C->Font().SetColor(Round == 1 ? clRed : clBlack);
+                    Use(*C, F);
+                }
+                EXPECT_EQ(Shared.Canvas().TextExtent(Text), Own.Canvas().TextExtent(Text));
+                Shared.Canvas().TextOut(3, Band * Case + 4, Text);
+                Own.Canvas().TextOut(3, 4, Text);
+                EXPECT_EQ(Shared.Canvas().PenPos(), Point(Own.Canvas().PenPos().X, Band * Case + 4));
+                ++Case;
+            }
+    for (Case = 0; Case < Cases; ++Case) {
+        int Differ = 0;
+        for (int Y = 0; Y < Band; ++Y)
+            for (int X = 0; X < Wide; ++X)
+                Differ += Shared.Canvas().Pixels(X, Band * Case + Y) != Alone[static_cast<std::size_t>(Case)]->Canvas().Pixels(X, Y);
+        EXPECT_EQ(Differ, 0) << Names[static_cast<std::size_t>(Case)];
+    }
 }
 
 } // namespace
