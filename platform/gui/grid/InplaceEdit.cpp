@@ -293,23 +293,23 @@ void TInplaceEdit::ScrollCaretIntoView() {
     const int Room = TextRoom();
     const int Caret = PrefixWidth(CaretIndex());
     // The caret is a one-pixel line at its offset: the last column of the room still shows it.
-    if (Caret - FScroll > Room - 1)
-        FScroll = Caret - Room + 1;
-    if (Caret < FScroll)
-        FScroll = Caret;
+    if (Caret - FTextOffset > Room - 1)
+        FTextOffset = Caret - Room + 1;
+    if (Caret < FTextOffset)
+        FTextOffset = Caret;
     const int Whole = PrefixWidth(static_cast<int>(Caption().size()));
-    FScroll = std::clamp(FScroll, 0, std::max(0, Whole + 1 - Room));
+    FTextOffset = std::clamp(FTextOffset, 0, std::max(0, Whole + 1 - Room));
 }
 
 TPoint TInplaceEdit::PosFromChar(int Index) {
     Index = std::clamp(Index, 0, static_cast<int>(Caption().size()));
-    return Point(TextLeft() + PrefixWidth(Index) - FScroll, TextTop());
+    return Point(TextLeft() + PrefixWidth(Index) - FTextOffset, TextTop());
 }
 
 int TInplaceEdit::CaretFromX(int X) {
     TCanvas& C = Canvas();
     C.Font().Assign(Font());
-    const int Left = TextLeft() - FScroll;
+    const int Left = TextLeft() - FTextOffset;
     for (int I = 0; I < static_cast<int>(Caption().size()); ++I) {
         const int Mid = Left + C.TextWidth(Caption().substr(0, static_cast<std::size_t>(I))) +
                         C.TextWidth(Caption().substr(static_cast<std::size_t>(I), 1)) / 2;
@@ -395,7 +395,7 @@ void TInplaceEdit::Paint() {
     const int Height = C.TextHeight("Hj");
     // The text is clipped to the room between the margins, as it scrolls under them.
     const TRect Room = Rect(TextLeft(), 0, TextLeft() + TextRoom(), Client.Bottom);
-    const int Origin = TextLeft() - FScroll;
+    const int Origin = TextLeft() - FTextOffset;
     C.SetBkMode(TRANSPARENT);
     C.TextRect(Room, Origin, Top, Caption());
     if (!Focused())

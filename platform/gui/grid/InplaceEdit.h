@@ -95,7 +95,7 @@ private:
     int FSelStart = 0;
     int FSelLength = 0;
     int FAnchor = 0;
-    int FScroll = 0; // pixels of the text scrolled out at the left
+    int FTextOffset = 0; // pixels of the text scrolled out at the left
     bool FSelecting = false; // a left press in the editor selects as the mouse moves
     int FMouseX = 0;         // where the selecting drag's mouse was last, client pixels
     TTimer* FScrollTimer = nullptr;
