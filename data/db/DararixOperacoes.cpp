@@ -13,6 +13,7 @@
 #include "data/db/DararixNomes.h"
 #include "data/db/LServidorGeral.h"
 #include "foundation/aleph.h"
+#include "platform/rtl/FileIdentity.h"
 #include "platform/rtl/FileSystem.h"
 #include "platform/rtl/PascalStrings.h"
 #include "platform/rtl/SafeSave.h"
@@ -309,9 +310,14 @@ bool TDararix::TrocaArquivoDeDados(const std::function<bool(TStream&)>& Escreve,
     } catch (const Exception&) {
         Ok = false;
     }
-    if (!Ok && Antigo >= 0) { // the old file is still the data file
-        FArquivo = Antigo;
-        Antigo = -1;
+    if (!Ok && Antigo >= 0) {
+        // Still the data file (the rename did not happen): the old handle goes on, and with it
+        // the turn. A handle opened again on the same file would wait for its own turn.
+        const auto Selo = HandleStamp(Antigo);
+        if (!Selo || Selo->Links > 0) {
+            FArquivo = Antigo;
+            Antigo = -1;
+        }
     }
     if (FArquivo < 0 && !AbreArquivo())
         Falha(ErroAbrir);
@@ -388,11 +394,17 @@ void TDararix::ApagaArquivo() {
         DescartaCache();
         const int Antigo = FArquivo; // holds the turn until the empty file is in place
         FArquivo = -1;
-        if (!TrySaveFileSafely(FNome, Cabecalho))
+        const bool Salvo = TrySaveFileSafely(FNome, Cabecalho);
+        if (!Salvo)
             Falha(ErroInserirApagar);
-        if (!AbreArquivo())
-            Falha(ErroAbrir);
-        PassaVezAoNovoArquivo(Antigo);
+        const auto Selo = HandleStamp(Antigo);
+        if (!Salvo && (!Selo || Selo->Links > 0)) {
+            FArquivo = Antigo; // the old file stays, and its handle with the turn
+        } else {
+            if (!AbreArquivo())
+                Falha(ErroAbrir);
+            PassaVezAoNovoArquivo(Antigo);
+        }
     }
     DescartaCache();
     Reconta();

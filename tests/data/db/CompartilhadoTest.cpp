@@ -3,6 +3,8 @@
 // or written over; and what a program killed in the middle of a shift leaves.
 #include "tests/data/db/DbFixture.h"
 
+#include "platform/rtl/SafeSave.h"
+
 #include <algorithm>
 #include <chrono>
 #include <csignal>
@@ -298,6 +300,57 @@ TEST_F(CompartilhadoTest, AppendsDuringCompactionsGoToTheNewFile) {
     std::sort(Todos.begin(), Todos.end());
     std::sort(Esperado.begin(), Esperado.end());
     EXPECT_EQ(Todos, Esperado);
+}
+
+// A rebuild whose new file fails before its rename keeps the old file and its handle; one
+// that fails after it (the folder's flush) goes on with the new file. Either way the turn is
+// given back: this program and another one append afterwards, into the data file as it is.
+TEST_F(CompartilhadoTest, AFailedRebuildGivesTheTurnBack) {
+    const struct {
+        const char* Caso;
+        std::function<void(TDararix&)> Faz;
+    } Reconstrucoes[] = {
+        {"emptying", [](TDararix& D) { D.ApagaArquivo(); }},
+        {"compaction", [](TDararix& D) { D.m100_compacta(0); }},
+        {"run deletion", [](TDararix& D) { D.Posicao = 1; D.ApagaMonte2Novo(2, false); }},
+    };
+    for (const auto& R : Reconstrucoes)
+        for (const TSafeSaveStep Passo : {TSafeSaveStep::Sync, TSafeSaveStep::SyncFolder}) {
+            const bool Trocado = Passo == TSafeSaveStep::SyncFolder;
+            SCOPED_TRACE(std::string(R.Caso) + (Trocado ? ", failing after the rename" : ", failing before it"));
+            fs::remove_all(Dir);
+            fs::create_directories(Dir);
+            CriaComCodigos(6, [](int C) { return C == 2 ? -100 : C; });
+            const std::string Antes = Bytes(Dados());
+            TDararix D(nullptr);
+            Declara32(D, Dados());
+            ComIndice(D);
+            D.Abre();
+            const auto Velho = SetSafeSaveFault([&](TSafeSaveStep S) { return S == Passo ? 28 : 0; });
+            R.Faz(D);
+            SetSafeSaveFault(Velho);
+            EXPECT_EQ(D.Erro(), ErroInserirApagar);
+            if (!Trocado)
+                EXPECT_EQ(Bytes(Dados()), Antes) << "the old file stays";
+            const std::vector<std::int32_t> Depois = Codigos();
+            D.SetErro(0);
+            PoeRegistro(D, 900);
+            D.Adiciona();
+            EXPECT_EQ(D.Erro(), 0);
+            EmProcessos(1, [&](int) {
+                TDararix E(nullptr);
+                Declara32(E, Dados());
+                E.Abre();
+                PoeRegistro(E, 901);
+                E.Adiciona();
+                if (E.Erro() != 0)
+                    ::_exit(2);
+                return std::vector<std::int32_t>{};
+            });
+            std::vector<std::int32_t> Esperado = Depois;
+            Esperado.insert(Esperado.end(), {900, 901});
+            EXPECT_EQ(Codigos(), Esperado);
+        }
 }
 
 // A program killed (SIGKILL) at a random moment of an insert or a delete, which shift the
