@@ -30,14 +30,23 @@ AnsiString EncurtaNoMeio(const AnsiString& Texto, const TFont& Fonte, int Largur
         --Corte;
     Corte = Corte > 0 ? Corte - 1 : Texto.size() / 2;
     const AnsiString Fim = Texto.substr(Corte);
-    for (std::size_t Fica = Corte; Fica-- > 0;)
-        if (const AnsiString T = Texto.substr(0, Fica) + "..." + Fim; Cabe(T))
-            return T;
+    // The widths grow with what is kept: the most that fits is found by halving, a step runs
+    // once per file and a deep path would otherwise be measured a few hundred times.
+    const auto Mais = [&](std::size_t Ate, auto Texto_) {
+        std::size_t Cabem = 0, Nao = Ate + 1; // Texto_(Cabem) fits or is the least; Texto_(Nao) does not
+        while (Nao - Cabem > 1) {
+            const std::size_t Meio = Cabem + (Nao - Cabem) / 2;
+            (Cabe(Texto_(Meio)) ? Cabem : Nao) = Meio;
+        }
+        return Cabem;
+    };
+    const auto ComInicio = [&](std::size_t Fica) { return Texto.substr(0, Fica) + "..." + Fim; };
+    if (Cabe(ComInicio(0)))
+        return ComInicio(Mais(Corte - 1, ComInicio));
     // Even the name is too long: its start goes too.
-    for (std::size_t De = Corte + 1; De < Texto.size(); ++De)
-        if (const AnsiString T = "..." + Texto.substr(De); Cabe(T))
-            return T;
-    return "...";
+    const std::size_t Resto = Texto.size() - Corte;
+    const auto SoFim = [&](std::size_t Fica) { return "..." + Texto.substr(Texto.size() - Fica); };
+    return SoFim(Mais(Resto - 1, SoFim));
 }
 
 TFDesinst::TFDesinst(TComponent* AOwner) : TForm(AOwner) {

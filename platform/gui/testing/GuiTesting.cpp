@@ -365,6 +365,7 @@ TDialogView ModalDialog() {
     if (!D)
         return View;
     View.Shown = true;
+    View.Active = D->windowHandle() && D->windowHandle() == QGuiApplication::focusWindow();
     View.Title = Utf8(D->windowTitle());
     View.Width = D->width();
     View.Height = D->height();

@@ -72,6 +72,7 @@ TPicture GrabScreen(TControl& Control);
 // window).
 struct TDialogView {
     bool Shown = false;
+    bool Active = false; // it has the keyboard
     std::string Title;
     std::vector<std::string> Texts;
     std::vector<std::string> Cut;

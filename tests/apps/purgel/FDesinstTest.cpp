@@ -73,6 +73,8 @@ TEST(FDesinstTest, ALongPathWidensTheWindowAndShowsWhole) {
     EXPECT_GT(Form.ClientWidth(), Before);
     ExpectWhole(Form);
     EXPECT_NEAR(Form.Left(), (Screen->WorkAreaWidth() - Form.Width()) / 2, 1) << "still in the middle";
+    EXPECT_TRUE(HasText(Grab(Form), *Form.LMsg));
+    Grab(Form).SavePng(ArtifactPath("purgel-long-path.png").string());
     Form.ShowStep("Apagando links...");
     EXPECT_EQ(Form.LMsg->Caption(), "Apagando links...");
     ExpectWhole(Form);
@@ -91,6 +93,7 @@ TEST(FDesinstTest, APathWiderThanTheScreenLosesItsMiddleNotItsEnd) {
     EXPECT_EQ(Shown.substr(Shown.size() - 15), "\\panorel.exe...") << Shown;
     EXPECT_LE(Form.Width(), Screen->WorkAreaWidth());
     ExpectWhole(Form);
+    Grab(Form).SavePng(ArtifactPath("purgel-shortened-path.png").string());
 }
 
 TEST(FDesinstTest, EncurtaNoMeioKeepsTheEndAndWhatFits) {
@@ -118,8 +121,9 @@ TEST(FDesinstTest, EncurtaNoMeioKeepsTheEndAndWhatFits) {
     for (const Row& R : Rows) {
         SCOPED_TRACE(R.Why);
         const AnsiString Got = EncurtaNoMeio(R.Text, Font, R.Room);
-        if (!R.Expected.empty() || R.Text.empty())
+        if (!R.Expected.empty() || R.Text.empty()) {
             EXPECT_EQ(Got, R.Expected);
+        }
         EXPECT_LE(Width(Got), std::max(R.Room, Width("...")));
     }
     const AnsiString Cut = EncurtaNoMeio(Path, Font, Width(Path) - 1);

@@ -243,6 +243,8 @@ TEST_F(RealDialogsTest, AMessageBoxAnswersEnterAndEscapeAsWindowsDoes) {
         ASSERT_TRUE(WhileShown([&] { Answer = ShowMessageBox("Deseja continuar?", "CONFIRMA\xC7\xC3O", R.Flags); },
                                [&](const TDialogView& V) {
                                    View = V;
+                                   // Keys go to the window that has the keyboard.
+                                   EXPECT_TRUE(PumpUntil([] { return GuiTesting::ModalDialog().Active; }));
                                    for (const std::uint16_t Key : R.Keys) {
                                        KeyDown(Key);
                                        PumpEvents();
