@@ -94,25 +94,10 @@ TF_OPC_Tavrix::TF_OPC_Tavrix(TComponent* AOwner) : TForm(AOwner) {
 TF_OPC_Tavrix::~TF_OPC_Tavrix() {
     // The threads first: their last steps still read the table.
     FLeitura.reset();
+    // The application outlives the form. The form's own components call none of its
+    // handlers once it is going.
     if (Application)
         Application->OnMinimize = nullptr;
-    // The components outlive this part of the form: their events (the editor losing the
-    // focus as the windows go, a last tick) must not reach it.
-    CItem->OnSaidoTexto = nullptr;
-    CItem->OnSelectCell = nullptr;
-    CItem->OnMouseDown = nullptr;
-    CItem->OnMouseMove = nullptr;
-    CItem->OnMouseUp = nullptr;
-    CItem->OnAtributo = nullptr;
-    CItem->OnTexto = nullptr;
-    CItem->OnDrawCell = nullptr;
-    CItem->OnKeyPressGEX = nullptr;
-    CItem->OnDblClick = nullptr;
-    PulseTimer->OnTimer = nullptr;
-    systray1->OnMouseDown = nullptr;
-    OnResize = nullptr;
-    OnShow = nullptr;
-    OnCloseQuery = nullptr;
 }
 
 void TF_OPC_Tavrix::CriaComponentes() {
