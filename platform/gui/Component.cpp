@@ -51,7 +51,8 @@ void TComponent::Free() {
 
 void TComponent::operator delete(TComponent* Component, std::destroying_delete_t) {
     Component->Destroying();
-    // The whole object's start, for the memory: a component may be a second base.
+    // The whole object's start, for the memory: a component may be a second base. No
+    // component is over-aligned, so the plain delete frees what the plain new gave.
     void* Whole = dynamic_cast<void*>(Component);
     Component->~TComponent();
     ::operator delete(Whole);
