@@ -1,6 +1,6 @@
 // kopiva1: TFB. The INI-bound controls all load before any handler is attached, so no click
 // that a load causes can save a control that has not loaded yet.
-#include "maintenance/kopiva/kopiva1.h"
+#include "apps/kopiva/kopiva1.h"
 
 #include "foundation/aleph.h"
 #include "foundation/controls/stdctrl2.h"

@@ -1,11 +1,11 @@
 // TFEditorDeObjetos1: the form, its start-up, the document commands, the element list and
 // the attribute bar. The editing in Tela1 with the mouse and keys is FEditorDeObjetos1Edicao.
-#include "editor3d/editor/FEditorDeObjetos1.h"
+#include "apps/panorel3D/FEditorDeObjetos1.h"
 
+#include "apps/panorel3D/Figuras3D.h"
 #include "editor3d/Desenho3DTexto.h"
 #include "editor3d/Desenho3DTextura.h"
 #include "editor3d/dialogs/FE3DAtributos1.h"
-#include "editor3d/editor/Figuras3D.h"
 #include "foundation/aleph.h"
 #include "foundation/beth.h"
 #include "foundation/controls/ACorSeleciona.h"

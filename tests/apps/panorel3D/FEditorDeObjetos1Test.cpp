@@ -2,7 +2,7 @@
 // offscreen platform and the scene drawn through a real OpenGL context on Mesa: insert a box,
 // drag it, scale it, undo, save, reopen with the same bytes; the prompts before changes are
 // lost; keys only while the panel has the focus; the right drag's orbit; Escape; the zoom.
-#include "editor3d/editor/FEditorDeObjetos1.h"
+#include "apps/panorel3D/FEditorDeObjetos1.h"
 
 #include "foundation/drawing/MPanel.h"
 #include "foundation/toolbars/Amulfig.h"
