@@ -2,7 +2,7 @@
 // and runs the day's backup from its timer. One copy runs per program folder: another start
 // (from a menu, a shell or the session's autostart) brings the running copy's form up
 // instead, which is also how the form is reached on a desktop without a notification area.
-#include "maintenance/kopiva/kopiva1.h"
+#include "apps/kopiva/kopiva1.h"
 
 #include "platform/gui/Application.h"
 #include "platform/gui/Session.h"

@@ -12,6 +12,7 @@
 #include "platform/gfx/Bitmap.h"
 #include "platform/gfx/Canvas.h"
 #include "platform/gui/Application.h"
+#include "platform/gui/Builders.h"
 #include "platform/gui/Button.h"
 #include "platform/gui/CheckBox.h"
 #include "platform/gui/CommonDialogs.h"
@@ -94,25 +95,10 @@ TF_OPC_Tavrix::TF_OPC_Tavrix(TComponent* AOwner) : TForm(AOwner) {
 TF_OPC_Tavrix::~TF_OPC_Tavrix() {
     // The threads first: their last steps still read the table.
     FLeitura.reset();
+    // The application outlives the form. The form's own components call none of its
+    // handlers once it is going.
     if (Application)
         Application->OnMinimize = nullptr;
-    // The components outlive this part of the form: their events (the editor losing the
-    // focus as the windows go, a last tick) must not reach it.
-    CItem->OnSaidoTexto = nullptr;
-    CItem->OnSelectCell = nullptr;
-    CItem->OnMouseDown = nullptr;
-    CItem->OnMouseMove = nullptr;
-    CItem->OnMouseUp = nullptr;
-    CItem->OnAtributo = nullptr;
-    CItem->OnTexto = nullptr;
-    CItem->OnDrawCell = nullptr;
-    CItem->OnKeyPressGEX = nullptr;
-    CItem->OnDblClick = nullptr;
-    PulseTimer->OnTimer = nullptr;
-    systray1->OnMouseDown = nullptr;
-    OnResize = nullptr;
-    OnShow = nullptr;
-    OnCloseQuery = nullptr;
 }
 
 void TF_OPC_Tavrix::CriaComponentes() {
@@ -122,29 +108,16 @@ void TF_OPC_Tavrix::CriaComponentes() {
     Topo->SetBevelOuter(bvNone);
     Topo->SetParent(this);
 
-    auto Rotulo = [&](const AnsiString& Texto, int X, int Y) {
-        auto* L = new TLabel(this);
-        L->SetCaption(Texto);
-        L->SetBounds(X, Y + 3, 0, 0);
-        L->SetParent(Topo);
-        return L;
-    };
     auto Marca = [&](const char* Nome, const AnsiString& Texto, int X, int Y, int W, bool Visivel) {
-        auto* C = new TCheckBox(this);
-        C->SetName(Nome);
+        auto* C = NewControl<TCheckBox>(this, Topo, Bounds(X, Y, W, 20), Nome);
         C->SetCaption(Texto);
-        C->SetBounds(X, Y, W, 20);
         C->SetVisible(Visivel);
-        C->SetParent(Topo);
         return C;
     };
     auto Campo = [&](const char* Nome, const AnsiString& Texto, int X, int Y, int W, bool Visivel) {
-        auto* E = new TEdit(this);
-        E->SetName(Nome);
+        auto* E = NewControl<TEdit>(this, Topo, Bounds(X, Y, W, 21), Nome);
         E->SetText(Texto);
-        E->SetBounds(X, Y, W, 21);
         E->SetVisible(Visivel);
-        E->SetParent(Topo);
         return E;
     };
     auto Botao = [&](const char* Nome, const AnsiString& Texto, TNotifyEvent Clique) {
@@ -157,20 +130,18 @@ void TF_OPC_Tavrix::CriaComponentes() {
         return B;
     };
 
-    // First line: reading, the counters, the status light and the timing.
+    // First line: reading, the counters, the status light and the timing; the labels sit 3
+    // pixels below the boxes.
     Lendo = Marca("Lendo", "Leitura", 8, 4, 70, true);
     Lendo->OnClick = [this](TObject* S) { LendoClick(S); };
-    Rotulo("Clientes:", 86, 4);
-    ClientConLbl = Rotulo("0", 140, 4);
-    Rotulo("Grupos: ", 170, 4);
-    GrpCountLbl = Rotulo("0", 220, 4);
-    PLed = new TPanel(this);
-    PLed->SetName("PLed");
-    PLed->SetBounds(250, 6, 16, 16);
-    PLed->SetParent(Topo);
-    Rotulo("Intervalo: ", 282, 4);
+    NewLabel(this, Topo, "Clientes:", 86, 7);
+    ClientConLbl = NewLabel(this, Topo, "0", 140, 7);
+    NewLabel(this, Topo, "Grupos: ", 170, 7);
+    GrpCountLbl = NewLabel(this, Topo, "0", 220, 7);
+    PLed = NewControl<TPanel>(this, Topo, Bounds(250, 6, 16, 16), "PLed");
+    NewLabel(this, Topo, "Intervalo: ", 282, 7);
     EIntervalo = Campo("EIntervalo", "5", 340, 4, 40, true);
-    Rotulo("OPC: ", 392, 4);
+    NewLabel(this, Topo, "OPC: ", 392, 7);
     EOPCTimer1 = Campo("EOPCTimer1", "100", 424, 4, 40, true);
     // Second line: the options of the servers and of the reading.
     CAssincrono = Marca("CAssincrono", "Assincrono", 8, 28, 90, true);
@@ -227,47 +198,41 @@ void TF_OPC_Tavrix::CriaComponentes() {
 
 void TF_OPC_Tavrix::CriaMenus() {
     MainMenu1 = new TMainMenu(this);
-    auto Item = [this](TMenuItem* Pai, const AnsiString& Texto, TShortCut Atalho, TNotifyEvent Clique) {
-        auto* I = new TMenuItem(this);
-        I->SetCaption(Texto);
-        I->SetShortCut(Atalho);
-        I->OnClick = std::move(Clique);
-        Pai->Add(I);
-        return I;
-    };
-    TMenuItem* Arquivo = Item(MainMenu1->Items(), "&Arquivo", 0, nullptr);
-    Novo1 = Item(Arquivo, "Novo...", 0, [this](TObject* S) { Novo1Click(S); });
-    Abrir1 = Item(Arquivo, "&Abrir...", 0, [this](TObject* S) { Abrir1Click(S); });
-    Salvar1 = Item(Arquivo, "Salvar", ShortCut('S', {ssCtrl}), [this](TObject* S) { Salvar1Click(S); });
-    Salvarcomo1 = Item(Arquivo, "Salvar como...", 0, [this](TObject* S) { Salvarcomo1Click(S); });
-    Item(Arquivo, "-", 0, nullptr);
+    TMenuItem* Arquivo = NewMenuItem(this, MainMenu1->Items(), "&Arquivo");
+    Novo1 = NewMenuItem(this, Arquivo, "Novo...", 0, [this](TObject* S) { Novo1Click(S); });
+    Abrir1 = NewMenuItem(this, Arquivo, "&Abrir...", 0, [this](TObject* S) { Abrir1Click(S); });
+    Salvar1 = NewMenuItem(this, Arquivo, "Salvar", ShortCut('S', {ssCtrl}), [this](TObject* S) { Salvar1Click(S); });
+    Salvarcomo1 = NewMenuItem(this, Arquivo, "Salvar como...", 0, [this](TObject* S) { Salvarcomo1Click(S); });
+    NewMenuItem(this, Arquivo, "-");
     // Registration of the COM server comes with the server objects (LigaRegistro); until then
     // the commands are there but cannot be chosen.
-    Registrar1 = Item(Arquivo, "&Registrar Servidor OPC", 0, [this](TObject*) {
+    Registrar1 = NewMenuItem(this, Arquivo, "&Registrar Servidor OPC", 0, [this](TObject*) {
         if (FRegistra)
             FRegistra(EServidor->Text());
     });
     Registrar1->SetEnabled(false);
-    Desregistrar1 = Item(Arquivo, "&Desregistrar Servidor OPC", 0, [this](TObject*) {
+    Desregistrar1 = NewMenuItem(this, Arquivo, "&Desregistrar Servidor OPC", 0, [this](TObject*) {
         if (FDesregistra)
             FDesregistra(EServidor->Text());
     });
     Desregistrar1->SetEnabled(false);
-    Item(Arquivo, "-", 0, nullptr);
-    Sair1 = Item(Arquivo, "&Sair...", 0, [this](TObject*) { Close(); });
-    TMenuItem* Editar = Item(MainMenu1->Items(), "&Editar", 0, nullptr);
-    Copiar1 = Item(Editar, "Co&piar", ShortCut('C', {ssCtrl}), [this](TObject*) { CItem->copia(); });
-    Colar1 = Item(Editar, "Co&lar", ShortCut('V', {ssCtrl}), [this](TObject*) { CItem->cola(); });
-    Avancar1 = Item(Editar, "Avançar (indentação)"_a, ShortCut('L', {ssCtrl}), [this](TObject* S) { Avancar1Click(S); });
-    Retornar1 = Item(Editar, "Retornar (indentação)"_a, ShortCut('K', {ssCtrl}), [this](TObject* S) { Retornar1Click(S); });
-    TMenuItem* Ajuda = Item(MainMenu1->Items(), "&?", 0, nullptr);
-    Sobre1 = Item(Ajuda, "Sobre...", 0, nullptr);
+    NewMenuItem(this, Arquivo, "-");
+    Sair1 = NewMenuItem(this, Arquivo, "&Sair...", 0, [this](TObject*) { Close(); });
+    TMenuItem* Editar = NewMenuItem(this, MainMenu1->Items(), "&Editar");
+    Copiar1 = NewMenuItem(this, Editar, "Co&piar", ShortCut('C', {ssCtrl}), [this](TObject*) { CItem->copia(); });
+    Colar1 = NewMenuItem(this, Editar, "Co&lar", ShortCut('V', {ssCtrl}), [this](TObject*) { CItem->cola(); });
+    Avancar1 = NewMenuItem(this, Editar, "Avançar (indentação)"_a, ShortCut('L', {ssCtrl}),
+                           [this](TObject* S) { Avancar1Click(S); });
+    Retornar1 = NewMenuItem(this, Editar, "Retornar (indentação)"_a, ShortCut('K', {ssCtrl}),
+                            [this](TObject* S) { Retornar1Click(S); });
+    TMenuItem* Ajuda = NewMenuItem(this, MainMenu1->Items(), "&?");
+    Sobre1 = NewMenuItem(this, Ajuda, "Sobre...");
     SetMenu(MainMenu1);
 
     PopupMenu1 = new TPopupMenu(this);
-    Editar2 = Item(PopupMenu1->Items(), "Editar...", 0, [this](TObject*) { MostraForm(); });
-    Exportar1 = Item(PopupMenu1->Items(), "Exportar...", 0, [this](TObject* S) { Exportar1Click(S); });
-    Sair2 = Item(PopupMenu1->Items(), "&Sair...", 0, [this](TObject*) { Close(); });
+    Editar2 = NewMenuItem(this, PopupMenu1->Items(), "Editar...", 0, [this](TObject*) { MostraForm(); });
+    Exportar1 = NewMenuItem(this, PopupMenu1->Items(), "Exportar...", 0, [this](TObject* S) { Exportar1Click(S); });
+    Sair2 = NewMenuItem(this, PopupMenu1->Items(), "&Sair...", 0, [this](TObject*) { Close(); });
 }
 
 void TF_OPC_Tavrix::CriaGrade() {

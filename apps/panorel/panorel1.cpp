@@ -16,6 +16,7 @@
 #include "foundation/toolbars/ToolbarFloat.h"
 #include "platform/gfx/Bitmap.h"
 #include "platform/gfx/Canvas.h"
+#include "platform/gui/Builders.h"
 #include "platform/gui/CommonDialogs.h"
 #include "platform/gui/ListBox.h"
 #include "platform/gui/Menus.h"
@@ -36,17 +37,6 @@ constexpr TFerramenta TiposDasFerramentas[9] = {
     {0, 0}, {tvLinha3D, 0}, {tvPoligono, stPoligono}, {tvElipse, 0}, {tvRetangulo3D, 0},
     {tvRetangulo, 0}, {tvEscala, 0}, {tvTexto, 0}, {tvLinhas, 0},
 };
-
-TMenuItem* Item(TComponent* Owner, TMenuItem* Parent, const AnsiString& Caption, TShortCut Atalho,
-                std::function<void()> Acao) {
-    auto* I = new TMenuItem(Owner);
-    I->SetCaption(Caption);
-    I->SetShortCut(Atalho);
-    if (Acao)
-        I->OnClick = [Acao = std::move(Acao)](TObject*) { Acao(); };
-    Parent->Add(I);
-    return I;
-}
 
 // The list buttons' pictures: a black triangle up (one place back) or down.
 const TBitmap& Seta(bool ParaCima) {
@@ -99,32 +89,32 @@ TFEditorDeObjetos1::~TFEditorDeObjetos1() = default;
 void TFEditorDeObjetos1::CriaMenu() {
     MainMenu1 = new TMainMenu(this);
     TMenuItem* Root = MainMenu1->Items();
-    auto* Arquivo = Item(this, Root, "&Arquivo", 0, nullptr);
-    Novo1 = Item(this, Arquivo, "&Novo", 0, [this] { Novo1Click(); });
-    Abrir1 = Item(this, Arquivo, "&Abrir...", 0, [this] { Abrir1Click(); });
-    Savar1 = Item(this, Arquivo, "Salvar", scCtrl | 'S', [this] { Savar1Click(); });
-    Salvarcomo1 = Item(this, Arquivo, "Salvar como...", 0, [this] { Salvarcomo1Click(); });
-    Sair1 = Item(this, Arquivo, "&Sair", 0, [this] { Close(); });
-    auto* Editar = Item(this, Root, "&Editar", 0, nullptr);
-    Desfazer1 = Item(this, Editar, "Desfazer", scCtrl | 'Z', [] {});
-    Copiar1 = Item(this, Editar, "Copiar", scCtrl | 'C', [this] { Copiar1Click(); });
-    Colar1 = Item(this, Editar, "Colar", scCtrl | 'V', [this] { Colar1Click(); });
-    Apagar1 = Item(this, Editar, "Apagar", VK_DELETE, [this] { Apagar1Click(); });
-    EnviaParaTras1 = Item(this, Editar, "Enviar para tr\xE1s de tudo", 0, [this] {
+    auto* Arquivo = NewMenuItem(this, Root, "&Arquivo");
+    Novo1 = NewMenuItem(this, Arquivo, "&Novo", 0, [this] { Novo1Click(); });
+    Abrir1 = NewMenuItem(this, Arquivo, "&Abrir...", 0, [this] { Abrir1Click(); });
+    Savar1 = NewMenuItem(this, Arquivo, "Salvar", scCtrl | 'S', [this] { Savar1Click(); });
+    Salvarcomo1 = NewMenuItem(this, Arquivo, "Salvar como...", 0, [this] { Salvarcomo1Click(); });
+    Sair1 = NewMenuItem(this, Arquivo, "&Sair", 0, [this] { Close(); });
+    auto* Editar = NewMenuItem(this, Root, "&Editar");
+    Desfazer1 = NewMenuItem(this, Editar, "Desfazer", scCtrl | 'Z', [] {});
+    Copiar1 = NewMenuItem(this, Editar, "Copiar", scCtrl | 'C', [this] { Copiar1Click(); });
+    Colar1 = NewMenuItem(this, Editar, "Colar", scCtrl | 'V', [this] { Colar1Click(); });
+    Apagar1 = NewMenuItem(this, Editar, "Apagar", VK_DELETE, [this] { Apagar1Click(); });
+    EnviaParaTras1 = NewMenuItem(this, Editar, "Enviar para tr\xE1s de tudo", 0, [this] {
         objs->EnviaParaTras();
         objs->Refresh();
     });
-    TrazParaFrente1 = Item(this, Editar, "Trazer para a frente de tudo", 0, [this] {
+    TrazParaFrente1 = NewMenuItem(this, Editar, "Trazer para a frente de tudo", 0, [this] {
         objs->TrazParaFrente();
         objs->Refresh();
     });
-    UmParaTras1 = Item(this, Editar, "Enviar para tr\xE1s", 0, [this] { MoveUmLugar(false); });
-    UmParaFrente1 = Item(this, Editar, "Trazer para frente", 0, [this] { MoveUmLugar(true); });
+    UmParaTras1 = NewMenuItem(this, Editar, "Enviar para tr\xE1s", 0, [this] { MoveUmLugar(false); });
+    UmParaFrente1 = NewMenuItem(this, Editar, "Trazer para frente", 0, [this] { MoveUmLugar(true); });
     UmParaTras1->SetVisible(false);
     UmParaFrente1->SetVisible(false);
-    auto* Ajuda = Item(this, Root, "&?", 0, nullptr);
-    Sobre1 = Item(this, Ajuda, "&Sobre...", 0,
-                  [] { Aviso("ZENT - Editor de objetos visuais para o supervis\xF3rio Tavrix"); });
+    auto* Ajuda = NewMenuItem(this, Root, "&?");
+    Sobre1 = NewMenuItem(this, Ajuda, "&Sobre...", 0,
+                         [] { Aviso("ZENT - Editor de objetos visuais para o supervis\xF3rio Tavrix"); });
     SetMenu(MainMenu1);
 }
 
@@ -198,14 +188,10 @@ void TFEditorDeObjetos1::CriaPaineis() {
     Botoes->SetAlign(alRight);
     Botoes->SetWidth(24);
     Botoes->SetBevelOuter(bvNone);
-    BitBtn2 = new TSBM(this);
-    BitBtn2->SetParent(Botoes);
-    BitBtn2->SetBounds(0, 0, 24, 38);
+    BitBtn2 = NewControl<TSBM>(this, Botoes, Bounds(0, 0, 24, 38));
     BitBtn2->SetGlyph(Seta(true));
     BitBtn2->SetHint("Um lugar para tr\xE1s");
-    BitBtn8 = new TSBM(this);
-    BitBtn8->SetParent(Botoes);
-    BitBtn8->SetBounds(0, 38, 24, 38);
+    BitBtn8 = NewControl<TSBM>(this, Botoes, Bounds(0, 38, 24, 38));
     BitBtn8->SetGlyph(Seta(false));
     BitBtn8->SetHint("Um lugar para a frente");
     Lista1 = new TListBox(this);

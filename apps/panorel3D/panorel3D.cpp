@@ -1,6 +1,6 @@
 // panorel3D: the 3D objects editor. All command-line arguments joined by single blanks name
 // the scene to open, so a path with blanks opens even when it was not quoted.
-#include "editor3d/editor/FEditorDeObjetos1.h"
+#include "apps/panorel3D/FEditorDeObjetos1.h"
 
 #include "platform/gui/Application.h"
 

@@ -226,7 +226,7 @@ AnsiString TGEX::DisplayText(int Col, int Lin, AnsiString Text) {
                 Text.erase(First, 1);
         }
     }
-    if (OnTexto)
+    if (OnTexto && CanFire())
         OnTexto(this, Text, Col, Lin);
     return Text;
 }
@@ -301,7 +301,7 @@ AnsiString TGEX::GetEditText(int ACol, int ARow) {
             Edit->Font().SetColor(C.Font().Color());
             Edit->SetColor(Cor);
         }
-        if (OnAtributo) {
+        if (OnAtributo && CanFire()) {
             TColor Cor = clWindow;
             TCanvas& C = Canvas();
             C.Font().SetColor(clWindowText);
@@ -406,7 +406,7 @@ void TSuperInplaceEdit::WndProc(TMessage& Message) {
             bool Confirma = true;
             if (FGex->CamposVerticais && FGex->EditCell().X == 0)
                 Confirma = false;
-            else if (FGex->OnEntranoTexto)
+            else if (FGex->OnEntranoTexto && FGex->CanFire())
                 FGex->OnEntranoTexto(this, Confirma);
             if (!Confirma)
                 Message.WParam = WA_INACTIVE;
@@ -416,7 +416,7 @@ void TSuperInplaceEdit::WndProc(TMessage& Message) {
     case WM_KILLFOCUS: {
         const HWND Self = Handle();
         TInplaceEdit::WndProc(Message);
-        if (IsWindow(Self) && FGex->OnSaidoTexto)
+        if (IsWindow(Self) && FGex->OnSaidoTexto && FGex->CanFire())
             FGex->OnSaidoTexto(this);
         return;
     }

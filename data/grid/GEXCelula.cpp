@@ -344,7 +344,7 @@ bool TGEX::RaiseDrawCellCanvas(TCanvas& Cnv, int ACol, int ARow, const TRect& AR
 
 void TGEX::ApplyAttribute(TCanvas& Cnv, TColor& Cor, const TRect& ARect, int ACol, int ARow, const AnsiString& Text) {
     camposverticaisatributo(ACol, ARow, Cnv, Cor);
-    if (!OnAtributo)
+    if (!OnAtributo || !CanFire())
         return;
     double H1 = 1.0;
     OnAtributo(this, Cor, ARect, &Cnv, H1, ACol, ARow, Text);

@@ -153,7 +153,7 @@ void TGEX::ListChosen() {
     if (Valor >= 0 && !FJanif->Visible())
         SetEditText(ComboCol, ComboLin, Text);
     InvalidateCell(ComboCol, ComboLin);
-    if (OnSaidoTexto)
+    if (OnSaidoTexto && CanFire())
         OnSaidoTexto(this);
     if (CanFocus())
         SetFocus();

@@ -276,7 +276,7 @@ void TGEX::PrintedCell(TCanvas& Cnv, int ACol, int ARow, const TRect& ARect, Ans
     } else {
         Cnv.Font().SetColor(clWindowText);
     }
-    if (OnAtributo) {
+    if (OnAtributo && CanFire()) {
         double H1 = Escala;
         OnAtributo(this, Cor, ARect, &Cnv, H1, ACol, ARow, Text);
     }

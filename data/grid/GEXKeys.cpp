@@ -18,7 +18,7 @@ void TGEX::GEXKeyPress(TObject* Sender, char& Key) {
         if (Text.size() > 1 && Text[1] == '_')
             Key = 0;
     }
-    if (OnKeyPressGEX)
+    if (OnKeyPressGEX && CanFire())
         OnKeyPressGEX(Sender, Key);
 }
 

@@ -11,6 +11,7 @@
 #include "foundation/controls/FileList.h"
 #include "foundation/drawing/AMGB.h"
 #include "platform/gfx/Canvas.h"
+#include "platform/gui/Builders.h"
 #include "platform/gui/Button.h"
 #include "platform/gui/CheckBox.h"
 #include "platform/gui/ComboBox.h"
@@ -124,33 +125,18 @@ TF_ObjvAtributosPropy1::TF_ObjvAtributosPropy1(TComponent* AOwner, TObjPropy* Ca
 
 // ---- building ----
 
-TLabel* TF_ObjvAtributosPropy1::Rotulo(TWinControl* Pai, const AnsiString& Texto, int X, int Y) {
-    auto* L = new TLabel(this);
-    L->SetCaption(Texto);
-    L->SetLeft(X);
-    L->SetTop(Y);
-    L->SetParent(Pai);
-    return L;
-}
-
 TEdit* TF_ObjvAtributosPropy1::Edit(TWinControl* Pai, const AnsiString& Texto, int X, int Y, int LarguraRotulo,
                                     int Largura) {
     if (!Texto.empty())
-        Rotulo(Pai, Texto, X, Y + 4);
-    auto* E = new TEdit(this);
-    E->SetBounds(X + LarguraRotulo, Y, Largura, AlturaEdit);
-    E->SetParent(Pai);
-    return E;
+        NewLabel(this, Pai, Texto, X, Y + 4);
+    return NewControl<TEdit>(this, Pai, Bounds(X + LarguraRotulo, Y, Largura, AlturaEdit));
 }
 
 TComboBox* TF_ObjvAtributosPropy1::Combo(TWinControl* Pai, const AnsiString& Texto, int X, int Y,
                                          int LarguraRotulo, int Largura) {
     if (!Texto.empty())
-        Rotulo(Pai, Texto, X, Y + 4);
-    auto* C = new TComboBox(this);
-    C->SetBounds(X + LarguraRotulo, Y, Largura, AlturaEdit);
-    C->SetParent(Pai);
-    return C;
+        NewLabel(this, Pai, Texto, X, Y + 4);
+    return NewControl<TComboBox>(this, Pai, Bounds(X + LarguraRotulo, Y, Largura, AlturaEdit));
 }
 
 TComboBox* TF_ObjvAtributosPropy1::ComboDesenhado(TWinControl* Pai, const AnsiString& Texto, int X, int Y,
@@ -166,35 +152,27 @@ TComboBox* TF_ObjvAtributosPropy1::ComboDesenhado(TWinControl* Pai, const AnsiSt
 }
 
 TCheckBox* TF_ObjvAtributosPropy1::Check(TWinControl* Pai, const AnsiString& Texto, int X, int Y, int Largura) {
-    auto* C = new TCheckBox(this);
+    auto* C = NewControl<TCheckBox>(this, Pai, Bounds(X, Y, Largura, 17));
     C->SetCaption(Texto);
-    C->SetBounds(X, Y, Largura, 17);
-    C->SetParent(Pai);
     return C;
 }
 
 TPanel* TF_ObjvAtributosPropy1::PainelDeCor(TWinControl* Pai, int X, int Y, int Largura) {
-    auto* P = new TPanel(this);
+    auto* P = NewControl<TPanel>(this, Pai, Bounds(X, Y, Largura, AlturaEdit));
     P->SetBevelOuter(bvLowered);
-    P->SetBounds(X, Y, Largura, AlturaEdit);
-    P->SetParent(Pai);
     return P;
 }
 
 TGroupBox* TF_ObjvAtributosPropy1::Grupo(TWinControl* Pai, const AnsiString& Texto, int X, int Y, int Largura,
                                          int Altura) {
-    auto* G = new TGroupBox(this);
+    auto* G = NewControl<TGroupBox>(this, Pai, Bounds(X, Y, Largura, Altura));
     G->SetCaption(Texto);
-    G->SetBounds(X, Y, Largura, Altura);
-    G->SetParent(Pai);
     return G;
 }
 
 TButton* TF_ObjvAtributosPropy1::Reticencias(TWinControl* Pai, TEdit* Campo, int X, int Y) {
-    auto* B = new TButton(this);
+    auto* B = NewControl<TButton>(this, Pai, Bounds(X, Y, 21, AlturaEdit));
     B->SetCaption("...");
-    B->SetBounds(X, Y, 21, AlturaEdit);
-    B->SetParent(Pai);
     B->OnClick = [this, Campo](TObject*) {
         if (AbreNavegador)
             AbreNavegador(Campo);
@@ -214,7 +192,7 @@ void TF_ObjvAtributosPropy1::CriaPrincipal(TPanel* P) {
     EPropriedadeCorLinha = Combo(P, "Prop. cor:", 8, 88, 64, 220);
 
     CPreenchimento = Check(P, "Preenchimento", 8, 122, 100);
-    Rotulo(P, "Cor:", 120, 122);
+    NewLabel(this, P, "Cor:", 120, 122);
     PCorFundo = PainelDeCor(P, 148, 120, 40);
     PCorFundo->OnClick = [this](TObject*) { EscolheCor(PCorFundo); };
     CPadrao = ComboDesenhado(P, "Padr\xE3o:", 8, 146, 64, {"0", "2", "3", "4", "5", "6", "7"});
@@ -224,9 +202,7 @@ void TF_ObjvAtributosPropy1::CriaPrincipal(TPanel* P) {
     PCorFundoGradiente = PainelDeCor(P, 222, 204, 40);
     PCorFundoGradiente->OnClick = [this](TObject*) { EscolheCor(PCorFundoGradiente); };
     for (int I = 0; I < 5; ++I) {
-        auto* R = new TRadioButton(this);
-        R->SetBounds(8 + I * 56, 240, 16, 17);
-        R->SetParent(P);
+        auto* R = NewControl<TRadioButton>(this, P, Bounds(8 + I * 56, 240, 16, 17));
         RGrad[static_cast<std::size_t>(I)] = R;
         auto* Previa = new TPreviaGradiente(this, PCorFundo, PCorFundoGradiente);
         Previa->SetBevelOuter(bvNone);
@@ -288,20 +264,16 @@ void TF_ObjvAtributosPropy1::CriaBloco3D(TPanel* P) {
     SBM1->SetBounds(318, 8, 24, 22);
     SBM1->SetParent(P);
     SBM1->OnClick = [this](TObject*) { SobeUmaPasta(); };
-    FileList1 = new TFileList(this);
-    FileList1->SetBounds(318, 34, 274, 250);
-    FileList1->SetParent(P);
+    FileList1 = NewControl<TFileList>(this, P, Bounds(318, 34, 274, 250));
     FileList1->SetMask("*.objeto3d;*.x3d");
     FileList1->SetViewColumns(TFileInfos{fiName});
     FileList1->OnDblClick = [this](TObject*) { AbrePastaDoItem(); };
 }
 
 void TF_ObjvAtributosPropy1::CriaTela(TPanel* P) {
-    Rotulo(P, "Tela a ser associada ao bloco 3D:", 8, 8);
+    NewLabel(this, P, "Tela a ser associada ao bloco 3D:", 8, 8);
     EPagina1 = Edit(P, "", 8, 26, 0, 170);
-    PaginaAssociada1 = new TListBox(this);
-    PaginaAssociada1->SetBounds(8, 52, 170, 70);
-    PaginaAssociada1->SetParent(P);
+    PaginaAssociada1 = NewControl<TListBox>(this, P, Bounds(8, 52, 170, 70));
     EPagina1->OnChange = [this](TObject*) {
         const int I = PaginaAssociada1->Items().IndexOf(Trim(EPagina1->Text()));
         PaginaAssociada1->SetItemIndex(I >= 0 ? I : 0);
@@ -314,7 +286,7 @@ void TF_ObjvAtributosPropy1::CriaTela(TPanel* P) {
             EPagina1->SetText(PaginaAssociada1->Items()[I]);
     };
 
-    TLabel* Escolha = Rotulo(P, "Escolha a tela (p\xE1gina) do painel de objetos visuais a ser associada a este "
+    TLabel* Escolha = NewLabel(this, P, "Escolha a tela (p\xE1gina) do painel de objetos visuais a ser associada a este "
                                 "bloco (equipamento) 3D.",
                              192, 8);
     Escolha->SetAutoSize(false);
@@ -322,7 +294,7 @@ void TF_ObjvAtributosPropy1::CriaTela(TPanel* P) {
     Escolha->SetBounds(192, 8, 400, 32);
     ETagForca1 = Edit(P, "Tag (opcional): ", 192, 46, 90, 150);
     Reticencias(P, ETagForca1, 434, 46);
-    TLabel* Atencao = Rotulo(P, "ATEN\xC7\xC3O: Se o tag for especificado ent\xE3o os objetos visuais da tela "
+    TLabel* Atencao = NewLabel(this, P, "ATEN\xC7\xC3O: Se o tag for especificado ent\xE3o os objetos visuais da tela "
                                 "(p\xE1gina) escolhida ser\xE3o associados a este tag.",
                              192, 76);
     Atencao->SetAutoSize(false);
@@ -343,11 +315,9 @@ void TF_ObjvAtributosPropy1::CriaEscala(TPanel* P) {
         CAlinhamento->Items().Add(A);
     ELarguraEscala = Edit(G, "Largura:  ", 10, 188, 84, 60);
 
-    LFonteEscala = Rotulo(G, "", 260, 24);
-    Button5 = new TButton(this);
+    LFonteEscala = NewLabel(this, G, "", 260, 24);
+    Button5 = NewControl<TButton>(this, G, Bounds(490, 18, 80, 25));
     Button5->SetCaption("Fonte...");
-    Button5->SetBounds(490, 18, 80, 25);
-    Button5->SetParent(G);
     Button5->OnClick = [this](TObject*) { EscolheFonte(LFonteEscala); };
     CDirecao = Combo(G, "Dire\xE7\xE3o:  ", 260, 56, 80, 230);
     CDirecao->SetStyle(csDropDownList);
@@ -365,11 +335,9 @@ void TF_ObjvAtributosPropy1::CriaTexto(TPanel* P) {
     CAlinhamentoTexto->SetStyle(csDropDownList);
     for (const char* A : AlinhamentosDoTexto)
         CAlinhamentoTexto->Items().Add(A);
-    LFonteTexto = Rotulo(G, "", 10, 112);
-    Button7 = new TButton(this);
+    LFonteTexto = NewLabel(this, G, "", 10, 112);
+    Button7 = NewControl<TButton>(this, G, Bounds(284, 106, 80, 25));
     Button7->SetCaption("Fonte...");
-    Button7->SetBounds(284, 106, 80, 25);
-    Button7->SetParent(G);
     Button7->OnClick = [this](TObject*) { EscolheFonte(LFonteTexto); };
     CPreencheTexto1 = Check(G, "Preenchimento:", 10, 146, 104);
     PCorPreencheTexto1 = PainelDeCor(G, 118, 144, 40);
@@ -392,13 +360,9 @@ void TF_ObjvAtributosPropy1::CriaFrame3D(TPanel* P) {
     PEspessura3D->SetParent(P);
     CEspessura3D1 = ComboDesenhado(PEspessura3D, "Espessura:  ", 4, 4, 64, {"0", "1", "2", "3", "4", "5", "6", "7"});
     for (int I = 0; I < 5; ++I) {
-        auto* R = new TRadioButton(this);
-        R->SetBounds(4 + I * 56, 40, 16, 17);
-        R->SetParent(PEspessura3D);
+        auto* R = NewControl<TRadioButton>(this, PEspessura3D, Bounds(4 + I * 56, 40, 16, 17));
         Frame3DTipo[static_cast<std::size_t>(I)] = R;
-        auto* Amostra = new TPanel(this);
-        Amostra->SetBounds(22 + I * 56, 32, 30, 30);
-        Amostra->SetParent(PEspessura3D);
+        auto* Amostra = NewControl<TPanel>(this, PEspessura3D, Bounds(22 + I * 56, 32, 30, 30));
         // The five samples of the frame kinds: raised, sunk, and their doubles and a flat one.
         const TPanelBevel Fora[5] = {bvRaised, bvLowered, bvRaised, bvLowered, bvSpace};
         const TPanelBevel Dentro[5] = {bvNone, bvNone, bvLowered, bvRaised, bvLowered};
@@ -408,7 +372,7 @@ void TF_ObjvAtributosPropy1::CriaFrame3D(TPanel* P) {
         Amostra->OnClick = [R](TObject*) { R->SetChecked(true); };
         Amostras3D[static_cast<std::size_t>(I)] = Amostra;
     }
-    Rotulo(P, "Cor:", 8, 116);
+    NewLabel(this, P, "Cor:", 8, 116);
     PCorDeBotao1 = PainelDeCor(P, 72, 114, 40);
     PCorDeBotao1->OnClick = [this](TObject*) { EscolheCor(PCorDeBotao1); };
     CPreenchimento3D = Check(P, "Preenchimento", 130, 116, 110);

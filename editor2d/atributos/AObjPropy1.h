@@ -107,7 +107,6 @@ private:
     void CriaTexto(TPanel* P);
     void CriaFrame3D(TPanel* P);
     void CriaDimensoes();
-    TLabel* Rotulo(TWinControl* Pai, const AnsiString& Texto, int X, int Y);
     TEdit* Edit(TWinControl* Pai, const AnsiString& Texto, int X, int Y, int LarguraRotulo, int Largura);
     TComboBox* Combo(TWinControl* Pai, const AnsiString& Texto, int X, int Y, int LarguraRotulo, int Largura);
     TComboBox* ComboDesenhado(TWinControl* Pai, const AnsiString& Texto, int X, int Y, int LarguraRotulo,

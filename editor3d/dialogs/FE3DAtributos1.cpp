@@ -1,6 +1,7 @@
 // The "Elemento 3D" dialog: three radio buttons, each enabling its own group of fields.
 #include "editor3d/dialogs/FE3DAtributos1.h"
 
+#include "platform/gui/Builders.h"
 #include "platform/gui/Button.h"
 #include "platform/gui/CheckBox.h"
 #include "platform/gui/ComboBox.h"
@@ -62,38 +63,28 @@ TFE3DAtributos1::TFE3DAtributos1(TComponent* AOwner) : TForm(AOwner) {
     RSubobjeto = Radio(" Subobjeto 3D ", 214);
     GroupBox3 = Grupo(232, 76);
     EArquivo = Edit(GroupBox3, "Arquivo: ", 10, 18, 48, 160);
-    Button3 = new TButton(this);
+    Button3 = NewControl<TButton>(this, GroupBox3, Bounds(222, 18, 21, AlturaEdit));
     Button3->SetCaption("...");
-    Button3->SetBounds(222, 18, 21, AlturaEdit);
-    Button3->SetParent(GroupBox3);
     Button3->OnClick = [this](TObject*) { EscolheArquivo(); };
     ETagArquivo = Combo(GroupBox3, "Tag: ", 256, 18, 30, 130);
     EEstados = Edit(GroupBox3, "Estados: ", 10, 46, 48, 50);
     EAtual = Edit(GroupBox3, "Estado atual: ", 130, 46, 70, 50);
-    CDuploEstado = new TCheckBox(this);
+    CDuploEstado = NewControl<TCheckBox>(this, GroupBox3, Bounds(270, 48, 90, 17));
     CDuploEstado->SetCaption("Duplo Estado");
-    CDuploEstado->SetBounds(270, 48, 90, 17);
     CDuploEstado->SetVisible(false);
-    CDuploEstado->SetParent(GroupBox3);
-    CSomenteLeitura = new TCheckBox(this);
+    CSomenteLeitura = NewControl<TCheckBox>(this, GroupBox3, Bounds(340, 48, 90, 17));
     CSomenteLeitura->SetCaption("Somente leitura");
-    CSomenteLeitura->SetBounds(340, 48, 90, 17);
     CSomenteLeitura->SetVisible(false);
-    CSomenteLeitura->SetParent(GroupBox3);
 
-    Button2 = new TButton(this);
+    Button2 = NewControl<TButton>(this, this, Bounds(455 - Margem - 160, 318, 75, 25));
     Button2->SetCaption("OK");
-    Button2->SetBounds(455 - Margem - 160, 318, 75, 25);
-    Button2->SetParent(this);
     Button2->SetDefault(true);
     Button2->OnClick = [this](TObject*) {
         Aceito = true;
         Close();
     };
-    Button1 = new TButton(this);
+    Button1 = NewControl<TButton>(this, this, Bounds(455 - Margem - 75, 318, 75, 25));
     Button1->SetCaption("Cancelar");
-    Button1->SetBounds(455 - Margem - 75, 318, 75, 25);
-    Button1->SetParent(this);
     Button1->Cancel = true;
     Button1->OnClick = [this](TObject*) { Close(); };
 
@@ -110,43 +101,24 @@ TFE3DAtributos1::TFE3DAtributos1(TComponent* AOwner) : TForm(AOwner) {
     SetActiveControl(ENome);
 }
 
-TLabel* TFE3DAtributos1::Rotulo(TWinControl* Pai, const AnsiString& Texto, int X, int Y) {
-    auto* L = new TLabel(this);
-    L->SetCaption(Texto);
-    L->SetLeft(X);
-    L->SetTop(Y);
-    L->SetParent(Pai);
-    return L;
-}
-
 TEdit* TFE3DAtributos1::Edit(TWinControl* Pai, const AnsiString& Texto, int X, int Y, int LarguraRotulo, int Largura) {
-    Rotulo(Pai, Texto, X, Y + 4);
-    auto* E = new TEdit(this);
-    E->SetBounds(X + LarguraRotulo, Y, Largura, AlturaEdit);
-    E->SetParent(Pai);
-    return E;
+    NewLabel(this, Pai, Texto, X, Y + 4);
+    return NewControl<TEdit>(this, Pai, Bounds(X + LarguraRotulo, Y, Largura, AlturaEdit));
 }
 
 TComboBox* TFE3DAtributos1::Combo(TWinControl* Pai, const AnsiString& Texto, int X, int Y, int LarguraRotulo, int Largura) {
-    Rotulo(Pai, Texto, X, Y + 4);
-    auto* C = new TComboBox(this);
-    C->SetBounds(X + LarguraRotulo, Y, Largura, AlturaEdit);
-    C->SetParent(Pai);
-    return C;
+    NewLabel(this, Pai, Texto, X, Y + 4);
+    return NewControl<TComboBox>(this, Pai, Bounds(X + LarguraRotulo, Y, Largura, AlturaEdit));
 }
 
 TRadioButton* TFE3DAtributos1::Radio(const char* Texto, int Y) {
-    auto* R = new TRadioButton(this);
+    auto* R = NewControl<TRadioButton>(this, this, Bounds(Margem, Y, 120, 17));
     R->SetCaption(Texto);
-    R->SetBounds(Margem, Y, 120, 17);
-    R->SetParent(this);
     return R;
 }
 
 TGroupBox* TFE3DAtributos1::Grupo(int Y, int Altura) {
-    auto* G = new TGroupBox(this);
-    G->SetBounds(Margem, Y, LarguraGrupo, Altura);
-    G->SetParent(this);
+    auto* G = NewControl<TGroupBox>(this, this, Bounds(Margem, Y, LarguraGrupo, Altura));
     G->SetEnabled(false);
     return G;
 }

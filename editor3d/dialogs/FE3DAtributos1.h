@@ -10,7 +10,6 @@ class TCheckBox;
 class TComboBox;
 class TEdit;
 class TGroupBox;
-class TLabel;
 class TOpenDialog;
 class TRadioButton;
 
@@ -50,7 +49,6 @@ public:
     TOpenDialog* od1;
 
 private:
-    TLabel* Rotulo(TWinControl* Pai, const AnsiString& Texto, int X, int Y);
     TEdit* Edit(TWinControl* Pai, const AnsiString& Rotulo, int X, int Y, int LarguraRotulo, int Largura);
     TComboBox* Combo(TWinControl* Pai, const AnsiString& Rotulo, int X, int Y, int LarguraRotulo, int Largura);
     TRadioButton* Radio(const char* Texto, int Y);

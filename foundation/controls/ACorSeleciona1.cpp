@@ -2,6 +2,7 @@
 #include "foundation/controls/ACorSeleciona1.h"
 
 #include "platform/gfx/Canvas.h"
+#include "platform/gui/Builders.h"
 #include "platform/gui/Button.h"
 #include "platform/gui/CommonDialogs.h"
 #include "platform/gui/Edit.h"
@@ -36,13 +37,6 @@ protected:
 
 bool PaletteRelative(TColor Cor) {
     return (static_cast<std::uint32_t>(Cor) & 0xFF000000u) == PaletaRelativa;
-}
-
-template <class T>
-T* Place(T* Control, TWinControl* Parent, int Left, int Top, int Width, int Height) {
-    Control->SetBounds(Left, Top, Width, Height);
-    Control->SetParent(Parent);
-    return Control;
 }
 
 } // namespace
@@ -106,11 +100,11 @@ TF_CorSeleciona::TF_CorSeleciona(TComponent* AOwner, bool ValorEditavel) : TForm
 }
 
 void TF_CorSeleciona::CriaPaleta() {
-    ScrollBox1 = Place(new TPanel(this), this, 8, 8, 155, 209);
+    ScrollBox1 = NewControl<TPanel>(this, this, Bounds(8, 8, 155, 209));
     ScrollBox1->SetBevelOuter(bvLowered);
     ScrollBox1->SetBevelWidth(2);
     ScrollBox1->SetCaption(AnsiString());
-    auto* Caixa = Place(new TCaixaDePintura(this), ScrollBox1, 2, 2, 151, 205);
+    auto* Caixa = NewControl<TCaixaDePintura>(this, ScrollBox1, Bounds(2, 2, 151, 205));
     Caixa->Pinta = [this](TCanvas& C) { (void)PercorreAmostras(&C, 0, 0); };
     Caixa->OnMouseMove = [this](TObject*, TShiftState, int X, int Y) {
         MostraMensagem(PercorreAmostras(nullptr, X, Y));
@@ -122,25 +116,25 @@ void TF_CorSeleciona::CriaPaleta() {
         DesmarcaSistema();
     };
     pb = Caixa;
-    LMensagem = Place(new TLabel(this), this, 8, 224, 155, 13);
+    LMensagem = NewControl<TLabel>(this, this, Bounds(8, 224, 155, 13));
 }
 
 void TF_CorSeleciona::CriaValor(bool Editavel) {
-    Label1 = Place(new TLabel(this), this, 176, 12, 25, 13);
+    Label1 = NewControl<TLabel>(this, this, Bounds(176, 12, 25, 13));
     Label1->SetCaption("Cor: "_a);
     if (Editavel) {
-        FEdicao = Place(new TEdit(this), this, 204, 9, 122, 21);
+        FEdicao = NewControl<TEdit>(this, this, Bounds(204, 9, 122, 21));
         FEdicao->SetColor(clBtnFace);
         FEdicao->SetTabStop(true);
         FEdicao->OnChange = [this](TObject*) { LCor1Change(); };
         LCor1 = FEdicao;
     } else {
-        LCor1 = Place(new TLabel(this), this, 204, 12, 122, 13);
+        LCor1 = NewControl<TLabel>(this, this, Bounds(204, 12, 122, 13));
     }
-    PCor = Place(new TPanel(this), this, 176, 37, 150, 48);
+    PCor = NewControl<TPanel>(this, this, Bounds(176, 37, 150, 48));
     PCor->SetBevelOuter(bvLowered);
     PCor->SetCaption(AnsiString());
-    Button3 = Place(new TButton(this), this, 176, 92, 150, 25);
+    Button3 = NewControl<TButton>(this, this, Bounds(176, 92, 150, 25));
     Button3->SetCaption("Avançado..."_a);
     Button3->OnClick = [this](TObject*) { Button3Click(); };
     cordialog1 = new TColorDialog(this);
@@ -150,11 +144,11 @@ void TF_CorSeleciona::CriaValor(bool Editavel) {
 }
 
 void TF_CorSeleciona::CriaSistema() {
-    GroupBox1 = Place(new TGroupBox(this), this, 176, 124, 150, 110);
+    GroupBox1 = NewControl<TGroupBox>(this, this, Bounds(176, 124, 150, 110));
     GroupBox1->SetCaption(" Cores do windows "_a);
     const AnsiString Nomes[5] = {"Janela"_a, "Face do botão"_a, "Sombra (botão)"_a, "Luz (botão)"_a, "Texto"_a};
     for (int I = 0; I < 5; ++I) {
-        auto* Botao = Place(new TRadioButton(this), GroupBox1, 10, 18 + 17 * I, 130, 17);
+        auto* Botao = NewControl<TRadioButton>(this, GroupBox1, Bounds(10, 18 + 17 * I, 130, 17));
         Botao->SetCaption(Nomes[I]);
         Botao->SetTabStop(true);
         Botao->OnClick = [this, I](TObject*) { SistemaClick(I); };
@@ -163,7 +157,7 @@ void TF_CorSeleciona::CriaSistema() {
 }
 
 void TF_CorSeleciona::CriaBotoes() {
-    Button1 = Place(new TButton(this), this, 170, 245, 75, 25);
+    Button1 = NewControl<TButton>(this, this, Bounds(170, 245, 75, 25));
     Button1->SetCaption("&OK"_a);
     Button1->SetDefault(true);
     Button1->SetTabStop(true);
@@ -171,7 +165,7 @@ void TF_CorSeleciona::CriaBotoes() {
         FAceito = true;
         Close();
     };
-    Button2 = Place(new TButton(this), this, 251, 245, 75, 25);
+    Button2 = NewControl<TButton>(this, this, Bounds(251, 245, 75, 25));
     Button2->SetCaption("&Cancelar"_a);
     Button2->Cancel = true;
     Button2->SetTabStop(true);

@@ -34,10 +34,11 @@ TToolbarFloat::TToolbarFloat(TComponent* AOwner) : TCustomControl(AOwner) {
 TToolbarFloat::~TToolbarFloat() {
     if (Application)
         Application->RemoveActivationListener(this);
-    // A form that is going has dropped its listeners already.
-    if (TComponent* O = Owner(); O && !O->ComponentState().Contains(csDestroying))
-        if (auto* Form = dynamic_cast<TCustomForm*>(O))
-            Form->RemovePlacementListener(this);
+    // A form that is going is marked destroying from its first destructor on and still
+    // holds its listeners until its own part goes; once it is no form any more it has
+    // dropped them.
+    if (auto* Form = dynamic_cast<TCustomForm*>(Owner()))
+        Form->RemovePlacementListener(this);
     Destroying();
     FMove.reset();
     FEndedMove.reset();

@@ -98,6 +98,8 @@ void TSystemTrayIcon::WndProc(TMessage& Message) {
 }
 
 void TSystemTrayIcon::TrayMessage(std::uint32_t Mouse) {
+    if (!CanFire())
+        return;
     switch (Mouse) {
     case WM_MOUSEMOVE:
         if (OnMouseMove) {

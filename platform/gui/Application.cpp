@@ -143,7 +143,7 @@ void TApplication::Minimize() {
     for (int I = 0; Screen && I < Screen->FormCount(); ++I)
         if (Screen->Forms(I)->Visible())
             Screen->Forms(I)->Widget()->window()->showMinimized();
-    if (OnMinimize)
+    if (OnMinimize && CanFire())
         OnMinimize(this);
 }
 
@@ -151,7 +151,7 @@ void TApplication::Restore() {
     for (int I = 0; Screen && I < Screen->FormCount(); ++I)
         if (Screen->Forms(I)->Visible())
             Screen->Forms(I)->Widget()->window()->showNormal();
-    if (OnRestore)
+    if (OnRestore && CanFire())
         OnRestore(this);
 }
 
@@ -165,9 +165,9 @@ void TApplication::SetActive(bool Value) {
     for (IActivationListener* L : Listeners)
         if (std::find(FActivationListeners.begin(), FActivationListeners.end(), L) != FActivationListeners.end())
             L->ApplicationActivated(Value);
-    if (Value && OnActivate)
+    if (Value && OnActivate && CanFire())
         OnActivate(this);
-    if (!Value && OnDeactivate)
+    if (!Value && OnDeactivate && CanFire())
         OnDeactivate(this);
 }
 

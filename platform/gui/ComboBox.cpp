@@ -430,17 +430,17 @@ TCanvas& TComboBox::Canvas() {
 }
 
 void TComboBox::Change() {
-    if (OnChange)
+    if (OnChange && CanFire())
         OnChange(this);
 }
 
 void TComboBox::DropDown() {
-    if (OnDropDown)
+    if (OnDropDown && CanFire())
         OnDropDown(this);
 }
 
 void TComboBox::DrawItem(int Index, const TRect& Rect, TOwnerDrawState State) {
-    if (OnDrawItem) {
+    if (OnDrawItem && CanFire()) {
         OnDrawItem(this, Index, Rect, State);
         return;
     }
@@ -451,6 +451,6 @@ void TComboBox::DrawItem(int Index, const TRect& Rect, TOwnerDrawState State) {
 }
 
 void TComboBox::MeasureItem(int Index, int& Height) {
-    if (OnMeasureItem)
+    if (OnMeasureItem && CanFire())
         OnMeasureItem(this, Index, Height);
 }

@@ -49,6 +49,15 @@ void TComponent::Free() {
     delete this;
 }
 
+void TComponent::operator delete(TComponent* Component, std::destroying_delete_t) {
+    Component->Destroying();
+    // The whole object's start, for the memory: a component may be a second base. No
+    // component is over-aligned, so the plain delete frees what the plain new gave.
+    void* Whole = dynamic_cast<void*>(Component);
+    Component->~TComponent();
+    ::operator delete(Whole);
+}
+
 TComponent* TComponent::Components(int Index) const {
     if (Index < 0 || Index >= ComponentCount())
         throw EListError("Índice da lista fora dos limites ("_a + std::to_string(Index) + ")");

@@ -7,6 +7,7 @@
 #include "platform/rtl/Object.h"
 
 #include <cstdint>
+#include <new>
 #include <string_view>
 #include <vector>
 
@@ -41,7 +42,13 @@ public:
     void InsertComponent(TComponent* AComponent);
     void RemoveComponent(TComponent* AComponent);
     void DestroyComponents();
+    // Marks this component and all it owns csDestroying, for good: from then on none of their
+    // events reaches a handler (see CanFire), whatever the owner left assigned.
     void Destroying();
+    // False once the destruction began: where an event is fired, a handler is called only
+    // while this holds. A handler is its owner's, and the owner's own part of the object may
+    // already be gone.
+    bool CanFire() const { return !FComponentState.Contains(csDestroying); }
 
     // AComponent's free reaches this one's Notification(AComponent, opRemove), and back.
     void FreeNotification(TComponent* AComponent);
@@ -49,6 +56,11 @@ public:
 
     // The class library's Free: the one way to free a component before its owner does.
     void Free();
+    // Every delete of a component, by whatever pointer and by the owner too, marks it (and
+    // what it owns) destroying before the first destructor runs, the most derived one, as the
+    // class library's BeforeDestruction does. A component on the stack or a member is marked
+    // by the library's own destructors, once the part above them is gone.
+    void operator delete(TComponent* Component, std::destroying_delete_t);
 
     // Called once everything the constructor of the owning form set is in place.
     virtual void Loaded();

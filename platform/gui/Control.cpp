@@ -16,6 +16,7 @@ TControl::TControl(TComponent* AOwner) : TComponent(AOwner), FFont(std::make_uni
 }
 
 TControl::~TControl() {
+    Destroying();
     GuiPrivate::ForgetControl(this);
     if (FParent)
         FParent->RemoveControl(this);
@@ -360,11 +361,11 @@ void TControl::WndProc(TMessage& Message) {
         ControlState.Exclude(csLButtonDown);
         return;
     case CM_MOUSEENTER:
-        if (OnMouseEnter)
+        if (OnMouseEnter && CanFire())
             OnMouseEnter(this);
         return;
     case CM_MOUSELEAVE:
-        if (OnMouseLeave)
+        if (OnMouseLeave && CanFire())
             OnMouseLeave(this);
         return;
     case CM_PARENTCOLORCHANGED:
@@ -400,38 +401,38 @@ void TControl::DefaultHandler(TMessage& Message) {
 }
 
 void TControl::Click() {
-    if (OnClick)
+    if (OnClick && CanFire())
         OnClick(this);
 }
 
 void TControl::DblClick() {
-    if (OnDblClick)
+    if (OnDblClick && CanFire())
         OnDblClick(this);
 }
 
 void TControl::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) {
-    if (OnMouseDown)
+    if (OnMouseDown && CanFire())
         OnMouseDown(this, Button, Shift, X, Y);
 }
 
 void TControl::MouseMove(TShiftState Shift, int X, int Y) {
-    if (OnMouseMove)
+    if (OnMouseMove && CanFire())
         OnMouseMove(this, Shift, X, Y);
 }
 
 void TControl::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) {
-    if (OnMouseUp)
+    if (OnMouseUp && CanFire())
         OnMouseUp(this, Button, Shift, X, Y);
 }
 
 bool TControl::DoMouseWheel(TShiftState Shift, int WheelDelta, TPoint MousePos) {
     bool Handled = false;
-    if (OnMouseWheel)
+    if (OnMouseWheel && CanFire())
         OnMouseWheel(this, Shift, WheelDelta, MousePos, Handled);
     return Handled;
 }
 
 void TControl::Resize() {
-    if (OnResize)
+    if (OnResize && CanFire())
         OnResize(this);
 }

@@ -142,6 +142,6 @@ void TEdit::DoEnter() {
 }
 
 void TEdit::Change() {
-    if (OnChange)
+    if (OnChange && CanFire())
         OnChange(this);
 }

@@ -106,6 +106,9 @@ TCustomForm::TCustomForm(TComponent* AOwner) : TWinControl(AOwner) {
 }
 
 TCustomForm::~TCustomForm() {
+    // A form on the stack or a member is marked here, its own part gone already: the windows
+    // going away call none of its handlers (OnDestroy is the one event of the destruction).
+    Destroying();
     // Nobody hears of the windows going away with the form.
     FPlacementListeners.clear();
     if (FMenu)
@@ -533,7 +536,7 @@ bool TCustomForm::IsShortCut(std::uint16_t Key, TShiftState Shift) {
         if (TPopupMenu* Menu = Each->PopupMenu(); Menu && Menu->IsShortCut(Wanted))
             return true;
     bool Handled = false;
-    if (OnShortCut)
+    if (OnShortCut && CanFire())
         OnShortCut(Key, Shift, Handled);
     if (Handled)
         return true;
@@ -628,7 +631,7 @@ void TCustomForm::CloseModal() {
 
 bool TCustomForm::CloseQuery() {
     bool CanClose = true;
-    if (OnCloseQuery)
+    if (OnCloseQuery && CanFire())
         OnCloseQuery(this, CanClose);
     return CanClose;
 }
@@ -723,7 +726,7 @@ void TCustomForm::WndProc(TMessage& Message) {
 }
 
 void TCustomForm::Paint() {
-    if (OnPaint)
+    if (OnPaint && CanFire())
         OnPaint(this);
 }
 
@@ -736,30 +739,30 @@ void TCustomForm::Activate() {
         Target->Widget()->setFocus(Qt::ActiveWindowFocusReason);
     else
         Widget()->setFocus(Qt::ActiveWindowFocusReason);
-    if (OnActivate)
+    if (OnActivate && CanFire())
         OnActivate(this);
     if (Screen)
         Screen->ActiveFormChanged();
 }
 
 void TCustomForm::Deactivate() {
-    if (OnDeactivate)
+    if (OnDeactivate && CanFire())
         OnDeactivate(this);
     if (Screen)
         Screen->ActiveFormChanged();
 }
 
 void TCustomForm::DoShow() {
-    if (OnShow)
+    if (OnShow && CanFire())
         OnShow(this);
 }
 
 void TCustomForm::DoHide() {
-    if (OnHide)
+    if (OnHide && CanFire())
         OnHide(this);
 }
 
 void TCustomForm::DoClose(TCloseAction& Action) {
-    if (OnClose)
+    if (OnClose && CanFire())
         OnClose(this, Action);
 }

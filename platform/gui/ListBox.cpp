@@ -366,12 +366,12 @@ void TListBox::FontChanged() {
 }
 
 void TListBox::MeasureItem(int Index, int& Height) {
-    if (OnMeasureItem)
+    if (OnMeasureItem && CanFire())
         OnMeasureItem(this, Index, Height);
 }
 
 void TListBox::DrawItem(int Index, TRect Rect, TOwnerDrawState State) {
-    if (OnDrawItem && FStyle != lbStandard) {
+    if (OnDrawItem && FStyle != lbStandard && CanFire()) {
         OnDrawItem(this, Index, Rect, State);
         return;
     }

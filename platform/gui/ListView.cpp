@@ -237,7 +237,7 @@ QWidget* TCustomListView::CreateWidget() {
             if (FListImpl->Filling)
                 return;
             FListImpl->SyncSelection();
-            if (OnChange)
+            if (OnChange && CanFire())
                 OnChange(this);
         });
     });
@@ -411,7 +411,7 @@ TRect TCustomListView::HeaderRect(int ColumnIndex) {
 }
 
 void TCustomListView::ColClick(TListColumn* Column) {
-    if (OnColumnClick)
+    if (OnColumnClick && CanFire())
         OnColumnClick(this, Column);
 }
 

@@ -149,6 +149,6 @@ void TMemo::SetWordWrap(bool Value) {
 }
 
 void TMemo::Change() {
-    if (OnChange)
+    if (OnChange && CanFire())
         OnChange(this);
 }

@@ -365,7 +365,7 @@ TMenu* TMenuItem::GetParentMenu() const {
 }
 
 void TMenuItem::Click() {
-    if (OnClick)
+    if (OnClick && CanFire())
         OnClick(this);
 }
 
@@ -583,7 +583,7 @@ void TPopupMenu::Notification(TComponent* AComponent, TOperation Operation) {
 }
 
 void TPopupMenu::DoPopup() {
-    if (OnPopup)
+    if (OnPopup && CanFire())
         OnPopup(this);
 }
 

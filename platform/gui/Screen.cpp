@@ -155,7 +155,7 @@ void TScreen::ActiveFormChanged() {
     if (Now == FLastActive)
         return;
     FLastActive = Now;
-    if (OnActiveFormChange)
+    if (OnActiveFormChange && CanFire())
         OnActiveFormChange(this);
 }
 

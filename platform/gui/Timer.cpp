@@ -43,6 +43,6 @@ void TTimer::UpdateTimer() {
 }
 
 void TTimer::Timer() {
-    if (OnTimer)
+    if (OnTimer && CanFire())
         OnTimer(this);
 }

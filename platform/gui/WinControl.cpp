@@ -432,27 +432,27 @@ bool TWinControl::DoKeyPress(char& Key) {
 }
 
 void TWinControl::KeyDown(std::uint16_t& Key, TShiftState Shift) {
-    if (OnKeyDown)
+    if (OnKeyDown && CanFire())
         OnKeyDown(this, Key, Shift);
 }
 
 void TWinControl::KeyUp(std::uint16_t& Key, TShiftState Shift) {
-    if (OnKeyUp)
+    if (OnKeyUp && CanFire())
         OnKeyUp(this, Key, Shift);
 }
 
 void TWinControl::KeyPress(char& Key) {
-    if (OnKeyPress)
+    if (OnKeyPress && CanFire())
         OnKeyPress(this, Key);
 }
 
 void TWinControl::DoEnter() {
-    if (OnEnter)
+    if (OnEnter && CanFire())
         OnEnter(this);
 }
 
 void TWinControl::DoExit() {
-    if (OnExit)
+    if (OnExit && CanFire())
         OnExit(this);
 }
 

@@ -177,7 +177,7 @@ void TInplaceEdit::KeyDown(std::uint16_t& Key, TShiftState Shift) {
     if (Key == 0)
         return;
     // The rest go to the grid's OnKeyDown first, then to the editor's own.
-    if (FGrid->OnKeyDown) {
+    if (FGrid->OnKeyDown && FGrid->CanFire()) {
         const HWND Self = Handle();
         FGrid->OnKeyDown(FGrid, Key, Shift);
         if (!IsWindow(Self) || Key == 0)

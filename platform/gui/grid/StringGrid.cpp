@@ -171,7 +171,7 @@ void TStringGrid::DrawCell(int ACol, int ARow, TRect ARect, TGridDrawState AStat
 
 AnsiString TStringGrid::GetEditText(int ACol, int ARow) {
     AnsiString Value = Cells(ACol, ARow);
-    if (OnGetEditText)
+    if (OnGetEditText && CanFire())
         OnGetEditText(this, ACol, ARow, Value);
     return Value;
 }

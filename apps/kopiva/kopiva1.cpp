@@ -1,6 +1,6 @@
 // kopiva1: TFB. The INI-bound controls all load before any handler is attached, so no click
 // that a load causes can save a control that has not loaded yet.
-#include "maintenance/kopiva/kopiva1.h"
+#include "apps/kopiva/kopiva1.h"
 
 #include "foundation/aleph.h"
 #include "foundation/controls/stdctrl2.h"
@@ -13,6 +13,7 @@
 #include "maintenance/registry/regutil.h"
 #include "opcserver/tray/SysTray.h"
 #include "platform/gui/Application.h"
+#include "platform/gui/Builders.h"
 #include "platform/gui/Button.h"
 #include "platform/gui/CheckBox.h"
 #include "platform/gui/GroupBox.h"
@@ -26,22 +27,6 @@
 const AnsiString KopivaAutoStartName = "Backup Histórico"_a;
 
 namespace {
-
-template <class T>
-T* Make(TComponent* Owner, TWinControl* Parent, const char* Name, int X, int Y, int W, int H) {
-    auto* Control = new T(Owner);
-    Control->SetName(Name);
-    Control->SetBounds(X, Y, W, H);
-    Control->SetParent(Parent);
-    return Control;
-}
-
-TLabel* Rotulo(TComponent* Owner, TWinControl* Parent, const char* Name, const AnsiString& Texto,
-               int X, int Y) {
-    auto* L = Make<TLabel>(Owner, Parent, Name, X, Y, 0, 0);
-    L->SetCaption(Texto);
-    return L;
-}
 
 void Liga(TAtlIniBinding& Control, const AnsiString& Chave, bool AutoSave) {
     Control.IniFile = BackupIni;
@@ -87,52 +72,52 @@ void TFB::Build() {
     SetClientWidth(384);
     SetClientHeight(318);
 
-    GroupBox1 = Make<TGroupBox>(this, this, "GroupBox1", 8, 4, 368, 196);
+    GroupBox1 = NewControl<TGroupBox>(this, this, Bounds(8, 4, 368, 196), "GroupBox1");
     GroupBox1->SetCaption(" Arquivos ");
-    Label1 = Rotulo(this, GroupBox1, "Label1", "Origem: ", 12, 24);
-    EOrigem = Make<TAtlEdit>(this, GroupBox1, "EOrigem", 70, 20, 260, 21);
+    Label1 = NewLabel(this, GroupBox1, "Origem: ", 12, 24, "Label1");
+    EOrigem = NewControl<TAtlEdit>(this, GroupBox1, Bounds(70, 20, 260, 21), "EOrigem");
     EOrigem->SetReadOnly(true);
-    Button5 = Make<TButton>(this, GroupBox1, "Button5", 334, 20, 24, 21);
+    Button5 = NewControl<TButton>(this, GroupBox1, Bounds(334, 20, 24, 21), "Button5");
     Button5->SetCaption("...");
-    Label2 = Rotulo(this, GroupBox1, "Label2", "Filtro: ", 12, 52);
-    EArquivos = Make<TMemo>(this, GroupBox1, "EArquivos", 70, 48, 288, 84);
-    Label3 = Rotulo(this, GroupBox1, "Label3", "Destino:   ", 12, 144);
-    EDestino = Make<TAtlEdit>(this, GroupBox1, "EDestino", 70, 140, 260, 21);
+    Label2 = NewLabel(this, GroupBox1, "Filtro: ", 12, 52, "Label2");
+    EArquivos = NewControl<TMemo>(this, GroupBox1, Bounds(70, 48, 288, 84), "EArquivos");
+    Label3 = NewLabel(this, GroupBox1, "Destino:   ", 12, 144, "Label3");
+    EDestino = NewControl<TAtlEdit>(this, GroupBox1, Bounds(70, 140, 260, 21), "EDestino");
     EDestino->SetReadOnly(true);
-    Button1 = Make<TButton>(this, GroupBox1, "Button1", 334, 140, 24, 21);
+    Button1 = NewControl<TButton>(this, GroupBox1, Bounds(334, 140, 24, 21), "Button1");
     Button1->SetCaption("...");
-    Compactar = Make<TAtlCheckBox>(this, GroupBox1, "Compactar", 70, 170, 120, 17);
+    Compactar = NewControl<TAtlCheckBox>(this, GroupBox1, Bounds(70, 170, 120, 17), "Compactar");
     Compactar->SetCaption("Compactar");
     Compactar->SetChecked(true);
     Liga(*Compactar, "Compactar", true);
 
-    GroupBox2 = Make<TGroupBox>(this, this, "GroupBox2", 8, 204, 368, 50);
-    Label4 = Rotulo(this, GroupBox2, "Label4", "Hora:  ", 12, 22);
-    EDesde = Make<TAtlEdit>(this, GroupBox2, "EDesde", 70, 18, 60, 21);
+    GroupBox2 = NewControl<TGroupBox>(this, this, Bounds(8, 204, 368, 50), "GroupBox2");
+    Label4 = NewLabel(this, GroupBox2, "Hora:  ", 12, 22, "Label4");
+    EDesde = NewControl<TAtlEdit>(this, GroupBox2, Bounds(70, 18, 60, 21), "EDesde");
     Liga(*EDesde, "Desde", true);
     EDesde->IniDefault = "23:00";
     EDesde->SetText("23:00");
-    Label5 = Rotulo(this, GroupBox2, "Label5", "até "_a, 136, 22);
+    Label5 = NewLabel(this, GroupBox2, "até "_a, 136, 22, "Label5");
     Label5->SetVisible(false);
-    EAte = Make<TAtlEdit>(this, GroupBox2, "EAte", 160, 18, 60, 21);
+    EAte = NewControl<TAtlEdit>(this, GroupBox2, Bounds(160, 18, 60, 21), "EAte");
     Liga(*EAte, "Até"_a, true);
     EAte->IniDefault = "23:59";
     EAte->SetText("23:59");
     EAte->SetVisible(false);
-    CAuto = Make<TAtlCheckBox>(this, GroupBox2, "CAuto", 150, 20, 120, 17);
+    CAuto = NewControl<TAtlCheckBox>(this, GroupBox2, Bounds(150, 20, 120, 17), "CAuto");
     CAuto->SetCaption(" Automático"_a);
     CAuto->SetChecked(true);
     Liga(*CAuto, "Auto", false);
 
-    CIniciar = Make<TCheckBox>(this, this, "CIniciar", 16, 260, 220, 17);
+    CIniciar = NewControl<TCheckBox>(this, this, Bounds(16, 260, 220, 17), "CIniciar");
     CIniciar->SetCaption(" Auto iniciar no Windows");
 
-    Button2 = Make<TButton>(this, this, "Button2", 8, 284, 88, 25);
+    Button2 = NewControl<TButton>(this, this, Bounds(8, 284, 88, 25), "Button2");
     Button2->SetCaption("&Sair");
     Button2->Cancel = true;
-    Button3 = Make<TButton>(this, this, "Button3", 148, 284, 88, 25);
+    Button3 = NewControl<TButton>(this, this, Bounds(148, 284, 88, 25), "Button3");
     Button3->SetCaption("&Backup");
-    Button4 = Make<TButton>(this, this, "Button4", 288, 284, 88, 25);
+    Button4 = NewControl<TButton>(this, this, Bounds(288, 284, 88, 25), "Button4");
     Button4->SetCaption("&Minimizar");
 
     bf = new TBrowseForFolder(this);

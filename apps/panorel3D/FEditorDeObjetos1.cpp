@@ -1,11 +1,11 @@
 // TFEditorDeObjetos1: the form, its start-up, the document commands, the element list and
 // the attribute bar. The editing in Tela1 with the mouse and keys is FEditorDeObjetos1Edicao.
-#include "editor3d/editor/FEditorDeObjetos1.h"
+#include "apps/panorel3D/FEditorDeObjetos1.h"
 
+#include "apps/panorel3D/Figuras3D.h"
 #include "editor3d/Desenho3DTexto.h"
 #include "editor3d/Desenho3DTextura.h"
 #include "editor3d/dialogs/FE3DAtributos1.h"
-#include "editor3d/editor/Figuras3D.h"
 #include "foundation/aleph.h"
 #include "foundation/beth.h"
 #include "foundation/controls/ACorSeleciona.h"
@@ -17,6 +17,7 @@
 #include "maintenance/controls/Alspined.h"
 #include "platform/gfx/Bitmap.h"
 #include "platform/gfx/Canvas.h"
+#include "platform/gui/Builders.h"
 #include "platform/gui/CheckBox.h"
 #include "platform/gui/ComboBox.h"
 #include "platform/gui/CommonDialogs.h"
@@ -136,61 +137,44 @@ TFEditorDeObjetos1::~TFEditorDeObjetos1() {
 
 void TFEditorDeObjetos1::CriaMenus() {
     MainMenu1 = new TMainMenu(this);
-    auto Item = [this](TMenuItem* Pai, const AnsiString& Texto, TShortCut Atalho, std::function<void()> Faz) {
-        auto* M = new TMenuItem(this);
-        M->SetCaption(Texto);
-        M->SetShortCut(Atalho);
-        if (Faz)
-            M->OnClick = [Faz](TObject*) { Faz(); };
-        Pai->Add(M);
-        return M;
-    };
     TMenuItem* Raiz = MainMenu1->Items();
-    TMenuItem* Arquivo = Item(Raiz, "&Arquivo", 0, {});
-    Novo1 = Item(Arquivo, "&Novo", 0, [this] { Novo(); });
-    Abrir1 = Item(Arquivo, "&Abrir...", 0, [this] { Abrir(); });
-    Salvar1 = Item(Arquivo, "&Salvar", ShortCut('S', {ssCtrl}), [this] { Salvar(); });
-    Item(Arquivo, "-", 0, {});
-    SalvarComo1 = Item(Arquivo, "Salvar &como....", 0, [this] { SalvarComo(); });
-    Item(Arquivo, "-", 0, {});
-    Sair1 = Item(Arquivo, "Sai&r", 0, [this] { Close(); });
+    TMenuItem* Arquivo = NewMenuItem(this, Raiz, "&Arquivo");
+    Novo1 = NewMenuItem(this, Arquivo, "&Novo", 0, [this] { Novo(); });
+    Abrir1 = NewMenuItem(this, Arquivo, "&Abrir...", 0, [this] { Abrir(); });
+    Salvar1 = NewMenuItem(this, Arquivo, "&Salvar", ShortCut('S', {ssCtrl}), [this] { Salvar(); });
+    NewMenuItem(this, Arquivo, "-");
+    SalvarComo1 = NewMenuItem(this, Arquivo, "Salvar &como....", 0, [this] { SalvarComo(); });
+    NewMenuItem(this, Arquivo, "-");
+    Sair1 = NewMenuItem(this, Arquivo, "Sai&r", 0, [this] { Close(); });
 
-    Editar1 = Item(Raiz, "&Editar", 0, {});
+    Editar1 = NewMenuItem(this, Raiz, "&Editar");
     // Opening the menu: "Desfazer" is enabled exactly when there is something to undo.
     Editar1->OnClick = [this](TObject*) { Desfazer1->SetEnabled(Doc.PodeDesfazer()); };
-    Desfazer1 = Item(Editar1, "Desfazer", ShortCut('Z', {ssCtrl}), [this] { Desfazer(); });
-    Copiar1 = Item(Editar1, "Copiar", ShortCut('C', {ssCtrl}), [this] { Doc.CopiaSelecao(); });
-    Colar1 = Item(Editar1, "Colar", ShortCut('V', {ssCtrl}), [this] {
+    Desfazer1 = NewMenuItem(this, Editar1, "Desfazer", ShortCut('Z', {ssCtrl}), [this] { Desfazer(); });
+    Copiar1 = NewMenuItem(this, Editar1, "Copiar", ShortCut('C', {ssCtrl}), [this] { Doc.CopiaSelecao(); });
+    Colar1 = NewMenuItem(this, Editar1, "Colar", ShortCut('V', {ssCtrl}), [this] {
         Doc.ColaSelecao();
         ReconstroiCena();
         AtualizaListaElementos();
         MostraSelecionado(); // the copies are the selection now
     });
-    Item(Editar1, "-", 0, {});
-    Apagar1 = Item(Editar1, "Apagar", ShortCut(VK_DELETE, {}), [this] { Apagar(); });
-    Item(Editar1, "-", 0, {});
-    Grade1 = Item(Editar1, "Grade...", 0, [this] { Grade(); });
-    LuzEsquerda1 = Item(Editar1, "Luz esquerda", 0, [this] {
+    NewMenuItem(this, Editar1, "-");
+    Apagar1 = NewMenuItem(this, Editar1, "Apagar", ShortCut(VK_DELETE, {}), [this] { Apagar(); });
+    NewMenuItem(this, Editar1, "-");
+    Grade1 = NewMenuItem(this, Editar1, "Grade...", 0, [this] { Grade(); });
+    LuzEsquerda1 = NewMenuItem(this, Editar1, "Luz esquerda", 0, [this] {
         LuzEsquerda1->SetChecked(!LuzEsquerda1->Checked());
         View->LightSide = LuzEsquerda1->Checked() ? 0 : 1;
         RecriaVista();
     });
     LuzEsquerda1->SetChecked(true);
     LuzEsquerda1->SetVisible(false);
-    EdicaoNormal1 = Item(Editar1, "Edição normal"_a, ShortCut(VK_ESCAPE, {}), [this] { EdicaoNormal(); });
+    EdicaoNormal1 =
+        NewMenuItem(this, Editar1, "Edição normal"_a, ShortCut(VK_ESCAPE, {}), [this] { EdicaoNormal(); });
 
-    TMenuItem* Ajuda = Item(Raiz, "&?", 0, {});
-    Sobre1 = Item(Ajuda, "&Sobre...", 0, [this] { Sobre(); });
+    TMenuItem* Ajuda = NewMenuItem(this, Raiz, "&?");
+    Sobre1 = NewMenuItem(this, Ajuda, "&Sobre...", 0, [this] { Sobre(); });
     SetMenu(MainMenu1);
-}
-
-TLabel* TFEditorDeObjetos1::Rotulo(const AnsiString& Texto, int X, int Y) {
-    auto* L = new TLabel(this);
-    L->SetCaption(Texto);
-    L->SetLeft(X);
-    L->SetTop(Y + 4);
-    L->SetParent(Barra);
-    return L;
 }
 
 // A figure bar of the top row: Botoes buttons of 23 x 26 from X, the hints from Lista; its
@@ -239,17 +223,17 @@ void TFEditorDeObjetos1::CriaBarra() {
     Mulfig1->Lista2().SetText("Cursor\nCubo Chanfro\nCilindro\nEsfera");
     PoeFiguras(*Mulfig1, 4, FiguraDaFerramenta);
     Mulfig1->OnDepoisSeleciona = [this](TObject*) { EscolheFerramenta(Mulfig1->Valor()); };
-    Rotulo("Movimentação: "_a, 110, 2);
+    NewLabel(this, Barra, "Movimentação: "_a, 110, 6);
     MMovimento1 = BarraDeFiguras("MMovimento1", 186, 3,
                                  "Mover - Tecla G (grab)\nAlterar tamanho - Tecla S (scale)\n"
                                  "Rotacionar - Tecla R (rotate)");
     PoeFiguras(*MMovimento1, 3, FiguraDoMovimento);
     MMovimento1->OnDepoisSeleciona = [this](TObject*) { EscolheMovimento(MMovimento1->Valor()); };
-    Rotulo("Eixo: ", 290, 2);
+    NewLabel(this, Barra, "Eixo: ", 290, 6);
     MEixo1 = BarraDeFiguras("MEixo1", 318, 4, "Eixo X (Tecla X)\nEixo Y (Tecla Y)\nEixo Z (Tecla Z)\nEixo XZ (Tecla Esc)");
     PoeFiguras(*MEixo1, 4, FiguraDoEixo);
     MEixo1->OnDepoisSeleciona = [this](TObject*) { EscolheEixo(MEixo1->Valor()); };
-    Rotulo("Visão:    "_a, 430, 2);
+    NewLabel(this, Barra, "Visão:    "_a, 430, 6);
     Mulfig2 = BarraDeFiguras("Mulfig2", 472, 4,
                              "Visão xyz (Tecla 1)\nVisão XZ (Tecla 2)\nVisão XY (Tecla 3)\nVisão ZY (Tecla 4)"_a);
     Mulfig2->Lista2().SetText("xyz\nXZ\nXY\nZY");
@@ -283,15 +267,13 @@ void TFEditorDeObjetos1::CriaBarra() {
 
     // Row 2: the attributes of new and selected elements.
     const int Y = 30;
-    Rotulo("Cor: ", 4, Y);
-    PCor1 = new TPanel(this);
-    PCor1->SetBounds(30, Y + 3, 16, 16);
+    NewLabel(this, Barra, "Cor: ", 4, Y + 4);
+    PCor1 = NewControl<TPanel>(this, Barra, Bounds(30, Y + 3, 16, 16));
     PCor1->SetBevelOuter(bvLowered);
     PCor1->SetParentColor(false);
     PCor1->SetColor(CorInicial);
-    PCor1->SetParent(Barra);
     PCor1->OnClick = [this](TObject*) { EscolheCor(); };
-    Rotulo("Chanfro:  ", 56, Y);
+    NewLabel(this, Barra, "Chanfro:  ", 56, Y + 4);
     EChanfro1 = Spin(106, Y, 0, 100, 1);
     EChanfro1->ForcaMaxMin = true;
     EChanfro1->EditorEnabled = false;
@@ -300,7 +282,7 @@ void TFEditorDeObjetos1::CriaBarra() {
         ReconstroiCena();
         FocaTela();
     };
-    Rotulo("Superior: ", 160, Y);
+    NewLabel(this, Barra, "Superior: ", 160, Y + 4);
     ESuperior1 = Spin(212, Y, 0, 100, 5);
     ESuperior1->ForcaMaxMin = true;
     ESuperior1->OnChangeUser = [this](TObject*) {
@@ -308,15 +290,15 @@ void TFEditorDeObjetos1::CriaBarra() {
         ReconstroiCena();
         FocaTela();
     };
-    Rotulo("Axy:  ", 268, Y);
+    NewLabel(this, Barra, "Axy:  ", 268, Y + 4);
     EAxy = Spin(298, Y, -180, 180, 45);
-    Rotulo("Ayz:  ", 352, Y);
+    NewLabel(this, Barra, "Ayz:  ", 352, Y + 4);
     EAyz = Spin(382, Y, -180, 180, 45);
-    Rotulo("Axz: ", 436, Y);
+    NewLabel(this, Barra, "Axz: ", 436, Y + 4);
     EAxz = Spin(464, Y, -180, 180, 45);
     for (TLSpinEdit* S : {EAxy, EAyz, EAxz})
         S->OnChangeUser = [this](TObject*) { AnguloMudou(); };
-    Rotulo("Textura: ", 520, Y);
+    NewLabel(this, Barra, "Textura: ", 520, Y + 4);
     CTextura = new TComboBox(this);
     CTextura->SetStyle(csOwnerDrawVariable);
     CTextura->SetItemHeight(25);
@@ -326,10 +308,8 @@ void TFEditorDeObjetos1::CriaBarra() {
     CTextura->OnDrawItem = [this](TWinControl*, int Index, TRect R, TOwnerDrawState S) {
         DesenhaTextura(Index, R, S.Contains(odSelected));
     };
-    CInvisivel = new TCheckBox(this);
+    CInvisivel = NewControl<TCheckBox>(this, Barra, Bounds(730, Y + 2, 80, 20));
     CInvisivel->SetCaption("Invisível"_a);
-    CInvisivel->SetBounds(730, Y + 2, 80, 20);
-    CInvisivel->SetParent(Barra);
     CInvisivel->OnClick = [this](TObject*) {
         if (FMostrandoElemento)
             return;

@@ -1,6 +1,6 @@
 // The bars' figures: small line drawings in the colours the scene uses for its axes (X red,
 // Y green, Z blue), so a bar button and the gizmo in the panel's corner read alike.
-#include "editor3d/editor/Figuras3D.h"
+#include "apps/panorel3D/Figuras3D.h"
 
 #include "foundation/toolbars/Amulfig.h"
 #include "platform/gfx/Bitmap.h"

@@ -1,7 +1,7 @@
 // TFEditorDeObjetos1: editing in Tela1. A left click picks or inserts, a left drag moves,
 // scales or turns the selection along the chosen axis in grid steps, a right drag orbits the
 // camera, and the keys do the same in fixed steps.
-#include "editor3d/editor/FEditorDeObjetos1.h"
+#include "apps/panorel3D/FEditorDeObjetos1.h"
 
 #include "foundation/drawing/MPanel.h"
 #include "platform/gui/CursorPos.h"

@@ -3,7 +3,7 @@
 // drag it, scale it, undo, save, reopen with the same bytes; the prompts before changes are
 // lost; keys only while the panel has the focus; the right drag's orbit; Escape; the zoom;
 // the attribute bar kept on the selected element's values.
-#include "editor3d/editor/FEditorDeObjetos1.h"
+#include "apps/panorel3D/FEditorDeObjetos1.h"
 
 #include "foundation/controls/ACorSeleciona1.h"
 #include "foundation/controls/ASBM.h"

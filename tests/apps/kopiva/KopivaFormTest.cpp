@@ -1,7 +1,7 @@
 // The form TFB on the offscreen platform: what it loads, the timer's runs through one window
 // and the next day's, the tray icon, the folder buttons and the end of the session.
+#include "apps/kopiva/kopiva1.h"
 #include "maintenance/controls/AtlCheckBox.h"
-#include "maintenance/kopiva/kopiva1.h"
 #include "opcserver/tray/SysTray.h"
 #include "platform/gui/Application.h"
 #include "platform/gui/Memo.h"

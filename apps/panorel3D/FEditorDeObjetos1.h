@@ -12,7 +12,6 @@ class TCheckBox;
 class TComboBox;
 class TCorSeleciona;
 class TLSpinEdit;
-class TLabel;
 class TListBox;
 class TMainMenu;
 class TMenuItem;
@@ -117,7 +116,6 @@ private:
     void Sobre();
 
     TMulfig* BarraDeFiguras(const AnsiString& Nome, int X, int Botoes, const AnsiString& Lista);
-    TLabel* Rotulo(const AnsiString& Texto, int X, int Y);
     TLSpinEdit* Spin(int X, int Y, int Min, int Max, int Passo);
     void EscolheCor();
     void AnguloMudou();
