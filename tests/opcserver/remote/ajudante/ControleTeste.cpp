@@ -1,4 +1,4 @@
-#include "tests/opcserver/server/remoto/ControleTeste.h"
+#include "tests/opcserver/remote/ajudante/ControleTeste.h"
 
 #include "platform/ipc/ProxiesCom.h"
 

@@ -5,7 +5,7 @@
 #include "opcserver/server/RegistroOPC.h"
 #include "platform/ipc/Activation.h"
 #include "tests/opcserver/server/ClienteOPC.h"
-#include "tests/opcserver/server/remoto/ControleTeste.h"
+#include "tests/opcserver/remote/ajudante/ControleTeste.h"
 
 #include <gtest/gtest.h>
 

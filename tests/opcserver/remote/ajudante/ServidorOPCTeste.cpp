@@ -7,7 +7,7 @@
 #include "platform/ipc/Socket.h"
 #include "platform/rtl/Thread.h"
 #include "tests/opcserver/server/TabelaTeste.h"
-#include "tests/opcserver/server/remoto/ControleTeste.h"
+#include "tests/opcserver/remote/ajudante/ControleTeste.h"
 
 #include <chrono>
 
