@@ -7,6 +7,7 @@
 #include "platform/ipc/Activation.h"
 #include "platform/rtl/Atoms.h"
 #include "platform/rtl/Folders.h"
+#include "tests/support/Processes.h"
 #include "tests/support/TestHome.h"
 
 #include <gtest/gtest.h>
@@ -53,15 +54,6 @@ public:
     AnsiString Motivo;
 };
 
-pid_t Spawn(std::vector<std::string> Args) {
-    std::vector<char*> Argv;
-    for (auto& S : Args)
-        Argv.push_back(S.data());
-    Argv.push_back(nullptr);
-    pid_t Pid = -1;
-    return ::posix_spawnp(&Pid, Argv[0], nullptr, nullptr, Argv.data(), environ) == 0 ? Pid : -1;
-}
-
 class ProcessoServidor : public testing::Test {
 protected:
     void SetUp() override {
@@ -72,11 +64,7 @@ protected:
     void TearDown() override {
         ForgetConnections();
         for (pid_t* P : {&Programa, &Slave, &Socat})
-            if (*P > 0) {
-                ::kill(*P, SIGTERM);
-                ::waitpid(*P, nullptr, 0);
-                *P = -1;
-            }
+            ZentTest::EndProgram(*P);
         ::unsetenv("ZENT_COM1");
     }
     static void Grava(const std::string& Nome, const std::string& Bytes) {
@@ -84,7 +72,7 @@ protected:
     }
     // The program started as a client's activation starts it, and its connection.
     std::shared_ptr<TConnection> Inicia() {
-        Programa = Spawn({ZENT_OPC_PROGRAM, "-Embedding"});
+        Programa = ZentTest::SpawnProgram({ZENT_OPC_PROGRAM, "-Embedding"});
         EXPECT_GT(Programa, 0);
         const auto Fim = std::chrono::steady_clock::now() + 60s;
         TActivationOptions SemIniciar;
@@ -307,12 +295,9 @@ TEST_F(ProcessoServidor, TheCommandLineClientReadsWritesSubscribesAndSendsMessag
 TEST_F(ProcessoServidor, ADevicesRegisterReachesAClientInAnotherProcess) {
     const auto Home = ZentTest::TestHome();
     const std::string A = (Home / "ttyA").string(), B = (Home / "ttyB").string(), Valores = (Home / "valores").string();
-    Socat = Spawn({"socat", "pty,raw,echo=0,link=" + A, "pty,raw,echo=0,link=" + B});
-    const auto Limite = std::chrono::steady_clock::now() + 30s;
-    while (!(std::filesystem::exists(A) && std::filesystem::exists(B)) && std::chrono::steady_clock::now() < Limite)
-        std::this_thread::sleep_for(20ms);
+    Socat = ZentTest::SpawnSocatPair(A, B);
     ASSERT_TRUE(std::filesystem::exists(B)) << "socat made no pair";
-    Slave = Spawn({ZENT_MODBUS_SLAVE, B, "2", Valores});
+    Slave = ZentTest::SpawnProgram({ZENT_MODBUS_SLAVE, B, "2", Valores});
     ::setenv("ZENT_COM1", A.c_str(), 1);
     std::filesystem::copy_file(ZENT_MODBUS_DRIVER, std::filesystem::path(ProgramFolder()) / "quarvel.dll");
     // Registers 5 and 6 as 0x0000 and 0x2041: 10.0f, the value "Parâmetro" 601 names.
@@ -433,7 +418,7 @@ TEST_F(ProcessoServidor, ACopyStartedForAClientThatCannotServeEnds) {
     auto C = Inicia();
     ASSERT_TRUE(C);
     const pid_t Primeiro = Programa;
-    Programa = Spawn({ZENT_OPC_PROGRAM, "-Embedding"});
+    Programa = ZentTest::SpawnProgram({ZENT_OPC_PROGRAM, "-Embedding"});
     int Status = 0;
     ASSERT_TRUE(Terminou(Status)) << "it ran on";
     EXPECT_TRUE(WIFEXITED(Status) && WEXITSTATUS(Status) == 1);
@@ -445,7 +430,7 @@ TEST_F(ProcessoServidor, ACopyStartedForAClientThatCannotServeEnds) {
 TEST_F(ProcessoServidor, TheEndOfTheSessionEndsTheProgramWhateverBoxIsOpen) {
     Grava("ruim.ols", std::string("A\t5 - Double\0\t\r\n", 16));
     Grava("TavrixServidorOPC.ini", "[OPC Servidor]\r\nArquivo=ruim.ols\r\nLendo=0\r\n");
-    Programa = Spawn({ZENT_OPC_PROGRAM});
+    Programa = ZentTest::SpawnProgram({ZENT_OPC_PROGRAM});
     ASSERT_GT(Programa, 0);
     // The box is up once the program has settled on it: its endpoint is not there yet, the
     // form being unfinished; wait for the process to sleep in the box's loop.
@@ -492,12 +477,9 @@ TEST_F(ProcessoServidor, TheSampleTableReadsItsModbusRowsThroughTheShippedDriver
     const std::string A = (Home / "ttyA").string(), B = (Home / "ttyB").string(), Valores = (Home / "valores").string();
     // Registers 2 and 3 as 0x0000 and 0xAC41: 21.5f (0x41AC0000).
     std::ofstream(Valores) << "2 0\n3 44097\n";
-    Socat = Spawn({"socat", "pty,raw,echo=0,link=" + A, "pty,raw,echo=0,link=" + B});
-    const auto Limite = std::chrono::steady_clock::now() + 30s;
-    while (!(std::filesystem::exists(A) && std::filesystem::exists(B)) && std::chrono::steady_clock::now() < Limite)
-        std::this_thread::sleep_for(20ms);
+    Socat = ZentTest::SpawnSocatPair(A, B);
     ASSERT_TRUE(std::filesystem::exists(B)) << "socat made no pair";
-    Slave = Spawn({ZENT_MODBUS_SLAVE, B, "2", Valores});
+    Slave = ZentTest::SpawnProgram({ZENT_MODBUS_SLAVE, B, "2", Valores});
     ::setenv("ZENT_COM1", A.c_str(), 1);
     auto C = Inicia();
     ASSERT_TRUE(C);
