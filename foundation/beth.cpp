@@ -51,7 +51,7 @@ double LeNumero(std::string_view Texto, bool& Valido) {
         Negativo = true;
         T = AparaVazio(std::string_view(T).substr(1));
     }
-    int PG = Pos("\xB0", T); // the degree sign
+    int PG = Pos("°"_a, T); // the degree sign
     if (PG == 0)
         PG = Pos("o", T);
     const int PM = Pos("'", T);
@@ -135,7 +135,7 @@ AnsiString NumeroParaGMS(double X) {
         S = 0;
     AnsiString R = X < 0 ? "-" : "";
     if (D > 0)
-        R += NumeroParaTexto(D) + "\xB0 ";
+        R += NumeroParaTexto(D) + "° "_a;
     if (M > 0)
         R += NumeroParaTextoCasas(6, M) + "' ";
     if (S > 0)

@@ -9,9 +9,9 @@
 #include "platform/gui/Edit.h"
 #include "platform/gui/Menus.h"
 #include "platform/gui/Messages.h"
-#include "platform/ipc/Ativacao.h"
-#include "platform/ipc/ServidorIpc.h"
-#include "platform/ipc/Soquete.h"
+#include "platform/ipc/Activation.h"
+#include "platform/ipc/IpcServer.h"
+#include "platform/ipc/Socket.h"
 #include "platform/rtl/DialogHook.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Folders.h"
@@ -168,7 +168,7 @@ std::string ComandoDesteServidor() {
     std::string Pasta = Home && *Home ? std::string(Home) : Programa.substr(0, Programa.rfind('/') + 1);
     if (!Pasta.empty() && Pasta.back() != '/')
         Pasta += '/';
-    return ComandoDoServidor({Programa, "-pasta", Pasta});
+    return ServerCommand({Programa, "-pasta", Pasta});
 }
 
 bool ExecutaRegistro(TF_OPC_Tavrix& Form, const TLinhaDeComando& C) {
@@ -179,26 +179,26 @@ bool ExecutaRegistro(TF_OPC_Tavrix& Form, const TLinhaDeComando& C) {
     return true;
 }
 
-std::unique_ptr<TServidorIpc> IniciaServicoOPC(TF_OPC_Tavrix& Form) {
+std::unique_ptr<TIpcServer> IniciaServicoOPC(TF_OPC_Tavrix& Form) {
     RegistraInterfacesOPC();
-    std::unique_ptr<TServidorIpc> S;
+    std::unique_ptr<TIpcServer> S;
     try {
-        S = std::make_unique<TServidorIpc>(Ipc::EndpointDe(CLSID_DA2));
+        S = std::make_unique<TIpcServer>(Ipc::EndpointOf(CLSID_DA2));
     } catch (const Exception& E) {
         std::fprintf(stderr, "opcTavrixMODBUS: %s\n", E.Message().c_str());
         return nullptr;
     }
-    if (!S->Escutando()) {
+    if (!S->Listening()) {
         std::fprintf(stderr, "opcTavrixMODBUS: another copy serves the OPC clients\n");
         return nullptr;
     }
     TF_OPC_Tavrix* F = &Form;
-    S->OnMensagem = [F](const TMensagemIpc& M) -> std::int64_t {
+    S->OnMessage = [F](const TIpcMessage& M) -> std::int64_t {
         if (M.Msg == WM_COPYDATA) {
             COPYDATASTRUCT C;
             C.dwData = static_cast<std::uintptr_t>(M.DwData);
-            C.cbData = static_cast<std::uint32_t>(M.Dados.size());
-            C.lpData = M.Dados.empty() ? nullptr : M.Dados.data();
+            C.cbData = static_cast<std::uint32_t>(M.Data.size());
+            C.lpData = M.Data.empty() ? nullptr : M.Data.data();
             return SendMessage(F->Handle(), WM_COPYDATA, 0, reinterpret_cast<std::intptr_t>(&C));
         }
         if (M.Msg == WM_ITEMATOM)
@@ -206,11 +206,11 @@ std::unique_ptr<TServidorIpc> IniciaServicoOPC(TF_OPC_Tavrix& Form) {
                                static_cast<std::intptr_t>(M.LParam));
         return 0;
     };
-    S->Inicia();
+    S->Start();
     return S;
 }
 
-void EncerraServicoOPC(std::unique_ptr<TServidorIpc> Servico) {
+void EncerraServicoOPC(std::unique_ptr<TIpcServer> Servico) {
     const std::u16string Motivo = AnsiToWide(MotivoDoEncerramento);
     for (TDA2* Servidor : TabelaServidores()) {
         if (!Servidor)
@@ -221,7 +221,7 @@ void EncerraServicoOPC(std::unique_ptr<TServidorIpc> Servico) {
                 Shutdown->ShutdownRequest(Motivo.c_str());
     }
     if (Servico)
-        Servico->Encerra(1000);
+        Servico->Stop(1000);
     Servico.reset();
     // A server still held (by nothing now) must never reach the form as it goes.
     DefineTabelaOPC(nullptr);

@@ -11,7 +11,7 @@
 #include <string>
 
 class TF_OPC_Tavrix;
-class TServidorIpc;
+class TIpcServer;
 
 class TTabelaDoForm : public TTabelaOPC {
 public:
@@ -57,9 +57,9 @@ bool ExecutaRegistro(TF_OPC_Tavrix& Form, const TLinhaDeComando& Comando);
 // objects there, and the suite's programs send the form WM_COPYDATA and WM_USER + 105
 // (other messages are refused with 0). Null when another copy of the program already
 // serves the endpoint (this copy then serves no clients).
-std::unique_ptr<TServidorIpc> IniciaServicoOPC(TF_OPC_Tavrix& Form);
+std::unique_ptr<TIpcServer> IniciaServicoOPC(TF_OPC_Tavrix& Form);
 // At the program's end: every client advised for IOPCShutdown gets ShutdownRequest, then the
 // connections close (everything the clients held is released) and the servers forget the
 // form's table.
-void EncerraServicoOPC(std::unique_ptr<TServidorIpc> Servico);
+void EncerraServicoOPC(std::unique_ptr<TIpcServer> Servico);
 constexpr const char* MotivoDoEncerramento = "O servidor OPC Tavrix foi encerrado.";

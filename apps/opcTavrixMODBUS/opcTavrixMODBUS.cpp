@@ -10,7 +10,7 @@
 #include "platform/gui/Application.h"
 #include "platform/gui/Session.h"
 #include "opcserver/server/TabelaOPC.h"
-#include "platform/ipc/ServidorIpc.h"
+#include "platform/ipc/IpcServer.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -1,7 +1,7 @@
 #include "apps/opcclient/ClienteCLI.h"
 
 #include "opcserver/remote/ProxiesOPC.h"
-#include "platform/ipc/Ativacao.h"
+#include "platform/ipc/Activation.h"
 #include "platform/rtl/Atoms.h"
 #include "platform/rtl/Cp1252.h"
 #include "platform/rtl/Registry.h"
@@ -62,19 +62,19 @@ constexpr const char* ComoRegistrar =
     "Arquivo > Registrar Servidor OPC); depois o cliente o inicia quando preciso\n";
 
 struct TSessao {
-    std::shared_ptr<TConexao> Conexao;
+    std::shared_ptr<TConnection> Conexao;
     TComPtr<IOPCServer> Servidor;
 };
 
 int Conecta(const std::string& ProgID, TSessao& S, std::ostream& Erros) {
     RegistraInterfacesOPC();
     CLSID Classe;
-    if (FAILED(ClasseDe(Ansi(ProgID), Classe))) {
+    if (FAILED(ClassOf(Ansi(ProgID), Classe))) {
         Erros << "opcclient: servidor desconhecido: " << ProgID << "\n" << ComoRegistrar;
         return 3;
     }
     HRESULT Hr = E_FAIL;
-    S.Conexao = ConexaoDoServidor(Classe, Hr);
+    S.Conexao = ServerConnection(Classe, Hr);
     if (!S.Conexao && Hr == REGDB_E_CLASSNOTREG) {
         Erros << "opcclient: o servidor " << ProgID << " não tem programa registrado\n" << ComoRegistrar;
         return 3;
@@ -90,8 +90,8 @@ int ConectaServidor(const std::string& ProgID, TSessao& S, std::ostream& Erros) 
     if (const int R = Conecta(ProgID, S, Erros))
         return R;
     CLSID Classe;
-    ClasseDe(Ansi(ProgID), Classe);
-    const HRESULT Hr = S.Conexao->CriaObjeto(Classe, IOPCServer::IID_, S.Servidor.PutVoid());
+    ClassOf(Ansi(ProgID), Classe);
+    const HRESULT Hr = S.Conexao->CreateObject(Classe, IOPCServer::IID_, S.Servidor.PutVoid());
     if (FAILED(Hr)) {
         Erros << "opcclient: o servidor recusou o cliente (" << Hex(Hr) << ")\n";
         return 1;
@@ -206,8 +206,8 @@ void EsperaTique(TSessao& S, TGrupo& G) {
     if (!P || FAILED(P->Advise(Sink->Unknown(), &Cookie)))
         return;
     const auto Fim = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    while (Sink->Tiques == 0 && S.Conexao->Ligada() && std::chrono::steady_clock::now() < Fim)
-        S.Conexao->Processa(50);
+    while (Sink->Tiques == 0 && S.Conexao->Connected() && std::chrono::steady_clock::now() < Fim)
+        S.Conexao->Process(50);
     P->Unadvise(Cookie);
 }
 
@@ -340,14 +340,14 @@ int Assina(TSessao& S, std::vector<std::string> Args, std::ostream& Saida, std::
     if (PS)
         PS->Advise(Sink->Unknown(), &CookieS);
     const auto Fim = std::chrono::steady_clock::now() + std::chrono::milliseconds(TempoMs);
-    while (S.Conexao->Ligada() && !Sink->Encerrado && (Limite == 0 || Sink->Mudancas < Limite) &&
+    while (S.Conexao->Connected() && !Sink->Encerrado && (Limite == 0 || Sink->Mudancas < Limite) &&
            (TempoMs == 0 || std::chrono::steady_clock::now() < Fim))
-        S.Conexao->Processa(100);
-    if (!S.Conexao->Ligada() && !Sink->Encerrado) {
+        S.Conexao->Process(100);
+    if (!S.Conexao->Connected() && !Sink->Encerrado) {
         Erros << "opcclient: a conexão com o servidor terminou\n";
         Codigo = 3;
     }
-    if (S.Conexao->Ligada()) {
+    if (S.Conexao->Connected()) {
         P->Unadvise(Cookie);
         if (PS)
             PS->Unadvise(CookieS);
@@ -355,8 +355,8 @@ int Assina(TSessao& S, std::vector<std::string> Args, std::ostream& Saida, std::
     return Codigo;
 }
 
-int Mensagem(TSessao& S, const TMensagemIpc& M, std::ostream& Saida, std::ostream& Erros, std::int64_t& R) {
-    if (!S.Conexao->EnviaMensagem(M, R)) {
+int Mensagem(TSessao& S, const TIpcMessage& M, std::ostream& Saida, std::ostream& Erros, std::int64_t& R) {
+    if (!S.Conexao->SendWindowMessage(M, R)) {
         Erros << "opcclient: a mensagem não teve resposta\n";
         return 3;
     }
@@ -365,7 +365,7 @@ int Mensagem(TSessao& S, const TMensagemIpc& M, std::ostream& Saida, std::ostrea
 }
 
 int CopyData(TSessao& S, const std::vector<std::string>& Args, std::ostream& Saida, std::ostream& Erros) {
-    TMensagemIpc M;
+    TIpcMessage M;
     M.Msg = 0x004A;
     for (const auto& A : Args) {
         char* Fim = nullptr;
@@ -375,22 +375,22 @@ int CopyData(TSessao& S, const std::vector<std::string>& Args, std::ostream& Sai
             return 2;
         }
         const auto* B = reinterpret_cast<const std::uint8_t*>(&D);
-        M.Dados.insert(M.Dados.end(), B, B + sizeof D);
+        M.Data.insert(M.Data.end(), B, B + sizeof D);
     }
     std::int64_t R = 0;
     return Mensagem(S, M, Saida, Erros, R);
 }
 
 int Nomes(TSessao& S, const std::vector<std::string>& Args, std::ostream& Saida, std::ostream& Erros) {
-    TMensagemIpc M;
+    TIpcMessage M;
     M.Msg = 0x004A;
     const double Tres = 3.0;
     const auto* B = reinterpret_cast<const std::uint8_t*>(&Tres);
-    M.Dados.insert(M.Dados.end(), B, B + sizeof Tres);
+    M.Data.insert(M.Data.end(), B, B + sizeof Tres);
     for (const auto& A : Args) {
         AnsiString N = Ansi(A);
         N.resize(32, '\0');
-        M.Dados.insert(M.Dados.end(), N.begin(), N.end());
+        M.Data.insert(M.Data.end(), N.begin(), N.end());
     }
     std::int64_t R = 0;
     return Mensagem(S, M, Saida, Erros, R);
@@ -404,7 +404,7 @@ int Atomo(TSessao& S, const std::vector<std::string>& Args, std::ostream& Saida,
         Erros << "opcclient: texto que não cabe num átomo\n";
         return 2;
     }
-    TMensagemIpc M;
+    TIpcMessage M;
     M.Msg = 0x0400 + 105;
     M.WParam = static_cast<std::uint64_t>(std::atoi(Args[0].c_str()));
     M.LParam = A;

@@ -26,16 +26,16 @@ constexpr std::string_view SecaoAssocia = "ASSOCIA";
 
 // The fixed rows as a new document shows them: name and default.
 struct TFixa {
-    const char* Nome;
-    const char* Valor;
+    AnsiString Nome;
+    AnsiString Valor;
 };
 const std::array<TFixa, LinhasFixasDePropriedades> Fixas = {{
     {"Valor", "77"},
     {"Cor da frente", "&H80000008"},
     {"Cor do fundo", "&H8000000F"},
     {"\"Set Point\"", "70"},
-    {"Mostrar t\xEDtulo", "1"},
-    {"T\xEDtulo", ""},
+    {"Mostrar título"_a, "1"},
+    {"Título"_a, ""},
     {"\"Status\"", ""},
     {"Unidade", ""},
 }};
@@ -44,18 +44,18 @@ const std::array<TFixa, LinhasFixasDePropriedades> Fixas = {{
 // missing key reads as; the two colours are kept as decimal integers. (The "Título" default
 // is the format's own, though a new document's row is empty.)
 struct TChaveFixa {
-    const char* Chave;
+    AnsiString Chave;
     int Linha;
     bool Cor;
-    const char* Padrao;
+    AnsiString Padrao;
 };
 const std::array<TChaveFixa, LinhasFixasDePropriedades> ChavesFixas = {{
     {"Cor da frente", 2, true, "-2147483640"},
     {"Cor do fundo", 3, true, "-2147483633"},
-    {"Mostrar t\xEDtulo", 5, false, "1"},
+    {"Mostrar título"_a, 5, false, "1"},
     {"Valor", 1, false, "77"},
     {"SetPoint", 4, false, "70"},
-    {"T\xEDtulo", 6, false, "T\xEDtulo"},
+    {"Título"_a, 6, false, "Título"_a},
     {"Status", 7, false, ""},
     {"Unidade", 8, false, ""},
 }};
@@ -71,8 +71,8 @@ const std::array<TColunaSalva, 8> ColunasSalvas = {{
     {5, "x1 de "}, {6, "y1 de "}, {7, "x2 de "}, {8, "y2 de "},
 }};
 
-const std::array<const char*, 9> TitulosAssociacoes = {
-    "Objeto", "Oper.", "Propriedade", "Escala", "Condi\xE7\xE3o", "x1", "y1", "x2", "y2"};
+const std::array<AnsiString, 9> TitulosAssociacoes = {
+    "Objeto", "Oper.", "Propriedade", "Escala", "Condição"_a, "x1", "y1", "x2", "y2"};
 
 bool Absoluto(std::string_view S) {
     return (!S.empty() && (S[0] == '/' || S[0] == '\\')) || S.find(':') != std::string_view::npos;
@@ -85,11 +85,11 @@ void Garante(TGEX& Grade, int Linha) {
 }
 
 // The decimal value of a colour cell: its first two characters ("&H") read as "$".
-std::int32_t DecimalDaCor(const AnsiString& Texto, const char* Nome) {
+std::int32_t DecimalDaCor(const AnsiString& Texto, const AnsiString& Nome) {
     std::int32_t Valor = 0;
     const AnsiString Hex = "$" + (Texto.size() > 2 ? Texto.substr(2) : AnsiString());
     if (!TryStrToInt(Hex, Valor))
-        throw EConvertError("A cor de \"" + AnsiString(Nome) + "\" n\xE3o \xE9 um valor hexadecimal: \"" + Texto + "\"");
+        throw EConvertError("A cor de \"" + Nome + "\" não é um valor hexadecimal: \""_a + Texto + "\"");
     return Valor;
 }
 
@@ -176,7 +176,7 @@ void LeIniDoDocumento(const TIniFile& Ini, TGEX& P, TGEX& A) {
 
 void GravaIniDoDocumento(TIniFile& Ini, const TGEX& P, const TGEX& A) {
     // Everything that can fail is worked out before the first write.
-    std::vector<std::pair<const char*, AnsiString>> Fixos;
+    std::vector<std::pair<AnsiString, AnsiString>> Fixos;
     for (const TChaveFixa& K : ChavesFixas) {
         const AnsiString Texto = P.Cells(1, K.Linha);
         Fixos.emplace_back(K.Chave, K.Cor ? IntToStr(DecimalDaCor(Texto, K.Chave)) : Texto);
@@ -213,7 +213,7 @@ namespace {
 
 AnsiString NaoGravou(const AnsiString& Arquivo, int Erro, std::uint32_t Codigo) {
     if (Erro == EISDIR)
-        return "N\xE3o foi poss\xEDvel gravar " + Arquivo + ": h\xE1 uma pasta com esse nome.";
+        return "Não foi possível gravar "_a + Arquivo + ": há uma pasta com esse nome."_a;
     return FalhaNoArquivo("gravar", Arquivo, Codigo);
 }
 
@@ -235,7 +235,7 @@ bool SalvaDocumento(const AnsiString& Nome, const ShapeModel& Objetos, const TGE
     if (!Ini.TextToSave(TextoIni)) {
         // Rewriting a file that could not be read would lose the keys of other programs.
         Erro = DirectoryExists(NomeIni) ? NaoGravou(NomeIni, EISDIR, 5)
-                                        : "N\xE3o foi poss\xEDvel ler " + NomeIni + ", que seria regravado.";
+                                        : "Não foi possível ler "_a + NomeIni + ", que seria regravado.";
         return false;
     }
     const AnsiString Formas = Objetos.ImagemDoArquivo();

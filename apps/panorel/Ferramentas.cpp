@@ -9,8 +9,8 @@
 
 #include <array>
 
-const char* const NomesDasFerramentas[NumFerramentas] = {
-    "Ponteiro", "Linha3D", "Pol\xEDgono", "Elipse", "Ret\xE2ngulo3D", "Ret\xE2ngulo", "Escala", "Texto", "Linhas",
+const AnsiString NomesDasFerramentas[NumFerramentas] = {
+    "Ponteiro", "Linha3D", "Polígono"_a, "Elipse", "Retângulo3D"_a, "Retângulo"_a, "Escala", "Texto", "Linhas",
 };
 
 namespace {

@@ -2,6 +2,8 @@
 // (the editor ships no picture files for them).
 #pragma once
 
+#include "platform/rtl/AnsiString.h"
+
 class TBitmap;
 class TMulfig;
 
@@ -9,7 +11,7 @@ inline constexpr int NumFerramentas = 9;
 
 // The hints in palette order: 0 pointer, 1 Linha3D, 2 polygon, 3 ellipse, 4 Retângulo3D,
 // 5 rectangle, 6 scale, 7 text, 8 lines.
-extern const char* const NomesDasFerramentas[NumFerramentas];
+extern const AnsiString NomesDasFerramentas[NumFerramentas];
 
 // Figure Ferramenta on the classic grey RGB(192, 192, 192), which the figure bar turns into the
 // face colour of the desktop's scheme.

@@ -100,7 +100,7 @@ void TFEditorDeObjetos1::CriaMenu() {
     Copiar1 = NewMenuItem(this, Editar, "Copiar", scCtrl | 'C', [this] { Copiar1Click(); });
     Colar1 = NewMenuItem(this, Editar, "Colar", scCtrl | 'V', [this] { Colar1Click(); });
     Apagar1 = NewMenuItem(this, Editar, "Apagar", VK_DELETE, [this] { Apagar1Click(); });
-    EnviaParaTras1 = NewMenuItem(this, Editar, "Enviar para tr\xE1s de tudo", 0, [this] {
+    EnviaParaTras1 = NewMenuItem(this, Editar, "Enviar para trás de tudo"_a, 0, [this] {
         objs->EnviaParaTras();
         objs->Refresh();
     });
@@ -108,13 +108,13 @@ void TFEditorDeObjetos1::CriaMenu() {
         objs->TrazParaFrente();
         objs->Refresh();
     });
-    UmParaTras1 = NewMenuItem(this, Editar, "Enviar para tr\xE1s", 0, [this] { MoveUmLugar(false); });
+    UmParaTras1 = NewMenuItem(this, Editar, "Enviar para trás"_a, 0, [this] { MoveUmLugar(false); });
     UmParaFrente1 = NewMenuItem(this, Editar, "Trazer para frente", 0, [this] { MoveUmLugar(true); });
     UmParaTras1->SetVisible(false);
     UmParaFrente1->SetVisible(false);
     auto* Ajuda = NewMenuItem(this, Root, "&?");
     Sobre1 = NewMenuItem(this, Ajuda, "&Sobre...", 0,
-                         [] { Aviso("ZENT - Editor de objetos visuais para o supervis\xF3rio Tavrix"); });
+                         [] { Aviso("ZENT - Editor de objetos visuais para o supervisório Tavrix"_a); });
     SetMenu(MainMenu1);
 }
 
@@ -190,7 +190,7 @@ void TFEditorDeObjetos1::CriaPaineis() {
     Botoes->SetBevelOuter(bvNone);
     BitBtn2 = NewControl<TSBM>(this, Botoes, Bounds(0, 0, 24, 38));
     BitBtn2->SetGlyph(Seta(true));
-    BitBtn2->SetHint("Um lugar para tr\xE1s");
+    BitBtn2->SetHint("Um lugar para trás"_a);
     BitBtn8 = NewControl<TSBM>(this, Botoes, Bounds(0, 38, 24, 38));
     BitBtn8->SetGlyph(Seta(false));
     BitBtn8->SetHint("Um lugar para a frente");
@@ -245,7 +245,7 @@ void TFEditorDeObjetos1::CriaGrades() {
     gpropriedades1->SetLeftCol(0);
     gpropriedades1->SetCol(0);
 
-    auto [PainelAssoc, TituloAssoc] = Cabecalho(VSplit4, " Associa\xE7\xF5" "es");
+    auto [PainelAssoc, TituloAssoc] = Cabecalho(VSplit4, " Associações"_a);
     SBM1 = new TSBM(this);
     SBM1->SetParent(TituloAssoc);
     SBM1->SetAlign(alRight);
@@ -568,7 +568,7 @@ void TFEditorDeObjetos1::AbreObjetoVisual(const AnsiString& Nome) {
         AbreDocumento(Nome, *objs, *gpropriedades1, *gassociacoes1);
     } catch (const Exception& E) {
         // A damaged or unreadable shapes file leaves the open document as it was.
-        Aviso("N\xE3o foi poss\xEDvel abrir " + Nome + ":\n" + E.Message());
+        Aviso("Não foi possível abrir "_a + Nome + ":\n" + E.Message());
         return;
     }
     FNomeAtual = Nome;
@@ -618,7 +618,7 @@ bool TFEditorDeObjetos1::SalvaObjetoVisual(const AnsiString& Nome) {
     const bool Salvo = SalvaDocumento(Nome, *objs, *gpropriedades1, *gassociacoes1, Icone, Erro);
     objs->Refresh();
     if (!Salvo) {
-        Aviso("O objeto visual n\xE3o foi salvo.\n" + Erro);
+        Aviso("O objeto visual não foi salvo.\n"_a + Erro);
         return false;
     }
     FNomeAtual = Nome;

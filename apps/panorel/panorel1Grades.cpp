@@ -155,7 +155,7 @@ void TFEditorDeObjetos1::NomeDaEscala(int Linha, AnsiString& Texto) {
 }
 
 void TFEditorDeObjetos1::SBM1Click() {
-    if (Confirma("Deseja eliminar esta linha (associa\xE7\xE3o)?")) {
+    if (Confirma("Deseja eliminar esta linha (associação)?"_a)) {
         gassociacoes1->apagalinha(gassociacoes1->Row());
         SaidoTexto();
     }

@@ -14,9 +14,9 @@
 
 namespace {
 
-constexpr const char* Atributos[] = {"Texto", "CorPreenchimento", "CorPreenchimento2", "Altura", "Largura", "X1", "Y1",
-                                     "X2", "Y2", "MX", "MY", "X1ABS", "Y1ABS", "X2ABS", "Y2ABS", "Vis\xEDvel",
-                                     "CorLinha", "M\xE1ximoEscala", "M\xEDnimoEscala"};
+const AnsiString Atributos[] = {"Texto", "CorPreenchimento", "CorPreenchimento2", "Altura", "Largura", "X1", "Y1",
+                                "X2", "Y2", "MX", "MY", "X1ABS", "Y1ABS", "X2ABS", "Y2ABS", "Visível"_a,
+                                "CorLinha", "MáximoEscala"_a, "MínimoEscala"_a};
 
 } // namespace
 
@@ -92,7 +92,7 @@ void TFEditorDeObjetos1::lsbCarrega(int Tipo, const AnsiString& ItemGeral) {
         TStringList& Props = lsb->Props();
         Props.Clear();
         if (ItemGeral.starts_with("&"))
-            for (const char* A : Atributos)
+            for (const AnsiString& A : Atributos)
                 Props.Add(A);
     }
 }

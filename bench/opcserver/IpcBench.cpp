@@ -5,9 +5,9 @@
 // a request and reply of the same sizes on a bare socket pair (the goal: at most 5x).
 #include "opcserver/remote/ProxiesOPC.h"
 #include "opcserver/server/DA2.h"
-#include "platform/ipc/Ativacao.h"
-#include "platform/ipc/ServidorIpc.h"
-#include "platform/ipc/Soquete.h"
+#include "platform/ipc/Activation.h"
+#include "platform/ipc/IpcServer.h"
+#include "platform/ipc/Socket.h"
 #include "platform/rtl/Thread.h"
 #include "tests/opcserver/server/TabelaTeste.h"
 
@@ -93,9 +93,9 @@ private:
     const double Pronto = -1;
     [[maybe_unused]] const ssize_t W = ::write(Ack, &Pronto, sizeof Pronto);
     HRESULT Hr;
-    auto C = ConexaoDoServidor(CLSID_DA2, Hr);
-    while (C && C->Ligada())
-        C->Processa(1000);
+    auto C = ServerConnection(CLSID_DA2, Hr);
+    while (C && C->Connected())
+        C->Process(1000);
     ::_exit(0);
 }
 
@@ -118,8 +118,8 @@ void BM_DataChange10k(benchmark::State& State) {
     RegistraFabricaDA2();
     TTabelaTeste Tabela(Itens);
     DefineTabelaOPC(&Tabela);
-    TServidorIpc Servidor(Ipc::EndpointDe(CLSID_DA2));
-    Servidor.Inicia();
+    TIpcServer Servidor(Ipc::EndpointOf(CLSID_DA2));
+    Servidor.Start();
     int Canal[2];
     if (::pipe(Canal) != 0)
         throw std::runtime_error("pipe");
@@ -141,10 +141,10 @@ void BM_DataChange10k(benchmark::State& State) {
         ++Ticks;
     }
     State.counters["values_per_s"] = benchmark::Counter(double(Ticks) * Itens, benchmark::Counter::kIsRate);
-    State.counters["dropped"] = double(Servidor.Descartados());
+    State.counters["dropped"] = double(Servidor.Dropped());
     ::kill(Filho, SIGTERM);
     ::waitpid(Filho, nullptr, 0);
-    Servidor.Encerra(0);
+    Servidor.Stop(0);
     DefineTabelaOPC(nullptr);
     ::close(Canal[0]);
 }
@@ -199,8 +199,8 @@ BENCHMARK(BM_RawFrame10k)->Unit(benchmark::kMillisecond)->UseRealTime();
     RegistraFabricaDA2();
     static TTabelaTeste Tabela(1);
     DefineTabelaOPC(&Tabela);
-    TServidorIpc S(Ipc::EndpointDe(CLSID_DA2));
-    S.Inicia();
+    TIpcServer S(Ipc::EndpointOf(CLSID_DA2));
+    S.Start();
     [[maybe_unused]] const ssize_t W = ::write(Pronto, "k", 1);
     ::close(Pronto);
     for (;;)
@@ -250,7 +250,7 @@ void BM_SyncRead(benchmark::State& State) {
             CoTaskMemFree(E);
         }
     }
-    EsqueceConexoes();
+    ForgetConnections();
     ::kill(Filho, SIGKILL);
     ::waitpid(Filho, nullptr, 0);
 }

@@ -78,7 +78,7 @@ TF_ObjvAtributosPropy1::TF_ObjvAtributosPropy1(TComponent* AOwner, TObjPropy* Ca
     SetClientHeight(AlturaCliente);
 
     cd = new TCorSeleciona(this);
-    CVisibilidade = Check(this, "Vis\xEDvel", 0, 0, 60);
+    CVisibilidade = Check(this, "Visível"_a, 0, 0, 60);
     CVisibilidade->SetVisible(false);
     CAtivado = Check(this, " Ativado", 0, 0, 60);
     CAtivado->SetVisible(false);
@@ -195,7 +195,7 @@ void TF_ObjvAtributosPropy1::CriaPrincipal(TPanel* P) {
     NewLabel(this, P, "Cor:", 120, 122);
     PCorFundo = PainelDeCor(P, 148, 120, 40);
     PCorFundo->OnClick = [this](TObject*) { EscolheCor(PCorFundo); };
-    CPadrao = ComboDesenhado(P, "Padr\xE3o:", 8, 146, 64, {"0", "2", "3", "4", "5", "6", "7"});
+    CPadrao = ComboDesenhado(P, "Padrão:"_a, 8, 146, 64, {"0", "2", "3", "4", "5", "6", "7"});
     EPropriedadeCorFundo = Combo(P, "Prop. cor:", 8, 172, 64, 220);
 
     CPreenchimentoGradiente = Check(P, "Preenchimento 2 (para gradiente)", 8, 206, 210);
@@ -215,7 +215,7 @@ void TF_ObjvAtributosPropy1::CriaPrincipal(TPanel* P) {
 }
 
 void TF_ObjvAtributosPropy1::CriaDimensoes() {
-    GDimensoes = Grupo(FPaginas[paPrincipal], " Dimens\xF5" "es ", 300, 4, 294, 280);
+    GDimensoes = Grupo(FPaginas[paPrincipal], " Dimensões "_a, 300, 4, 294, 280);
     GEX1 = new TGEX(this);
     GEX1->SetName("GEX1");
     GEX1->SetParent(GDimensoes);
@@ -248,13 +248,13 @@ void TF_ObjvAtributosPropy1::CriaDimensoes() {
 
 void TF_ObjvAtributosPropy1::CriaBloco3D(TPanel* P) {
     EArquivo = Edit(P, "Arquivo:", 8, 8, 150, 150);
-    ERotacao = Edit(P, "Rota\xE7\xE3o\xB0: ", 8, 36, 150, 60);
+    ERotacao = Edit(P, "Rotação°: "_a, 8, 36, 150, 60);
     CCorBase1 = Check(P, "Cor base:", 8, 66, 100);
     PCorBase = PainelDeCor(P, 158, 64, 40);
     PCorBase->OnClick = [this](TObject*) { EscolheCor(PCorBase); };
     ETag3D = Edit(P, "Prop. (opcional): ", 8, 92, 150, 120);
     Reticencias(P, ETag3D, 280, 92);
-    EPaginaTag = Edit(P, "P\xE1gina para edi\xE7\xE3o do tag: ", 8, 120, 150, 60);
+    EPaginaTag = Edit(P, "Página para edição do tag: "_a, 8, 120, 150, 60);
     EEstados = Edit(P, "Estados: ", 8, 148, 150, 40);
     EEstado = Edit(P, "Estado: ", 8, 176, 150, 40);
     CDuploEstado = Check(P, "Duplo estado", 8, 206, 120);
@@ -286,7 +286,7 @@ void TF_ObjvAtributosPropy1::CriaTela(TPanel* P) {
             EPagina1->SetText(PaginaAssociada1->Items()[I]);
     };
 
-    TLabel* Escolha = NewLabel(this, P, "Escolha a tela (p\xE1gina) do painel de objetos visuais a ser associada a este "
+    TLabel* Escolha = NewLabel(this, P, "Escolha a tela (página) do painel de objetos visuais a ser associada a este "_a
                                 "bloco (equipamento) 3D.",
                              192, 8);
     Escolha->SetAutoSize(false);
@@ -294,8 +294,8 @@ void TF_ObjvAtributosPropy1::CriaTela(TPanel* P) {
     Escolha->SetBounds(192, 8, 400, 32);
     ETagForca1 = Edit(P, "Tag (opcional): ", 192, 46, 90, 150);
     Reticencias(P, ETagForca1, 434, 46);
-    TLabel* Atencao = NewLabel(this, P, "ATEN\xC7\xC3O: Se o tag for especificado ent\xE3o os objetos visuais da tela "
-                                "(p\xE1gina) escolhida ser\xE3o associados a este tag.",
+    TLabel* Atencao = NewLabel(this, P, "ATENÇÃO: Se o tag for especificado então os objetos visuais da tela "_a
+                                "(página) escolhida serão associados a este tag."_a,
                              192, 76);
     Atencao->SetAutoSize(false);
     Atencao->SetWordWrap(true);
@@ -305,10 +305,10 @@ void TF_ObjvAtributosPropy1::CriaTela(TPanel* P) {
 void TF_ObjvAtributosPropy1::CriaEscala(TPanel* P) {
     TGroupBox* G = Grupo(P, " Escala ", 8, 4, 584, 220);
     ENomeEscala = Edit(G, "Nome:", 10, 20, 84, 140);
-    EMaximo = Edit(G, "M\xE1ximo: ", 10, 48, 84, 60);
-    EMinimo = Edit(G, "M\xEDnimo: ", 10, 76, 84, 60);
-    EDivisoes = Edit(G, "Divis\xF5" "es: ", 10, 104, 84, 60);
-    ESubDivisoes = Edit(G, "SubDivis\xF5" "es: ", 10, 132, 84, 60);
+    EMaximo = Edit(G, "Máximo: "_a, 10, 48, 84, 60);
+    EMinimo = Edit(G, "Mínimo: "_a, 10, 76, 84, 60);
+    EDivisoes = Edit(G, "Divisões: "_a, 10, 104, 84, 60);
+    ESubDivisoes = Edit(G, "SubDivisões: "_a, 10, 132, 84, 60);
     CAlinhamento = Combo(G, "Alinhamento: ", 10, 160, 84, 110);
     CAlinhamento->SetStyle(csDropDownList);
     for (const char* A : AlinhamentosDaEscala)
@@ -319,12 +319,12 @@ void TF_ObjvAtributosPropy1::CriaEscala(TPanel* P) {
     Button5 = NewControl<TButton>(this, G, Bounds(490, 18, 80, 25));
     Button5->SetCaption("Fonte...");
     Button5->OnClick = [this](TObject*) { EscolheFonte(LFonteEscala); };
-    CDirecao = Combo(G, "Dire\xE7\xE3o:  ", 260, 56, 80, 230);
+    CDirecao = Combo(G, "Direção:  "_a, 260, 56, 80, 230);
     CDirecao->SetStyle(csDropDownList);
     for (const char* D : DirecoesDaEscala)
         CDirecao->Items().Add(D);
-    EPropMaximo = Combo(G, "Prop. m\xE1ximo: ", 260, 104, 80, 230);
-    EPropMinimo = Combo(G, "Prop. m\xEDnimo: ", 260, 132, 80, 230);
+    EPropMaximo = Combo(G, "Prop. máximo: "_a, 260, 104, 80, 230);
+    EPropMinimo = Combo(G, "Prop. mínimo: "_a, 260, 132, 80, 230);
 }
 
 void TF_ObjvAtributosPropy1::CriaTexto(TPanel* P) {

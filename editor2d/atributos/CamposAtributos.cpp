@@ -22,8 +22,8 @@ const std::array<const char*, 6> FormatosDoTexto = {"0.1", "0.2", "0.3", "0.4", 
 namespace {
 
 constexpr char Paragrafo = '\xA7'; // "§" in Windows-1252
-const AnsiString AtributoMaximo = "M\xE1ximoEscala";
-const AnsiString AtributoMinimo = "M\xEDnimoEscala";
+const AnsiString AtributoMaximo = "MáximoEscala"_a;
+const AnsiString AtributoMinimo = "MínimoEscala"_a;
 
 // The list item of that text, else the first.
 template <std::size_t N>

@@ -57,9 +57,9 @@ AnsiString DefeitoDaLista(const std::vector<AnsiString>& L, TFormatoLista Format
         if (Formato != TFormatoLista::Secoes)
             continue;
         if (EhSecao(L[I]) && (L[I].size() < 3 || !L[I].ends_with(']')))
-            return Onde + "se\xE7\xE3o mal formada";
+            return Onde + "seção mal formada"_a;
         if (I == 0 && !EhSecao(L[I]))
-            return Onde + "falta a se\xE7\xE3o [NOME]";
+            return Onde + "falta a seção [NOME]"_a;
     }
     return {};
 }
@@ -73,12 +73,12 @@ bool LeListaDoBrowser(const AnsiString& Arquivo, TFormatoLista Formato, TStrings
         return true;
     AnsiString Bytes, Motivo;
     if (!LeBytes(Arquivo, Bytes, Motivo)) {
-        Erro = "N\xE3o foi poss\xEDvel ler " + Arquivo + " (" + Motivo + "). A lista fica vazia.";
+        Erro = "Não foi possível ler "_a + Arquivo + " (" + Motivo + "). A lista fica vazia.";
         return false;
     }
     const auto L = Linhas(Bytes);
     if (const AnsiString Defeito = DefeitoDaLista(L, Formato); !Defeito.empty()) {
-        Erro = "O arquivo " + Arquivo + " est\xE1 danificado (" + Defeito + "). A lista fica vazia.";
+        Erro = "O arquivo " + Arquivo + " está danificado ("_a + Defeito + "). A lista fica vazia.";
         return false;
     }
     for (const AnsiString& Linha : L)

@@ -18,18 +18,18 @@ bool Descending = false;
 constexpr std::int32_t faTemporary = 0x100;
 
 struct TColumnLayout {
-    const char* Caption;
+    AnsiString Caption;
     int Width;
     TAlignment Alignment;
 };
 
 // Indexed by TFileInfo, fiName .. fiPath.
 const TColumnLayout ColumnLayouts[] = {
-    {"Nome", 150, taLeftJustify},          {"Tamanho", 60, taRightJustify},
-    {"Tipo", 130, taLeftJustify},          {"Modifica\xE7\xE3o", 100, taLeftJustify},
-    {"Cria\xE7\xE3o", 100, taLeftJustify}, {"\xDAltimo Acesso", 85, taLeftJustify},
-    {"Atributos", 60, taLeftJustify},      {"Dos Nome", 130, taLeftJustify},
-    {"Dos Ext.", 60, taLeftJustify},       {"Caminho", 200, taLeftJustify},
+    {"Nome", 150, taLeftJustify},      {"Tamanho", 60, taRightJustify},
+    {"Tipo", 130, taLeftJustify},      {"Modificação"_a, 100, taLeftJustify},
+    {"Criação"_a, 100, taLeftJustify}, {"Último Acesso"_a, 85, taLeftJustify},
+    {"Atributos", 60, taLeftJustify},  {"Dos Nome", 130, taLeftJustify},
+    {"Dos Ext.", 60, taLeftJustify},   {"Caminho", 200, taLeftJustify},
 };
 
 bool IsDateColumn(TFileInfo Info) {

@@ -84,7 +84,7 @@ void TLREdit::Acha(bool ComDialogo) {
     const AnsiString S = AnsiUpperCase(FProcura);
     TLRPos Found;
     if (!FindNext(S, Found)) {
-        ShowMessageBox("Express\xE3o n\xE3o encontrada", "AVISO", MB_OK | MB_ICONWARNING);
+        ShowMessageBox("Expressão não encontrada"_a, "AVISO", MB_OK | MB_ICONWARNING);
         return;
     }
     SetCursor(Found.Coluna, Found.Linha);

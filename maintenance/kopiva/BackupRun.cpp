@@ -54,11 +54,11 @@ std::string Chave(const AnsiString& Arquivo) {
 
 // The writer's messages (the archive format's own, in English) as the log shows them.
 AnsiString EmPortugues(const AnsiString& Mensagem) {
-    static const std::pair<const char*, const char*> Prefixos[] = {
-        {"Error opening ", "N\xE3o foi poss\xEDvel abrir "},
-        {"Error reading from ", "N\xE3o foi poss\xEDvel ler "},
-        {"Error writing to ", "N\xE3o foi poss\xEDvel gravar "},
-        {"Error closing ", "N\xE3o foi poss\xEDvel fechar "},
+    static const std::pair<const char*, AnsiString> Prefixos[] = {
+        {"Error opening ", "Não foi possível abrir "_a},
+        {"Error reading from ", "Não foi possível ler "_a},
+        {"Error writing to ", "Não foi possível gravar "_a},
+        {"Error closing ", "Não foi possível fechar "_a},
         {"Archive would reach 2 GB: ", "O arquivo compactado passaria de 2 GB: "},
         {"File too large for the archive: ", "Arquivo grande demais para o arquivo compactado: "},
         {"Too many entries for one archive: ", "Arquivos demais para um arquivo compactado: "},
@@ -245,7 +245,7 @@ private:
             ++FResult.Feitos;
         }
         if (!Lote.Finish())
-            FResult.Erro = FalhaNoArquivo("gravar no disco as c\xF3pias em", Destino, GetLastError());
+            FResult.Erro = FalhaNoArquivo("gravar no disco as cópias em"_a, Destino, GetLastError());
     }
 
     const TBackupSettings& FConfig;

@@ -5,32 +5,32 @@ namespace CodecOPC {
 
 using namespace Ipc;
 
-void PutVariantsIn(TEscritor& E, const VARIANT* P, std::uint32_t N) {
+void PutVariantsIn(TWriter& E, const VARIANT* P, std::uint32_t N) {
     E.Put<std::uint8_t>(P ? 1 : 0);
     if (P)
         for (std::uint32_t I = 0; I < N; ++I)
             PutVariant(E, P[I]);
 }
-const VARIANT* GetVariantsIn(TLeitor& L, std::uint32_t N, TVariants& Vs) {
-    if (!GetQuer(L))
+const VARIANT* GetVariantsIn(TReader& L, std::uint32_t N, TVariants& Vs) {
+    if (!GetWanted(L))
         return nullptr;
-    if (N > L.Restante() / 2)
-        throw EQuadroInvalido("array longer than its frame");
+    if (N > L.Remaining() / 2)
+        throw EInvalidFrame("array longer than its frame");
     Vs.V.resize(N ? N : 1);
     for (std::uint32_t I = 0; I < N; ++I)
         GetVariant(L, Vs.V[I]);
     return Vs.V.data();
 }
 
-void PutBlob(TEscritor& E, DWORD Tamanho, const std::uint8_t* Blob) {
+void PutBlob(TWriter& E, DWORD Tamanho, const std::uint8_t* Blob) {
     const DWORD N = Blob ? Tamanho : 0;
     E.Put(N);
     if (N)
         E.PutBytes(Blob, N);
 }
 // A blob in task memory (null for none).
-std::uint8_t* GetBlob(TLeitor& L, DWORD& Tamanho) {
-    Tamanho = L.GetContagem(1);
+std::uint8_t* GetBlob(TReader& L, DWORD& Tamanho) {
+    Tamanho = L.GetCount(1);
     if (!Tamanho)
         return nullptr;
     auto* B = static_cast<std::uint8_t*>(CoTaskMemAlloc(Tamanho));
@@ -40,16 +40,16 @@ std::uint8_t* GetBlob(TLeitor& L, DWORD& Tamanho) {
     return B;
 }
 
-void PutWStrOut(TEscritor& E, LPWSTR S) {
+void PutWStrOut(TWriter& E, LPWSTR S) {
     E.PutWStr(S);
     CoTaskMemFree(S);
 }
-void GetWStrOut(TLeitor& L, LPWSTR* Out) {
+void GetWStrOut(TReader& L, LPWSTR* Out) {
     LPWSTR S = GetWStrTaskMem(L);
     Entrega(Out, S);
 }
 
-void PutDefs(TEscritor& E, const OPCITEMDEF* P, std::uint32_t N) {
+void PutDefs(TWriter& E, const OPCITEMDEF* P, std::uint32_t N) {
     E.Put<std::uint8_t>(P ? 1 : 0);
     if (!P)
         return;
@@ -63,11 +63,11 @@ void PutDefs(TEscritor& E, const OPCITEMDEF* P, std::uint32_t N) {
         E.Put(P[I].wReserved);
     }
 }
-const OPCITEMDEF* GetDefs(TLeitor& L, std::uint32_t N, TDefs& T) {
-    if (!GetQuer(L))
+const OPCITEMDEF* GetDefs(TReader& L, std::uint32_t N, TDefs& T) {
+    if (!GetWanted(L))
         return nullptr;
-    if (N > L.Restante() / 24)
-        throw EQuadroInvalido("array longer than its frame");
+    if (N > L.Remaining() / 24)
+        throw EInvalidFrame("array longer than its frame");
     T.D.resize(N ? N : 1);
     T.Textos.resize(2 * std::size_t(N));
     T.Blobs.resize(N);
@@ -77,7 +77,7 @@ const OPCITEMDEF* GetDefs(TLeitor& L, std::uint32_t N, TDefs& T) {
         D.szItemID = L.GetWStr(T.Textos[2 * I + 1]) ? T.Textos[2 * I + 1].data() : nullptr;
         D.bActive = L.Get<BOOL>();
         D.hClient = L.Get<OPCHANDLE>();
-        D.dwBlobSize = L.GetContagem(1);
+        D.dwBlobSize = L.GetCount(1);
         const std::uint8_t* B = L.GetBytes(D.dwBlobSize);
         T.Blobs[I].assign(B, B + D.dwBlobSize);
         D.pBlob = D.dwBlobSize ? T.Blobs[I].data() : nullptr;
@@ -87,7 +87,7 @@ const OPCITEMDEF* GetDefs(TLeitor& L, std::uint32_t N, TDefs& T) {
     return T.D.data();
 }
 
-void PutResultado(TEscritor& E, OPCITEMRESULT& R) {
+void PutResultado(TWriter& E, OPCITEMRESULT& R) {
     E.Put(R.hServer);
     E.Put(R.vtCanonicalDataType);
     E.Put(R.wReserved);
@@ -95,7 +95,7 @@ void PutResultado(TEscritor& E, OPCITEMRESULT& R) {
     PutBlob(E, R.dwBlobSize, R.pBlob);
     CoTaskMemFree(R.pBlob);
 }
-void GetResultado(TLeitor& L, OPCITEMRESULT& R) {
+void GetResultado(TReader& L, OPCITEMRESULT& R) {
     R.hServer = L.Get<OPCHANDLE>();
     R.vtCanonicalDataType = L.Get<VARTYPE>();
     R.wReserved = L.Get<WORD>();
@@ -103,7 +103,7 @@ void GetResultado(TLeitor& L, OPCITEMRESULT& R) {
     R.pBlob = GetBlob(L, R.dwBlobSize);
 }
 
-void PutEstado(TEscritor& E, OPCITEMSTATE& S) {
+void PutEstado(TWriter& E, OPCITEMSTATE& S) {
     E.Put(S.hClient);
     E.Put(S.ftTimeStamp.Valor());
     E.Put(S.wQuality);
@@ -111,7 +111,7 @@ void PutEstado(TEscritor& E, OPCITEMSTATE& S) {
     PutVariant(E, S.vDataValue);
     VariantClear(&S.vDataValue);
 }
-void GetEstado(TLeitor& L, OPCITEMSTATE& S) {
+void GetEstado(TReader& L, OPCITEMSTATE& S) {
     S.hClient = L.Get<OPCHANDLE>();
     S.ftTimeStamp = FILETIME::De(L.Get<std::uint64_t>());
     S.wQuality = L.Get<WORD>();
@@ -119,7 +119,7 @@ void GetEstado(TLeitor& L, OPCITEMSTATE& S) {
     GetVariant(L, S.vDataValue);
 }
 
-void PutAtributos(TEscritor& E, OPCITEMATTRIBUTES& A) {
+void PutAtributos(TWriter& E, OPCITEMATTRIBUTES& A) {
     PutWStrOut(E, A.szAccessPath);
     PutWStrOut(E, A.szItemID);
     E.Put(A.bActive);
@@ -134,7 +134,7 @@ void PutAtributos(TEscritor& E, OPCITEMATTRIBUTES& A) {
     PutVariant(E, A.vEUInfo);
     VariantClear(&A.vEUInfo);
 }
-void GetAtributos(TLeitor& L, OPCITEMATTRIBUTES& A) {
+void GetAtributos(TReader& L, OPCITEMATTRIBUTES& A) {
     A.szAccessPath = GetWStrTaskMem(L);
     A.szItemID = GetWStrTaskMem(L);
     A.bActive = L.Get<BOOL>();
@@ -148,7 +148,7 @@ void GetAtributos(TLeitor& L, OPCITEMATTRIBUTES& A) {
     GetVariant(L, A.vEUInfo);
 }
 
-void PutEstadoServidor(TEscritor& E, OPCSERVERSTATUS* S) {
+void PutEstadoServidor(TWriter& E, OPCSERVERSTATUS* S) {
     E.Put<std::uint8_t>(S ? 1 : 0);
     if (!S)
         return;
@@ -165,8 +165,8 @@ void PutEstadoServidor(TEscritor& E, OPCSERVERSTATUS* S) {
     PutWStrOut(E, S->szVendorInfo);
     CoTaskMemFree(S);
 }
-OPCSERVERSTATUS* GetEstadoServidor(TLeitor& L) {
-    if (!GetQuer(L))
+OPCSERVERSTATUS* GetEstadoServidor(TReader& L) {
+    if (!GetWanted(L))
         return nullptr;
     auto* S = static_cast<OPCSERVERSTATUS*>(CoTaskMemAlloc(sizeof(OPCSERVERSTATUS)));
     if (!S)
@@ -185,24 +185,24 @@ OPCSERVERSTATUS* GetEstadoServidor(TLeitor& L) {
     return S;
 }
 
-void PutTextosOut(TEscritor& E, LPWSTR* P, std::uint32_t N) {
-    PutStructsOut(E, P, N, [](TEscritor& E, LPWSTR& S) { PutWStrOut(E, S); });
+void PutTextosOut(TWriter& E, LPWSTR* P, std::uint32_t N) {
+    PutStructsOut(E, P, N, [](TWriter& E, LPWSTR& S) { PutWStrOut(E, S); });
 }
-LPWSTR* GetTextosOut(TLeitor& L) {
-    return GetStructsOut<LPWSTR>(L, [](TLeitor& L, LPWSTR& S) { S = GetWStrTaskMem(L); }, 4);
+LPWSTR* GetTextosOut(TReader& L) {
+    return GetStructsOut<LPWSTR>(L, [](TReader& L, LPWSTR& S) { S = GetWStrTaskMem(L); }, 4);
 }
 
-void PutVariantsOut(TEscritor& E, VARIANT* P, std::uint32_t N) {
-    PutStructsOut(E, P, N, [](TEscritor& E, VARIANT& V) {
+void PutVariantsOut(TWriter& E, VARIANT* P, std::uint32_t N) {
+    PutStructsOut(E, P, N, [](TWriter& E, VARIANT& V) {
         PutVariant(E, V);
         VariantClear(&V);
     });
 }
-VARIANT* GetVariantsOut(TLeitor& L) {
-    return GetStructsOut<VARIANT>(L, [](TLeitor& L, VARIANT& V) { GetVariant(L, V); }, 2);
+VARIANT* GetVariantsOut(TReader& L) {
+    return GetStructsOut<VARIANT>(L, [](TReader& L, VARIANT& V) { GetVariant(L, V); }, 2);
 }
 
-std::u16string Texto(TLeitor& L, bool& Tem) {
+std::u16string Texto(TReader& L, bool& Tem) {
     std::u16string S;
     Tem = L.GetWStr(S);
     return S;

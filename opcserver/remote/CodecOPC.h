@@ -15,24 +15,24 @@
 
 namespace CodecOPC {
 
-using Ipc::EQuadroInvalido;
-using Ipc::GetQuer;
-using Ipc::TEscritor;
-using Ipc::TLeitor;
+using Ipc::EInvalidFrame;
+using Ipc::GetWanted;
+using Ipc::TReader;
+using Ipc::TWriter;
 
 // An input array of N entries, or null.
 template <class T>
-void PutIn(TEscritor& E, const T* P, std::uint32_t N) {
+void PutIn(TWriter& E, const T* P, std::uint32_t N) {
     E.Put<std::uint8_t>(P ? 1 : 0);
     if (P && N)
         E.PutBytes(P, sizeof(T) * N);
 }
 template <class T>
-const T* GetIn(TLeitor& L, std::uint32_t N, std::vector<T>& V) {
-    if (!GetQuer(L))
+const T* GetIn(TReader& L, std::uint32_t N, std::vector<T>& V) {
+    if (!GetWanted(L))
         return nullptr;
-    if (N > L.Restante() / sizeof(T))
-        throw EQuadroInvalido("array longer than its frame");
+    if (N > L.Remaining() / sizeof(T))
+        throw EInvalidFrame("array longer than its frame");
     V.resize(N ? N : 1);
     if (N)
         std::memcpy(V.data(), L.GetBytes(sizeof(T) * N), sizeof(T) * N);
@@ -47,13 +47,13 @@ struct TVariants {
             VariantClear(&X);
     }
 };
-void PutVariantsIn(TEscritor& E, const VARIANT* P, std::uint32_t N);
-const VARIANT* GetVariantsIn(TLeitor& L, std::uint32_t N, TVariants& Vs);
+void PutVariantsIn(TWriter& E, const VARIANT* P, std::uint32_t N);
+const VARIANT* GetVariantsIn(TReader& L, std::uint32_t N, TVariants& Vs);
 
 // Task-memory output arrays of structures: Put writes them and frees the callee's; Get
 // makes the caller's.
 template <class T, class F>
-void PutStructsOut(TEscritor& E, T* P, std::uint32_t N, F PutUm) {
+void PutStructsOut(TWriter& E, T* P, std::uint32_t N, F PutUm) {
     E.Put<std::uint8_t>(P ? 1 : 0);
     if (!P)
         return;
@@ -63,10 +63,10 @@ void PutStructsOut(TEscritor& E, T* P, std::uint32_t N, F PutUm) {
     CoTaskMemFree(P);
 }
 template <class T, class F>
-T* GetStructsOut(TLeitor& L, F GetUm, std::uint32_t MinTamanho) {
-    if (!GetQuer(L))
+T* GetStructsOut(TReader& L, F GetUm, std::uint32_t MinTamanho) {
+    if (!GetWanted(L))
         return nullptr;
-    const std::uint32_t N = L.GetContagem(MinTamanho);
+    const std::uint32_t N = L.GetCount(MinTamanho);
     auto* P = static_cast<T*>(CoTaskMemAlloc(sizeof(T) * (N ? N : 1)));
     if (!P)
         throw std::bad_alloc();
@@ -83,12 +83,12 @@ void Entrega(T** Out, T* P) {
         CoTaskMemFree(P);
 }
 
-void PutBlob(TEscritor& E, DWORD Tamanho, const std::uint8_t* Blob);
+void PutBlob(TWriter& E, DWORD Tamanho, const std::uint8_t* Blob);
 // A blob in task memory (null for none).
-std::uint8_t* GetBlob(TLeitor& L, DWORD& Tamanho);
+std::uint8_t* GetBlob(TReader& L, DWORD& Tamanho);
 
-void PutWStrOut(TEscritor& E, LPWSTR S);
-void GetWStrOut(TLeitor& L, LPWSTR* Out);
+void PutWStrOut(TWriter& E, LPWSTR S);
+void GetWStrOut(TReader& L, LPWSTR* Out);
 
 // OPCITEMDEF, an input: the strings and blob stay the stub's while the call runs.
 struct TDefs {
@@ -96,40 +96,40 @@ struct TDefs {
     std::vector<std::u16string> Textos;
     std::vector<std::vector<std::uint8_t>> Blobs;
 };
-void PutDefs(TEscritor& E, const OPCITEMDEF* P, std::uint32_t N);
-const OPCITEMDEF* GetDefs(TLeitor& L, std::uint32_t N, TDefs& T);
+void PutDefs(TWriter& E, const OPCITEMDEF* P, std::uint32_t N);
+const OPCITEMDEF* GetDefs(TReader& L, std::uint32_t N, TDefs& T);
 
-void PutResultado(TEscritor& E, OPCITEMRESULT& R);
-void GetResultado(TLeitor& L, OPCITEMRESULT& R);
+void PutResultado(TWriter& E, OPCITEMRESULT& R);
+void GetResultado(TReader& L, OPCITEMRESULT& R);
 
-void PutEstado(TEscritor& E, OPCITEMSTATE& S);
-void GetEstado(TLeitor& L, OPCITEMSTATE& S);
+void PutEstado(TWriter& E, OPCITEMSTATE& S);
+void GetEstado(TReader& L, OPCITEMSTATE& S);
 
-void PutAtributos(TEscritor& E, OPCITEMATTRIBUTES& A);
-void GetAtributos(TLeitor& L, OPCITEMATTRIBUTES& A);
+void PutAtributos(TWriter& E, OPCITEMATTRIBUTES& A);
+void GetAtributos(TReader& L, OPCITEMATTRIBUTES& A);
 
-void PutEstadoServidor(TEscritor& E, OPCSERVERSTATUS* S);
-OPCSERVERSTATUS* GetEstadoServidor(TLeitor& L);
+void PutEstadoServidor(TWriter& E, OPCSERVERSTATUS* S);
+OPCSERVERSTATUS* GetEstadoServidor(TReader& L);
 
 // Per-entry HRESULTs and other scalar output arrays.
 template <class T>
-void PutScalarsOut(TEscritor& E, T* P, std::uint32_t N) {
+void PutScalarsOut(TWriter& E, T* P, std::uint32_t N) {
     Ipc::PutArrayOut(E, P, N);
     CoTaskMemFree(P);
 }
 template <class T>
-void GetScalarsOut(TLeitor& L, T** Out) {
+void GetScalarsOut(TReader& L, T** Out) {
     Entrega(Out, Ipc::GetArrayTaskMem<T>(L));
 }
 
-void PutTextosOut(TEscritor& E, LPWSTR* P, std::uint32_t N);
-LPWSTR* GetTextosOut(TLeitor& L);
+void PutTextosOut(TWriter& E, LPWSTR* P, std::uint32_t N);
+LPWSTR* GetTextosOut(TReader& L);
 
-void PutVariantsOut(TEscritor& E, VARIANT* P, std::uint32_t N);
-VARIANT* GetVariantsOut(TLeitor& L);
+void PutVariantsOut(TWriter& E, VARIANT* P, std::uint32_t N);
+VARIANT* GetVariantsOut(TReader& L);
 
 template <class I>
-void GetIfaceOut(TLeitor& L, REFIID Iid, I** Out) {
+void GetIfaceOut(TReader& L, REFIID Iid, I** Out) {
     IUnknown* P = Ipc::GetInterface(L, Iid);
     if (Out)
         *Out = static_cast<I*>(P);
@@ -138,6 +138,6 @@ void GetIfaceOut(TLeitor& L, REFIID Iid, I** Out) {
 }
 
 // A wide string input: its text, and whether it was there at all (null).
-std::u16string Texto(TLeitor& L, bool& Tem);
+std::u16string Texto(TReader& L, bool& Tem);
 
 } // namespace CodecOPC

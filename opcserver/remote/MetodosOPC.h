@@ -23,8 +23,8 @@
 
 namespace MetodosOPC {
 
-using Ipc::TEscritor;
-using Ipc::TLeitor;
+using Ipc::TReader;
+using Ipc::TWriter;
 
 // ---- argument kinds -----------------------------------------------------------------------
 //
@@ -51,11 +51,11 @@ std::uint32_t ContagemLocal(const Locais& Ls) {
 // Inputs have no part in the reply.
 struct TEntrada {
     template <class P, class Args>
-    static void Recebe(TLeitor&, const P&, const Args&) {}
+    static void Recebe(TReader&, const P&, const Args&) {}
 };
 struct TLocalEntrada {
     template <class Locais>
-    void Responde(TEscritor&, const Locais&) {}
+    void Responde(TWriter&, const Locais&) {}
 };
 
 // A scalar, as its bytes.
@@ -63,13 +63,13 @@ template <class T>
 struct In : TEntrada {
     using Param = T;
     template <class Args>
-    static void Envia(TEscritor& E, T Valor, const Args&) {
+    static void Envia(TWriter& E, T Valor, const Args&) {
         E.Put(Valor);
     }
     struct Local : TLocalEntrada {
         T V{};
         template <class Locais>
-        void Le(TLeitor& L, const Locais&) {
+        void Le(TReader& L, const Locais&) {
             V = L.template Get<T>();
         }
         T Arg() const { return V; }
@@ -90,13 +90,13 @@ template <class T>
 struct InEnum : TEntrada {
     using Param = T;
     template <class Args>
-    static void Envia(TEscritor& E, T Valor, const Args&) {
+    static void Envia(TWriter& E, T Valor, const Args&) {
         E.Put(static_cast<DWORD>(Valor));
     }
     struct Local : TLocalEntrada {
         T V{};
         template <class Locais>
-        void Le(TLeitor& L, const Locais&) {
+        void Le(TReader& L, const Locais&) {
             V = static_cast<T>(L.Get<DWORD>());
         }
         T Arg() const { return V; }
@@ -107,14 +107,14 @@ struct InEnum : TEntrada {
 struct InWStr : TEntrada {
     using Param = LPCWSTR;
     template <class Args>
-    static void Envia(TEscritor& E, LPCWSTR Valor, const Args&) {
+    static void Envia(TWriter& E, LPCWSTR Valor, const Args&) {
         E.PutWStr(Valor);
     }
     struct Local : TLocalEntrada {
         std::u16string S;
         bool Tem = false;
         template <class Locais>
-        void Le(TLeitor& L, const Locais&) {
+        void Le(TReader& L, const Locais&) {
             S = CodecOPC::Texto(L, Tem);
         }
         LPCWSTR Arg() const { return Tem ? S.c_str() : nullptr; }
@@ -125,13 +125,13 @@ struct InWStr : TEntrada {
 struct InGuid : TEntrada {
     using Param = REFIID;
     template <class Args>
-    static void Envia(TEscritor& E, REFIID Valor, const Args&) {
+    static void Envia(TWriter& E, REFIID Valor, const Args&) {
         E.PutGuid(Valor);
     }
     struct Local : TLocalEntrada {
         IID V{};
         template <class Locais>
-        void Le(TLeitor& L, const Locais&) {
+        void Le(TReader& L, const Locais&) {
             V = L.GetGuid();
         }
         REFIID Arg() const { return V; }
@@ -143,14 +143,14 @@ template <class T>
 struct InOpt : TEntrada {
     using Param = const T*;
     template <class Args>
-    static void Envia(TEscritor& E, const T* Valor, const Args&) {
+    static void Envia(TWriter& E, const T* Valor, const Args&) {
         Ipc::PutOpt(E, Valor);
     }
     struct Local : TLocalEntrada {
         T V{};
         bool Tem = false;
         template <class Locais>
-        void Le(TLeitor& L, const Locais&) {
+        void Le(TReader& L, const Locais&) {
             Tem = Ipc::GetOpt(L, V) != nullptr;
         }
         const T* Arg() const { return Tem ? &V : nullptr; }
@@ -162,14 +162,14 @@ template <class T, std::size_t Contagem>
 struct InArray : TEntrada {
     using Param = const T*;
     template <class Args>
-    static void Envia(TEscritor& E, const T* Valor, const Args& A) {
+    static void Envia(TWriter& E, const T* Valor, const Args& A) {
         CodecOPC::PutIn(E, Valor, ContagemDe<Contagem>(A));
     }
     struct Local : TLocalEntrada {
         std::vector<T> V;
         const T* P = nullptr;
         template <class Locais>
-        void Le(TLeitor& L, const Locais& Ls) {
+        void Le(TReader& L, const Locais& Ls) {
             P = CodecOPC::GetIn(L, ContagemLocal<Contagem>(Ls), V);
         }
         const T* Arg() const { return P; }
@@ -181,14 +181,14 @@ template <std::size_t Contagem>
 struct InVariants : TEntrada {
     using Param = const VARIANT*;
     template <class Args>
-    static void Envia(TEscritor& E, const VARIANT* Valor, const Args& A) {
+    static void Envia(TWriter& E, const VARIANT* Valor, const Args& A) {
         CodecOPC::PutVariantsIn(E, Valor, ContagemDe<Contagem>(A));
     }
     struct Local : TLocalEntrada {
         CodecOPC::TVariants Vs;
         const VARIANT* P = nullptr;
         template <class Locais>
-        void Le(TLeitor& L, const Locais& Ls) {
+        void Le(TReader& L, const Locais& Ls) {
             P = CodecOPC::GetVariantsIn(L, ContagemLocal<Contagem>(Ls), Vs);
         }
         const VARIANT* Arg() const { return P; }
@@ -200,14 +200,14 @@ template <std::size_t Contagem>
 struct InDefs : TEntrada {
     using Param = const OPCITEMDEF*;
     template <class Args>
-    static void Envia(TEscritor& E, const OPCITEMDEF* Valor, const Args& A) {
+    static void Envia(TWriter& E, const OPCITEMDEF* Valor, const Args& A) {
         CodecOPC::PutDefs(E, Valor, ContagemDe<Contagem>(A));
     }
     struct Local : TLocalEntrada {
         CodecOPC::TDefs T;
         const OPCITEMDEF* P = nullptr;
         template <class Locais>
-        void Le(TLeitor& L, const Locais& Ls) {
+        void Le(TReader& L, const Locais& Ls) {
             P = CodecOPC::GetDefs(L, ContagemLocal<Contagem>(Ls), T);
         }
         const OPCITEMDEF* Arg() const { return P; }
@@ -219,7 +219,7 @@ template <std::size_t Contagem>
 struct InFileTimes : TEntrada {
     using Param = const FILETIME*;
     template <class Args>
-    static void Envia(TEscritor& E, const FILETIME* Valor, const Args& A) {
+    static void Envia(TWriter& E, const FILETIME* Valor, const Args& A) {
         E.Put<std::uint8_t>(Valor ? 1 : 0);
         if (Valor)
             for (DWORD I = 0; I < ContagemDe<Contagem>(A); ++I)
@@ -229,12 +229,12 @@ struct InFileTimes : TEntrada {
         std::vector<FILETIME> Ft;
         const FILETIME* P = nullptr;
         template <class Locais>
-        void Le(TLeitor& L, const Locais& Ls) {
-            if (!Ipc::GetQuer(L))
+        void Le(TReader& L, const Locais& Ls) {
+            if (!Ipc::GetWanted(L))
                 return;
             const std::uint32_t N = ContagemLocal<Contagem>(Ls);
-            if (N > L.Restante() / 8)
-                throw Ipc::EQuadroInvalido("array longer than its frame");
+            if (N > L.Remaining() / 8)
+                throw Ipc::EInvalidFrame("array longer than its frame");
             Ft.resize(N ? N : 1);
             for (DWORD I = 0; I < N; ++I)
                 Ft[I] = FILETIME::De(L.Get<std::uint64_t>());
@@ -250,15 +250,15 @@ template <class P>
 struct TSaida {
     using Param = P;
     template <class Args>
-    static void Envia(TEscritor& E, P Valor, const Args&) {
-        Ipc::PutQuer(E, Valor);
+    static void Envia(TWriter& E, P Valor, const Args&) {
+        Ipc::PutWanted(E, Valor);
     }
 };
 struct TLocalSaida {
     bool Quer = false;
     template <class Locais>
-    void Le(TLeitor& L, const Locais&) {
-        Quer = Ipc::GetQuer(L);
+    void Le(TReader& L, const Locais&) {
+        Quer = Ipc::GetWanted(L);
     }
 };
 
@@ -266,7 +266,7 @@ struct TLocalSaida {
 template <class T>
 struct Out : TSaida<T*> {
     template <class Args>
-    static void Recebe(TLeitor& L, T* Valor, const Args&) {
+    static void Recebe(TReader& L, T* Valor, const Args&) {
         const auto V = L.template Get<T>();
         if (Valor)
             *Valor = V;
@@ -275,7 +275,7 @@ struct Out : TSaida<T*> {
         T V{};
         T* Arg() { return Quer ? &V : nullptr; }
         template <class Locais>
-        void Responde(TEscritor& E, const Locais&) {
+        void Responde(TWriter& E, const Locais&) {
             E.Put(V);
         }
         std::uint32_t Valor() const { return static_cast<std::uint32_t>(V); }
@@ -286,7 +286,7 @@ struct Out : TSaida<T*> {
 template <class T>
 struct OutEnum : TSaida<T*> {
     template <class Args>
-    static void Recebe(TLeitor& L, T* Valor, const Args&) {
+    static void Recebe(TReader& L, T* Valor, const Args&) {
         const auto V = L.Get<DWORD>();
         if (Valor)
             *Valor = static_cast<T>(V);
@@ -295,7 +295,7 @@ struct OutEnum : TSaida<T*> {
         T V{};
         T* Arg() { return Quer ? &V : nullptr; }
         template <class Locais>
-        void Responde(TEscritor& E, const Locais&) {
+        void Responde(TWriter& E, const Locais&) {
             E.Put(static_cast<DWORD>(V));
         }
     };
@@ -304,7 +304,7 @@ struct OutEnum : TSaida<T*> {
 // A class identifier.
 struct OutGuid : TSaida<CLSID*> {
     template <class Args>
-    static void Recebe(TLeitor& L, CLSID* Valor, const Args&) {
+    static void Recebe(TReader& L, CLSID* Valor, const Args&) {
         const CLSID G = L.GetGuid();
         if (Valor)
             *Valor = G;
@@ -313,7 +313,7 @@ struct OutGuid : TSaida<CLSID*> {
         CLSID V{};
         CLSID* Arg() { return Quer ? &V : nullptr; }
         template <class Locais>
-        void Responde(TEscritor& E, const Locais&) {
+        void Responde(TWriter& E, const Locais&) {
             E.PutGuid(V);
         }
     };
@@ -322,14 +322,14 @@ struct OutGuid : TSaida<CLSID*> {
 // A task-memory wide string.
 struct OutWStr : TSaida<LPWSTR*> {
     template <class Args>
-    static void Recebe(TLeitor& L, LPWSTR* Valor, const Args&) {
+    static void Recebe(TReader& L, LPWSTR* Valor, const Args&) {
         CodecOPC::GetWStrOut(L, Valor);
     }
     struct Local : TLocalSaida {
         LPWSTR S = nullptr;
         LPWSTR* Arg() { return Quer ? &S : nullptr; }
         template <class Locais>
-        void Responde(TEscritor& E, const Locais&) {
+        void Responde(TWriter& E, const Locais&) {
             CodecOPC::PutWStrOut(E, S);
         }
     };
@@ -340,14 +340,14 @@ struct OutWStr : TSaida<LPWSTR*> {
 template <class I, class Iid>
 struct TOutIface : TSaida<I**> {
     template <class Args>
-    static void Recebe(TLeitor& L, I** Valor, const Args& A) {
+    static void Recebe(TReader& L, I** Valor, const Args& A) {
         CodecOPC::GetIfaceOut(L, Iid::De(A), Valor);
     }
     struct Local : TLocalSaida {
         I* U = nullptr;
         I** Arg() { return Quer ? &U : nullptr; }
         template <class Locais>
-        void Responde(TEscritor& E, const Locais&) {
+        void Responde(TWriter& E, const Locais&) {
             Ipc::PutInterfaceOut(E, U);
         }
     };
@@ -376,30 +376,30 @@ using OutIfaceDe = TOutIface<I, TIidProprio<I>>;
 template <class T, class Codec, std::size_t Contagem>
 struct TOutArray : TSaida<T**> {
     template <class Args>
-    static void Recebe(TLeitor& L, T** Valor, const Args&) {
+    static void Recebe(TReader& L, T** Valor, const Args&) {
         Codec::Recebe(L, Valor);
     }
     struct Local : TLocalSaida {
         T* V = nullptr;
         T** Arg() { return Quer ? &V : nullptr; }
         template <class Locais>
-        void Responde(TEscritor& E, const Locais& Ls) {
+        void Responde(TWriter& E, const Locais& Ls) {
             Codec::Responde(E, V, ContagemLocal<Contagem>(Ls));
         }
     };
 };
 template <class T>
 struct TCodecEscalares {
-    static void Recebe(TLeitor& L, T** Valor) { CodecOPC::GetScalarsOut(L, Valor); }
-    static void Responde(TEscritor& E, T* V, std::uint32_t N) { CodecOPC::PutScalarsOut(E, V, N); }
+    static void Recebe(TReader& L, T** Valor) { CodecOPC::GetScalarsOut(L, Valor); }
+    static void Responde(TWriter& E, T* V, std::uint32_t N) { CodecOPC::PutScalarsOut(E, V, N); }
 };
 struct TCodecTextos {
-    static void Recebe(TLeitor& L, LPWSTR** Valor) { CodecOPC::Entrega(Valor, CodecOPC::GetTextosOut(L)); }
-    static void Responde(TEscritor& E, LPWSTR* V, std::uint32_t N) { CodecOPC::PutTextosOut(E, V, N); }
+    static void Recebe(TReader& L, LPWSTR** Valor) { CodecOPC::Entrega(Valor, CodecOPC::GetTextosOut(L)); }
+    static void Responde(TWriter& E, LPWSTR* V, std::uint32_t N) { CodecOPC::PutTextosOut(E, V, N); }
 };
 struct TCodecVariants {
-    static void Recebe(TLeitor& L, VARIANT** Valor) { CodecOPC::Entrega(Valor, CodecOPC::GetVariantsOut(L)); }
-    static void Responde(TEscritor& E, VARIANT* V, std::uint32_t N) { CodecOPC::PutVariantsOut(E, V, N); }
+    static void Recebe(TReader& L, VARIANT** Valor) { CodecOPC::Entrega(Valor, CodecOPC::GetVariantsOut(L)); }
+    static void Responde(TWriter& E, VARIANT* V, std::uint32_t N) { CodecOPC::PutVariantsOut(E, V, N); }
 };
 // A structure: how one is written and read, and the fewest bytes one takes in a frame.
 template <class T>
@@ -424,10 +424,10 @@ struct TEstrutura<OPCITEMATTRIBUTES> {
 };
 template <class T>
 struct TCodecEstruturas {
-    static void Recebe(TLeitor& L, T** Valor) {
+    static void Recebe(TReader& L, T** Valor) {
         CodecOPC::Entrega(Valor, CodecOPC::GetStructsOut<T>(L, TEstrutura<T>::Get, TEstrutura<T>::Minimo));
     }
-    static void Responde(TEscritor& E, T* V, std::uint32_t N) { CodecOPC::PutStructsOut(E, V, N, TEstrutura<T>::Put); }
+    static void Responde(TWriter& E, T* V, std::uint32_t N) { CodecOPC::PutStructsOut(E, V, N, TEstrutura<T>::Put); }
 };
 template <class T, std::size_t Contagem>
 using OutArray = TOutArray<T, TCodecEscalares<T>, Contagem>;
@@ -441,7 +441,7 @@ using OutStructs = TOutArray<T, TCodecEstruturas<T>, Contagem>;
 // The server's status, in task memory.
 struct OutStatus : TSaida<OPCSERVERSTATUS**> {
     template <class Args>
-    static void Recebe(TLeitor& L, OPCSERVERSTATUS** Valor, const Args&) {
+    static void Recebe(TReader& L, OPCSERVERSTATUS** Valor, const Args&) {
         OPCSERVERSTATUS* S = CodecOPC::GetEstadoServidor(L);
         if (Valor)
             *Valor = S;
@@ -454,7 +454,7 @@ struct OutStatus : TSaida<OPCSERVERSTATUS**> {
         OPCSERVERSTATUS* S = nullptr;
         OPCSERVERSTATUS** Arg() { return Quer ? &S : nullptr; }
         template <class Locais>
-        void Responde(TEscritor& E, const Locais&) {
+        void Responde(TWriter& E, const Locais&) {
             CodecOPC::PutEstadoServidor(E, S);
         }
     };
@@ -501,19 +501,19 @@ struct TDescricao {
     }(std::index_sequence_for<K...>{}), "each kind's type is the member's parameter type");
 
     // The proxy's side.
-    static void Envia(TEscritor& E, const Params& A) {
+    static void Envia(TWriter& E, const Params& A) {
         [&]<std::size_t... Is>(std::index_sequence<Is...>) {
             (Kind<Is>::Envia(E, std::get<Is>(A), A), ...);
         }(std::index_sequence_for<K...>{});
     }
-    static void Recebe(TLeitor& L, const Params& A) {
+    static void Recebe(TReader& L, const Params& A) {
         [&]<std::size_t... Is>(std::index_sequence<Is...>) {
             (Kind<Is>::Recebe(L, std::get<Is>(A), A), ...);
         }(Ordem{});
     }
 
     // The stub's side.
-    static void Atende(Classe* Objeto, TLeitor& In, TEscritor& Out) {
+    static void Atende(Classe* Objeto, TReader& In, TWriter& Out) {
         Locais Ls;
         [&]<std::size_t... Is>(std::index_sequence<Is...>) {
             (std::get<Is>(Ls).Le(In, Ls), ...);
@@ -554,7 +554,7 @@ struct TInterface {
         return true;
     }(), "each method has a number of its own");
 
-    static void Stub(IUnknown* Objeto, [[maybe_unused]] std::uint16_t Numero, TLeitor& In, TEscritor& Out) {
+    static void Stub(IUnknown* Objeto, [[maybe_unused]] std::uint16_t Numero, TReader& In, TWriter& Out) {
         [[maybe_unused]] auto* S = static_cast<I*>(Objeto);
         const bool Atendido = ((Numero == M::Numero && (M::Atende(S, In, Out), true)) || ...);
         if (!Atendido)
@@ -564,21 +564,21 @@ struct TInterface {
 
 // A proxy part of interface I whose members each send their description's call.
 template <class I>
-class TParteOPC : public Ipc::TParte<I> {
+class TParteOPC : public Ipc::TPart<I> {
 public:
-    using Ipc::TParte<I>::TParte;
+    using Ipc::TPart<I>::TPart;
 
 protected:
     template <class M, class... A>
     HRESULT Chama(A&&... Valores) {
         static_assert(std::is_base_of_v<typename M::Classe, I>, "the method is one of the interface's");
         const typename M::Params Args{std::forward<A>(Valores)...};
-        auto C = this->Chamada(M::Numero);
+        auto C = this->Call(M::Numero);
         M::Envia(C.In, Args);
         if constexpr (M::Envio == TEnvio::Chamada)
-            return C.Invoca([&](TLeitor& L) { M::Recebe(L, Args); });
+            return C.Invoke([&](TReader& L) { M::Recebe(L, Args); });
         else
-            return C.Avisa(M::Envio == TEnvio::AvisoDescartavel);
+            return C.Notify(M::Envio == TEnvio::AvisoDescartavel);
     }
 };
 

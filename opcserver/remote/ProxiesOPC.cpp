@@ -380,7 +380,7 @@ public:
 
 template <class I, class Parte, class Metodos>
 void Registra() {
-    Ipc::RegistraInterface(I::IID_, [](Ipc::TProxyObjeto& D) { return std::make_unique<Parte>(D); }, &Metodos::Stub);
+    Ipc::RegisterInterface(I::IID_, [](Ipc::TProxyObject& D) { return std::make_unique<Parte>(D); }, &Metodos::Stub);
 }
 
 } // namespace
@@ -388,7 +388,7 @@ void Registra() {
 void RegistraInterfacesOPC() {
     static std::once_flag Uma;
     std::call_once(Uma, [] {
-        Ipc::RegistraInterfacesCom();
+        Ipc::RegisterComInterfaces();
         Registra<IOPCServer, TProxyServer, Servidor::Interface>();
         Registra<IOPCCommon, TProxyCommon, Common::Interface>();
         Registra<IOPCServerPublicGroups, TProxyPublicos, Publicos::Interface>();

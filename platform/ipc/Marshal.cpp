@@ -1,16 +1,16 @@
 #include "platform/ipc/Marshal.h"
 
-#include "platform/ipc/Conexao.h"
+#include "platform/ipc/Connection.h"
 
 #include <map>
 #include <mutex>
 
 namespace Ipc {
 
-void PutVariant(TEscritor& E, const VARIANT& V) {
+void PutVariant(TWriter& E, const VARIANT& V) {
     E.Put<std::uint16_t>(V.vt);
     if (V.vt == VT_DISPATCH || V.vt == VT_UNKNOWN || V.vt == VT_VARIANT || V.vt == VT_DECIMAL || V.vt > VT_UINT) {
-        E.Falha(DISP_E_BADVARTYPE);
+        E.Fail(DISP_E_BADVARTYPE);
         return;
     }
     switch (V.vt) {
@@ -51,12 +51,12 @@ void PutVariant(TEscritor& E, const VARIANT& V) {
     default:
         // Objects, arrays and by-reference values do not cross: the call answers
         // DISP_E_BADVARTYPE (the frame keeps its shape with an empty value).
-        E.Falha(DISP_E_BADVARTYPE);
+        E.Fail(DISP_E_BADVARTYPE);
         return;
     }
 }
 
-void GetVariant(TLeitor& L, VARIANT& V) {
+void GetVariant(TReader& L, VARIANT& V) {
     const auto Vt = L.Get<std::uint16_t>();
     VariantInit(&V);
     switch (Vt) {
@@ -88,21 +88,21 @@ void GetVariant(TLeitor& L, VARIANT& V) {
         V.ullVal = L.Get<std::uint64_t>();
         break;
     case VT_BSTR: {
-        const std::uint32_t N = L.GetContagem(sizeof(char16_t));
-        std::u16string Texto(N, u'\0');
-        std::memcpy(Texto.data(), L.GetBytes(N * sizeof(char16_t)), N * sizeof(char16_t));
-        V.bstrVal = SysAllocStringLen(Texto.data(), N);
+        const std::uint32_t N = L.GetCount(sizeof(char16_t));
+        std::u16string Text(N, u'\0');
+        std::memcpy(Text.data(), L.GetBytes(N * sizeof(char16_t)), N * sizeof(char16_t));
+        V.bstrVal = SysAllocStringLen(Text.data(), N);
         if (!V.bstrVal)
             throw std::bad_alloc();
         break;
     }
     default:
-        throw EQuadroInvalido("a VARIANT of unknown type");
+        throw EInvalidFrame("a VARIANT of unknown type");
     }
     V.vt = Vt;
 }
 
-LPWSTR GetWStrTaskMem(TLeitor& L) {
+LPWSTR GetWStrTaskMem(TReader& L) {
     std::u16string S;
     if (!L.GetWStr(S))
         return nullptr;
@@ -112,58 +112,58 @@ LPWSTR GetWStrTaskMem(TLeitor& L) {
     return P;
 }
 
-void PutInterface(TEscritor& E, IUnknown* P) {
-    if (!E.Conexao())
-        throw EValorNaoEnviavel("an interface outside a connection");
-    E.Conexao()->PoeReferencia(E, P);
+void PutInterface(TWriter& E, IUnknown* P) {
+    if (!E.Connection())
+        throw EUnsendableValue("an interface outside a connection");
+    E.Connection()->PutReference(E, P);
 }
 
-IUnknown* GetInterface(TLeitor& L, REFIID Iid) {
-    if (!L.Conexao())
-        throw EQuadroInvalido("an interface outside a connection");
-    return L.Conexao()->PegaReferencia(L, Iid);
+IUnknown* GetInterface(TReader& L, REFIID Iid) {
+    if (!L.Connection())
+        throw EInvalidFrame("an interface outside a connection");
+    return L.Connection()->GetReference(L, Iid);
 }
 
 namespace {
 
-struct TRegistro {
-    TCriaParte Proxy;
+struct TEntry {
+    TMakePart Proxy;
     TStub Stub;
 };
 
-struct TTabela {
+struct TTable {
     std::mutex Lock;
-    std::map<TGUID, TRegistro, MenorGuid> Por;
+    std::map<TGUID, TEntry, GuidLess> ByIid;
 };
 
-TTabela& Tabela() {
-    static TTabela T;
+TTable& Table() {
+    static TTable T;
     return T;
 }
 
 } // namespace
 
-void RegistraInterface(const IID& Iid, TCriaParte Proxy, TStub Stub) {
-    std::lock_guard G(Tabela().Lock);
-    Tabela().Por[Iid] = TRegistro{std::move(Proxy), std::move(Stub)};
+void RegisterInterface(const IID& Iid, TMakePart Proxy, TStub Stub) {
+    std::lock_guard G(Table().Lock);
+    Table().ByIid[Iid] = TEntry{std::move(Proxy), std::move(Stub)};
 }
 
-const TStub* StubDe(const IID& Iid) {
-    std::lock_guard G(Tabela().Lock);
-    auto It = Tabela().Por.find(Iid);
-    return It == Tabela().Por.end() ? nullptr : &It->second.Stub;
+const TStub* StubOf(const IID& Iid) {
+    std::lock_guard G(Table().Lock);
+    auto It = Table().ByIid.find(Iid);
+    return It == Table().ByIid.end() ? nullptr : &It->second.Stub;
 }
 
-const TCriaParte* ProxyDe(const IID& Iid) {
-    std::lock_guard G(Tabela().Lock);
-    auto It = Tabela().Por.find(Iid);
-    return It == Tabela().Por.end() ? nullptr : &It->second.Proxy;
+const TMakePart* ProxyOf(const IID& Iid) {
+    std::lock_guard G(Table().Lock);
+    auto It = Table().ByIid.find(Iid);
+    return It == Table().ByIid.end() ? nullptr : &It->second.Proxy;
 }
 
-std::vector<IID> InterfacesRegistradas() {
-    std::lock_guard G(Tabela().Lock);
+std::vector<IID> RegisteredInterfaces() {
+    std::lock_guard G(Table().Lock);
     std::vector<IID> R;
-    for (const auto& [Iid, Reg] : Tabela().Por)
+    for (const auto& [Iid, Entry] : Table().ByIid)
         R.push_back(Iid);
     return R;
 }

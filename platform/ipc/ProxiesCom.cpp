@@ -9,21 +9,21 @@ namespace {
 // Next, Skip, Reset and Clone of an enumerator whose entries are T; Codec says how an entry
 // goes across (Put writes one entry and lets go of it, Get reads one into the caller's).
 template <class IEnum, class T, class Codec>
-class TProxyEnum : public TParte<IEnum> {
+class TProxyEnum : public TPart<IEnum> {
 public:
-    using TParte<IEnum>::TParte;
+    using TPart<IEnum>::TPart;
     HRESULT Next(std::uint32_t Celt, T* Rgelt, std::uint32_t* Fetched) override {
-        auto C = this->Chamada(1);
+        auto C = this->Call(1);
         C.In.Put(Celt);
-        PutQuer(C.In, Rgelt);
-        PutQuer(C.In, Fetched);
-        return C.Invoca([&](TLeitor& R) {
-            const std::uint32_t N = R.GetContagem(1);
+        PutWanted(C.In, Rgelt);
+        PutWanted(C.In, Fetched);
+        return C.Invoke([&](TReader& R) {
+            const std::uint32_t N = R.GetCount(1);
             if (N > Celt || (N && !Rgelt))
-                throw EQuadroInvalido("more entries than asked for");
+                throw EInvalidFrame("more entries than asked for");
             for (std::uint32_t I = 0; I < N; ++I)
                 Codec::Get(R, Rgelt[I]);
-            if (GetQuer(R)) {
+            if (GetWanted(R)) {
                 const auto F = R.Get<std::uint32_t>();
                 if (Fetched)
                     *Fetched = F;
@@ -31,41 +31,41 @@ public:
         });
     }
     HRESULT Skip(std::uint32_t Celt) override {
-        auto C = this->Chamada(2);
+        auto C = this->Call(2);
         C.In.Put(Celt);
-        return C.Invoca();
+        return C.Invoke();
     }
-    HRESULT Reset() override { return this->Chamada(3).Invoca(); }
+    HRESULT Reset() override { return this->Call(3).Invoke(); }
     HRESULT Clone(IEnum** Enum) override {
-        auto C = this->Chamada(4);
-        PutQuer(C.In, Enum);
-        return C.Invoca([&](TLeitor& R) { GetInterfaceOut(R, Enum); });
+        auto C = this->Call(4);
+        PutWanted(C.In, Enum);
+        return C.Invoke([&](TReader& R) { GetInterfaceOut(R, Enum); });
     }
 };
 
 template <class IEnum, class T, class Codec>
-void StubEnum(IUnknown* Obj, std::uint16_t Metodo, TLeitor& In, TEscritor& Out) {
+void StubEnum(IUnknown* Obj, std::uint16_t Method, TReader& In, TWriter& Out) {
     auto* E = static_cast<IEnum*>(Obj);
-    switch (Metodo) {
+    switch (Method) {
     case 1: {
         const auto Celt = In.Get<std::uint32_t>();
-        const bool QuerLista = GetQuer(In), QuerFetched = GetQuer(In);
+        const bool WantList = GetWanted(In), WantFetched = GetWanted(In);
         if (Celt > MaxNext) {
             Out.Put(E_OUTOFMEMORY);
             Out.Put<std::uint32_t>(0);
             Out.Put<std::uint8_t>(0);
             return;
         }
-        std::vector<T> Lista(QuerLista ? Celt : 0);
+        std::vector<T> List(WantList ? Celt : 0);
         std::uint32_t Fetched = 0;
-        const HRESULT Hr = E->Next(Celt, QuerLista ? Lista.data() : nullptr, QuerFetched ? &Fetched : nullptr);
-        const std::uint32_t N = QuerLista && SUCCEEDED(Hr) ? std::min(Fetched, Celt) : 0;
+        const HRESULT Hr = E->Next(Celt, WantList ? List.data() : nullptr, WantFetched ? &Fetched : nullptr);
+        const std::uint32_t N = WantList && SUCCEEDED(Hr) ? std::min(Fetched, Celt) : 0;
         Out.Put(Hr);
         Out.Put(N);
         for (std::uint32_t I = 0; I < N; ++I)
-            Codec::Put(Out, Lista[I]);
-        Out.Put<std::uint8_t>(QuerFetched);
-        if (QuerFetched)
+            Codec::Put(Out, List[I]);
+        Out.Put<std::uint8_t>(WantFetched);
+        if (WantFetched)
             Out.Put(Fetched);
         return;
     }
@@ -76,9 +76,9 @@ void StubEnum(IUnknown* Obj, std::uint16_t Metodo, TLeitor& In, TEscritor& Out) 
         Out.Put(E->Reset());
         return;
     case 4: {
-        const bool Quer = GetQuer(In);
+        const bool Wanted = GetWanted(In);
         IEnum* Clone = nullptr;
-        Out.Put(E->Clone(Quer ? &Clone : nullptr));
+        Out.Put(E->Clone(Wanted ? &Clone : nullptr));
         PutInterfaceOut(Out, Clone);
         return;
     }
@@ -87,126 +87,126 @@ void StubEnum(IUnknown* Obj, std::uint16_t Metodo, TLeitor& In, TEscritor& Out) 
     }
 }
 
-struct CodecTexto {
-    static void Put(TEscritor& E, LPWSTR& S) {
+struct TextCodec {
+    static void Put(TWriter& E, LPWSTR& S) {
         E.PutWStr(S);
         CoTaskMemFree(S);
     }
-    static void Get(TLeitor& L, LPWSTR& S) { S = GetWStrTaskMem(L); }
+    static void Get(TReader& L, LPWSTR& S) { S = GetWStrTaskMem(L); }
 };
 
 template <class I>
-struct CodecInterface {
-    static void Put(TEscritor& E, I*& P) { PutInterfaceOut(E, P); }
-    static void Get(TLeitor& L, I*& P) { P = static_cast<I*>(GetInterface(L, I::IID_)); }
+struct InterfaceCodec {
+    static void Put(TWriter& E, I*& P) { PutInterfaceOut(E, P); }
+    static void Get(TReader& L, I*& P) { P = static_cast<I*>(GetInterface(L, I::IID_)); }
 };
 
-struct CodecConexao {
-    static void Put(TEscritor& E, CONNECTDATA& C) {
+struct ConnectionCodec {
+    static void Put(TWriter& E, CONNECTDATA& C) {
         E.Put(C.dwCookie);
         PutInterfaceOut(E, C.pUnk);
     }
-    static void Get(TLeitor& L, CONNECTDATA& C) {
+    static void Get(TReader& L, CONNECTDATA& C) {
         C.dwCookie = L.Get<std::uint32_t>();
         C.pUnk = GetInterface(L, IUnknown::IID_);
     }
 };
 
-class TProxyContainer : public TParte<IConnectionPointContainer> {
+class TProxyContainer : public TPart<IConnectionPointContainer> {
 public:
-    using TParte::TParte;
+    using TPart::TPart;
     HRESULT EnumConnectionPoints(IEnumConnectionPoints** Enum) override {
-        auto C = Chamada(1);
-        PutQuer(C.In, Enum);
-        return C.Invoca([&](TLeitor& R) { GetInterfaceOut(R, Enum); });
+        auto C = Call(1);
+        PutWanted(C.In, Enum);
+        return C.Invoke([&](TReader& R) { GetInterfaceOut(R, Enum); });
     }
     HRESULT FindConnectionPoint(REFIID Iid, IConnectionPoint** Point) override {
-        auto C = Chamada(2);
+        auto C = Call(2);
         C.In.PutGuid(Iid);
-        PutQuer(C.In, Point);
-        return C.Invoca([&](TLeitor& R) { GetInterfaceOut(R, Point); });
+        PutWanted(C.In, Point);
+        return C.Invoke([&](TReader& R) { GetInterfaceOut(R, Point); });
     }
 };
 
-void StubContainer(IUnknown* Obj, std::uint16_t Metodo, TLeitor& In, TEscritor& Out) {
+void StubContainer(IUnknown* Obj, std::uint16_t Method, TReader& In, TWriter& Out) {
     auto* P = static_cast<IConnectionPointContainer*>(Obj);
-    if (Metodo == 1) {
-        const bool Quer = GetQuer(In);
+    if (Method == 1) {
+        const bool Wanted = GetWanted(In);
         IEnumConnectionPoints* E = nullptr;
-        Out.Put(P->EnumConnectionPoints(Quer ? &E : nullptr));
+        Out.Put(P->EnumConnectionPoints(Wanted ? &E : nullptr));
         PutInterfaceOut(Out, E);
-    } else if (Metodo == 2) {
+    } else if (Method == 2) {
         const IID Iid = In.GetGuid();
-        const bool Quer = GetQuer(In);
-        IConnectionPoint* Ponto = nullptr;
-        Out.Put(P->FindConnectionPoint(Iid, Quer ? &Ponto : nullptr));
-        PutInterfaceOut(Out, Ponto);
+        const bool Wanted = GetWanted(In);
+        IConnectionPoint* Point = nullptr;
+        Out.Put(P->FindConnectionPoint(Iid, Wanted ? &Point : nullptr));
+        PutInterfaceOut(Out, Point);
     } else {
         Out.Put(E_NOTIMPL);
     }
 }
 
-class TProxyPonto : public TParte<IConnectionPoint> {
+class TProxyPoint : public TPart<IConnectionPoint> {
 public:
-    using TParte::TParte;
+    using TPart::TPart;
     HRESULT GetConnectionInterface(IID* Iid) override {
-        auto C = Chamada(1);
-        PutQuer(C.In, Iid);
-        return C.Invoca([&](TLeitor& R) {
+        auto C = Call(1);
+        PutWanted(C.In, Iid);
+        return C.Invoke([&](TReader& R) {
             const IID I = R.GetGuid();
             if (Iid)
                 *Iid = I;
         });
     }
     HRESULT GetConnectionPointContainer(IConnectionPointContainer** Container) override {
-        auto C = Chamada(2);
-        PutQuer(C.In, Container);
-        return C.Invoca([&](TLeitor& R) { GetInterfaceOut(R, Container); });
+        auto C = Call(2);
+        PutWanted(C.In, Container);
+        return C.Invoke([&](TReader& R) { GetInterfaceOut(R, Container); });
     }
     HRESULT Advise(IUnknown* Sink, std::uint32_t* Cookie) override {
-        auto C = Chamada(3);
+        auto C = Call(3);
         PutInterface(C.In, Sink);
-        PutQuer(C.In, Cookie);
-        return C.Invoca([&](TLeitor& R) {
+        PutWanted(C.In, Cookie);
+        return C.Invoke([&](TReader& R) {
             const auto K = R.Get<std::uint32_t>();
             if (Cookie)
                 *Cookie = K;
         });
     }
     HRESULT Unadvise(std::uint32_t Cookie) override {
-        auto C = Chamada(4);
+        auto C = Call(4);
         C.In.Put(Cookie);
-        return C.Invoca();
+        return C.Invoke();
     }
     HRESULT EnumConnections(IEnumConnections** Enum) override {
-        auto C = Chamada(5);
-        PutQuer(C.In, Enum);
-        return C.Invoca([&](TLeitor& R) { GetInterfaceOut(R, Enum); });
+        auto C = Call(5);
+        PutWanted(C.In, Enum);
+        return C.Invoke([&](TReader& R) { GetInterfaceOut(R, Enum); });
     }
 };
 
-void StubPonto(IUnknown* Obj, std::uint16_t Metodo, TLeitor& In, TEscritor& Out) {
+void StubPoint(IUnknown* Obj, std::uint16_t Method, TReader& In, TWriter& Out) {
     auto* P = static_cast<IConnectionPoint*>(Obj);
-    switch (Metodo) {
+    switch (Method) {
     case 1: {
-        const bool Quer = GetQuer(In);
+        const bool Wanted = GetWanted(In);
         IID Iid{};
-        Out.Put(P->GetConnectionInterface(Quer ? &Iid : nullptr));
+        Out.Put(P->GetConnectionInterface(Wanted ? &Iid : nullptr));
         Out.PutGuid(Iid);
         return;
     }
     case 2: {
-        const bool Quer = GetQuer(In);
+        const bool Wanted = GetWanted(In);
         IConnectionPointContainer* C = nullptr;
-        Out.Put(P->GetConnectionPointContainer(Quer ? &C : nullptr));
+        Out.Put(P->GetConnectionPointContainer(Wanted ? &C : nullptr));
         PutInterfaceOut(Out, C);
         return;
     }
     case 3: {
         TComPtr<IUnknown> Sink = TComPtr<IUnknown>::Attach(GetInterface(In, IUnknown::IID_));
-        const bool Quer = GetQuer(In);
+        const bool Wanted = GetWanted(In);
         std::uint32_t Cookie = 0;
-        Out.Put(P->Advise(Sink.Get(), Quer ? &Cookie : nullptr));
+        Out.Put(P->Advise(Sink.Get(), Wanted ? &Cookie : nullptr));
         Out.Put(Cookie);
         return;
     }
@@ -214,9 +214,9 @@ void StubPonto(IUnknown* Obj, std::uint16_t Metodo, TLeitor& In, TEscritor& Out)
         Out.Put(P->Unadvise(In.Get<std::uint32_t>()));
         return;
     case 5: {
-        const bool Quer = GetQuer(In);
+        const bool Wanted = GetWanted(In);
         IEnumConnections* E = nullptr;
-        Out.Put(P->EnumConnections(Quer ? &E : nullptr));
+        Out.Put(P->EnumConnections(Wanted ? &E : nullptr));
         PutInterfaceOut(Out, E);
         return;
     }
@@ -225,27 +225,28 @@ void StubPonto(IUnknown* Obj, std::uint16_t Metodo, TLeitor& In, TEscritor& Out)
     }
 }
 
-template <class I, class Parte>
-void Registra(TStub Stub) {
-    RegistraInterface(I::IID_, [](TProxyObjeto& D) { return std::make_unique<Parte>(D); }, std::move(Stub));
+template <class I, class Part>
+void Register(TStub Stub) {
+    RegisterInterface(
+        I::IID_, [](TProxyObject& D) { return std::make_unique<Part>(D); }, std::move(Stub));
 }
 
 } // namespace
 
-void RegistraInterfacesCom() {
-    static std::once_flag Uma;
-    std::call_once(Uma, [] {
-        using EnumS = TProxyEnum<IEnumString, LPWSTR, CodecTexto>;
-        using EnumU = TProxyEnum<IEnumUnknown, IUnknown*, CodecInterface<IUnknown>>;
-        using EnumC = TProxyEnum<IEnumConnections, CONNECTDATA, CodecConexao>;
-        using EnumP = TProxyEnum<IEnumConnectionPoints, IConnectionPoint*, CodecInterface<IConnectionPoint>>;
-        Registra<IEnumString, EnumS>(StubEnum<IEnumString, LPWSTR, CodecTexto>);
-        Registra<IEnumUnknown, EnumU>(StubEnum<IEnumUnknown, IUnknown*, CodecInterface<IUnknown>>);
-        Registra<IEnumConnections, EnumC>(StubEnum<IEnumConnections, CONNECTDATA, CodecConexao>);
-        Registra<IEnumConnectionPoints, EnumP>(
-            StubEnum<IEnumConnectionPoints, IConnectionPoint*, CodecInterface<IConnectionPoint>>);
-        Registra<IConnectionPointContainer, TProxyContainer>(StubContainer);
-        Registra<IConnectionPoint, TProxyPonto>(StubPonto);
+void RegisterComInterfaces() {
+    static std::once_flag Once;
+    std::call_once(Once, [] {
+        using EnumS = TProxyEnum<IEnumString, LPWSTR, TextCodec>;
+        using EnumU = TProxyEnum<IEnumUnknown, IUnknown*, InterfaceCodec<IUnknown>>;
+        using EnumC = TProxyEnum<IEnumConnections, CONNECTDATA, ConnectionCodec>;
+        using EnumP = TProxyEnum<IEnumConnectionPoints, IConnectionPoint*, InterfaceCodec<IConnectionPoint>>;
+        Register<IEnumString, EnumS>(StubEnum<IEnumString, LPWSTR, TextCodec>);
+        Register<IEnumUnknown, EnumU>(StubEnum<IEnumUnknown, IUnknown*, InterfaceCodec<IUnknown>>);
+        Register<IEnumConnections, EnumC>(StubEnum<IEnumConnections, CONNECTDATA, ConnectionCodec>);
+        Register<IEnumConnectionPoints, EnumP>(
+            StubEnum<IEnumConnectionPoints, IConnectionPoint*, InterfaceCodec<IConnectionPoint>>);
+        Register<IConnectionPointContainer, TProxyContainer>(StubContainer);
+        Register<IConnectionPoint, TProxyPoint>(StubPoint);
     });
 }
 

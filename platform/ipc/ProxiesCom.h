@@ -10,20 +10,20 @@
 namespace Ipc {
 
 // Registers them (once; every connection does it).
-void RegistraInterfacesCom();
+void RegisterComInterfaces();
 
 // The most entries one call of an enumerator's Next may ask for across processes.
 constexpr std::uint32_t MaxNext = 1u << 16;
 
 // An output interface pointer: written when the caller asked for it.
 template <class I>
-void PutInterfaceOut(TEscritor& E, I* P) {
+void PutInterfaceOut(TWriter& E, I* P) {
     PutInterface(E, P);
     if (P)
         P->Release();
 }
 template <class I>
-void GetInterfaceOut(TLeitor& L, I** Out) {
+void GetInterfaceOut(TReader& L, I** Out) {
     IUnknown* P = GetInterface(L, I::IID_);
     if (Out)
         *Out = static_cast<I*>(P);

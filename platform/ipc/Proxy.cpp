@@ -1,40 +1,40 @@
 #include "platform/ipc/Proxy.h"
 
-#include "platform/ipc/Conexao.h"
+#include "platform/ipc/Connection.h"
 
 #include <algorithm>
 
 namespace Ipc {
 
-TProxyObjeto::TProxyObjeto(std::shared_ptr<TConexao> Conexao, std::uint32_t Id, std::vector<IID> Iids)
-    : FConexao(std::move(Conexao)), FId(Id), FIids(std::move(Iids)) {}
+TProxyObject::TProxyObject(std::shared_ptr<TConnection> Connection, std::uint32_t Id, std::vector<IID> Iids)
+    : FConnection(std::move(Connection)), FId(Id), FIids(std::move(Iids)) {}
 
-TProxyObjeto::~TProxyObjeto() = default;
+TProxyObject::~TProxyObject() = default;
 
-IUnknown* TProxyObjeto::Parte(REFIID Iid) {
+IUnknown* TProxyObject::Part(REFIID Iid) {
     if (Iid == IUnknown::IID_)
         return this;
-    if (auto It = FPartes.find(Iid); It != FPartes.end())
+    if (auto It = FParts.find(Iid); It != FParts.end())
         return It->second->Interface();
     if (std::find(FIids.begin(), FIids.end(), Iid) == FIids.end())
         return nullptr;
-    const TCriaParte* Cria = ProxyDe(Iid);
-    if (!Cria)
+    const TMakePart* Make = ProxyOf(Iid);
+    if (!Make)
         return nullptr;
-    auto& P = FPartes[Iid];
-    P = (*Cria)(*this);
+    auto& P = FParts[Iid];
+    P = (*Make)(*this);
     return P->Interface();
 }
 
-HRESULT TProxyObjeto::QueryInterface(REFIID Iid, void** Object) {
+HRESULT TProxyObject::QueryInterface(REFIID Iid, void** Object) {
     if (!Object)
         return E_POINTER;
     *Object = nullptr;
-    if (Iid == IID_ProxyIpc) {
+    if (Iid == IID_IpcProxy) {
         *Object = this; // no reference: only the connection asks, for the object's id
         return S_OK;
     }
-    IUnknown* P = Parte(Iid);
+    IUnknown* P = Part(Iid);
     if (!P)
         return E_NOINTERFACE;
     P->AddRef();
@@ -42,71 +42,71 @@ HRESULT TProxyObjeto::QueryInterface(REFIID Iid, void** Object) {
     return S_OK;
 }
 
-std::uint32_t TProxyObjeto::AddRef() {
-    ++FLocais;
-    if (!FConexao->Servidor()) {
-        ++FRemotas;
-        FConexao->EnviaReferencias(FId, TTipo::AddRef, 1);
+std::uint32_t TProxyObject::AddRef() {
+    ++FLocal;
+    if (!FConnection->IsServer()) {
+        ++FRemote;
+        FConnection->SendReferences(FId, TKind::AddRef, 1);
     }
-    return FLocais;
+    return FLocal;
 }
 
-std::uint32_t TProxyObjeto::Release() {
-    const std::uint32_t Resta = --FLocais;
-    if (!FConexao->Servidor()) {
-        --FRemotas;
-        FConexao->EnviaReferencias(FId, TTipo::Release, 1);
+std::uint32_t TProxyObject::Release() {
+    const std::uint32_t Left = --FLocal;
+    if (!FConnection->IsServer()) {
+        --FRemote;
+        FConnection->SendReferences(FId, TKind::Release, 1);
     }
-    if (Resta == 0) {
-        if (FRemotas)
-            FConexao->EnviaReferencias(FId, TTipo::Release, FRemotas);
-        FConexao->EsqueceProxy(FId);
+    if (Left == 0) {
+        if (FRemote)
+            FConnection->SendReferences(FId, TKind::Release, FRemote);
+        FConnection->ForgetProxy(FId);
         delete this;
     }
-    return Resta;
+    return Left;
 }
 
-void TProxyObjeto::Recebida() {
-    ++FLocais;
-    ++FRemotas;
+void TProxyObject::Received() {
+    ++FLocal;
+    ++FRemote;
 }
 
-TChamadaProxy::TChamadaProxy(TProxyObjeto& Proxy, const IID& Iid, std::uint16_t Metodo)
-    : In(TCabecalho{TTipo::Chamada, Metodo, Proxy.Conexao().ProximoNumero(), Proxy.Id(), Iid}, &Proxy.Conexao()),
-      FProxy(Proxy), FNumero(0) {
-    std::vector<std::uint8_t>& Q = In.Quadro();
-    std::memcpy(&FNumero, Q.data() + 8, 4);
+TProxyCall::TProxyCall(TProxyObject& Proxy, const IID& Iid, std::uint16_t Method)
+    : In(THeader{TKind::Call, Method, Proxy.Connection().NextNumber(), Proxy.Id(), Iid}, &Proxy.Connection()),
+      FProxy(Proxy), FNumber(0) {
+    std::vector<std::uint8_t>& Q = In.Frame();
+    std::memcpy(&FNumber, Q.data() + 8, 4);
 }
 
-HRESULT TChamadaProxy::Invoca(const std::function<void(TLeitor&)>& Le) {
-    if (In.Falhou())
-        return In.Falhou();
-    std::vector<std::uint8_t> Resposta;
-    TConexao& C = FProxy.Conexao();
-    const HRESULT Envio = C.Chama(In.Quadro(), FNumero, Resposta);
-    if (FAILED(Envio))
-        return Envio;
+HRESULT TProxyCall::Invoke(const std::function<void(TReader&)>& Read) {
+    if (In.Failure())
+        return In.Failure();
+    std::vector<std::uint8_t> Reply;
+    TConnection& C = FProxy.Connection();
+    const HRESULT Status = C.Call(In.Frame(), FNumber, Reply);
+    if (FAILED(Status))
+        return Status;
     try {
-        TLeitor R(Resposta, &C);
+        TReader R(Reply, &C);
         const auto Hr = R.Get<HRESULT>();
-        if (Le)
-            Le(R);
-        R.Fim();
+        if (Read)
+            Read(R);
+        R.ExpectEnd();
         return Hr;
-    } catch (const EQuadroInvalido&) {
-        C.Desliga();
+    } catch (const EInvalidFrame&) {
+        C.Disconnect();
         return RPC_E_DISCONNECTED;
     } catch (const std::bad_alloc&) {
         return E_OUTOFMEMORY;
     }
 }
 
-HRESULT TChamadaProxy::Avisa(bool Descartavel) {
-    if (In.Falhou())
-        return In.Falhou();
-    std::vector<std::uint8_t>& Q = In.Quadro();
-    Q[4] = static_cast<std::uint8_t>(TTipo::Aviso);
-    return FProxy.Conexao().Avisa(Q, Descartavel) ? S_OK : RPC_E_DISCONNECTED;
+HRESULT TProxyCall::Notify(bool Droppable) {
+    if (In.Failure())
+        return In.Failure();
+    std::vector<std::uint8_t>& Q = In.Frame();
+    Q[4] = static_cast<std::uint8_t>(TKind::OneWay);
+    return FProxy.Connection().Notify(Q, Droppable) ? S_OK : RPC_E_DISCONNECTED;
 }
 
 } // namespace Ipc

@@ -1,4 +1,4 @@
-// TProxyObjeto: a remote object as its holder sees it. Its identity answers IUnknown; each
+// TProxyObject: a remote object as its holder sees it. Its identity answers IUnknown; each
 // interface the remote object answers (the reference lists them) gets its proxy part on
 // first use, so QueryInterface is answered here without a round trip.
 // References: a proxy owns the references the other side counted for it. A client's proxy
@@ -19,79 +19,79 @@ constexpr HRESULT RPC_E_TIMEOUT = HResult(0x8001011F);
 constexpr HRESULT CO_E_OBJNOTCONNECTED = HResult(0x800401FD);
 constexpr HRESULT CO_E_SERVER_EXEC_FAILURE = HResult(0x80080005);
 
-class TConexao;
+class TConnection;
 
 namespace Ipc {
 
 // Answered by every proxy with itself (no reference), so a reference to a proxy can go back
 // to its own side as that side's object.
 // {5F1C2A10-7B3D-4E66-A1C2-0D9E8F7A6B01}
-constexpr IID IID_ProxyIpc{0x5F1C2A10, 0x7B3D, 0x4E66, {0xA1, 0xC2, 0x0D, 0x9E, 0x8F, 0x7A, 0x6B, 0x01}};
+constexpr IID IID_IpcProxy{0x5F1C2A10, 0x7B3D, 0x4E66, {0xA1, 0xC2, 0x0D, 0x9E, 0x8F, 0x7A, 0x6B, 0x01}};
 
-class TProxyObjeto : public TComObject, public IUnknown {
+class TProxyObject : public TComObject, public IUnknown {
 public:
-    TProxyObjeto(std::shared_ptr<TConexao> Conexao, std::uint32_t Id, std::vector<IID> Iids);
-    ~TProxyObjeto() override;
+    TProxyObject(std::shared_ptr<TConnection> Connection, std::uint32_t Id, std::vector<IID> Iids);
+    ~TProxyObject() override;
 
     HRESULT QueryInterface(REFIID Iid, void** Object) override;
     std::uint32_t AddRef() override;
     std::uint32_t Release() override;
 
     // The interface pointer for Iid without a reference (null when the object lacks it).
-    IUnknown* Parte(REFIID Iid);
+    IUnknown* Part(REFIID Iid);
     // One more reference received from the other side, now the caller's.
-    void Recebida();
+    void Received();
 
-    TConexao& Conexao() const { return *FConexao; }
+    TConnection& Connection() const { return *FConnection; }
     std::uint32_t Id() const { return FId; }
 
 private:
-    std::shared_ptr<TConexao> FConexao;
+    std::shared_ptr<TConnection> FConnection;
     std::uint32_t FId;
     std::vector<IID> FIids;
-    std::map<TGUID, std::unique_ptr<TParteProxy>, MenorGuid> FPartes;
-    std::uint32_t FLocais = 0;
-    std::uint32_t FRemotas = 0;
+    std::map<TGUID, std::unique_ptr<TProxyPart>, GuidLess> FParts;
+    std::uint32_t FLocal = 0;
+    std::uint32_t FRemote = 0;
 };
 
-// One call through a proxy part: write the inputs to In, then Invoca (a call with its reply,
-// whose outputs Le reads) or Avisa (a callback: sent, never answered).
-class TChamadaProxy {
+// One call through a proxy part: write the inputs to In, then Invoke (a call with its reply,
+// whose outputs Read reads) or Notify (a callback: sent, never answered).
+class TProxyCall {
 public:
-    TChamadaProxy(TProxyObjeto& Proxy, const IID& Iid, std::uint16_t Metodo);
-    TEscritor In;
-    HRESULT Invoca(const std::function<void(TLeitor&)>& Le = {});
-    // Descartavel: may be dropped when the receiver's queue is full (a data change; the
+    TProxyCall(TProxyObject& Proxy, const IID& Iid, std::uint16_t Method);
+    TWriter In;
+    HRESULT Invoke(const std::function<void(TReader&)>& Read = {});
+    // Droppable: may be dropped when the receiver's queue is full (a data change; the
     // next tick sends every value again).
-    HRESULT Avisa(bool Descartavel = false);
+    HRESULT Notify(bool Droppable = false);
 
 private:
-    TProxyObjeto& FProxy;
-    std::uint32_t FNumero;
+    TProxyObject& FProxy;
+    std::uint32_t FNumber;
 };
 
 // The presence of an output the caller asked for.
-inline void PutQuer(TEscritor& E, const void* P) { E.Put<std::uint8_t>(P ? 1 : 0); }
-inline bool GetQuer(TLeitor& L) {
+inline void PutWanted(TWriter& E, const void* P) { E.Put<std::uint8_t>(P ? 1 : 0); }
+inline bool GetWanted(TReader& L) {
     const auto B = L.Get<std::uint8_t>();
     if (B > 1)
-        throw EQuadroInvalido("bad presence byte");
+        throw EInvalidFrame("bad presence byte");
     return B == 1;
 }
 
 // A proxy part of interface I: the part's interface pointer delegates its references and
 // QueryInterface to the proxy's identity.
 template <class I>
-class TParte : public TParteProxy, public I {
+class TPart : public TProxyPart, public I {
 public:
-    explicit TParte(TProxyObjeto& Dono) : TParteProxy(Dono) {}
+    explicit TPart(TProxyObject& Owner) : TProxyPart(Owner) {}
     IUnknown* Interface() override { return static_cast<I*>(this); }
-    HRESULT QueryInterface(REFIID Iid, void** Object) override { return FDono.QueryInterface(Iid, Object); }
-    std::uint32_t AddRef() override { return FDono.AddRef(); }
-    std::uint32_t Release() override { return FDono.Release(); }
+    HRESULT QueryInterface(REFIID Iid, void** Object) override { return FOwner.QueryInterface(Iid, Object); }
+    std::uint32_t AddRef() override { return FOwner.AddRef(); }
+    std::uint32_t Release() override { return FOwner.Release(); }
 
 protected:
-    TChamadaProxy Chamada(std::uint16_t Metodo) { return TChamadaProxy(FDono, I::IID_, Metodo); }
+    TProxyCall Call(std::uint16_t Method) { return TProxyCall(FOwner, I::IID_, Method); }
 };
 
 } // namespace Ipc

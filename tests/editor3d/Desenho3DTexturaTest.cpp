@@ -8,6 +8,7 @@
 #include "platform/gfx/Bitmap.h"
 #include "platform/gfx/Canvas.h"
 #include "platform/gfx/RecordingCanvas.h"
+#include "tests/support/FileBytes.h"
 #include "tests/support/TestHome.h"
 
 #include <gtest/gtest.h>
@@ -93,8 +94,8 @@ protected:
     }
 
     static std::vector<std::uint8_t> LeBytes(const std::string& Nome) {
-        std::ifstream In(Nome, std::ios::binary);
-        return {std::istreambuf_iterator<char>(In), std::istreambuf_iterator<char>()};
+        const std::string Bytes = ZentTest::ReadFileBytes(Nome);
+        return {Bytes.begin(), Bytes.end()};
     }
 };
 

@@ -12,17 +12,12 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <iterator>
 #include <string>
 
 namespace {
 
 namespace fs = std::filesystem;
-
-void WriteBytes(const fs::path& Path, const std::string& Bytes) {
-    std::ofstream(Path, std::ios::binary) << Bytes;
-}
 
 std::string Int32(std::int32_t V) {
     std::string S(4, '\0');
@@ -89,7 +84,7 @@ TEST_F(Objeto3DTest, EmptySceneIsTwentyTwoBytes) {
 TEST_F(Objeto3DTest, RoundTripKeepsEveryByte) {
     const std::string Records = HandRecord(1) + HandRecord(101);
     const std::string File = SceneFile(2, 289, Records);
-    WriteBytes(ZentTest::TestHome() / "a.lobj3d", File);
+    ZentTest::WriteFileBytes(ZentTest::TestHome() / "a.lobj3d", File);
     LeObjeto3D(Path("a.lobj3d"), Elementos);
     ASSERT_EQ(Elementos.Total, 2);
     EXPECT_EQ(ArrayBytes(), Records) << "the bytes after short-string texts are kept";
@@ -101,8 +96,8 @@ TEST_F(Objeto3DTest, LongerRecordsAreReadAtTheirTruePositions) {
     // Record size 300: each record's first 289 bytes, then 11 skipped.
     const std::string First = HandRecord(1), Second = HandRecord(50), Third = HandRecord(90);
     const std::string Tail(11, '\x77');
-    WriteBytes(ZentTest::TestHome() / "c.lobj3d",
-               SceneFile(3, 300, First + Tail + Second + Tail + Third + Tail));
+    ZentTest::WriteFileBytes(ZentTest::TestHome() / "c.lobj3d",
+                             SceneFile(3, 300, First + Tail + Second + Tail + Third + Tail));
     LeObjeto3D(Path("c.lobj3d"), Elementos);
     ASSERT_EQ(Elementos.Total, 3);
     EXPECT_EQ(ArrayBytes(), First + Second + Third);
@@ -115,7 +110,7 @@ TEST_F(Objeto3DTest, ShorterRecordsEndInZeros) {
     Raw[160] = 60;
     std::memset(&Raw[161], 'T', 60);
     const std::string Short = Raw.substr(0, 200);
-    WriteBytes(ZentTest::TestHome() / "d.lobj3d", SceneFile(2, 200, Short + Short));
+    ZentTest::WriteFileBytes(ZentTest::TestHome() / "d.lobj3d", SceneFile(2, 200, Short + Short));
     Elementos.DefineTotal(5);
     std::memset(Elementos.Dados, 0xEE, 5 * TamElemento3D); // stale bytes must not show
     LeObjeto3D(Path("d.lobj3d"), Elementos);
@@ -134,7 +129,7 @@ TEST_F(Objeto3DTest, ShorterRecordsEndInZeros) {
 
 TEST_F(Objeto3DTest, RecordSizeZeroGivesZeroElements) {
     // N records of no bytes each: N elements, every field zero, and nothing else read.
-    WriteBytes(ZentTest::TestHome() / "z.lobj3d", SceneFile(3, 0, "trailing bytes"));
+    ZentTest::WriteFileBytes(ZentTest::TestHome() / "z.lobj3d", SceneFile(3, 0, "trailing bytes"));
     Elementos.DefineTotal(1);
     std::memset(Elementos.Dados, 0xEE, TamElemento3D);
     LeObjeto3D(Path("z.lobj3d"), Elementos);
@@ -143,7 +138,7 @@ TEST_F(Objeto3DTest, RecordSizeZeroGivesZeroElements) {
 }
 
 TEST_F(Objeto3DTest, TheLargestSceneIsRead) {
-    WriteBytes(ZentTest::TestHome() / "grande.lobj3d", SceneFile(100000, 2, std::string(200000, '\x01')));
+    ZentTest::WriteFileBytes(ZentTest::TestHome() / "grande.lobj3d", SceneFile(100000, 2, std::string(200000, '\x01')));
     LeObjeto3D(Path("grande.lobj3d"), Elementos);
     ASSERT_EQ(Elementos.Total, 100000);
     const std::int32_t Tipo = Elemento3D(Elementos, 99999).Tipo; // by value: the field is unaligned
@@ -153,7 +148,7 @@ TEST_F(Objeto3DTest, TheLargestSceneIsRead) {
 
 TEST_F(Objeto3DTest, HeaderTextIsNotCompared) {
     const std::string Record = HandRecord(9);
-    WriteBytes(ZentTest::TestHome() / "e.lobj3d", SceneFile(1, 289, Record, "XXXXXXXXXXXXXX"));
+    ZentTest::WriteFileBytes(ZentTest::TestHome() / "e.lobj3d", SceneFile(1, 289, Record, "XXXXXXXXXXXXXX"));
     LeObjeto3D(Path("e.lobj3d"), Elementos);
     ASSERT_EQ(Elementos.Total, 1);
     EXPECT_EQ(ArrayBytes(), Record);
@@ -174,7 +169,7 @@ TEST_F(Objeto3DTest, NameIsCutTo63Characters) {
 TEST_F(Objeto3DTest, LengthBytesBeyondTheFieldReadAsItsSize) {
     std::string Raw = HandRecord(5);
     Raw[225] = static_cast<char>(200); // "Texto" claims 200 characters in a 63-byte field
-    WriteBytes(ZentTest::TestHome() / "g.lobj3d", SceneFile(1, 289, Raw));
+    ZentTest::WriteFileBytes(ZentTest::TestHome() / "g.lobj3d", SceneFile(1, 289, Raw));
     LeObjeto3D(Path("g.lobj3d"), Elementos);
     ASSERT_EQ(Elementos.Total, 1);
     EXPECT_EQ(Elemento3D(Elementos, 0).Texto.Str().size(), 63u);
@@ -216,7 +211,7 @@ TEST_F(Objeto3DTest, DamagedFilesAreRefusedAndLoseNothing) {
     std::memcpy(Elementos.Dados, R.data(), 289);
     for (const DamagedCase& Case : Cases) {
         SCOPED_TRACE(Case.Why);
-        WriteBytes(ZentTest::TestHome() / "x.lobj3d", Case.Bytes);
+        ZentTest::WriteFileBytes(ZentTest::TestHome() / "x.lobj3d", Case.Bytes);
         EXPECT_THROW(LeObjeto3D(Path("x.lobj3d"), Elementos), EObjeto3DDanificado);
         ASSERT_EQ(Elementos.Total, 1);
         EXPECT_EQ(ArrayBytes(), R);
@@ -234,7 +229,7 @@ TEST_F(Objeto3DTest, FolderInPlaceOfTheFile) {
 
 TEST_F(Objeto3DTest, FailedSaveIsReportedAndKeepsTheOldFile) {
     const std::string Old = SceneFile(1, 289, HandRecord(2));
-    WriteBytes(ZentTest::TestHome() / "h.lobj3d", Old);
+    ZentTest::WriteFileBytes(ZentTest::TestHome() / "h.lobj3d", Old);
     const TSafeSaveFault Previous =
         SetSafeSaveFault([](TSafeSaveStep Step) { return Step == TSafeSaveStep::Write ? ENOSPC : 0; });
     EXPECT_THROW(GravaObjeto3D(Path("h.lobj3d"), Elementos), EWriteError);

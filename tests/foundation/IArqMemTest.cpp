@@ -24,11 +24,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-void WriteAll(const fs::path& Path, const std::string& Bytes) {
-    std::ofstream Out(Path, std::ios::binary | std::ios::trunc);
-    Out << Bytes;
-}
-
 // Bytes 0..N-1 with a pattern that shows every record's place.
 std::string Pattern(std::size_t N) {
     std::string S(N, '\0');
@@ -68,7 +63,7 @@ TEST_F(IArqMemTest, CarregaOfAMissingFileCreatesItEmpty) {
 }
 
 TEST_F(IArqMemTest, PartialLastRecordIsIgnored) {
-    WriteAll(Path, Pattern(1000));
+    ZentTest::WriteFileBytes(Path, Pattern(1000));
     M.TamRegistro = 265;
     M.Sobra = 4;
     ASSERT_TRUE(M.Carrega());
@@ -96,7 +91,7 @@ TEST_F(IArqMemTest, OddFiles) {
     };
     for (const auto& C : Cases) {
         SCOPED_TRACE(C.Why);
-        WriteAll(Path, Pattern(C.Size));
+        ZentTest::WriteFileBytes(Path, Pattern(C.Size));
         TIArqMem A;
         A.NomeArquivo = Path.string();
         A.TamRegistro = C.Record;
@@ -125,7 +120,7 @@ TEST_F(IArqMemTest, SalvaAndCarregaRoundTrip) {
 }
 
 TEST_F(IArqMemTest, FailedSalvaKeepsTheOldFile) {
-    WriteAll(Path, Pattern(40));
+    ZentTest::WriteFileBytes(Path, Pattern(40));
     ASSERT_TRUE(M.Carrega());
     M.DefineTotal(1);
     const auto Entries = [&] {
@@ -149,11 +144,11 @@ TEST_F(IArqMemTest, FailedSalvaKeepsTheOldFile) {
 }
 
 TEST_F(IArqMemTest, FailedCarregaKeepsTheRecordsHeld) {
-    WriteAll(Path, Pattern(30));
+    ZentTest::WriteFileBytes(Path, Pattern(30));
     ASSERT_TRUE(M.Carrega());
     const std::string Before = Memory();
     const fs::path File = ZentTest::TestHome() / "plain";
-    WriteAll(File, "x");
+    ZentTest::WriteFileBytes(File, "x");
     fs::create_directories(ZentTest::TestHome() / "pasta.idx");
     const std::string Names[] = {
         (File / "sub.idx").string(),                  // a file where a folder is expected
@@ -174,7 +169,7 @@ TEST_F(IArqMemTest, FailedCarregaKeepsTheRecordsHeld) {
 }
 
 TEST_F(IArqMemTest, GravaRegistroWritesOneRecordInPlace) {
-    WriteAll(Path, Pattern(50));
+    ZentTest::WriteFileBytes(Path, Pattern(50));
     ASSERT_TRUE(M.Carrega());
     M.Atual = 2;
     std::memset(M.PonteiroAtual(), '#', 10);
@@ -196,7 +191,7 @@ TEST_F(IArqMemTest, GravaRegistroWritesOneRecordInPlace) {
 }
 
 TEST_F(IArqMemTest, GravaRegistroNeverLeavesAGap) {
-    WriteAll(Path, Pattern(30));
+    ZentTest::WriteFileBytes(Path, Pattern(30));
     ASSERT_TRUE(M.Carrega());
     ASSERT_TRUE(M.GaranteIndice(3));
     std::memset(M.PonteiroDe(3), '+', 10);
@@ -204,7 +199,7 @@ TEST_F(IArqMemTest, GravaRegistroNeverLeavesAGap) {
     ASSERT_TRUE(M.GravaRegistro()) << "the next record appends";
     EXPECT_EQ(ZentTest::ReadFileBytes(Path), Pattern(30) + std::string(10, '+'));
 
-    WriteAll(Path, Pattern(10)); // another program cut the file to one record
+    ZentTest::WriteFileBytes(Path, Pattern(10)); // another program cut the file to one record
     M.Atual = 3;
     AnsiString Error;
     EXPECT_FALSE(M.GravaRegistro(&Error)) << "three records past the end";
@@ -216,16 +211,16 @@ TEST_F(IArqMemTest, GravaRegistroNeverLeavesAGap) {
 
 TEST_F(IArqMemTest, ArquivoInalterado) {
     EXPECT_FALSE(M.ArquivoInalterado()) << "before the first load";
-    WriteAll(Path, Pattern(30));
+    ZentTest::WriteFileBytes(Path, Pattern(30));
     ASSERT_TRUE(M.Carrega());
     EXPECT_TRUE(M.ArquivoInalterado());
 
-    WriteAll(Path, Pattern(40)); // another program appends a record within the same second
+    ZentTest::WriteFileBytes(Path, Pattern(40)); // another program appends a record within the same second
     EXPECT_FALSE(M.ArquivoInalterado()) << "the size tells";
     M.MarcaIdade();
     EXPECT_TRUE(M.ArquivoInalterado());
 
-    WriteAll(Path, std::string(40, 'z')); // same size, older age
+    ZentTest::WriteFileBytes(Path, std::string(40, 'z')); // same size, older age
     ASSERT_EQ(FileSetDate(M.NomeArquivo, DateTimeToFileDate(EncodeDate(2001, 2, 3))), 0);
     EXPECT_FALSE(M.ArquivoInalterado()) << "the age tells";
     fs::remove(Path);
@@ -237,7 +232,7 @@ TEST_F(IArqMemTest, ArquivoInalterado) {
 // The same size within the same second, and another file renamed over the name: the whole
 // stamp (identity, size, nanoseconds) tells, where age and size did not.
 TEST_F(IArqMemTest, TheStampTellsWritesOfTheSameSizeAndReplacements) {
-    WriteAll(Path, Pattern(30));
+    ZentTest::WriteFileBytes(Path, Pattern(30));
     ASSERT_TRUE(M.Carrega());
     ASSERT_TRUE(M.Selo());
     EXPECT_EQ(M.Selo()->Size, 30);
@@ -254,7 +249,7 @@ TEST_F(IArqMemTest, TheStampTellsWritesOfTheSameSizeAndReplacements) {
     EXPECT_FALSE(M.ArquivoInalterado()) << "the same bytes in another file put in its place";
     // A load after a write of another program marks the file as it was before its read.
     const auto Antes = FileStamp(M.NomeArquivo);
-    WriteAll(Path, Pattern(40));
+    ZentTest::WriteFileBytes(Path, Pattern(40));
     M.MarcaIdade(Antes);
     EXPECT_FALSE(M.ArquivoInalterado()) << "written after the stamp the records were read under";
 }
@@ -262,7 +257,7 @@ TEST_F(IArqMemTest, TheStampTellsWritesOfTheSameSizeAndReplacements) {
 // Every change of the records or their count gives a new version, shared with no other object;
 // reading gives none.
 TEST_F(IArqMemTest, EveryChangeGivesANewVersion) {
-    WriteAll(Path, Pattern(50));
+    ZentTest::WriteFileBytes(Path, Pattern(50));
     ASSERT_TRUE(M.Carrega());
     M.Sobra = 4;
     TIArqMem Outro;
@@ -377,7 +372,7 @@ TEST_F(IArqMemTest, RecordBufferInUse) {
 }
 
 TEST_F(IArqMemTest, CopiaDe) {
-    WriteAll(Path, Pattern(30));
+    ZentTest::WriteFileBytes(Path, Pattern(30));
     M.Sobra = 5;
     ASSERT_TRUE(M.Carrega());
     M.Atual = 2;
@@ -406,7 +401,7 @@ TEST_F(IArqMemTest, LiberaAndRegistrosNoDisco) {
     M.Libera();
     EXPECT_EQ(M.Total, 7);
     EXPECT_EQ(M.RegistrosNoDisco(), 0) << "no file";
-    WriteAll(Path, Pattern(35));
+    ZentTest::WriteFileBytes(Path, Pattern(35));
     EXPECT_EQ(M.RegistrosNoDisco(), 3);
     M.TamRegistro = 0;
     EXPECT_EQ(M.RegistrosNoDisco(), 7) << "no record size: Total";
@@ -442,7 +437,7 @@ TEST(IArqMemTables, Cells) {
 
 TEST(IArqMemTables, AcrescentaZeros) {
     const fs::path Path = ZentTest::TestHome() / "zeros.bin";
-    WriteAll(Path, "xy");
+    ZentTest::WriteFileBytes(Path, "xy");
     const int Handle = FileOpen(Path.string(), fmOpenReadWrite | fmShareDenyNone);
     ASSERT_GE(Handle, 0);
     EXPECT_TRUE(AcrescentaZeros(Handle, 70000)) << "more than the original's 65000";

@@ -21,6 +21,8 @@ namespace ZentTest {
 namespace {
 
 std::filesystem::path CurrentHome;
+constexpr const char* ProgramFolderName = "app";
+constexpr const char* WindowsFolderName = "windows";
 
 void SetVariable(const char* Name, const std::filesystem::path& Value) {
     ::setenv(Name, Value.c_str(), 1);
@@ -94,8 +96,8 @@ class TestHomeListener : public testing::EmptyTestEventListener {
             {"XDG_CONFIG_HOME", ".config"},
             {"XDG_DATA_HOME", ".local/share"},
             {"XDG_RUNTIME_DIR", "run"},
-            {"ZENT_HOME", "app"},
-            {"ZENT_WINDIR", "windows"},
+            {"ZENT_HOME", ProgramFolderName},
+            {"ZENT_WINDIR", WindowsFolderName},
             {"ZENT_REGISTRY", "registry"},
             {"ZENT_ROOT", "root"},
         };
@@ -120,6 +122,10 @@ class TestHomeListener : public testing::EmptyTestEventListener {
 const std::filesystem::path& TestHome() {
     return CurrentHome;
 }
+
+std::filesystem::path TestProgramFolder() { return CurrentHome / ProgramFolderName; }
+
+std::filesystem::path TestWindowsFolder() { return CurrentHome / WindowsFolderName; }
 
 std::filesystem::path SourceDir() {
     if (const char* Dir = std::getenv("ZENT_SOURCE_DIR"); Dir && *Dir)

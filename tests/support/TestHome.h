@@ -9,6 +9,12 @@ namespace ZentTest {
 // The folder of the running test; HOME, the XDG folders and every ZENT_* folder are in it.
 const std::filesystem::path& TestHome();
 
+// Two folders of that home the programs see as their own: the program folder (ZENT_HOME,
+// <home>/app), where a program finds its files and "%APP%" names, and the Windows folder
+// (ZENT_WINDIR, <home>/windows), where bare INI names lie.
+std::filesystem::path TestProgramFolder();
+std::filesystem::path TestWindowsFolder();
+
 // The repository's source folder, for data files the tests read.
 std::filesystem::path SourceDir();
 

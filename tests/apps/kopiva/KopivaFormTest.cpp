@@ -45,7 +45,7 @@ protected:
 
     // The settings file as the user left it, in Windows-1252.
     void WriteIni(const std::string& Body) {
-        ZipTest::WriteBytes(App / "BKHIST.INI", std::string("[") + Secao + "]\r\n" + Body);
+        ZentTest::WriteFileBytes(App / "BKHIST.INI", std::string("[") + Secao + "]\r\n" + Body);
     }
     AnsiString Stored(const char* Key) {
         TIniFile Ini(Name(App / "BKHIST.INI"));

@@ -3,6 +3,7 @@
 // closes it.
 #include "tests/maintenance/backup/ZipReader.h"
 #include "tests/maintenance/backup/ZipTools.h"
+#include "tests/support/FileBytes.h"
 #include "tests/support/TestHome.h"
 
 #include <gtest/gtest.h>
@@ -67,12 +68,12 @@ TEST(KopivaProgram, RunsTheDaysBackupInItsWindow) {
     const fs::path Dst = ZentTest::TestHome() / "bkup";
     fs::create_directories(App);
     fs::create_directories(Src);
-    ZipTest::WriteBytes(Src / "medicoes.tvx", "10:00;CALDEIRA.PRESSAO;12.5\r\n");
-    ZipTest::WriteBytes(Src / "outro.txt", "fora do filtro");
-    ZipTest::WriteBytes(App / "BKHIST.INI",
-                        "[CONFIGURA\xC7\xC3O]\r\nFiltro=*.tvx\xA7\r\nOrigem=" + Src.string() +
-                            "/\r\nDestino=" + Dst.string() + "/\r\nDesde=00:00\r\nAt\xE9=23:59:59\r\n"
-                            "Auto=S\r\nCompactar=S\r\n");
+    ZentTest::WriteFileBytes(Src / "medicoes.tvx", "10:00;CALDEIRA.PRESSAO;12.5\r\n");
+    ZentTest::WriteFileBytes(Src / "outro.txt", "fora do filtro");
+    ZentTest::WriteFileBytes(App / "BKHIST.INI",
+                             "[CONFIGURA\xC7\xC3O]\r\nFiltro=*.tvx\xA7\r\nOrigem=" + Src.string() +
+                                 "/\r\nDestino=" + Dst.string() + "/\r\nDesde=00:00\r\nAt\xE9=23:59:59\r\n"
+                                 "Auto=S\r\nCompactar=S\r\n");
 
     const auto Started = std::chrono::steady_clock::now();
     const pid_t Kopiva = Start({});
@@ -150,16 +151,16 @@ TEST(KopivaProgram, TheCopyStartedAtLoginReadsTheSettingsOfTheCopyThatSetItUp) {
     const fs::path Src = ZentTest::TestHome() / "dados";
     const fs::path Dst = ZentTest::TestHome() / "bkup";
     fs::create_directories(Src);
-    ZipTest::WriteBytes(Src / "medicoes.tvx", "10:00;CALDEIRA.PRESSAO;12.5\r\n");
-    ZipTest::WriteBytes(App / "BKHIST.INI",
-                        "[CONFIGURA\xC7\xC3O]\r\nFiltro=*.tvx\xA7\r\nOrigem=" + Src.string() +
-                            "/\r\nDestino=" + Dst.string() + "/\r\nDesde=00:00\r\nAt\xE9=23:59:59\r\n"
-                            "Auto=S\r\nCompactar=S\r\n");
+    ZentTest::WriteFileBytes(Src / "medicoes.tvx", "10:00;CALDEIRA.PRESSAO;12.5\r\n");
+    ZentTest::WriteFileBytes(App / "BKHIST.INI",
+                             "[CONFIGURA\xC7\xC3O]\r\nFiltro=*.tvx\xA7\r\nOrigem=" + Src.string() +
+                                 "/\r\nDestino=" + Dst.string() + "/\r\nDesde=00:00\r\nAt\xE9=23:59:59\r\n"
+                                 "Auto=S\r\nCompactar=S\r\n");
     // Auto-start is on, from an earlier install elsewhere: the program writes the entry again
     // at start, for itself.
     const fs::path Entry = ZentTest::TestHome() / ".config/autostart/kopiva.desktop";
     fs::create_directories(Entry.parent_path());
-    ZipTest::WriteBytes(Entry, "[Desktop Entry]\nType=Application\nName=Backup Hist\xC3\xB3rico\nExec=/antigo/kopiva\n");
+    ZentTest::WriteFileBytes(Entry, "[Desktop Entry]\nType=Application\nName=Backup Hist\xC3\xB3rico\nExec=/antigo/kopiva\n");
 
     const pid_t First = Start({});
     ASSERT_GT(First, 0);

@@ -47,7 +47,7 @@ TEST_F(ConfiguracaoTest, WithoutAFileTheDefaultsAreWrittenInTheirOrder) {
     EXPECT_EQ(Form->PulseTimer->Interval(), 100u);
     EXPECT_EQ(Form->N(), 0) << "no item is known until a row has a driver";
     Form->GravaConfiguracao();
-    EXPECT_EQ(LeBytes(Pasta() / "TavrixServidorOPC.ini"), Padrao);
+    EXPECT_EQ(ZentTest::ReadFileBytes(Pasta() / "TavrixServidorOPC.ini"), Padrao);
 }
 
 TEST_F(ConfiguracaoTest, EveryKeyComesBackAsItWasWritten) {
@@ -75,7 +75,7 @@ TEST_F(ConfiguracaoTest, EveryKeyComesBackAsItWasWritten) {
                                 "Purge=1\r\n"
                                 "Eco=1\r\n"
                                 "Batelada=30\r\n";
-    GravaBytes(Pasta() / "TavrixServidorOPC.ini", Proprio);
+    ZentTest::WriteFileBytes(Pasta() / "TavrixServidorOPC.ini", Proprio);
     Cria();
     EXPECT_EQ(Form->EServidor->Text(), "ZENT.Outro.1");
     EXPECT_FALSE(Form->Lendo->Checked());
@@ -84,7 +84,7 @@ TEST_F(ConfiguracaoTest, EveryKeyComesBackAsItWasWritten) {
     EXPECT_EQ(Form->EBatelada->Text(), "30");
     std::filesystem::remove(Pasta() / "TavrixServidorOPC.ini");
     Form->GravaConfiguracao();
-    EXPECT_EQ(LeBytes(Pasta() / "TavrixServidorOPC.ini"), Proprio);
+    EXPECT_EQ(ZentTest::ReadFileBytes(Pasta() / "TavrixServidorOPC.ini"), Proprio);
 }
 
 TEST_F(ConfiguracaoTest, BateladaIsWrittenAsANumber) {
@@ -96,7 +96,7 @@ TEST_F(ConfiguracaoTest, BateladaIsWrittenAsANumber) {
     for (const Case& C : {Case{"abc", "12"}, Case{" 40 ", "40"}, Case{"", "12"}, Case{"-3", "-3"}}) {
         Form->EBatelada->SetText(C.Texto);
         Form->GravaConfiguracao();
-        const std::string Bytes = LeBytes(Pasta() / "TavrixServidorOPC.ini");
+        const std::string Bytes = ZentTest::ReadFileBytes(Pasta() / "TavrixServidorOPC.ini");
         EXPECT_NE(Bytes.find(std::string("Batelada=") + C.Gravado + "\r\n"), std::string::npos) << C.Texto;
     }
 }

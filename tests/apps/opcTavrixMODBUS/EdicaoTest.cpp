@@ -163,9 +163,9 @@ TEST_F(EdicaoTest, DriverAndConfigCannotBeSelected) {
 }
 
 TEST_F(EdicaoTest, ADraggedRangeGetsTheChosenDriver) {
-    GravaBytes(Pasta() / "CTRLS" / "MODBUS.ld", "");
-    GravaBytes(Pasta() / "CTRLS" / "SENOIDAL.LD", "");
-    GravaBytes(Pasta() / "CTRLS" / "leia-me.txt", "");
+    ZentTest::WriteFileBytes(Pasta() / "CTRLS" / "MODBUS.ld", "");
+    ZentTest::WriteFileBytes(Pasta() / "CTRLS" / "SENOIDAL.LD", "");
+    ZentTest::WriteFileBytes(Pasta() / "CTRLS" / "leia-me.txt", "");
     std::vector<std::string> Linhas;
     QuandoEscolher([&](TF_Driver_Tavrix& F) {
         for (int I = 0; I < F.ListadeDrivers1->Items().Count(); ++I)

@@ -1,33 +1,28 @@
 // The OPC server's main form made in the test's own program folder, with helpers for its
-// files and the grid's cells.
+// files, the grid's cells and the shutdown dialog, and the form with the tests' driver.
 #pragma once
 
 #include "apps/opcTavrixMODBUS/Main.h"
+#include "apps/opcTavrixMODBUS/ShutDown.h"
 #include "data/grid/GEX.h"
+#include "platform/gui/Screen.h"
+#include "platform/gui/Timer.h"
 #include "platform/rtl/Folders.h"
+#include "tests/support/FileBytes.h"
+#include "tests/support/TestHome.h"
 #include "tests/support/gui/GuiHarness.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
+#include <functional>
 #include <memory>
 #include <string>
 
 namespace OpcTesting {
 
 inline std::filesystem::path Pasta() { return std::filesystem::path(ProgramFolder()); }
-
-inline std::string LeBytes(const std::filesystem::path& Path) {
-    std::ifstream In(Path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(In), std::istreambuf_iterator<char>()};
-}
-
-inline void GravaBytes(const std::filesystem::path& Path, const std::string& Bytes) {
-    std::filesystem::create_directories(Path.parent_path());
-    std::ofstream(Path, std::ios::binary) << Bytes;
-}
 
 class FormFixture : public testing::Test {
 protected:
@@ -43,7 +38,37 @@ protected:
         Grade().SetCells(colDriver, Lin, Driver);
     }
 
+    // Runs Action once the shutdown dialog is shown and active.
+    void QuandoAberto(std::function<void(TShutDownDlg&)> Action) {
+        auto* Tick = new TTimer(Form.get());
+        Tick->SetInterval(5);
+        Tick->OnTimer = [Tick, Action](TObject*) {
+            auto* D = dynamic_cast<TShutDownDlg*>(Screen->ActiveForm());
+            if (!D)
+                return;
+            Tick->SetEnabled(false);
+            Action(*D);
+        };
+    }
+
     std::unique_ptr<TF_OPC_Tavrix> Form;
+};
+
+// The form with the acquisition tests' driver logging every call it gets to Log.
+class FormComDriver : public FormFixture {
+protected:
+    void SetUp() override {
+        FormFixture::SetUp();
+        Log = (ZentTest::TestHome() / "driver.log").string();
+        ::setenv("ZENT_TEST_DRIVER_LOG", Log.c_str(), 1);
+        ::unsetenv("ZENT_TEST_DRIVER_SCRIPT");
+    }
+    void TearDown() override {
+        FormFixture::TearDown();
+        ::unsetenv("ZENT_TEST_DRIVER_LOG");
+    }
+
+    std::string Log;
 };
 
 } // namespace OpcTesting

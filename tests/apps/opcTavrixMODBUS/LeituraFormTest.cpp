@@ -20,19 +20,16 @@
 #include "platform/gui/Timer.h"
 #include "platform/rtl/FileSystem.h"
 #include "platform/rtl/FloatFormat.h"
+#include "tests/support/Processes.h"
 #include "tests/support/TestHome.h"
 
 #include <chrono>
 #include <cstring>
 #include <csignal>
 #include <cstdlib>
+#include <fstream>
 #include <sstream>
 #include <thread>
-
-#include <spawn.h>
-#include <sys/wait.h>
-
-extern char** environ;
 
 namespace {
 
@@ -44,18 +41,8 @@ const AnsiString Marcador = FloatToStr(MarcadorSemValor);
 const TColor Vermelho = PaletteRGB(192, 0, 0);
 const TColor Verde = RGB(0, 255, 0);
 
-class LeituraFormTest : public FormFixture {
+class LeituraFormTest : public FormComDriver {
 protected:
-    void SetUp() override {
-        FormFixture::SetUp();
-        Log = (ZentTest::TestHome() / "driver.log").string();
-        ::setenv("ZENT_TEST_DRIVER_LOG", Log.c_str(), 1);
-        ::unsetenv("ZENT_TEST_DRIVER_SCRIPT");
-    }
-    void TearDown() override {
-        FormFixture::TearDown();
-        ::unsetenv("ZENT_TEST_DRIVER_LOG");
-    }
     void Driver(const char* Arquivo) { ASSERT_TRUE(CopyFile(Arquivo, ProgramFolder() + "quarvel.dll", false)); }
     void Item(int Lin, const AnsiString& Tipo, const AnsiString& Parametro, const AnsiString& No,
               const AnsiString& Drv, const AnsiString& Config) {
@@ -70,8 +57,7 @@ protected:
         MouseClick(*Form->Lendo, 8, 8);
         PumpEvents();
     }
-    std::string LeLog() const { return LeBytes(Log); }
-    std::string Log;
+    std::string LeLog() const { return ZentTest::ReadFileBytes(Log); }
 };
 
 TEST_F(LeituraFormTest, ThreadsFillTheTableAsTheFormRuns) {
@@ -136,9 +122,9 @@ TEST_F(LeituraFormTest, ThreadsFillTheTableAsTheFormRuns) {
 
 TEST_F(LeituraFormTest, TheSettingsTableIsReadFromStartUp) {
     Driver(ZENT_TEST_DRIVER);
-    GravaBytes(Pasta() / "t.ols", "A\t5 - Double\t0\t41\t2\t\t\tDRV\t1:A\t\r\n"
-                                  "B\t3 - Long\t0\t42\t2\t\t\tDRV\t1:A\t\r\n");
-    GravaBytes(Pasta() / "TavrixServidorOPC.ini", "[OPC Servidor]\r\nArquivo=t.ols\r\nSeletivo=0\r\n");
+    ZentTest::WriteFileBytes(Pasta() / "t.ols", "A\t5 - Double\t0\t41\t2\t\t\tDRV\t1:A\t\r\n"
+                                                "B\t3 - Long\t0\t42\t2\t\t\tDRV\t1:A\t\r\n");
+    ZentTest::WriteFileBytes(Pasta() / "TavrixServidorOPC.ini", "[OPC Servidor]\r\nArquivo=t.ols\r\nSeletivo=0\r\n");
     Cria();
     ASSERT_EQ(Form->Leitura().Threads(), 1) << "\"Lendo\" is on by default";
     ASSERT_TRUE(ShowAndActivate(*Form));
@@ -147,7 +133,7 @@ TEST_F(LeituraFormTest, TheSettingsTableIsReadFromStartUp) {
     Form->ValorDoItem(1, V);
     EXPECT_EQ(std::get<std::int32_t>(V), 2042);
     Form.reset(); // closing ends the threads before the table goes
-    EXPECT_EQ(LeBytes(Log).find("OVERLAP"), std::string::npos);
+    EXPECT_EQ(ZentTest::ReadFileBytes(Log).find("OVERLAP"), std::string::npos);
 }
 
 // A thread stopped by a failure is told once the message loop runs, not inside the thread's
@@ -225,34 +211,16 @@ protected:
         A = (Home / "ttyA").string();
         B = (Home / "ttyB").string();
         Valores = (Home / "valores").string();
-        Socat = Spawn({"socat", "pty,raw,echo=0,link=" + A, "pty,raw,echo=0,link=" + B});
-        const auto Limite = std::chrono::steady_clock::now() + 30s;
-        while (!(std::filesystem::exists(A) && std::filesystem::exists(B)) && std::chrono::steady_clock::now() < Limite)
-            std::this_thread::sleep_for(20ms);
+        Socat = ZentTest::SpawnSocatPair(A, B);
         ASSERT_TRUE(std::filesystem::exists(B)) << "socat made no pair";
-        Slave = Spawn({ZENT_MODBUS_SLAVE, B, "2", Valores});
+        Slave = ZentTest::SpawnProgram({ZENT_MODBUS_SLAVE, B, "2", Valores});
         ::setenv("ZENT_COM1", A.c_str(), 1);
     }
     void TearDown() override {
         LeituraFormTest::TearDown();
         ::unsetenv("ZENT_COM1");
         for (pid_t* P : {&Slave, &Socat})
-            Termina(*P);
-    }
-    static pid_t Spawn(std::vector<std::string> Args) {
-        std::vector<char*> Argv;
-        for (auto& S : Args)
-            Argv.push_back(S.data());
-        Argv.push_back(nullptr);
-        pid_t Pid = -1;
-        return ::posix_spawnp(&Pid, Argv[0], nullptr, nullptr, Argv.data(), environ) == 0 ? Pid : -1;
-    }
-    static void Termina(pid_t& P) {
-        if (P > 0) {
-            ::kill(P, SIGTERM);
-            ::waitpid(P, nullptr, 0);
-        }
-        P = -1;
+            ZentTest::EndProgram(*P);
     }
     std::string A, B, Valores;
     pid_t Socat = -1, Slave = -1;
@@ -284,7 +252,7 @@ TEST_F(ModbusFormTest, ADevicesValuesReachTheTableAndItsLossShowsAsAnError) {
     ASSERT_TRUE(PumpUntil([&] { return Cel(colValor, 1) == "20"; }, 60s)) << Cel(colValor, 1);
     EXPECT_EQ(Cel(colValor, 2), "50");
 
-    Termina(Slave); // the device goes away
+    ZentTest::EndProgram(Slave); // the device goes away
     ASSERT_TRUE(PumpUntil([&] { return Cel(colValor, 2) == "-32768"; }, 60s)) << Cel(colValor, 2);
     // Every publication from now on shows the failure.
     for (int I = 0; I < 5; ++I) {
@@ -314,7 +282,7 @@ TEST_F(ModbusFormTest, ADevicesValuesReachTheTableAndItsLossShowsAsAnError) {
 // The master's row read on the port the settings name, to the device they name.
 TEST_F(ModbusFormTest, TheRowReadOfTheMasterUsesThePortOfTheSettings) {
     ::unsetenv("ZENT_COM1");
-    GravaBytes(Pasta() / "TavrixServidorOPC.ini", "[MODBUS]\r\nPorta=3\r\nDispositivo=" + A + "\r\n");
+    ZentTest::WriteFileBytes(Pasta() / "TavrixServidorOPC.ini", "[MODBUS]\r\nPorta=3\r\nDispositivo=" + A + "\r\n");
     Cria();
     EXPECT_EQ(Form->PortaModbus(), 3);
     EXPECT_EQ(DispositivoCom(3), A);
@@ -333,7 +301,7 @@ TEST_F(ModbusFormTest, TheRowReadOfTheMasterUsesThePortOfTheSettings) {
     std::memcpy(&F, Bytes, 4);
     EXPECT_EQ(X, static_cast<double>(F));
     EXPECT_EQ(Cel(colValor, 1), FloatToStr(X)) << "the row's \"Valor\" gets it";
-    Termina(Slave);
+    ZentTest::EndProgram(Slave);
     const auto Limite2 = std::chrono::steady_clock::now() + 30s;
     do {
         std::this_thread::sleep_for(1100ms); // past the cache's age
@@ -347,18 +315,6 @@ TEST_F(ModbusFormTest, TheRowReadOfTheMasterUsesThePortOfTheSettings) {
 // The shutdown request: one item per slot, enabled where a client is, the last selected.
 class ShutdownTest : public FormFixture {
 protected:
-    // Runs Action once the dialog is shown and active.
-    void QuandoAberto(std::function<void(TShutDownDlg&)> Action) {
-        auto* Tick = new TTimer(Form.get());
-        Tick->SetInterval(5);
-        Tick->OnTimer = [Tick, Action](TObject*) {
-            auto* D = dynamic_cast<TShutDownDlg*>(Screen->ActiveForm());
-            if (!D)
-                return;
-            Tick->SetEnabled(false);
-            Action(*D);
-        };
-    }
 };
 
 TEST_F(ShutdownTest, TheDialogOffersTheSlotsThatHoldAServer) {

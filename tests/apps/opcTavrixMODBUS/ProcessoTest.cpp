@@ -4,9 +4,10 @@
 // ends it as a session ends, and reads a MODBUS device's value through the whole chain.
 #include "apps/opcTavrixMODBUS/ServidorOPC.h"
 #include "opcserver/remote/ProxiesOPC.h"
-#include "platform/ipc/Ativacao.h"
+#include "platform/ipc/Activation.h"
 #include "platform/rtl/Atoms.h"
 #include "platform/rtl/Folders.h"
+#include "tests/support/Processes.h"
 #include "tests/support/TestHome.h"
 
 #include <gtest/gtest.h>
@@ -53,15 +54,6 @@ public:
     AnsiString Motivo;
 };
 
-pid_t Spawn(std::vector<std::string> Args) {
-    std::vector<char*> Argv;
-    for (auto& S : Args)
-        Argv.push_back(S.data());
-    Argv.push_back(nullptr);
-    pid_t Pid = -1;
-    return ::posix_spawnp(&Pid, Argv[0], nullptr, nullptr, Argv.data(), environ) == 0 ? Pid : -1;
-}
-
 class ProcessoServidor : public testing::Test {
 protected:
     void SetUp() override {
@@ -70,37 +62,33 @@ protected:
         RegistraInterfacesOPC();
     }
     void TearDown() override {
-        EsqueceConexoes();
+        ForgetConnections();
         for (pid_t* P : {&Programa, &Slave, &Socat})
-            if (*P > 0) {
-                ::kill(*P, SIGTERM);
-                ::waitpid(*P, nullptr, 0);
-                *P = -1;
-            }
+            ZentTest::EndProgram(*P);
         ::unsetenv("ZENT_COM1");
     }
     static void Grava(const std::string& Nome, const std::string& Bytes) {
         std::ofstream(std::filesystem::path(ProgramFolder()) / Nome, std::ios::binary) << Bytes;
     }
     // The program started as a client's activation starts it, and its connection.
-    std::shared_ptr<TConexao> Inicia() {
-        Programa = Spawn({ZENT_OPC_PROGRAM, "-Embedding"});
+    std::shared_ptr<TConnection> Inicia() {
+        Programa = ZentTest::SpawnProgram({ZENT_OPC_PROGRAM, "-Embedding"});
         EXPECT_GT(Programa, 0);
         const auto Fim = std::chrono::steady_clock::now() + 60s;
-        TOpcoesAtivacao SemIniciar;
-        SemIniciar.Inicia = false;
-        std::shared_ptr<TConexao> C;
+        TActivationOptions SemIniciar;
+        SemIniciar.Start = false;
+        std::shared_ptr<TConnection> C;
         HRESULT Hr = E_FAIL;
-        while (!(C = ConexaoDoServidor(CLSID_DA2, Hr, SemIniciar)) && std::chrono::steady_clock::now() < Fim)
+        while (!(C = ServerConnection(CLSID_DA2, Hr, SemIniciar)) && std::chrono::steady_clock::now() < Fim)
             std::this_thread::sleep_for(20ms);
         EXPECT_TRUE(C) << "the program's endpoint never came";
         return C;
     }
     // Runs the callbacks until Cond holds (at most 60 s).
-    static bool Espera(TConexao& C, const std::function<bool()>& Cond) {
+    static bool Espera(TConnection& C, const std::function<bool()>& Cond) {
         const auto Fim = std::chrono::steady_clock::now() + 60s;
-        while (!Cond() && C.Ligada() && std::chrono::steady_clock::now() < Fim)
-            C.Processa(50);
+        while (!Cond() && C.Connected() && std::chrono::steady_clock::now() < Fim)
+            C.Process(50);
         return Cond();
     }
     // A group of the named items, advised to Sink; client handles 1, 2, ...
@@ -147,7 +135,7 @@ TEST_F(ProcessoServidor, ClientsOfAnotherProcessBrowseReadSubscribeAndSendTheFor
     auto C = Inicia();
     ASSERT_TRUE(C);
     TComPtr<IOPCServer> S;
-    ASSERT_EQ(C->CriaObjeto(CLSID_DA2, IOPCServer::IID_, S.PutVoid()), S_OK);
+    ASSERT_EQ(C->CreateObject(CLSID_DA2, IOPCServer::IID_, S.PutVoid()), S_OK);
     TComPtr<IEnumString> Nomes;
     ASSERT_EQ(S.As<IOPCBrowseServerAddressSpace>()->BrowseOPCItemIDs(OPC_LEAF, u"", VT_EMPTY, 0, Nomes.Put()), S_OK);
     std::vector<AnsiString> Lidos;
@@ -165,29 +153,29 @@ TEST_F(ProcessoServidor, ClientsOfAnotherProcessBrowseReadSubscribeAndSendTheFor
         << "the program's own timer ticks the subscription";
 
     // WM_COPYDATA: the value of row 1.
-    TMensagemIpc M;
+    TIpcMessage M;
     M.Msg = 0x004A;
     const double Dados[] = {1.0, 42.0};
-    M.Dados.assign(reinterpret_cast<const std::uint8_t*>(Dados), reinterpret_cast<const std::uint8_t*>(Dados) + 16);
+    M.Data.assign(reinterpret_cast<const std::uint8_t*>(Dados), reinterpret_cast<const std::uint8_t*>(Dados) + 16);
     std::int64_t R = -1;
-    ASSERT_TRUE(C->EnviaMensagem(M, R));
+    ASSERT_TRUE(C->SendWindowMessage(M, R));
     EXPECT_EQ(R, 1);
     EXPECT_TRUE(Espera(*C, [&] { return Sink->Valores[1] == "42"; })) << Sink->Valores[1];
 
     // WM_USER + 105: names in the session's atoms, which both processes share.
-    TMensagemIpc A;
+    TIpcMessage A;
     A.Msg = 0x0400 + 105;
     A.WParam = 771;
     A.LParam = GlobalAddAtom("novo=7");
-    ASSERT_TRUE(C->EnviaMensagem(A, R));
+    ASSERT_TRUE(C->SendWindowMessage(A, R));
     EXPECT_GT(R, 2) << "a new row";
     std::int64_t Mesma = -1;
-    ASSERT_TRUE(C->EnviaMensagem(A, Mesma));
+    ASSERT_TRUE(C->SendWindowMessage(A, Mesma));
     EXPECT_EQ(Mesma, R) << "the same name again finds its row";
     GlobalDeleteAtom(static_cast<ATOM>(A.LParam));
     A.WParam = 773;
     A.LParam = GlobalAddAtom("msg");
-    ASSERT_TRUE(C->EnviaMensagem(A, R));
+    ASSERT_TRUE(C->SendWindowMessage(A, R));
     char Texto[256] = {};
     ASSERT_NE(R, 0);
     EXPECT_EQ(GlobalGetAtomName(static_cast<ATOM>(R), Texto, sizeof Texto), 3u) << "the server's answer atom reads here";
@@ -195,14 +183,14 @@ TEST_F(ProcessoServidor, ClientsOfAnotherProcessBrowseReadSubscribeAndSendTheFor
     GlobalDeleteAtom(static_cast<ATOM>(R));
     GlobalDeleteAtom(static_cast<ATOM>(A.LParam));
     A.LParam = GlobalAddAtom("NINGUEM");
-    ASSERT_TRUE(C->EnviaMensagem(A, R));
+    ASSERT_TRUE(C->SendWindowMessage(A, R));
     EXPECT_EQ(R, 0);
     GlobalDeleteAtom(static_cast<ATOM>(A.LParam));
-    TMensagemIpc Fecha;
+    TIpcMessage Fecha;
     Fecha.Msg = 0x0010; // WM_CLOSE: not a message of the inbox
-    ASSERT_TRUE(C->EnviaMensagem(Fecha, R));
+    ASSERT_TRUE(C->SendWindowMessage(Fecha, R));
     EXPECT_EQ(R, 0);
-    EXPECT_TRUE(C->Ligada());
+    EXPECT_TRUE(C->Connected());
 }
 
 TEST_F(ProcessoServidor, AtTheEndEveryClientIsToldAndTheProgramEndsCleanly) {
@@ -211,7 +199,7 @@ TEST_F(ProcessoServidor, AtTheEndEveryClientIsToldAndTheProgramEndsCleanly) {
     auto C = Inicia();
     ASSERT_TRUE(C);
     TComPtr<IOPCServer> S;
-    ASSERT_EQ(C->CriaObjeto(CLSID_DA2, IOPCServer::IID_, S.PutVoid()), S_OK);
+    ASSERT_EQ(C->CreateObject(CLSID_DA2, IOPCServer::IID_, S.PutVoid()), S_OK);
     auto Sink = MakeCom<TSink>();
     auto G = Assina(*S, {u"MSG"}, *Sink);
     TComPtr<IConnectionPoint> P;
@@ -221,7 +209,7 @@ TEST_F(ProcessoServidor, AtTheEndEveryClientIsToldAndTheProgramEndsCleanly) {
     ASSERT_TRUE(Espera(*C, [&] { return Sink->Mudancas > 0; }));
     // The session ends while the client still holds its server, group and sinks.
     ::kill(Programa, SIGTERM);
-    EXPECT_TRUE(Espera(*C, [&] { return !C->Ligada(); })) << "the program closed the connection";
+    EXPECT_TRUE(Espera(*C, [&] { return !C->Connected(); })) << "the program closed the connection";
     EXPECT_EQ(Sink->Motivo, MotivoDoEncerramento) << "the client was asked to let go";
     int Status = -1;
     ASSERT_TRUE(Terminou(Status));
@@ -235,7 +223,7 @@ TEST_F(ProcessoServidor, ActivationStartsTheRegisteredProgramWhichRefusesATwelft
     Grava("TavrixServidorOPC.ini", "[OPC Servidor]\r\nLendo=0\r\n");
     ASSERT_EQ(std::system(("'" + std::string(ZENT_OPC_PROGRAM) + "' /regserver").c_str()), 0);
     CLSID Classe;
-    ASSERT_EQ(ClasseDe("ZENT.Tavrix.3", Classe), S_OK);
+    ASSERT_EQ(ClassOf("ZENT.Tavrix.3", Classe), S_OK);
     std::vector<TComPtr<IUnknown>> Clientes;
     for (int I = 0; I < 11; ++I) {
         TComPtr<IUnknown> U;
@@ -248,14 +236,14 @@ TEST_F(ProcessoServidor, ActivationStartsTheRegisteredProgramWhichRefusesATwelft
     Clientes.pop_back();
     EXPECT_EQ(CoCreateInstanceLocal(Classe, IUnknown::IID_, Doze.PutVoid()), S_OK) << "a slot came free";
     HRESULT Hr;
-    const auto C = ConexaoDoServidor(Classe, Hr);
+    const auto C = ServerConnection(Classe, Hr);
     ASSERT_TRUE(C);
-    const pid_t Pid = C->Par();
+    const pid_t Pid = C->Peer();
     ASSERT_GT(Pid, 0);
     Clientes.clear();
     Doze.Reset();
     ::kill(Pid, SIGTERM);
-    EXPECT_TRUE(Espera(*C, [&] { return !C->Ligada(); }));
+    EXPECT_TRUE(Espera(*C, [&] { return !C->Connected(); }));
 }
 
 // The command-line client, a third process: what it prints and answers.
@@ -296,10 +284,10 @@ TEST_F(ProcessoServidor, TheCommandLineClientReadsWritesSubscribesAndSendsMessag
     EXPECT_EQ(Codigo, 2) << "no command";
     // The server started by activation ends with the session.
     HRESULT Hr;
-    const auto C = ConexaoDoServidor(CLSID_DA2, Hr);
+    const auto C = ServerConnection(CLSID_DA2, Hr);
     ASSERT_TRUE(C);
-    ::kill(C->Par(), SIGTERM);
-    EXPECT_TRUE(Espera(*C, [&] { return !C->Ligada(); }));
+    ::kill(C->Peer(), SIGTERM);
+    EXPECT_TRUE(Espera(*C, [&] { return !C->Connected(); }));
 }
 
 // A MODBUS slave on a pseudo-terminal pair, the program's reader thread on the other end,
@@ -307,12 +295,9 @@ TEST_F(ProcessoServidor, TheCommandLineClientReadsWritesSubscribesAndSendsMessag
 TEST_F(ProcessoServidor, ADevicesRegisterReachesAClientInAnotherProcess) {
     const auto Home = ZentTest::TestHome();
     const std::string A = (Home / "ttyA").string(), B = (Home / "ttyB").string(), Valores = (Home / "valores").string();
-    Socat = Spawn({"socat", "pty,raw,echo=0,link=" + A, "pty,raw,echo=0,link=" + B});
-    const auto Limite = std::chrono::steady_clock::now() + 30s;
-    while (!(std::filesystem::exists(A) && std::filesystem::exists(B)) && std::chrono::steady_clock::now() < Limite)
-        std::this_thread::sleep_for(20ms);
+    Socat = ZentTest::SpawnSocatPair(A, B);
     ASSERT_TRUE(std::filesystem::exists(B)) << "socat made no pair";
-    Slave = Spawn({ZENT_MODBUS_SLAVE, B, "2", Valores});
+    Slave = ZentTest::SpawnProgram({ZENT_MODBUS_SLAVE, B, "2", Valores});
     ::setenv("ZENT_COM1", A.c_str(), 1);
     std::filesystem::copy_file(ZENT_MODBUS_DRIVER, std::filesystem::path(ProgramFolder()) / "quarvel.dll");
     // Registers 5 and 6 as 0x0000 and 0x2041: 10.0f, the value "Parâmetro" 601 names.
@@ -324,7 +309,7 @@ TEST_F(ProcessoServidor, ADevicesRegisterReachesAClientInAnotherProcess) {
     auto C = Inicia();
     ASSERT_TRUE(C);
     TComPtr<IOPCServer> S;
-    ASSERT_EQ(C->CriaObjeto(CLSID_DA2, IOPCServer::IID_, S.PutVoid()), S_OK);
+    ASSERT_EQ(C->CreateObject(CLSID_DA2, IOPCServer::IID_, S.PutVoid()), S_OK);
     auto Sink = MakeCom<TSink>();
     auto G = Assina(*S, {u"REG"}, *Sink);
     ASSERT_TRUE(Espera(*C, [&] { return Sink->Valores[1] == "10"; })) << Sink->Valores[1];
@@ -420,10 +405,10 @@ TEST_F(ProcessoServidor, AServerAClientStartsHasTheRegisteringCopysFolderAndNotT
     }
     EXPECT_EQ(RodaComoSubshell({"escreve", "TEMP=turno B"}).Codigo, 1) << "no number for a number item";
     HRESULT Hr;
-    const auto C = ConexaoDoServidor(CLSID_DA2, Hr);
+    const auto C = ServerConnection(CLSID_DA2, Hr);
     ASSERT_TRUE(C);
-    ::kill(C->Par(), SIGTERM);
-    EXPECT_TRUE(Espera(*C, [&] { return !C->Ligada(); }));
+    ::kill(C->Peer(), SIGTERM);
+    EXPECT_TRUE(Espera(*C, [&] { return !C->Connected(); }));
 }
 
 // A copy started for a client that cannot serve it (another copy serves the endpoint) says
@@ -433,7 +418,7 @@ TEST_F(ProcessoServidor, ACopyStartedForAClientThatCannotServeEnds) {
     auto C = Inicia();
     ASSERT_TRUE(C);
     const pid_t Primeiro = Programa;
-    Programa = Spawn({ZENT_OPC_PROGRAM, "-Embedding"});
+    Programa = ZentTest::SpawnProgram({ZENT_OPC_PROGRAM, "-Embedding"});
     int Status = 0;
     ASSERT_TRUE(Terminou(Status)) << "it ran on";
     EXPECT_TRUE(WIFEXITED(Status) && WEXITSTATUS(Status) == 1);
@@ -445,7 +430,7 @@ TEST_F(ProcessoServidor, ACopyStartedForAClientThatCannotServeEnds) {
 TEST_F(ProcessoServidor, TheEndOfTheSessionEndsTheProgramWhateverBoxIsOpen) {
     Grava("ruim.ols", std::string("A\t5 - Double\0\t\r\n", 16));
     Grava("TavrixServidorOPC.ini", "[OPC Servidor]\r\nArquivo=ruim.ols\r\nLendo=0\r\n");
-    Programa = Spawn({ZENT_OPC_PROGRAM});
+    Programa = ZentTest::SpawnProgram({ZENT_OPC_PROGRAM});
     ASSERT_GT(Programa, 0);
     // The box is up once the program has settled on it: its endpoint is not there yet, the
     // form being unfinished; wait for the process to sleep in the box's loop.
@@ -492,17 +477,14 @@ TEST_F(ProcessoServidor, TheSampleTableReadsItsModbusRowsThroughTheShippedDriver
     const std::string A = (Home / "ttyA").string(), B = (Home / "ttyB").string(), Valores = (Home / "valores").string();
     // Registers 2 and 3 as 0x0000 and 0xAC41: 21.5f (0x41AC0000).
     std::ofstream(Valores) << "2 0\n3 44097\n";
-    Socat = Spawn({"socat", "pty,raw,echo=0,link=" + A, "pty,raw,echo=0,link=" + B});
-    const auto Limite = std::chrono::steady_clock::now() + 30s;
-    while (!(std::filesystem::exists(A) && std::filesystem::exists(B)) && std::chrono::steady_clock::now() < Limite)
-        std::this_thread::sleep_for(20ms);
+    Socat = ZentTest::SpawnSocatPair(A, B);
     ASSERT_TRUE(std::filesystem::exists(B)) << "socat made no pair";
-    Slave = Spawn({ZENT_MODBUS_SLAVE, B, "2", Valores});
+    Slave = ZentTest::SpawnProgram({ZENT_MODBUS_SLAVE, B, "2", Valores});
     ::setenv("ZENT_COM1", A.c_str(), 1);
     auto C = Inicia();
     ASSERT_TRUE(C);
     TComPtr<IOPCServer> S;
-    ASSERT_EQ(C->CriaObjeto(CLSID_DA2, IOPCServer::IID_, S.PutVoid()), S_OK);
+    ASSERT_EQ(C->CreateObject(CLSID_DA2, IOPCServer::IID_, S.PutVoid()), S_OK);
     auto Sink = MakeCom<TSink>();
     auto G = Assina(*S, {u"TANQUE1.NIVEL"}, *Sink);
     ASSERT_TRUE(Espera(*C, [&] { return Sink->Valores[1] == "21.5"; })) << Sink->Valores[1];
@@ -524,11 +506,11 @@ TEST_F(ProcessoServidor, ACopyStartedForAClientWritesItsWarningsInsteadOfShowing
     ASSERT_EQ(::posix_spawn(&Programa, Argv[0], &Acoes, nullptr, Argv, environ), 0);
     posix_spawn_file_actions_destroy(&Acoes);
     const auto Fim = std::chrono::steady_clock::now() + 60s;
-    TOpcoesAtivacao SemIniciar;
-    SemIniciar.Inicia = false;
-    std::shared_ptr<TConexao> C;
+    TActivationOptions SemIniciar;
+    SemIniciar.Start = false;
+    std::shared_ptr<TConnection> C;
     HRESULT Hr = E_FAIL;
-    while (!(C = ConexaoDoServidor(CLSID_DA2, Hr, SemIniciar)) && std::chrono::steady_clock::now() < Fim)
+    while (!(C = ServerConnection(CLSID_DA2, Hr, SemIniciar)) && std::chrono::steady_clock::now() < Fim)
         std::this_thread::sleep_for(20ms);
     ASSERT_TRUE(C) << "a box held the copy before it served";
     std::ifstream In(Erros);

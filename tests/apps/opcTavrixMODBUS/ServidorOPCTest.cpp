@@ -79,18 +79,11 @@ struct TCliente {
     TComPtr<IUnknown> Servidor;
 };
 
-class ServidorNoForm : public FormFixture {
+class ServidorNoForm : public FormComDriver {
 protected:
-    void SetUp() override {
-        FormFixture::SetUp();
-        Log = (TestHome() / "driver.log").string();
-        ::setenv("ZENT_TEST_DRIVER_LOG", Log.c_str(), 1);
-        ::unsetenv("ZENT_TEST_DRIVER_SCRIPT");
-    }
     void TearDown() override {
         DefineTabelaOPC(nullptr);
-        FormFixture::TearDown();
-        ::unsetenv("ZENT_TEST_DRIVER_LOG");
+        FormComDriver::TearDown();
     }
     // The acquisition tests' driver as the program folder's driver: it gives a read the
     // value 1000 * node + parametro and logs every call.
@@ -102,19 +95,6 @@ protected:
         Grade().SetCells(colNo, Lin, "2");
         Grade().SetCells(colConfig, Lin, "1:A");
     }
-    // Runs Action once the shutdown dialog is shown and active.
-    void QuandoAberto(std::function<void(TShutDownDlg&)> Action) {
-        auto* Tick = new TTimer(Form.get());
-        Tick->SetInterval(5);
-        Tick->OnTimer = [Tick, Action](TObject*) {
-            auto* D = dynamic_cast<TShutDownDlg*>(Screen->ActiveForm());
-            if (!D)
-                return;
-            Tick->SetEnabled(false);
-            Action(*D);
-        };
-    }
-    std::string Log;
 };
 
 // The values a client's synchronous read of the group's cache gives.
@@ -195,14 +175,15 @@ TEST_F(ServidorNoForm, AClientReadsWhatTheDriverPublishesAndItsWriteReachesTheDr
     ASSERT_EQ(Io->Write(1, Handles.data(), Vs, &Err), S_OK);
     EXPECT_EQ(Err[0], S_OK);
     CoTaskMemFree(Err);
-    EXPECT_NE(LeBytes(Log).find("|2|DRV|1|1:A|0|2|1|7.5|11|"), std::string::npos) << LeBytes(Log);
+    EXPECT_NE(ZentTest::ReadFileBytes(Log).find("|2|DRV|1|1:A|0|2|1|7.5|11|"), std::string::npos)
+        << ZentTest::ReadFileBytes(Log);
     // A text that is no number never reaches the device, and the client is told.
     TOleVariant Texto = "abc";
     VARIANT Vt[1] = {Texto.Raw()};
     EXPECT_EQ(Io->Write(1, Handles.data(), Vt, &Err), S_FALSE);
     EXPECT_EQ(Err[0], E_FAIL);
     CoTaskMemFree(Err);
-    EXPECT_EQ(LeBytes(Log).find("|abc|"), std::string::npos);
+    EXPECT_EQ(ZentTest::ReadFileBytes(Log).find("|abc|"), std::string::npos);
 
     P->Unadvise(Cookie);
     P.Reset();
@@ -214,7 +195,7 @@ TEST_F(ServidorNoForm, AClientReadsWhatTheDriverPublishesAndItsWriteReachesTheDr
     EXPECT_FALSE(Form->SDButton->Enabled()) << "the last client left";
     Form->Lendo->SetChecked(false);
     Form->LendoClick(Form->Lendo);
-    EXPECT_EQ(LeBytes(Log).find("OVERLAP"), std::string::npos);
+    EXPECT_EQ(ZentTest::ReadFileBytes(Log).find("OVERLAP"), std::string::npos);
 }
 
 // The dialog offers the slots of the clients there are; the chosen client's shutdown sink
@@ -276,7 +257,7 @@ TEST_F(ServidorNoForm, ShutdownRequestReachesTheChosenClientsSink) {
 
 // The menu's commands register and unregister with the ProgID the settings give EServidor.
 TEST_F(ServidorNoForm, TheMenuRegistersWithTheSettingsProgID) {
-    GravaBytes(Pasta() / "TavrixServidorOPC.ini", "[OPC Servidor]\r\nProgID=ZENT.Teste.7\r\nLendo=0\r\n");
+    ZentTest::WriteFileBytes(Pasta() / "TavrixServidorOPC.ini", "[OPC Servidor]\r\nProgID=ZENT.Teste.7\r\nLendo=0\r\n");
     Cria();
     ASSERT_EQ(Form->EServidor->Text(), "ZENT.Teste.7");
     EXPECT_FALSE(Form->Registrar1->Enabled()) << "nothing to register before the servers";

@@ -55,7 +55,7 @@ TEST_F(TabelaTest, SavingKeepsEveryItemAndTheCellsOwnTexts) {
     Form->SalvaTabela(Arquivo);
     EXPECT_EQ(Form->N(), 3);
     EXPECT_EQ(Form->Caption(), "OPC Tavrix Servidor - itens.ols");
-    EXPECT_EQ(LeBytes(Pasta() / "itens.ols"),
+    EXPECT_EQ(ZentTest::ReadFileBytes(Pasta() / "itens.ols"),
               "TEMP\t5 - Double\t12\t\t\t\t\tSENOIDAL\t" + Cfg + "\t\r\n"
               "PASTA\t5 - Double\t0\t\t\t\t\t\t" + Cfg + "\t\r\n"
               "NIVEL\t8 - String\talto\t40001\t2\t\t\tMODBUS\t" + Cfg + "\t\r\n");
@@ -73,30 +73,30 @@ TEST_F(TabelaTest, SavingKeepsEveryItemAndTheCellsOwnTexts) {
     EXPECT_EQ(Cel(colDriver, 3), "MODBUS");
     EXPECT_EQ(Cel(colNome, 4), "Valor4") << "rows after the file keep the new table's";
     Form->SalvaTabela(ProgramFolder() + "de-novo.ols");
-    EXPECT_EQ(LeBytes(Pasta() / "de-novo.ols"), LeBytes(Pasta() / "itens.ols"));
+    EXPECT_EQ(ZentTest::ReadFileBytes(Pasta() / "de-novo.ols"), ZentTest::ReadFileBytes(Pasta() / "itens.ols"));
 }
 
 TEST_F(TabelaTest, ATableWithoutDriversSavesNoRow) {
     Cria();
     Form->SalvaTabela(ProgramFolder() + "vazia.ols");
     EXPECT_TRUE(std::filesystem::exists(Pasta() / "vazia.ols"));
-    EXPECT_EQ(LeBytes(Pasta() / "vazia.ols"), "");
+    EXPECT_EQ(ZentTest::ReadFileBytes(Pasta() / "vazia.ols"), "");
 }
 
 TEST_F(TabelaTest, ALongerTableComesBackWhole) {
     std::string Bytes;
     for (int R = 1; R <= 5003; ++R)
         Bytes += "N" + std::to_string(R) + "\t5 - Double\t0\t\t\t\t\tVAR\t" + Cfg + "\t\r\n";
-    GravaBytes(Pasta() / "longa.ols", Bytes);
+    ZentTest::WriteFileBytes(Pasta() / "longa.ols", Bytes);
     Cria();
     Form->CarregaTabela(ProgramFolder() + "longa.ols");
     EXPECT_EQ(Grade().RowCount(), 5004);
     EXPECT_EQ(Form->N(), 5003);
     Form->SalvaTabela(ProgramFolder() + "longa2.ols");
-    EXPECT_EQ(LeBytes(Pasta() / "longa2.ols"), Bytes);
+    EXPECT_EQ(ZentTest::ReadFileBytes(Pasta() / "longa2.ols"), Bytes);
     // A new table forgets those rows: loading a short table after it does not bring them.
     Form->NovaTabela();
-    GravaBytes(Pasta() / "curta.ols", "A\t5 - Double\t0\t\t\t\t\tVAR\t" + Cfg + "\t\r\n");
+    ZentTest::WriteFileBytes(Pasta() / "curta.ols", "A\t5 - Double\t0\t\t\t\t\tVAR\t" + Cfg + "\t\r\n");
     Form->CarregaTabela(ProgramFolder() + "curta.ols");
     EXPECT_EQ(Grade().RowCount(), 5001);
     EXPECT_EQ(Form->N(), 1);
@@ -106,7 +106,7 @@ TEST_F(TabelaTest, TheExportListsEveryName) {
     Cria();
     Linha(2, "Ação"_a, "VAR");
     Form->ExportaLista(ProgramFolder() + "opc.txt");
-    const std::string Bytes = LeBytes(Pasta() / "opc.txt");
+    const std::string Bytes = ZentTest::ReadFileBytes(Pasta() / "opc.txt");
     EXPECT_EQ(Bytes.substr(0, 22), "Valor1\r\nA\xE7\xE3o\r\nValor3\r\n");
     EXPECT_EQ(Bytes.substr(Bytes.size() - 24), "\r\nValor4999\r\nValor5000\r\n");
     EXPECT_EQ(std::count(Bytes.begin(), Bytes.end(), '\n'), 5000);
@@ -118,10 +118,10 @@ TEST_F(TabelaTest, TheMenusSaveLoadAndExportThroughTheirDialogs) {
     Linha(1, "A", "VAR");
     Dialogos.AnswerFile("menu.ols");
     Form->Salvarcomo1->Click();
-    EXPECT_EQ(LeBytes(Pasta() / "menu.ols"), "A\t5 - Double\t0\t\t\t\t\tVAR\t" + Cfg + "\t\r\n");
+    EXPECT_EQ(ZentTest::ReadFileBytes(Pasta() / "menu.ols"), "A\t5 - Double\t0\t\t\t\t\tVAR\t" + Cfg + "\t\r\n");
     Linha(1, "B", "VAR");
     Form->Salvar1->Click();
-    EXPECT_EQ(LeBytes(Pasta() / "menu.ols"), "B\t5 - Double\t0\t\t\t\t\tVAR\t" + Cfg + "\t\r\n");
+    EXPECT_EQ(ZentTest::ReadFileBytes(Pasta() / "menu.ols"), "B\t5 - Double\t0\t\t\t\t\tVAR\t" + Cfg + "\t\r\n");
     Dialogos.Answer(IDYES);
     Form->Novo1->Click();
     EXPECT_EQ(Cel(colNome, 1), "Valor1");
@@ -134,20 +134,20 @@ TEST_F(TabelaTest, TheMenusSaveLoadAndExportThroughTheirDialogs) {
 }
 
 TEST_F(TabelaTest, ADamagedTableAtStartUpLeavesTheNewTableAndAWarning) {
-    GravaBytes(Pasta() / "ruim.ols", std::string("A\t5 - Double\0\t\r\n", 16));
-    GravaBytes(Pasta() / "TavrixServidorOPC.ini", "[OPC Servidor]\r\nArquivo=ruim.ols\r\n");
+    ZentTest::WriteFileBytes(Pasta() / "ruim.ols", std::string("A\t5 - Double\0\t\r\n", 16));
+    ZentTest::WriteFileBytes(Pasta() / "TavrixServidorOPC.ini", "[OPC Servidor]\r\nArquivo=ruim.ols\r\n");
     ScriptedDialogs Dialogos;
     Cria();
     ASSERT_EQ(Dialogos.Requests().size(), 1u);
     EXPECT_EQ(Dialogos.Requests()[0].Request.Caption, "AVISO");
     EXPECT_EQ(Cel(colNome, 1), "Valor1");
     EXPECT_EQ(Form->NomeArquivo(), "") << "a later Salvar cannot overwrite the damaged file";
-    EXPECT_EQ(LeBytes(Pasta() / "ruim.ols").size(), 16u);
+    EXPECT_EQ(ZentTest::ReadFileBytes(Pasta() / "ruim.ols").size(), 16u);
 }
 
 TEST_F(TabelaTest, TheSettingsNameTheTableLoadedAtStartUp) {
-    GravaBytes(Pasta() / "amostra.ols", "T1\t5 - Double\t0\t\t\t\t\tVAR\t" + Cfg + "\t\r\n");
-    GravaBytes(Pasta() / "TavrixServidorOPC.ini", "[OPC Servidor]\r\nArquivo=amostra.ols\r\n");
+    ZentTest::WriteFileBytes(Pasta() / "amostra.ols", "T1\t5 - Double\t0\t\t\t\t\tVAR\t" + Cfg + "\t\r\n");
+    ZentTest::WriteFileBytes(Pasta() / "TavrixServidorOPC.ini", "[OPC Servidor]\r\nArquivo=amostra.ols\r\n");
     Cria();
     EXPECT_EQ(Cel(colNome, 1), "T1");
     EXPECT_EQ(Form->N(), 1);

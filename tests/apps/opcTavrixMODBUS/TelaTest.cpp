@@ -70,7 +70,7 @@ TEST_F(TelaTest, RowsThatBecomeItemsLoseTheirShadingWhenATableIsOpened) {
     for (int R = 1; R <= 300; ++R)
         Tabela += "Valor" + std::to_string(R) + "\t5 - Double\t0\t\t\t\t\t" + (R == 300 ? "VAR" : "") + "\t" + Cfg +
                   "\t\r\n";
-    GravaBytes(Pasta() / "itens.ols", Tabela);
+    ZentTest::WriteFileBytes(Pasta() / "itens.ols", Tabela);
     Cria();
     ASSERT_EQ(Form->N(), 0);
     Form->SetBounds(0, 0, 900, 520);

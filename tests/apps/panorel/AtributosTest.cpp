@@ -14,6 +14,7 @@
 #include "platform/gui/ListBox.h"
 #include "platform/gui/Timer.h"
 #include "platform/rtl/StringList.h"
+#include "tests/apps/panorel/PanorelFixture.h"
 #include "tests/support/gui/GuiHarness.h"
 
 #include <gtest/gtest.h>
@@ -25,20 +26,8 @@ namespace {
 
 using namespace ZentTest;
 
-class AtributosTest : public ::testing::Test {
+class AtributosTest : public PanorelFixture {
 protected:
-    void SetUp() override {
-        IniciaAleph();
-        Form = std::make_unique<TFEditorDeObjetos1>(nullptr);
-        Form->SetWindowState(wsNormal);
-        Form->SetBounds(0, 0, 800, 513);
-        ASSERT_TRUE(ShowAndActivate(*Form));
-        C = Form->objs;
-    }
-
-    int Px(double x) const { return static_cast<int>(x * C->Largura / 100 + 0.5); }
-    int Py(double y) const { return static_cast<int>(y * C->Altura / 100 + 0.5); }
-
     // A rectangle drawn with the palette's rectangle tool, as the user draws it.
     void DesenhaRetangulo(double x1, double y1, double x2, double y2) {
         Form->Mulfig1DepoisSeleciona(5);
@@ -66,8 +55,6 @@ protected:
         };
     }
 
-    std::unique_ptr<TFEditorDeObjetos1> Form;
-    TObjPropy* C = nullptr;
     bool Aberto = false;
 };
 

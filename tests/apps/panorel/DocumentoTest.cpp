@@ -11,6 +11,7 @@
 #include "platform/rtl/IniFile.h"
 #include "platform/rtl/Paths.h"
 #include "platform/rtl/SafeSave.h"
+#include "tests/support/FileBytes.h"
 #include "tests/support/TestHome.h"
 #include "tests/support/gui/GuiHarness.h"
 
@@ -19,7 +20,6 @@
 #include <cerrno>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <iterator>
 
 namespace fs = std::filesystem;
@@ -27,12 +27,6 @@ namespace fs = std::filesystem;
 namespace {
 
 using namespace ZentTest;
-
-std::string Ler(const fs::path& P) {
-    std::ifstream In(P, std::ios::binary);
-    return {std::istreambuf_iterator<char>(In), std::istreambuf_iterator<char>()};
-}
-void Escreve(const fs::path& P, std::string_view Bytes) { std::ofstream(P, std::ios::binary) << Bytes; }
 
 TEST(ResolveArgumentoTest, TheCommandLineRule) {
     struct Row {
@@ -78,19 +72,19 @@ protected:
 
 TEST_F(DocumentoTest, ANewDocumentsIniFileByteForByteAndItsColoursReadBack) {
     ASSERT_TRUE(Salva());
-    EXPECT_EQ(Ler(Ini.c_str()), "[PROP]\r\n"
-                                "Cor da frente=-2147483640\r\n"
-                                "Cor do fundo=-2147483633\r\n"
-                                "Mostrar t\xEDtulo=1\r\n"
-                                "Valor=77\r\n"
-                                "SetPoint=70\r\n"
-                                "T\xEDtulo=\r\n"
-                                "Status=\r\n"
-                                "Unidade=\r\n"
-                                "Num=0\r\n"
-                                "\r\n"
-                                "[ASSOCIA]\r\n"
-                                "Num=0\r\n");
+    EXPECT_EQ(ReadFileBytes(Ini.c_str()), "[PROP]\r\n"
+                                          "Cor da frente=-2147483640\r\n"
+                                          "Cor do fundo=-2147483633\r\n"
+                                          "Mostrar t\xEDtulo=1\r\n"
+                                          "Valor=77\r\n"
+                                          "SetPoint=70\r\n"
+                                          "T\xEDtulo=\r\n"
+                                          "Status=\r\n"
+                                          "Unidade=\r\n"
+                                          "Num=0\r\n"
+                                          "\r\n"
+                                          "[ASSOCIA]\r\n"
+                                          "Num=0\r\n");
     EXPECT_EQ(Form.Caption(), "Editor de objetos visuais - doc.lobjp");
     P().SetCells(1, 2, "&H00000000");
     Form.AbreObjetoVisual(Nome);
@@ -115,41 +109,41 @@ TEST_F(DocumentoTest, UserRowsAndAssociationsWithTheirKeysInOrder) {
     A().SetCells(0, 2, "texto1.texto");
     A().SetCells(2, 2, "=SE(VALOR>50;1;0)");
     ASSERT_TRUE(Salva());
-    EXPECT_EQ(Ler(Ini.c_str()), "[PROP]\r\n"
-                                "Cor da frente=-2147483640\r\n"
-                                "Cor do fundo=-2147483633\r\n"
-                                "Mostrar t\xEDtulo=1\r\n"
-                                "Valor=77\r\n"
-                                "SetPoint=70\r\n"
-                                "T\xEDtulo=\r\n"
-                                "Status=\r\n"
-                                "Unidade=\r\n"
-                                "Item1=N\xEDvel\r\n"
-                                "Prop1=12.5\r\n"
-                                "Combo1=a;b\r\n"
-                                "Item2=Cor\r\n"
-                                "Prop2=&H000000FF\r\n"
-                                "Combo2=\r\n"
-                                "Num=2\r\n"
-                                "\r\n"
-                                "[ASSOCIA]\r\n"
-                                "Num=2\r\n"
-                                "Item1 de 1=tanque.largura\r\n"
-                                "Item2 de 1=N\xEDvel\r\n"
-                                "Exte1=escala1\r\n"
-                                "Condi1=4\r\n"
-                                "x1 de 1=5\r\n"
-                                "y1 de 1=6\r\n"
-                                "x2 de 1=7\r\n"
-                                "y2 de 1=8\r\n"
-                                "Item1 de 2=texto1.texto\r\n"
-                                "Item2 de 2==SE(VALOR>50;1;0)\r\n"
-                                "Exte2=\r\n"
-                                "Condi2=\r\n"
-                                "x1 de 2=\r\n"
-                                "y1 de 2=\r\n"
-                                "x2 de 2=\r\n"
-                                "y2 de 2=\r\n");
+    EXPECT_EQ(ReadFileBytes(Ini.c_str()), "[PROP]\r\n"
+                                          "Cor da frente=-2147483640\r\n"
+                                          "Cor do fundo=-2147483633\r\n"
+                                          "Mostrar t\xEDtulo=1\r\n"
+                                          "Valor=77\r\n"
+                                          "SetPoint=70\r\n"
+                                          "T\xEDtulo=\r\n"
+                                          "Status=\r\n"
+                                          "Unidade=\r\n"
+                                          "Item1=N\xEDvel\r\n"
+                                          "Prop1=12.5\r\n"
+                                          "Combo1=a;b\r\n"
+                                          "Item2=Cor\r\n"
+                                          "Prop2=&H000000FF\r\n"
+                                          "Combo2=\r\n"
+                                          "Num=2\r\n"
+                                          "\r\n"
+                                          "[ASSOCIA]\r\n"
+                                          "Num=2\r\n"
+                                          "Item1 de 1=tanque.largura\r\n"
+                                          "Item2 de 1=N\xEDvel\r\n"
+                                          "Exte1=escala1\r\n"
+                                          "Condi1=4\r\n"
+                                          "x1 de 1=5\r\n"
+                                          "y1 de 1=6\r\n"
+                                          "x2 de 1=7\r\n"
+                                          "y2 de 1=8\r\n"
+                                          "Item1 de 2=texto1.texto\r\n"
+                                          "Item2 de 2==SE(VALOR>50;1;0)\r\n"
+                                          "Exte2=\r\n"
+                                          "Condi2=\r\n"
+                                          "x1 de 2=\r\n"
+                                          "y1 de 2=\r\n"
+                                          "x2 de 2=\r\n"
+                                          "y2 de 2=\r\n");
     Form.IniciaGrades();
     Form.AbreObjetoVisual(Nome);
     EXPECT_EQ(P().Cells(0, 9), "N\xEDvel");
@@ -165,10 +159,10 @@ TEST_F(DocumentoTest, UserRowsAndAssociationsWithTheirKeysInOrder) {
 }
 
 TEST_F(DocumentoTest, OtherProgramsKeysAndStaleRowsStay) {
-    Escreve(Ini.c_str(), "; notas\r\n[PROP]\r\nvalor=1\r\nDeOutro=x\r\nItem3=velho\r\nNum=3\r\n"
-                         "[Runtime]\r\nPosicao=10\r\n");
+    WriteFileBytes(Ini.c_str(), "; notas\r\n[PROP]\r\nvalor=1\r\nDeOutro=x\r\nItem3=velho\r\nNum=3\r\n"
+                                "[Runtime]\r\nPosicao=10\r\n");
     ASSERT_TRUE(Salva());
-    const std::string Bytes = Ler(Ini.c_str());
+    const std::string Bytes = ReadFileBytes(Ini.c_str());
     EXPECT_EQ(Bytes.substr(0, Bytes.find("Cor da frente")), "; notas\r\n[PROP]\r\nvalor=77\r\nDeOutro=x\r\nItem3=velho\r\nNum=0\r\n")
         << Bytes;
     EXPECT_NE(Bytes.find("[Runtime]\r\nPosicao=10\r\n"), std::string::npos);
@@ -197,7 +191,7 @@ TEST_F(DocumentoTest, MissingKeysGiveTheirDefaultsAndDamagedFilesReadSafely) {
     for (const Row& R : Rows) {
         SCOPED_TRACE(R.Why);
         Form.IniciaGrades();
-        Escreve(Ini.c_str(), R.Ini);
+        WriteFileBytes(Ini.c_str(), R.Ini);
         LeIniDoDocumento(TIniFile(Ini), P(), A());
         EXPECT_EQ(R.Coluna < 0 ? A().Cells(0, R.Linha) : P().Cells(R.Coluna, R.Linha), R.Esperado);
         EXPECT_LE(P().RowCount(), 251);
@@ -207,7 +201,8 @@ TEST_F(DocumentoTest, MissingKeysGiveTheirDefaultsAndDamagedFilesReadSafely) {
 
 TEST_F(DocumentoTest, AColourThatIsNotHexadecimalSavesNothingAndSaysSo) {
     ASSERT_TRUE(Salva());
-    const std::string Antes = Ler(Ini.c_str()), Formas = Ler(Nome.c_str()), Icone = Ler((Base.string() + ".bmp"));
+    const std::string Antes = ReadFileBytes(Ini.c_str()), Formas = ReadFileBytes(Nome.c_str()),
+                      Icone = ReadFileBytes((Base.string() + ".bmp"));
     Form.objs->Template().Tipo = tvRetangulo;
     PoePonto(0, Form.objs->Template(), 0, 0, 10, 10);
     PoePonto(1, Form.objs->Template(), 0, 0, 20, 20);
@@ -216,9 +211,9 @@ TEST_F(DocumentoTest, AColourThatIsNotHexadecimalSavesNothingAndSaysSo) {
     EXPECT_FALSE(Salva());
     ASSERT_EQ(Dialogs.Requests().size(), 1u);
     EXPECT_NE(Dialogs.Requests()[0].Request.Text.find("Cor do fundo"), AnsiString::npos);
-    EXPECT_EQ(Ler(Ini.c_str()), Antes);
-    EXPECT_EQ(Ler(Nome.c_str()), Formas) << "the shapes file is not rewritten either";
-    EXPECT_EQ(Ler(Base.string() + ".bmp"), Icone);
+    EXPECT_EQ(ReadFileBytes(Ini.c_str()), Antes);
+    EXPECT_EQ(ReadFileBytes(Nome.c_str()), Formas) << "the shapes file is not rewritten either";
+    EXPECT_EQ(ReadFileBytes(Base.string() + ".bmp"), Icone);
 }
 
 // A document is two files that only make sense together: when either cannot be written,
@@ -248,7 +243,7 @@ TEST_F(DocumentoTest, TheShapesAndTheIniFileChangeTogetherOrNotAtAll) {
         Form.objs->LimpaObjetos();
         IniciaGrades(P(), A());
         ASSERT_TRUE(Form.SalvaObjetoVisual(Doc));
-        const std::string FormasAntes = Ler(B + ".lobjp"), IniAntes = Ler(B + ".ini");
+        const std::string FormasAntes = ReadFileBytes(B + ".lobjp"), IniAntes = ReadFileBytes(B + ".ini");
         const AnsiString TituloAntes = Form.Caption();
 
         // A second edit: a shape and the association that goes with it.
@@ -280,17 +275,17 @@ TEST_F(DocumentoTest, TheShapesAndTheIniFileChangeTogetherOrNotAtAll) {
         EXPECT_EQ(Salvo, C.Salvo);
         if (C.Salvo) {
             EXPECT_EQ(Dialogs.Requests().size(), Avisos) << "nothing to tell";
-            EXPECT_NE(Ler(B + ".lobjp"), FormasAntes);
-            EXPECT_NE(Ler(B + ".ini").find("Item1 de 1=retangulo1.Largura"), std::string::npos);
+            EXPECT_NE(ReadFileBytes(B + ".lobjp"), FormasAntes);
+            EXPECT_NE(ReadFileBytes(B + ".ini").find("Item1 de 1=retangulo1.Largura"), std::string::npos);
             EXPECT_TRUE(fs::is_directory(B + ".bmp")) << "the icon's folder is left as it was";
             continue;
         }
         EXPECT_EQ(Form.Caption(), TituloAntes);
         if (fs::is_regular_file(B + ".lobjp")) {
-            EXPECT_EQ(Ler(B + ".lobjp"), FormasAntes) << "the old shapes file stays";
+            EXPECT_EQ(ReadFileBytes(B + ".lobjp"), FormasAntes) << "the old shapes file stays";
         }
         if (fs::is_regular_file(B + ".ini")) {
-            EXPECT_EQ(Ler(B + ".ini"), IniAntes) << "the old INI file stays";
+            EXPECT_EQ(ReadFileBytes(B + ".ini"), IniAntes) << "the old INI file stays";
         }
         ASSERT_EQ(Dialogs.Requests().size(), Avisos + 1);
         const AnsiString Texto = Dialogs.Requests().back().Request.Text;

@@ -15,6 +15,8 @@
 #include "platform/gui/ListBox.h"
 #include "platform/gui/Menus.h"
 #include "platform/rtl/SafeSave.h"
+#include "tests/apps/panorel/PanorelFixture.h"
+#include "tests/support/FileBytes.h"
 #include "tests/support/TestHome.h"
 #include "tests/support/gui/GuiHarness.h"
 
@@ -25,7 +27,6 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -36,11 +37,6 @@ namespace fs = std::filesystem;
 namespace {
 
 using namespace ZentTest;
-
-std::string Ler(const fs::path& P) {
-    std::ifstream In(P, std::ios::binary);
-    return {std::istreambuf_iterator<char>(In), std::istreambuf_iterator<char>()};
-}
 
 // What a document's shapes are, field by field (the shapes file's filler bytes are random).
 std::string Retrato(const TObjPropy& C) {
@@ -56,22 +52,13 @@ std::string Retrato(const TObjPropy& C) {
     return Out.str();
 }
 
-class FormTest : public ::testing::Test {
+class FormTest : public PanorelFixture {
 protected:
     void SetUp() override {
-        IniciaAleph();
-        Form = std::make_unique<TFEditorDeObjetos1>(nullptr);
-        Form->SetWindowState(wsNormal);
-        Form->SetBounds(0, 0, 800, 513);
-        ASSERT_TRUE(ShowAndActivate(*Form));
-        C = Form->objs;
+        PanorelFixture::SetUp();
         Base = TestHome() / "tanque";
     }
     void TearDown() override { SetSafeSaveFault({}); }
-
-    // Percent of the canvas to its pixels (Largura 617, Altura 280, zoom 100).
-    int Px(double x) const { return static_cast<int>(x * C->Largura / 100 + 0.5); }
-    int Py(double y) const { return static_cast<int>(y * C->Altura / 100 + 0.5); }
 
     // The middle of palette button I (buttons of 23 + 1 pixels from x 1, rows 1 to 21).
     static int MeioDoBotao(int I) { return 12 + 24 * I; }
@@ -126,8 +113,6 @@ protected:
         PumpEvents();
     }
 
-    std::unique_ptr<TFEditorDeObjetos1> Form;
-    TObjPropy* C = nullptr;
     ScriptedDialogs Dialogs;
     fs::path Base;
 };
@@ -389,7 +374,7 @@ TEST_F(FormTest, TheScaleColumnOffersTheScalesByName) {
 TEST_F(FormTest, AFailedSaveIsReportedAndLeavesTheOldFiles) {
     Desenha(5, {{10, 10}, {30, 30}});
     ASSERT_TRUE(Form->SalvaObjetoVisual(Base.string() + ".lobjp"));
-    const std::string Antes = Ler(Base.string() + ".lobjp");
+    const std::string Antes = ReadFileBytes(Base.string() + ".lobjp");
     Desenha(3, {{50, 10}, {70, 30}});
     for (const TSafeSaveStep Passo : {TSafeSaveStep::Write, TSafeSaveStep::Rename}) {
         SetSafeSaveFault([Passo](TSafeSaveStep Step) { return Step == Passo ? ENOSPC : 0; });
@@ -399,7 +384,7 @@ TEST_F(FormTest, AFailedSaveIsReportedAndLeavesTheOldFiles) {
         EXPECT_NE(Dialogs.Requests().back().Request.Text.find("n\xE3o foi salvo"), AnsiString::npos);
         EXPECT_EQ(Form->Caption(), "Editor de objetos visuais - tanque.lobjp");
         EXPECT_EQ(Form->NomeAtual(), Base.string() + ".lobjp");
-        EXPECT_EQ(Ler(Base.string() + ".lobjp"), Antes);
+        EXPECT_EQ(ReadFileBytes(Base.string() + ".lobjp"), Antes);
         EXPECT_FALSE(fs::exists(TestHome() / "outro.lobjp"));
     }
 }

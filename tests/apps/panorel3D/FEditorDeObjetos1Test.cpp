@@ -22,6 +22,7 @@
 #include "platform/rtl/DialogHook.h"
 #include "platform/rtl/Folders.h"
 #include "platform/rtl/StringList.h"
+#include "tests/support/FileBytes.h"
 #include "tests/support/gui/GuiHarness.h"
 
 #include <gtest/gtest.h>
@@ -29,18 +30,11 @@
 #include <chrono>
 #include <cmath>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <memory>
 
 namespace {
 
 using namespace ZentTest;
-
-std::string Conteudo(const std::string& Arquivo) {
-    std::ifstream F(Arquivo, std::ios::binary);
-    return {std::istreambuf_iterator<char>(F), {}};
-}
 
 class Editor3D : public testing::Test {
 protected:
@@ -153,7 +147,7 @@ TEST_F(Editor3D, InsertDragScaleUndoSaveAndReopenGivesTheSameBytes) {
     EXPECT_EQ(F->Caption(), "Objetos 3D - caixa.lobj3d");
     EXPECT_FALSE(F->Doc.Modificado());
     EXPECT_TRUE(F->Doc.PodeDesfazer()); // saving keeps the history
-    const std::string Gravado = Conteudo(Arquivo);
+    const std::string Gravado = ReadFileBytes(Arquivo);
 
     // Reopen through "Abrir..." and save under another name: the same bytes.
     Caixas.AnswerFile(Arquivo);
@@ -165,7 +159,7 @@ TEST_F(Editor3D, InsertDragScaleUndoSaveAndReopenGivesTheSameBytes) {
     Caixas.AnswerFile(Copia);
     F->SalvarComo1->Click();
     PumpEvents();
-    EXPECT_EQ(Conteudo(Copia), Gravado);
+    EXPECT_EQ(ReadFileBytes(Copia), Gravado);
 
     // While a tool is chosen its template follows the mouse and is drawn in the scene, but it
     // is no element yet: the list names the elements only.

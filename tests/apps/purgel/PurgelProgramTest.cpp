@@ -1,6 +1,7 @@
 // The built purgel started on an installation in the test's home, as an installer's uninstall
 // entry starts it: the list's path on the command line, unquoted, blanks and all.
 #include "platform/rtl/Registry.h"
+#include "tests/support/FileBytes.h"
 #include "tests/support/TestHome.h"
 
 #include <gtest/gtest.h>
@@ -9,7 +10,6 @@
 #include <sys/wait.h>
 
 #include <filesystem>
-#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -23,8 +23,7 @@ namespace fs = std::filesystem;
 const char* const UninstallKey = "\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\";
 
 fs::path Touch(const fs::path& Path, const std::string& Text = "x") {
-    fs::create_directories(Path.parent_path());
-    std::ofstream(Path, std::ios::binary) << Text;
+    ZentTest::WriteFileBytes(Path, Text);
     return Path;
 }
 

@@ -5,15 +5,14 @@
 
 #include "data/db/Dararix.h"
 #include "platform/gui/Form.h"
+#include "tests/support/FileBytes.h"
 #include "tests/support/TestHome.h"
 #include "tests/support/gui/GuiHarness.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <initializer_list>
-#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -99,10 +98,7 @@ protected:
         EXPECT_EQ(D.Erro(), 0);
         return D.lecampo(Campo);
     }
-    static std::string Bytes(const std::string& File) {
-        std::ifstream In(File, std::ios::binary);
-        return {std::istreambuf_iterator<char>(In), {}};
-    }
+    static std::string Bytes(const std::string& File) { return ZentTest::ReadFileBytes(File); }
     // The bytes of record R in the file.
     std::string RegistroNoArquivo(int R) const {
         const std::string B = Bytes(Arquivo);

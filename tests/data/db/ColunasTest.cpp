@@ -6,6 +6,7 @@
 #include <optional>
 #include <cstring>
 #include <ctime>
+#include <fstream>
 
 namespace {
 

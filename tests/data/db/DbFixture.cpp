@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdio>
+#include <fstream>
 
 int RunPython(const std::string& Script, std::string& Out) {
     const auto File = ZentTest::TestHome() / "script.py";

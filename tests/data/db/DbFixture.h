@@ -4,13 +4,12 @@
 
 #include "data/db/Dararix.h"
 #include "platform/rtl/DialogHook.h"
+#include "tests/support/FileBytes.h"
 #include "tests/support/TestHome.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -29,12 +28,14 @@ protected:
 
     std::string Path(const std::string& Name) const { return (Dir / Name).string(); }
 
-    static std::string Bytes(const std::string& File) {
-        std::ifstream In(File, std::ios::binary);
-        return {std::istreambuf_iterator<char>(In), {}};
-    }
-    static void Write(const std::string& File, const std::string& Data) {
-        std::ofstream(File, std::ios::binary) << Data;
+    static std::string Bytes(const std::string& File) { return ZentTest::ReadFileBytes(File); }
+    static void Write(const std::string& File, const std::string& Data) { ZentTest::WriteFileBytes(File, Data); }
+    // Sets the query's hits to the records Rs, in that order.
+    static void PoeHits(TDararix& D, const std::vector<int>& Rs) {
+        D.query_inicia(0);
+        for (std::size_t I = 0; I < Rs.size(); ++I)
+            D.query_poe(static_cast<int>(I), Rs[I]);
+        D.query_fim(static_cast<int>(Rs.size()));
     }
     static void Declara(TDararix& D, const std::string& Nome, std::initializer_list<const char*> Linhas) {
         D.SetNome(Nome);

@@ -9,6 +9,7 @@
 
 #include <csignal>
 #include <cstring>
+#include <fstream>
 #include <random>
 #include <sys/wait.h>
 #include <thread>

@@ -48,12 +48,6 @@ protected:
             R.push_back(D.query_le(I));
         return R;
     }
-    static void PoeHits(TDararix& D, const std::vector<int>& Rs) {
-        D.query_inicia(0);
-        for (std::size_t I = 0; I < Rs.size(); ++I)
-            D.query_poe(static_cast<int>(I), Rs[I]);
-        D.query_fim(static_cast<int>(Rs.size()));
-    }
 };
 
 TEST_F(OrdenaTest, GeneralSortCases) {

@@ -27,12 +27,6 @@ protected:
             D.Grava();
         }
     }
-    static void PoeHits(TDararix& D, const std::vector<int>& Rs) {
-        D.query_inicia(0);
-        for (std::size_t I = 0; I < Rs.size(); ++I)
-            D.query_poe(static_cast<int>(I), Rs[I]);
-        D.query_fim(static_cast<int>(Rs.size()));
-    }
     template <typename T>
     static T Entrada(TDararix& D, const char* Campo, int R) {
         T V{};

@@ -5,11 +5,10 @@
 #include "data/db/Dararix.h"
 #include "platform/rtl/DialogHook.h"
 #include "tests/data/grid/GEXFixture.h"
+#include "tests/support/FileBytes.h"
 #include "tests/support/TestHome.h"
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <memory>
 #include <string>
 #include <utility>
@@ -77,13 +76,8 @@ protected:
         G.Setcampos(L);
     }
 
-    static std::string Bytes(const std::string& File) {
-        std::ifstream In(File, std::ios::binary);
-        return {std::istreambuf_iterator<char>(In), {}};
-    }
-    static void Write(const std::string& File, const std::string& Data) {
-        std::ofstream(File, std::ios::binary) << Data;
-    }
+    static std::string Bytes(const std::string& File) { return ZentTest::ReadFileBytes(File); }
+    static void Write(const std::string& File, const std::string& Data) { ZentTest::WriteFileBytes(File, Data); }
 
     std::filesystem::path Dir;
     std::vector<AnsiString> Boxes;

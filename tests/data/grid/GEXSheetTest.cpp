@@ -7,6 +7,7 @@
 #include "platform/gui/Clipboard.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/SafeSave.h"
+#include "tests/support/FileBytes.h"
 #include "tests/support/TestHome.h"
 
 #include <gtest/gtest.h>
@@ -18,7 +19,6 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
-#include <sstream>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -26,18 +26,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string ReadBytes(const fs::path& P) {
-    std::ifstream In(P, std::ios::binary);
-    std::ostringstream Bytes;
-    Bytes << In.rdbuf();
-    return std::move(Bytes).str();
-}
-
-void WriteBytes(const fs::path& P, std::string_view Bytes) {
-    std::ofstream Out(P, std::ios::binary);
-    Out.write(Bytes.data(), static_cast<std::streamsize>(Bytes.size()));
-}
 
 // A 4 x 6 grid, one fixed row, its cells filled from a table of rows.
 class GEXSheetTest : public testing::Test {
@@ -76,10 +64,10 @@ TEST_F(GEXSheetTest, WritesEveryLineEndedByCrLfWithAccentsAndEmptyEndCells) {
           {"", "", "", "\xDA" "ltima"},
           {"a", "", "", ""}});
     Grid.GravaArquivo(File, 0, 0, 3, 3, -1, false);
-    EXPECT_EQ(ReadBytes(File), "Tag\tDescri\xE7\xE3o\t\t\r\n"
-                               "V\xE1lvula\tPress\xE3o alta\t\t\r\n"
-                               "\t\t\t\xDA" "ltima\r\n"
-                               "a\t\t\t\r\n");
+    EXPECT_EQ(ZentTest::ReadFileBytes(File), "Tag\tDescri\xE7\xE3o\t\t\r\n"
+                                             "V\xE1lvula\tPress\xE3o alta\t\t\r\n"
+                                             "\t\t\t\xDA" "ltima\r\n"
+                                             "a\t\t\t\r\n");
 }
 
 TEST_F(GEXSheetTest, TheKeyColumnStopsTheWritingAtItsFirstBlankCell) {
@@ -100,7 +88,7 @@ TEST_F(GEXSheetTest, TheKeyColumnStopsTheWritingAtItsFirstBlankCell) {
         Grid.limpatudo();
         Fill(C.Rows);
         Grid.GravaArquivo(File, 0, 0, 2, static_cast<int>(C.Rows.size()) - 1, 1, false);
-        EXPECT_EQ(ReadBytes(File), C.Written);
+        EXPECT_EQ(ZentTest::ReadFileBytes(File), C.Written);
     }
 }
 
@@ -115,30 +103,30 @@ TEST_F(GEXSheetTest, DisplayTextsWriteYesAndNoAndColumnsPastTheGridEmpty) {
     };
     // The item table's call: from row 1, one column past the last, the yes/no column as the key.
     Grid.GravaArquivo2(File, 0, 1, Grid.ColCount(), 2, 2, false);
-    EXPECT_EQ(ReadBytes(File), "1\tTAG1\tSim\t[C1]\t\r\n2\tTAG2\tN\xE3o\t[C2]\t\r\n");
+    EXPECT_EQ(ZentTest::ReadFileBytes(File), "1\tTAG1\tSim\t[C1]\t\r\n2\tTAG2\tN\xE3o\t[C2]\t\r\n");
     EXPECT_EQ(Raised, 10);
     Grid.OnTexto = nullptr;
     Grid.GravaArquivo(File, 0, 1, 2, 1, -1, false);
-    EXPECT_EQ(ReadBytes(File), "1\tTAG1\t\xDE" "1\r\n") << "cell texts as they stand";
+    EXPECT_EQ(ZentTest::ReadFileBytes(File), "1\tTAG1\t\xDE" "1\r\n") << "cell texts as they stand";
 }
 
 TEST_F(GEXSheetTest, AppendingAddsLinesAfterTheLastLine) {
     Fill({{"a", "b"}});
     Grid.GravaArquivo(File, 0, 0, 1, 0, -1, false);
     Grid.GravaArquivo(File, 0, 0, 1, 0, -1, true);
-    EXPECT_EQ(ReadBytes(File), "a\tb\r\na\tb\r\n");
-    WriteBytes(File, "x\ty"); // a last line left unended by another program
+    EXPECT_EQ(ZentTest::ReadFileBytes(File), "a\tb\r\na\tb\r\n");
+    ZentTest::WriteFileBytes(File, "x\ty"); // a last line left unended by another program
     Grid.GravaArquivo(File, 0, 0, 1, 0, -1, true);
-    EXPECT_EQ(ReadBytes(File), "x\ty\r\na\tb\r\n");
+    EXPECT_EQ(ZentTest::ReadFileBytes(File), "x\ty\r\na\tb\r\n");
     fs::remove(File);
     Grid.GravaArquivo(File, 0, 0, 1, 0, -1, true);
-    EXPECT_EQ(ReadBytes(File), "a\tb\r\n") << "appending to no file makes it";
+    EXPECT_EQ(ZentTest::ReadFileBytes(File), "a\tb\r\n") << "appending to no file makes it";
 }
 
 TEST_F(GEXSheetTest, ATabOrLineBreakInACellIsWrittenAsABlank) {
     Fill({{"a\tb", "c\r\nd", "e\nf"}, {"g", "h", "i"}});
     Grid.GravaArquivo(File, 0, 0, 2, 1, -1, false);
-    EXPECT_EQ(ReadBytes(File), "a b\tc  d\te f\r\ng\th\ti\r\n");
+    EXPECT_EQ(ZentTest::ReadFileBytes(File), "a b\tc  d\te f\r\ng\th\ti\r\n");
     TGEX Back(nullptr);
     Back.LeArquivo(File);
     EXPECT_EQ(Back.Cells(0, 1), "g") << "the rows stay where they were";
@@ -173,7 +161,7 @@ TEST_F(GEXSheetTest, EveryByteAtEveryPlaceOfACellIsWrittenAsItStands) {
         Expected += "\r\n";
     }
     G.GravaArquivo(File, 0, 0, PerLength - 1, Longest - 1, -1, false);
-    EXPECT_EQ(ReadBytes(File), Expected);
+    EXPECT_EQ(ZentTest::ReadFileBytes(File), Expected);
 }
 
 // Where two long texts first differ ("" when they are the same), so that a failure shows the
@@ -212,14 +200,14 @@ TEST_F(GEXSheetTest, ALargeSheetIsWrittenWholeAndAFailureLeavesTheOldFile) {
     };
     const std::string Whole = Joined(Rows);
     G.GravaArquivo(File, 0, 0, 2, Rows - 1, -1, false);
-    ASSERT_EQ(Difference(ReadBytes(File), Whole), "");
+    ASSERT_EQ(Difference(ZentTest::ReadFileBytes(File), Whole), "");
 
     G.SetCells(1, 30'000, " ");
     G.GravaArquivo(File, 0, 0, 2, Rows - 1, 1, false);
-    EXPECT_EQ(Difference(ReadBytes(File), Joined(30'000) + "r30000c0\r\n"), "") << "the cells before the blank key, then no more";
+    EXPECT_EQ(Difference(ZentTest::ReadFileBytes(File), Joined(30'000) + "r30000c0\r\n"), "") << "the cells before the blank key, then no more";
 
     G.GravaArquivo(File, 0, 0, 2, 29'999, 1, true);
-    EXPECT_EQ(Difference(ReadBytes(File), Joined(30'000) + "r30000c0\r\n" + Joined(30'000)), "");
+    EXPECT_EQ(Difference(ZentTest::ReadFileBytes(File), Joined(30'000) + "r30000c0\r\n" + Joined(30'000)), "");
 
     G.SetCells(1, 30'000, "r30000");
     G.GravaArquivo(File, 0, 0, 2, Rows - 1, -1, false);
@@ -229,38 +217,38 @@ TEST_F(GEXSheetTest, ALargeSheetIsWrittenWholeAndAFailureLeavesTheOldFile) {
     EXPECT_THROW(G.GravaArquivo(File, 0, 0, 2, Rows - 1, -1, false), EInOutError);
     SetSafeSaveFault(Previous);
     EXPECT_EQ(Writes, 2) << "the writing ends at the failure";
-    EXPECT_EQ(Difference(ReadBytes(File), Whole), "") << "the old file is whole";
+    EXPECT_EQ(Difference(ZentTest::ReadFileBytes(File), Whole), "") << "the old file is whole";
     for (const auto& Entry : fs::directory_iterator(fs::path(File).parent_path()))
         EXPECT_FALSE(Entry.path().filename().string().starts_with(".planilha.txt")) << "a temporary file is left";
 }
 
 TEST_F(GEXSheetTest, AFailedSaveRaisesAndLeavesTheOldFile) {
-    WriteBytes(File, "old\r\n");
+    ZentTest::WriteFileBytes(File, "old\r\n");
     Fill({{"new"}});
     const auto Previous = SetSafeSaveFault([](TSafeSaveStep S) { return S == TSafeSaveStep::Write ? ENOSPC : 0; });
     EXPECT_THROW(Grid.GravaArquivo(File, 0, 0, 0, 0, -1, false), EInOutError);
     EXPECT_THROW(Grid.GravaArquivo(File, 0, 0, 0, 0, -1, true), EInOutError);
     SetSafeSaveFault(Previous);
-    EXPECT_EQ(ReadBytes(File), "old\r\n");
+    EXPECT_EQ(ZentTest::ReadFileBytes(File), "old\r\n");
     EXPECT_THROW(Grid.GravaArquivo((ZentTest::TestHome() / "no" / "folder.txt").string(), 0, 0, 0, 0, -1, false),
                  EInOutError);
 }
 
 TEST_F(GEXSheetTest, AnOwnersFailureWhileWritingPassesAsItIsAndLeavesTheOldFile) {
-    WriteBytes(File, "old\r\n");
+    ZentTest::WriteFileBytes(File, "old\r\n");
     Fill({{"a", "b"}, {"c", "d"}});
     Grid.OnTexto = [](TObject*, AnsiString&, int Col, int Lin) {
         if (Col == 1 && Lin == 1)
             throw EConvertError("the owner's own failure");
     };
     EXPECT_THROW(Grid.GravaArquivo2(File, 0, 0, 1, 1, -1, false), EConvertError);
-    EXPECT_EQ(ReadBytes(File), "old\r\n");
+    EXPECT_EQ(ZentTest::ReadFileBytes(File), "old\r\n");
     for (const auto& Entry : fs::directory_iterator(fs::path(File).parent_path()))
         EXPECT_FALSE(Entry.path().filename().string().starts_with(".planilha.txt")) << "a temporary file is left";
 }
 
 TEST_F(GEXSheetTest, ReadingStoresEveryPieceFromTheGivenCellAndKeepsTheCounts) {
-    WriteBytes(File, "a\t\tb\r\n\r\nc\td\te\tf\tg\t\r\n");
+    ZentTest::WriteFileBytes(File, "a\t\tb\r\n\r\nc\td\te\tf\tg\t\r\n");
     Grid.LeArquivoXY(File, 1, 2);
     EXPECT_EQ(Grid.Cells(1, 2), "a");
     EXPECT_EQ(Grid.Cells(2, 2), "");
@@ -278,7 +266,7 @@ TEST_F(GEXSheetTest, EveryLineEndReadsTheSame) {
     for (const char* Text : Texts) {
         SCOPED_TRACE(testing::PrintToString(std::string(Text)));
         TGEX G(nullptr);
-        WriteBytes(File, Text);
+        ZentTest::WriteFileBytes(File, Text);
         G.LeArquivo(File);
         EXPECT_EQ(Snapshot(G, 3, 3), "a|b||\nc|d||\n|||\n");
     }
@@ -288,7 +276,7 @@ TEST_F(GEXSheetTest, MissingAndEmptyFilesChangeNothing) {
     Fill({{"x", "y"}});
     const std::string Before = Snapshot(Grid);
     Grid.LeArquivo((ZentTest::TestHome() / "nada.txt").string());
-    WriteBytes(File, "");
+    ZentTest::WriteFileBytes(File, "");
     Grid.LeArquivo(File);
     EXPECT_EQ(Snapshot(Grid), Before);
 }
@@ -367,17 +355,17 @@ TEST_F(GEXSheetTest, CorruptFilesRaiseAndLeaveTheGridAsItWas) {
         int X, Y;
     };
     const Case Cases[] = {
-        {"a NUL byte in the middle", [&] { WriteBytes(File, std::string("a\tb\r\nc\0d\r\n", 10)); }, 0, 0},
-        {"a NUL byte at the end", [&] { WriteBytes(File, std::string("a\tb\r\n\0", 6)); }, 0, 0},
-        {"binary bytes", [&] { WriteBytes(File, std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16)); }, 0, 0},
+        {"a NUL byte in the middle", [&] { ZentTest::WriteFileBytes(File, std::string("a\tb\r\nc\0d\r\n", 10)); }, 0, 0},
+        {"a NUL byte at the end", [&] { ZentTest::WriteFileBytes(File, std::string("a\tb\r\n\0", 6)); }, 0, 0},
+        {"binary bytes", [&] { ZentTest::WriteFileBytes(File, std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16)); }, 0, 0},
         {"larger than any sheet",
          [&] {
-             WriteBytes(File, "a\r\n");
+             ZentTest::WriteFileBytes(File, "a\r\n");
              fs::resize_file(File, (256u << 20) + 1); // sparse: nothing is written
          },
          0, 0},
-        {"a start cell of its own that no row can have", [&] { WriteBytes(File, "a\r\n"); }, -1, 0},
-        {"rows past the last row number", [&] { WriteBytes(File, "a\r\nb\r\n"); }, 0, 2147483646},
+        {"a start cell of its own that no row can have", [&] { ZentTest::WriteFileBytes(File, "a\r\n"); }, -1, 0},
+        {"rows past the last row number", [&] { ZentTest::WriteFileBytes(File, "a\r\nb\r\n"); }, 0, 2147483646},
     };
     for (const Case& C : Cases) {
         SCOPED_TRACE(C.Why);

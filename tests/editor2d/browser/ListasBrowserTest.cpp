@@ -15,18 +15,12 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 
 namespace fs = std::filesystem;
 
 namespace {
 
 using namespace ZentTest;
-
-void Escreve(const fs::path& P, const std::string& Bytes) {
-    fs::create_directories(P.parent_path());
-    std::ofstream(P, std::ios::binary) << Bytes;
-}
 
 fs::path PastaDoPrograma() { return fs::path(ProgramFolder()); }
 
@@ -82,7 +76,7 @@ TEST_F(ListasBrowserTest, AGoodCacheFileIsLoadedAsItStands) {
     // A cache of another document: loaded, not walked again (deleting it makes the next run
     // build it).
     const std::string Outro = "OUTRO.OBJETO\t0\t0\t0\t-1\t\r\n";
-    Escreve(fs::path(ArquivoDoCache()), Outro);
+    WriteFileBytes(fs::path(ArquivoDoCache()), Outro);
     THostDeTeste Host;
     TLSBrowser B(nullptr);
     Host.Liga(B);
@@ -127,13 +121,13 @@ const TCasoCorrompido CachesCorrompidos[] = {
 TEST_F(ListasBrowserTest, ADamagedCacheIsNotRead) {
     const fs::path Arquivo = TestHome() / "cache.da5";
     for (const auto& Caso : CachesCorrompidos) {
-        Escreve(Arquivo, Caso.Bytes);
+        WriteFileBytes(Arquivo, Caso.Bytes);
         TStringList L;
         L.Add("velha");
         EXPECT_FALSE(LeCache(Arquivo.string(), L)) << Caso.Porque;
         EXPECT_EQ(L.Count(), 0) << Caso.Porque;
     }
-    Escreve(Arquivo, CacheDoHostDeTeste);
+    WriteFileBytes(Arquivo, CacheDoHostDeTeste);
     TStringList L;
     EXPECT_TRUE(LeCache(Arquivo.string(), L));
     EXPECT_EQ(L.Count(), 8);
@@ -143,7 +137,7 @@ TEST_F(ListasBrowserTest, ADamagedCacheIsNotRead) {
 TEST_F(ListasBrowserTest, ADamagedCacheIsBuiltAgainFromTheLists) {
     for (const auto& Caso : CachesCorrompidos) {
         TLSBrowser::EsqueceCache();
-        Escreve(fs::path(ArquivoDoCache()), Caso.Bytes);
+        WriteFileBytes(fs::path(ArquivoDoCache()), Caso.Bytes);
         THostDeTeste Host;
         TLSBrowser B(nullptr);
         Host.Liga(B);
@@ -187,7 +181,7 @@ const TCasoCorrompido ListasDeSecoesCorrompidas[] = {
 TEST_F(ListasBrowserTest, ADamagedListIsReportedAndLeftEmpty) {
     const fs::path Arquivo = TestHome() / "lista.dat";
     auto Confere = [&](const TCasoCorrompido& Caso, TFormatoLista Formato) {
-        Escreve(Arquivo, Caso.Bytes);
+        WriteFileBytes(Arquivo, Caso.Bytes);
         TStringList L;
         L.Add("velha");
         AnsiString Erro;
@@ -212,7 +206,7 @@ TEST_F(ListasBrowserTest, AMissingListIsEmptyWithoutAMessage) {
 
 TEST_F(ListasBrowserTest, SectionsAndTheirLines) {
     const fs::path Arquivo = TestHome() / "secoes.dat";
-    Escreve(Arquivo, "[EXPRESSOES]\r\n=SE(a<1;0;1)|se\r\n=CASO(a<1;1;2)\r\n[CORES]\r\n255|Vermelho\r\n[VAZIA]\r\n");
+    WriteFileBytes(Arquivo, "[EXPRESSOES]\r\n=SE(a<1;0;1)|se\r\n=CASO(a<1;1;2)\r\n[CORES]\r\n255|Vermelho\r\n[VAZIA]\r\n");
     TStringList L;
     AnsiString Erro;
     ASSERT_TRUE(LeListaDoBrowser(Arquivo.string(), TFormatoLista::Secoes, L, Erro)) << Erro;
@@ -224,8 +218,8 @@ TEST_F(ListasBrowserTest, SectionsAndTheirLines) {
 }
 
 TEST_F(ListasBrowserTest, TheBrowserReadsTheListsOfTheProgramsFolder) {
-    Escreve(PastaDoPrograma() / "CMDLISTA.DAT", "=SE(Valor<50;0;1)\r\n255\r\n");
-    Escreve(PastaDoPrograma() / "CMDBROWSER.DAT", "[EXPRESSOES]\r\n=SE(Valor<50;0;1)|se\r\n");
+    WriteFileBytes(PastaDoPrograma() / "CMDLISTA.DAT", "=SE(Valor<50;0;1)\r\n255\r\n");
+    WriteFileBytes(PastaDoPrograma() / "CMDBROWSER.DAT", "[EXPRESSOES]\r\n=SE(Valor<50;0;1)|se\r\n");
     TLSBrowser B(nullptr);
     EXPECT_EQ(B.ListaDeComandos().Text(), "=SE(Valor<50;0;1)\r\n255\r\n");
     EXPECT_EQ(B.ListaDoBrowser().Text(), "[EXPRESSOES]\r\n=SE(Valor<50;0;1)|se\r\n");
@@ -233,8 +227,8 @@ TEST_F(ListasBrowserTest, TheBrowserReadsTheListsOfTheProgramsFolder) {
 }
 
 TEST_F(ListasBrowserTest, ADamagedListIsToldWhenTheChooserOpens) {
-    Escreve(PastaDoPrograma() / "CMDBROWSER.DAT", "=SE(Valor<50;0;1)\r\n");
-    Escreve(PastaDoPrograma() / "CMDLISTA.DAT", "=SE(Valor<50;0;1)\r\n");
+    WriteFileBytes(PastaDoPrograma() / "CMDBROWSER.DAT", "=SE(Valor<50;0;1)\r\n");
+    WriteFileBytes(PastaDoPrograma() / "CMDLISTA.DAT", "=SE(Valor<50;0;1)\r\n");
     TLSBrowser B(nullptr);
     EXPECT_EQ(B.ListaDoBrowser().Count(), 0);
     EXPECT_EQ(B.ListaDeComandos().Count(), 1) << "the good list is kept";

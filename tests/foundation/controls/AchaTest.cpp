@@ -11,6 +11,7 @@
 #include "platform/gui/GroupBox.h"
 #include "platform/gui/Screen.h"
 #include "platform/gui/Timer.h"
+#include "tests/foundation/controls/LREditFixture.h"
 #include "tests/support/gui/GuiHarness.h"
 
 #include <gtest/gtest.h>
@@ -25,27 +26,8 @@ using namespace ZentTest;
 
 enum class TBotao { Localizar, Substituir, Cancelar };
 
-class AchaTest : public testing::Test {
+class AchaTest : public LREditFixture {
 protected:
-    void SetUp() override {
-        Main = std::make_unique<TForm>(nullptr);
-        Main->SetBounds(40, 40, 500, 400);
-        Ed = new TLREdit(Main.get());
-        Ed->SetParent(Main.get());
-        Ed->SetBounds(10, 10, 400, 300);
-        Ed->SetGrande(false);
-        Ed->Loaded();
-        ASSERT_TRUE(ShowAndActivate(*Main));
-        Ed->SetFocus();
-        ASSERT_TRUE(PumpUntil([this] { return Ed->Focused(); }));
-    }
-
-    void SetText(const std::vector<std::string>& Lines) {
-        TStringList L;
-        for (const auto& S : Lines)
-            L.Add(S);
-        Ed->SetLines(L);
-    }
     std::vector<std::string> Texto() const {
         std::vector<std::string> R;
         for (int I = 0; I < Ed->Lines().Count(); ++I)
@@ -106,11 +88,8 @@ protected:
         std::uint16_t Code = K;
         Ed->DoKeyDown(Code, S);
     }
-    TLRPos Cursor() const { return {Ed->ColunaCursor, Ed->LinhaCursor}; }
     int DialogsShown = 0;
 
-    std::unique_ptr<TForm> Main;
-    TLREdit* Ed = nullptr;
     TF_Acha* Seen = nullptr;
     AnsiString SeenSearch;
 };

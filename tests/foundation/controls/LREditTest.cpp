@@ -9,6 +9,7 @@
 #include "platform/gui/Caret.h"
 #include "platform/gui/Clipboard.h"
 #include "platform/gui/Form.h"
+#include "tests/foundation/controls/LREditFixture.h"
 #include "tests/support/gui/GuiHarness.h"
 
 #include <gtest/gtest.h>
@@ -29,29 +30,13 @@ std::vector<std::string> Texto(const TStrings& L) {
     return R;
 }
 
-class LREditTest : public testing::Test {
+class LREditTest : public LREditFixture {
 protected:
-    void SetUp() override {
-        Main = std::make_unique<TForm>(nullptr);
-        Main->SetBounds(40, 40, 500, 400);
-        Ed = new TLREdit(Main.get());
-        Ed->SetParent(Main.get());
-        Ed->SetBounds(10, 10, 400, 300);
-        Ed->SetGrande(false);
+    void BeforeLoaded() override {
         Ed->OnKeyPress = [this](TObject*, char& Key) { Pressed.push_back(Key); };
         Ed->OnKeyDown = [this](TObject*, std::uint16_t& Key, TShiftState) { Downs.push_back(Key); };
-        Ed->Loaded();
-        ASSERT_TRUE(ShowAndActivate(*Main));
-        Ed->SetFocus();
-        ASSERT_TRUE(PumpUntil([this] { return Ed->Focused(); }));
     }
 
-    void SetText(const std::vector<std::string>& Lines) {
-        TStringList L;
-        for (const auto& S : Lines)
-            L.Add(S);
-        Ed->SetLines(L);
-    }
     // The pixel corner of cell P (1-based) on visible row R without card style.
     int CellX(int P) const { return 10 + (P - 1) * Ed->LarguraChar(); }
     int RowY(int R) const { return 10 + R * Ed->AlturaLinha(); }
@@ -59,10 +44,7 @@ protected:
     void ClickAfter(int P, int R) {
         MouseClick(*Ed, CellX(P) + Ed->LarguraChar() * 3 / 4, RowY(R) + Ed->AlturaLinha() / 2);
     }
-    TLRPos Cursor() const { return {Ed->ColunaCursor, Ed->LinhaCursor}; }
 
-    std::unique_ptr<TForm> Main;
-    TLREdit* Ed = nullptr;
     std::vector<char> Pressed;
     std::vector<std::uint16_t> Downs;
 };

@@ -13,21 +13,12 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <memory>
 
 namespace {
 
 using namespace ZentTest;
 namespace fs = std::filesystem;
-
-void Write(const fs::path& File, const std::string& Text) {
-    fs::create_directories(File.parent_path());
-    std::ofstream(File, std::ios::binary) << Text;
-}
-
-fs::path AppDir() { return TestHome() / "app"; }
 
 // Files anywhere in the test's home: the INI files a test made.
 int FilesMade() {
@@ -36,11 +27,10 @@ int FilesMade() {
         Count += Entry.is_regular_file() && Entry.path().filename().string()[0] != '.';
     return Count;
 }
-fs::path WinDir() { return TestHome() / "windows"; }
 
 TEST(CaminhoINITest, NamesResolveByThePrefixAndTheFolderPart) {
-    const std::string App = (AppDir() / "").string();
-    const std::string Win = (WinDir() / "").string();
+    const std::string App = (TestProgramFolder() / "").string();
+    const std::string Win = (TestWindowsFolder() / "").string();
     const struct {
         const char* Name;
         std::string Expected;
@@ -165,7 +155,7 @@ TEST_F(AtlEditTest, HeightFollowsTheFontWithASingleBorder) {
 TEST_F(AtlEditTest, SaveAndLoadRoundTripThroughTheFile) {
     Edit->SetText("Olá, mundo"_a);
     Edit->SalvaINI();
-    const fs::path File = AppDir() / "Teste.ini";
+    const fs::path File = TestProgramFolder() / "Teste.ini";
     EXPECT_EQ(ZentTest::ReadFileBytes(File), "[CAMPOS]\r\nNome=Ol\xE1, mundo\r\n");
     Edit->SetText("outro");
     Edit->RecupINI();
@@ -176,7 +166,7 @@ TEST_F(AtlEditTest, AScrambledKeyStoresEveryBitInverted) {
     Edit->IniVariavel = "*Senha";
     Edit->SetText("ab");
     Edit->SalvaINI();
-    EXPECT_EQ(ZentTest::ReadFileBytes(AppDir() / "Teste.ini"), "[CAMPOS]\r\n*Senha=\x9E\x9D\r\n");
+    EXPECT_EQ(ZentTest::ReadFileBytes(TestProgramFolder() / "Teste.ini"), "[CAMPOS]\r\n*Senha=\x9E\x9D\r\n");
     Edit->SetText("");
     Edit->RecupINI();
     EXPECT_EQ(Edit->Text(), "ab");
@@ -232,15 +222,15 @@ TEST_F(AtlEditTest, NothingHappensWithoutIniInTheNameOrWithABlankSectionOrKey) {
     Edit->IniCampo = "CAMPOS";
     Edit->IniVariavel = "Nome";
     Edit->SalvaINI();
-    EXPECT_TRUE(fs::exists(AppDir() / "ok .Ini ")) << "the test is on the upper-cased, trimmed name";
+    EXPECT_TRUE(fs::exists(TestProgramFolder() / "ok .Ini ")) << "the test is on the upper-cased, trimmed name";
 }
 
 TEST_F(AtlEditTest, WriteFailuresReachTheCallerAndReadFailuresAreSwallowed) {
-    Write(AppDir() / "arquivo", "not a folder");
+    WriteFileBytes(TestProgramFolder() / "arquivo", "not a folder");
     Edit->IniFile = "%APP%arquivo\\dados.ini";
     Edit->SetText("x");
     EXPECT_THROW(Edit->SalvaINI(), Exception);
-    fs::create_directories(AppDir() / "pasta.ini");
+    fs::create_directories(TestProgramFolder() / "pasta.ini");
     Edit->IniFile = "%APP%pasta.ini";
     Edit->IniDefault = "padrão"_a;
     EXPECT_NO_THROW(Edit->RecupINI());
@@ -248,14 +238,14 @@ TEST_F(AtlEditTest, WriteFailuresReachTheCallerAndReadFailuresAreSwallowed) {
 }
 
 TEST_F(AtlEditTest, LoadedLoadsOnlyWithIniAutoload) {
-    Write(AppDir() / "Teste.ini", "[campos]\r\nnome = guardado \r\n");
+    WriteFileBytes(TestProgramFolder() / "Teste.ini", "[campos]\r\nnome = guardado \r\n");
     Edit->SetText("projeto");
     Edit->Loaded();
     EXPECT_EQ(Edit->Text(), "projeto");
     Edit->IniAutoload = true;
     Edit->Loaded();
     EXPECT_EQ(Edit->Text(), "guardado") << "section and key match without regard to case";
-    EXPECT_EQ(ZentTest::ReadFileBytes(AppDir() / "Teste.ini"), "[campos]\r\nnome = guardado \r\n") << "loading writes nothing";
+    EXPECT_EQ(ZentTest::ReadFileBytes(TestProgramFolder() / "Teste.ini"), "[campos]\r\nnome = guardado \r\n") << "loading writes nothing";
 }
 
 TEST_F(AtlEditTest, TypedTextIsWhatIsSaved) {
@@ -266,7 +256,7 @@ TEST_F(AtlEditTest, TypedTextIsWhatIsSaved) {
     TypeText("ação"_a);
     EXPECT_EQ(Edit->Text(), "AÇÃO"_a);
     Edit->SalvaINI();
-    EXPECT_EQ(TIniFile((AppDir() / "Teste.ini").string()).ReadString("CAMPOS", "Nome", ""), "AÇÃO"_a);
+    EXPECT_EQ(TIniFile((TestProgramFolder() / "Teste.ini").string()).ReadString("CAMPOS", "Nome", ""), "AÇÃO"_a);
 }
 
 class AtlComboBoxTest : public testing::Test {
@@ -302,7 +292,7 @@ TEST_F(AtlComboBoxTest, ConstructionDefaults) {
 }
 
 TEST_F(AtlComboBoxTest, TheLoadFollowsTheStyle) {
-    Write(AppDir() / "Combo.ini", "[CAMPOS]\r\nCor=verde\r\n");
+    WriteFileBytes(TestProgramFolder() / "Combo.ini", "[CAMPOS]\r\nCor=verde\r\n");
     const struct {
         TComboBoxStyle Style;
         int Index;
@@ -324,7 +314,7 @@ TEST_F(AtlComboBoxTest, TheLoadFollowsTheStyle) {
 }
 
 TEST_F(AtlComboBoxTest, AListWhoseValueIsNotAnItemShowsNoSelection) {
-    Write(AppDir() / "Combo.ini", "[CAMPOS]\r\nCor=Roxo\r\n");
+    WriteFileBytes(TestProgramFolder() / "Combo.ini", "[CAMPOS]\r\nCor=Roxo\r\n");
     Combo->SetStyle(csDropDownList);
     Combo->SetItemIndex(2);
     Combo->Loaded();
@@ -336,14 +326,14 @@ TEST_F(AtlComboBoxTest, SaveWritesTheTextWithoutScrambling) {
     Combo->IniVariavel = "*Cor";
     Combo->SetText("Azul claro");
     Combo->SalvaINI();
-    EXPECT_EQ(ZentTest::ReadFileBytes(AppDir() / "Combo.ini"), "[CAMPOS]\r\n*Cor=Azul claro\r\n");
+    EXPECT_EQ(ZentTest::ReadFileBytes(TestProgramFolder() / "Combo.ini"), "[CAMPOS]\r\n*Cor=Azul claro\r\n");
     Combo->SetText("");
     Combo->Loaded();
     EXPECT_EQ(Combo->Text(), "Azul claro") << "the load has no \"*\" handling either";
     Combo->IniFile = "%APP%Combo.txt";
     Combo->SetText("outro");
     Combo->SalvaINI();
-    EXPECT_FALSE(fs::exists(AppDir() / "Combo.txt"));
+    EXPECT_FALSE(fs::exists(TestProgramFolder() / "Combo.txt"));
 }
 
 TEST_F(AtlComboBoxTest, TheWindowLimitsItsTextTo255UnlessMaxLengthIsBetween) {
@@ -390,7 +380,7 @@ TEST_F(AtlComboBoxTest, AChoiceFromTheListIsSaved) {
     EXPECT_EQ(Combo->ItemIndex(), 1);
     EXPECT_EQ(Changes, 2);
     Combo->SalvaINI();
-    EXPECT_EQ(ZentTest::ReadFileBytes(AppDir() / "Combo.ini"), "[CAMPOS]\r\nCor=Verde\r\n");
+    EXPECT_EQ(ZentTest::ReadFileBytes(TestProgramFolder() / "Combo.ini"), "[CAMPOS]\r\nCor=Verde\r\n");
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 #include "platform/gui/Form.h"
 #include "platform/gui/Panel.h"
 #include "platform/rtl/Exceptions.h"
+#include "tests/foundation/toolbars/ToolbarFixture.h"
 #include "tests/support/gui/GuiHarness.h"
 
 #include <gtest/gtest.h>
@@ -256,20 +257,7 @@ class LayoutTest : public DockTest {
 protected:
     // A floating toolbar: groups of buttons split by separators.
     TToolbarFloat* Floating(const std::vector<int>& Groups) {
-        auto* B = new TToolbarFloat(Form.get());
-        int X = 0;
-        for (std::size_t G = 0; G < Groups.size(); ++G) {
-            for (int I = 0; I < Groups[G]; ++I) {
-                auto* Button = new TToolbarButtonFloat(Form.get());
-                Button->SetBounds(X++, 0, 23, 22);
-                Button->SetParent(B);
-            }
-            if (G + 1 < Groups.size()) {
-                auto* Sep = new TToolbarSepFloat(Form.get());
-                Sep->SetBounds(X++, 0, 6, 22);
-                Sep->SetParent(B);
-            }
-        }
+        auto* B = ToolbarOfGroups(Form.get(), Groups);
         B->SetDockedTo(nullptr);
         return B;
     }

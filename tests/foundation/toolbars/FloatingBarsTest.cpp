@@ -11,6 +11,7 @@
 #include "platform/gui/Application.h"
 #include "platform/gui/Edit.h"
 #include "platform/gui/Form.h"
+#include "tests/foundation/toolbars/ToolbarFixture.h"
 #include "tests/support/gui/GuiHarness.h"
 
 #include <gtest/gtest.h>
@@ -51,16 +52,7 @@ protected:
         Form.reset();
     }
 
-    TToolbarFloat* Bar(const char* Caption) {
-        auto* B = new TToolbarFloat(Form.get());
-        B->SetCaption(Caption);
-        for (int I = 0; I < 3; ++I) {
-            auto* Button = new TToolbarButtonFloat(Form.get());
-            Button->SetBounds(I, 0, 23, 22);
-            Button->SetParent(B);
-        }
-        return B;
-    }
+    TToolbarFloat* Bar(const char* Caption) { return ToolbarOfGroups(Form.get(), {3}, Caption); }
     // The toolbar's floating window is on the screen.
     static bool Shown(TToolbarFloat& B) { return B.FloatWindow() && B.FloatWindow()->Visible(); }
 

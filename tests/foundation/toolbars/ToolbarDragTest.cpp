@@ -10,6 +10,7 @@
 #include "platform/gfx/Canvas.h"
 #include "platform/gui/Form.h"
 #include "platform/rtl/Rounding.h"
+#include "tests/foundation/toolbars/ToolbarFixture.h"
 #include "tests/support/gui/GuiHarness.h"
 
 #include <gtest/gtest.h>
@@ -37,28 +38,14 @@ protected:
     }
 
     TToolbarFloat* Bar(std::vector<int> Groups, const char* Caption, TColor Glyph = clNavy) {
-        auto* B = new TToolbarFloat(Form.get());
-        B->SetCaption(Caption);
-        int X = 0;
-        for (std::size_t G = 0; G < Groups.size(); ++G) {
-            for (int I = 0; I < Groups[G]; ++I) {
-                auto* Button = new TToolbarButtonFloat(Form.get());
-                TBitmap Picture(16, 16);
-                Picture.Canvas().Brush().SetColor(RGB(128, 128, 0));
-                Picture.Canvas().FillRect(Rect(0, 0, 16, 16));
-                Picture.Canvas().Brush().SetColor(Glyph);
-                Picture.Canvas().Ellipse(2 + I, 2, 14, 14 - I);
-                Button->SetGlyph(Picture);
-                Button->SetBounds(X++, 0, 23, 22);
-                Button->SetParent(B);
-            }
-            if (G + 1 < Groups.size()) {
-                auto* Sep = new TToolbarSepFloat(Form.get());
-                Sep->SetBounds(X++, 0, 6, 22);
-                Sep->SetParent(B);
-            }
-        }
-        return B;
+        return ToolbarOfGroups(Form.get(), Groups, Caption, [Glyph](TToolbarButtonFloat& Button, int I) {
+            TBitmap Picture(16, 16);
+            Picture.Canvas().Brush().SetColor(RGB(128, 128, 0));
+            Picture.Canvas().FillRect(Rect(0, 0, 16, 16));
+            Picture.Canvas().Brush().SetColor(Glyph);
+            Picture.Canvas().Ellipse(2 + I, 2, 14, 14 - I);
+            Button.SetGlyph(Picture);
+        });
     }
 
     // A press at P (client coordinates of Where), moves to Q (client coordinates of the form)

@@ -8,6 +8,7 @@
 #include "tests/maintenance/backup/ZipFixture.h"
 #include "tests/maintenance/backup/ZipReader.h"
 #include "tests/maintenance/backup/ZipTools.h"
+#include "tests/support/FileBytes.h"
 
 #include <gtest/gtest.h>
 
@@ -286,7 +287,7 @@ TEST_F(KVZipSourceTest, SourceOnAnotherDriveIsRefused) {
     // Drive letters stand for $ZENT_ROOT: C:\dados\a.txt exists, the base is on D:.
     const fs::path Root = ZentTest::TestHome() / "root" / "dados";
     fs::create_directories(Root);
-    WriteBytes(Root / "a.txt", "x");
+    ZentTest::WriteFileBytes(Root / "a.txt", "x");
     ZipCreate(ArchivePath(), Folder());
     EXPECT_EQ(GZipErrorOf([] { ZipAddFile("C:\\dados\\a.txt", "D:\\dados\\"); }),
               "Entry name outside the base folder: C:\\dados\\a.txt")

@@ -4,6 +4,7 @@
 #include "maintenance/backup/KVZip.h"
 #include "platform/rtl/Cp1252.h"
 #include "tests/maintenance/backup/ZipReader.h"
+#include "tests/support/FileBytes.h"
 
 #include <chrono>
 #include <ctime>
@@ -46,7 +47,7 @@ AnsiString ZipFixture::MakeFile(const AnsiString& Name, const std::string& Conte
     const AnsiString Path = FFolder + Name;
     const fs::path Disk = OnDisk(Path);
     fs::create_directories(Disk.parent_path());
-    WriteBytes(Disk, Content);
+    ZentTest::WriteFileBytes(Disk, Content);
     EXPECT_TRUE(fs::is_regular_file(Disk)) << "the test could not make " << Disk;
     if (LocalTime) {
         std::tm Local{};

@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
-#include <fstream>
 
 namespace ZipTest {
 namespace {
@@ -43,11 +42,6 @@ std::string InflateRaw(const std::string& Packed, std::size_t Expected) {
     return ::testing::AssertionFailure()
            << Actual.size() << " bytes where " << Expected.size() << " were expected; the first "
            << "difference is at offset " << At;
-}
-
-void WriteBytes(const std::filesystem::path& Path, const std::string& Bytes) {
-    std::ofstream Out(Path, std::ios::binary | std::ios::trunc);
-    Out << Bytes;
 }
 
 std::vector<std::string> ReadArchiveNames(const std::filesystem::path& Path) {

@@ -27,9 +27,6 @@ struct TReadArchive {
     std::uint32_t DirectoryOffset = 0, DirectorySize = 0;
 };
 
-
-void WriteBytes(const std::filesystem::path& Path, const std::string& Bytes);
-
 // Parses the end record, the central directory and each local header it points at; the local
 // header must repeat the central record's numbers and name, and the data must inflate to the
 // recorded size and CRC. Any mismatch is a gtest failure.

@@ -13,21 +13,12 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <memory>
 
 namespace {
 
 using namespace ZentTest;
 namespace fs = std::filesystem;
-
-void Write(const fs::path& File, const std::string& Text) {
-    fs::create_directories(File.parent_path());
-    std::ofstream(File, std::ios::binary) << Text;
-}
-
-fs::path AppDir() { return TestHome() / "app"; }
 
 class AtlCheckBoxTest : public testing::Test {
 protected:
@@ -73,7 +64,7 @@ TEST_F(AtlCheckBoxTest, StoredValuesAreUpperCasedAndTrimmed) {
     };
     for (const auto& Row : Rows) {
         SCOPED_TRACE(Row.Why);
-        Write(AppDir() / "BKHIST.INI", std::string("[CAMPOS]\r\nCompactar=") + Row.Stored + "\r\n");
+        WriteFileBytes(TestProgramFolder() / "BKHIST.INI", std::string("[CAMPOS]\r\nCompactar=") + Row.Stored + "\r\n");
         Box->SetChecked(!Row.Checked);
         Box->RecupINI();
         EXPECT_EQ(Box->Checked(), Row.Checked);
@@ -85,7 +76,7 @@ TEST_F(AtlCheckBoxTest, TheFirstLoadKeepsTheDesignStateAndRemembersIt) {
     Box->IniAutoload = true;
     Box->Loaded();
     EXPECT_TRUE(Box->Checked());
-    EXPECT_FALSE(fs::exists(AppDir() / "BKHIST.INI")) << "loading writes nothing";
+    EXPECT_FALSE(fs::exists(TestProgramFolder() / "BKHIST.INI")) << "loading writes nothing";
     // The default of later loads is the state of the first, not the state of now.
     Box->SetChecked(false);
     Box->RecupINI();
@@ -103,22 +94,22 @@ TEST_F(AtlCheckBoxTest, SaveWritesSOrNAndGrayedCountsAsNotChecked) {
         SCOPED_TRACE(Row.Expected);
         Box->SetState(Row.State);
         Box->SalvaINI();
-        EXPECT_EQ(ZentTest::ReadFileBytes(AppDir() / "BKHIST.INI"), std::string("[CAMPOS]\r\n*Compactar=") + Row.Expected + "\r\n")
+        EXPECT_EQ(ZentTest::ReadFileBytes(TestProgramFolder() / "BKHIST.INI"), std::string("[CAMPOS]\r\n*Compactar=") + Row.Expected + "\r\n")
             << "a starred key gets no scrambling here";
     }
 }
 
 TEST_F(AtlCheckBoxTest, AFileWithoutIniInItsNameIsNeverTouched) {
-    Write(AppDir() / "notas.txt", "[CAMPOS]\r\nCompactar=S\r\n");
+    WriteFileBytes(TestProgramFolder() / "notas.txt", "[CAMPOS]\r\nCompactar=S\r\n");
     Box->IniFile = "%APP%notas.txt";
     Box->RecupINI();
     EXPECT_FALSE(Box->Checked());
     Box->SetChecked(true);
     Box->SalvaINI();
-    EXPECT_EQ(ZentTest::ReadFileBytes(AppDir() / "notas.txt"), "[CAMPOS]\r\nCompactar=S\r\n");
+    EXPECT_EQ(ZentTest::ReadFileBytes(TestProgramFolder() / "notas.txt"), "[CAMPOS]\r\nCompactar=S\r\n");
     Box->SetChecked(false);
     Box->SalvaINI();
-    EXPECT_EQ(ZentTest::ReadFileBytes(AppDir() / "notas.txt"), "[CAMPOS]\r\nCompactar=S\r\n");
+    EXPECT_EQ(ZentTest::ReadFileBytes(TestProgramFolder() / "notas.txt"), "[CAMPOS]\r\nCompactar=S\r\n");
 }
 
 TEST_F(AtlCheckBoxTest, ClicksAdvanceTheStateAndEveryChangeFiresOnClick) {
@@ -136,11 +127,11 @@ TEST_F(AtlCheckBoxTest, ClicksAdvanceTheStateAndEveryChangeFiresOnClick) {
     KeyClick(VK_SPACE);
     ASSERT_TRUE(PumpUntil([&] { return Box->State() == cbUnchecked; }));
     Box->SalvaINI();
-    EXPECT_EQ(TIniFile((AppDir() / "BKHIST.INI").string()).ReadString("CAMPOS", "Compactar", ""), "N");
+    EXPECT_EQ(TIniFile((TestProgramFolder() / "BKHIST.INI").string()).ReadString("CAMPOS", "Compactar", ""), "N");
 }
 
 TEST_F(AtlCheckBoxTest, WriteFailuresReachTheCaller) {
-    Write(AppDir() / "arquivo", "not a folder");
+    WriteFileBytes(TestProgramFolder() / "arquivo", "not a folder");
     Box->IniFile = "%APP%arquivo/BKHIST.INI";
     EXPECT_THROW(Box->SalvaINI(), Exception);
 }
@@ -183,19 +174,19 @@ TEST_F(LiniTest, SalvaIniFormSavesEveryBoundControlOfTheForm) {
     Spin->Loaded(); // the binding reaches the inner edit when the form has been loaded
     Spin->SetValue(7);
     SalvaIniForm(*Form);
-    EXPECT_EQ(ZentTest::ReadFileBytes(AppDir() / "Form.ini"),
+    EXPECT_EQ(ZentTest::ReadFileBytes(TestProgramFolder() / "Form.ini"),
               "[CAMPOS]\r\nDesde=23:00\r\nAutomatico=S\r\nModo=C\xF3pia\r\nDias=7\r\n");
 }
 
 TEST_F(LiniTest, ASpinEditSavesNothingBeforeItsFormHasBeenLoaded) {
     Spin->SetValue(7);
     SalvaIniForm(*Form);
-    EXPECT_EQ(TIniFile((AppDir() / "Form.ini").string()).ReadString("CAMPOS", "Dias", "ausente"), "ausente");
+    EXPECT_EQ(TIniFile((TestProgramFolder() / "Form.ini").string()).ReadString("CAMPOS", "Dias", "ausente"), "ausente");
 }
 
 TEST_F(LiniTest, LeIniAndGravaIniFollowTheNamingRule) {
     GravaIni("%APP%Geral.ini", "CONFIGURAÇÃO"_a, "Até"_a, "23:59");
-    EXPECT_EQ(ZentTest::ReadFileBytes(AppDir() / "Geral.ini"), "[CONFIGURA\xC7\xC3O]\r\nAt\xE9=23:59\r\n");
+    EXPECT_EQ(ZentTest::ReadFileBytes(TestProgramFolder() / "Geral.ini"), "[CONFIGURA\xC7\xC3O]\r\nAt\xE9=23:59\r\n");
     AnsiString Valor = "antes";
     LeIni("%APP%Geral.ini", "configuração"_a, "ATÉ"_a, Valor, "x");
     EXPECT_EQ(Valor, "23:59");

@@ -2,6 +2,7 @@
 
 #include "platform/rtl/Paths.h"
 #include "tests/maintenance/backup/ZipReader.h"
+#include "tests/support/FileBytes.h"
 
 #include <sys/stat.h>
 
@@ -28,7 +29,7 @@ std::int64_t LocalEpoch(int Year, int Month, int Day, int Hour, int Min, int Sec
 
 void WriteFileAt(const std::filesystem::path& Path, const std::string& Bytes, std::int64_t Epoch) {
     std::filesystem::create_directories(Path.parent_path());
-    ZipTest::WriteBytes(Path, Bytes);
+    ZentTest::WriteFileBytes(Path, Bytes);
     const struct timespec Times[2] = {{static_cast<time_t>(Epoch), 0}, {static_cast<time_t>(Epoch), 0}};
     ::utimensat(AT_FDCWD, Path.c_str(), Times, 0);
 }

@@ -24,11 +24,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-void WriteAll(const fs::path& Path, const std::string& Text) {
-    fs::create_directories(Path.parent_path());
-    std::ofstream(Path, std::ios::binary) << Text;
-}
-
 class AutoStartTest : public testing::Test {
 protected:
     void SetUp() override {
@@ -78,8 +73,8 @@ TEST_F(AutoStartTest, SwitchingOffParksTheEntryAndOnBringsItBack) {
 }
 
 TEST_F(AutoStartTest, SwitchingOnRewritesTheEntryOfAMovedProgram) {
-    WriteAll(EntryFile(), "[Desktop Entry]\nType=Application\nName=" + Name +
-                              "\nExec=\"/old/place/kopiva\"\nX-Other=kept?\n");
+    ZentTest::WriteFileBytes(EntryFile(), "[Desktop Entry]\nType=Application\nName=" + Name +
+                                              "\nExec=\"/old/place/kopiva\"\nX-Other=kept?\n");
     SetAutoStart(AnsiName, true);
     SetAutoStart(AnsiName, true);
     const TAutoStartEntry Entry = ReadAutoStartEntry(EntryFile().string());
@@ -110,7 +105,7 @@ TEST_F(AutoStartTest, EntriesThatDoNotStartCountAsOff) {
     };
     for (const Case& C : Cases) {
         SCOPED_TRACE(C.Why);
-        WriteAll(EntryFile(), C.Text);
+        ZentTest::WriteFileBytes(EntryFile(), C.Text);
         EXPECT_EQ(IsAutoStart(AnsiName), C.On);
     }
 }
@@ -140,7 +135,7 @@ TEST_F(AutoStartTest, AFailedSwitchRaisesAndKeepsTheEntryAsItWas) {
 }
 
 TEST_F(AutoStartTest, AnAutostartFolderThatCannotBeMadeRaises) {
-    WriteAll(ZentTest::TestHome() / "file-not-folder", "");
+    ZentTest::WriteFileBytes(ZentTest::TestHome() / "file-not-folder", "");
     ::setenv("XDG_CONFIG_HOME", (ZentTest::TestHome() / "file-not-folder").c_str(), 1);
     EXPECT_THROW(SetAutoStart(AnsiName, true), Exception);
     EXPECT_FALSE(IsAutoStart(AnsiName));

@@ -3,9 +3,9 @@
 
 #include "maintenance/registry/regutil.h"
 #include "platform/rtl/Registry.h"
+#include "tests/support/FileBytes.h"
 #include "tests/support/TestHome.h"
 
-#include <fstream>
 
 namespace UninstallTest {
 
@@ -45,8 +45,7 @@ fs::path UninstallTree::OnDisk(const std::string& WindowsPath) {
 }
 
 fs::path UninstallTree::Touch(const fs::path& Path, const std::string& Text) {
-    fs::create_directories(Path.parent_path());
-    std::ofstream(Path, std::ios::binary) << Text;
+    ZentTest::WriteFileBytes(Path, Text);
     return Path;
 }
 

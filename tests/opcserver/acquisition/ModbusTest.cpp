@@ -4,6 +4,7 @@
 #include "opcserver/acquisition/MODBUS1.h"
 #include "opcserver/acquisition/ocomnt.h"
 #include "platform/rtl/TickCount.h"
+#include "tests/support/Processes.h"
 #include "tests/support/TestHome.h"
 
 #include <gtest/gtest.h>
@@ -22,12 +23,8 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
-#include <spawn.h>
 #include <sys/ioctl.h>
-#include <sys/wait.h>
 #include <unistd.h>
-
-extern char** environ;
 
 namespace {
 
@@ -75,33 +72,15 @@ protected:
         const auto Home = ZentTest::TestHome();
         A = (Home / "ttyA").string();
         B = (Home / "ttyB").string();
-        const std::string EndA = "pty,raw,echo=0,link=" + A;
-        const std::string EndB = "pty,raw,echo=0,link=" + B;
-        Socat = Spawn({"socat", EndA, EndB});
-        const auto Deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-        while (!(std::filesystem::exists(A) && std::filesystem::exists(B)) && std::chrono::steady_clock::now() < Deadline)
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        Socat = ZentTest::SpawnSocatPair(A, B);
         ASSERT_TRUE(std::filesystem::exists(B)) << "socat made no pair";
-        Slave = Spawn({ZENT_MODBUS_SLAVE, B, "2"});
+        Slave = ZentTest::SpawnProgram({ZENT_MODBUS_SLAVE, B, "2"});
         DefineDispositivoCom(1, A);
     }
     void TearDown() override {
         DefineDispositivoCom(1, "");
-        for (pid_t P : {Slave, Socat})
-            if (P > 0) {
-                ::kill(P, SIGTERM);
-                ::waitpid(P, nullptr, 0);
-            }
-    }
-    static pid_t Spawn(std::vector<std::string> Args) {
-        std::vector<char*> Argv;
-        for (auto& S : Args)
-            Argv.push_back(S.data());
-        Argv.push_back(nullptr);
-        pid_t Pid = -1;
-        if (::posix_spawnp(&Pid, Argv[0], nullptr, nullptr, Argv.data(), environ) != 0)
-            return -1;
-        return Pid;
+        for (pid_t* P : {&Slave, &Socat})
+            ZentTest::EndProgram(*P);
     }
     // The slave opens its end a moment after it starts: read until a value comes.
     static double PrimeiraLeitura(TMestreModbus& M, int Node, int Parametro) {

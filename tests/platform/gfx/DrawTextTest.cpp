@@ -19,18 +19,7 @@ protected:
     }
     TCanvas& Canvas() { return Bitmap.Canvas(); }
     // The box of the pixels that are not white.
-    TRect Ink() {
-        TRect Box{1000, 1000, -1, -1};
-        for (int Y = 0; Y < Bitmap.Height(); ++Y)
-            for (int X = 0; X < Bitmap.Width(); ++X)
-                if (Canvas().Pixels(X, Y) != clWhite) {
-                    Box.Left = std::min(Box.Left, X);
-                    Box.Top = std::min(Box.Top, Y);
-                    Box.Right = std::max(Box.Right, X + 1);
-                    Box.Bottom = std::max(Box.Bottom, Y + 1);
-                }
-        return Box;
-    }
+    TRect Ink() { return GfxTest::InkBox(Bitmap); }
     TBitmap Bitmap;
     int LineHeight = 0;
 };

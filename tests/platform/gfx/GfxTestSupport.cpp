@@ -1,6 +1,8 @@
 // Pictures of canvas pixels for the graphics tests.
 #include "tests/platform/gfx/GfxTestSupport.h"
 
+#include <algorithm>
+
 namespace GfxTest {
 
 void Fill(TBitmap& Bitmap, TColor Background) {
@@ -34,13 +36,25 @@ std::string Joined(const std::vector<std::string>& Rows) {
     return Text;
 }
 
+TRect InkBox(TBitmap& Bitmap, TColor Background) {
+    TRect Box{1000, 1000, -1, -1};
+    for (int Y = 0; Y < Bitmap.Height(); ++Y)
+        for (int X = 0; X < Bitmap.Width(); ++X)
+            if (Bitmap.Canvas().Pixels(X, Y) != Background) {
+                Box.Left = std::min(Box.Left, X);
+                Box.Top = std::min(Box.Top, Y);
+                Box.Right = std::max(Box.Right, X + 1);
+                Box.Bottom = std::max(Box.Bottom, Y + 1);
+            }
+    return Box;
+}
+
 } // namespace GfxTest
 
+#include "tests/support/FileBytes.h"
 #include "tests/support/TestHome.h"
 
 #include <cstdio>
-#include <fstream>
-#include <iterator>
 #include <sys/wait.h>
 
 namespace GfxTest {
@@ -77,13 +91,12 @@ int RunPython(const std::string& Script, const std::vector<std::string>& Args, s
 std::string HomeFile(const std::string& Name) { return (ZentTest::TestHome() / Name).string(); }
 
 std::vector<std::uint8_t> ReadFile(const std::string& Path) {
-    std::ifstream In(Path, std::ios::binary);
-    return std::vector<std::uint8_t>((std::istreambuf_iterator<char>(In)), std::istreambuf_iterator<char>());
+    const std::string Bytes = ZentTest::ReadFileBytes(Path);
+    return std::vector<std::uint8_t>(Bytes.begin(), Bytes.end());
 }
 
 void WriteFile(const std::string& Path, const std::vector<std::uint8_t>& Bytes) {
-    std::ofstream Out(Path, std::ios::binary | std::ios::trunc);
-    Out.write(reinterpret_cast<const char*>(Bytes.data()), static_cast<std::streamsize>(Bytes.size()));
+    ZentTest::WriteFileBytes(Path, std::string_view(reinterpret_cast<const char*>(Bytes.data()), Bytes.size()));
 }
 
 } // namespace GfxTest

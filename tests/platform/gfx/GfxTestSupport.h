@@ -21,6 +21,9 @@ struct Key {
 std::vector<std::string> Picture(TCanvas& Canvas, const std::vector<Key>& Legend, int Width, int Height);
 std::string Joined(const std::vector<std::string>& Rows);
 
+// The box of the bitmap's pixels that are not Background ({1000, 1000, -1, -1} when none is).
+TRect InkBox(TBitmap& Bitmap, TColor Background = clWhite);
+
 } // namespace GfxTest
 
 namespace GfxTest {

@@ -22,18 +22,7 @@ protected:
     }
     TCanvas& Canvas() { return Bitmap.Canvas(); }
     // The box of the pixels that are not Background.
-    TRect Ink(TColor Background = clWhite) {
-        TRect Box{1000, 1000, -1, -1};
-        for (int Y = 0; Y < Bitmap.Height(); ++Y)
-            for (int X = 0; X < Bitmap.Width(); ++X)
-                if (Canvas().Pixels(X, Y) != Background) {
-                    Box.Left = std::min(Box.Left, X);
-                    Box.Top = std::min(Box.Top, Y);
-                    Box.Right = std::max(Box.Right, X + 1);
-                    Box.Bottom = std::max(Box.Bottom, Y + 1);
-                }
-        return Box;
-    }
+    TRect Ink(TColor Background = clWhite) { return GfxTest::InkBox(Bitmap, Background); }
     TBitmap Bitmap;
 };
 

@@ -1,9 +1,9 @@
 // The transport between the suite's processes, on real Unix sockets: a server of this
 // process (its objects on the main thread) and clients on other threads or in other
 // processes.
-#include "platform/ipc/Ativacao.h"
-#include "platform/ipc/ServidorIpc.h"
-#include "platform/ipc/Soquete.h"
+#include "platform/ipc/Activation.h"
+#include "platform/ipc/IpcServer.h"
+#include "platform/ipc/Socket.h"
 #include "platform/rtl/Atoms.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Registry.h"
@@ -57,22 +57,22 @@ class Transporte : public testing::Test {
 protected:
     void SetUp() override {
         RegistraTeste();
-        Servidor = std::make_unique<TServidorIpc>(Ipc::EndpointDe(CLSID_Teste));
-        ASSERT_TRUE(Servidor->Escutando());
-        Servidor->Inicia();
+        Servidor = std::make_unique<TIpcServer>(Ipc::EndpointOf(CLSID_Teste));
+        ASSERT_TRUE(Servidor->Listening());
+        Servidor->Start();
     }
     void TearDown() override {
-        Servidor->Encerra(0);
+        Servidor->Stop(0);
         Servidor.reset();
         EXPECT_EQ(TObjetoTeste::Vivos, 0) << "the server let go of everything";
     }
-    std::shared_ptr<TConexao> Liga() { return Ipc::ConectaCliente(Servidor->Endpoint()); }
-    TComPtr<ITeste> Cria(TConexao& C) {
+    std::shared_ptr<TConnection> Liga() { return Ipc::ConnectClient(Servidor->Endpoint()); }
+    TComPtr<ITeste> Cria(TConnection& C) {
         TComPtr<ITeste> T;
-        EXPECT_EQ(C.CriaObjeto(CLSID_Teste, ITeste::IID_, T.PutVoid()), S_OK);
+        EXPECT_EQ(C.CreateObject(CLSID_Teste, ITeste::IID_, T.PutVoid()), S_OK);
         return T;
     }
-    std::unique_ptr<TServidorIpc> Servidor;
+    std::unique_ptr<TIpcServer> Servidor;
 };
 
 TEST_F(Transporte, CallsCarryScalarsStringsVariantsAndNullablePointers) {
@@ -133,7 +133,7 @@ TEST_F(Transporte, CallsCarryScalarsStringsVariantsAndNullablePointers) {
         Objeto.vt = VT_UNKNOWN;
         Objeto.punkVal = nullptr;
         EXPECT_EQ(T->Eco(u"x", &Objeto, nullptr, nullptr), DISP_E_BADVARTYPE) << "an object in a VARIANT cannot go";
-        EXPECT_TRUE(C->Ligada());
+        EXPECT_TRUE(C->Connected());
     });
 }
 
@@ -159,10 +159,10 @@ TEST_F(Transporte, ReferencesMirrorTheClientsAndGoWithTheConnection) {
         Outro.Reset();
         T->Referencias(&R);
         EXPECT_EQ(R, 1u);
-        EXPECT_EQ(C->ObjetosExportados(), 0u);
+        EXPECT_EQ(C->ExportedObjects(), 0u);
         // A second object and the connection's end: the server releases both.
         ASSERT_EQ(T->Outro(Outro.Put()), S_OK);
-        C->Desliga();
+        C->Disconnect();
         EXPECT_EQ(T->Referencias(&R), RPC_E_DISCONNECTED);
     });
     EXPECT_TRUE(Serve([] { return TObjetoTeste::Vivos == 0; })) << "a dead client's objects are released";
@@ -199,20 +199,20 @@ TEST_F(Transporte, CallbacksReachTheClientWhichMayCallBackFromInsideThem) {
         };
         Sink->Lanca = true;
         ASSERT_EQ(T->Dispara(3, FALSE, 0), S_OK);
-        EXPECT_EQ(C->Processa(1000), 3);
+        EXPECT_EQ(C->Process(1000), 3);
         EXPECT_EQ(Sink->Recebidos, (std::vector<int>{0, 1, 2}));
         EXPECT_EQ(Somas, (std::vector<std::int32_t>{1, 2, 3}));
-        EXPECT_TRUE(C->Ligada()) << "a callback that raises ends nothing";
+        EXPECT_TRUE(C->Connected()) << "a callback that raises ends nothing";
         ASSERT_EQ(T->Guarda(nullptr), S_OK);
-        C->Processa(200);
+        C->Process(200);
         EXPECT_EQ(Sink->RefCount(), 1u) << "the server let go of the sink";
     });
 }
 
 TEST_F(Transporte, AStuckClientNeverHoldsUpTheServer) {
-    Servidor->Limites.Descarta = 256 << 10;
-    Servidor->Limites.Fecha = 1 << 20;
-    std::shared_ptr<TConexao> C;
+    Servidor->Limits.Drop = 256 << 10;
+    Servidor->Limits.Close = 1 << 20;
+    std::shared_ptr<TConnection> C;
     TComPtr<ITeste> T;
     auto Sink = MakeCom<TSink>();
     ComCliente([&] {
@@ -220,35 +220,35 @@ TEST_F(Transporte, AStuckClientNeverHoldsUpTheServer) {
         T = Cria(*C);
         T->Guarda(Sink.Get());
     });
-    ASSERT_EQ(Servidor->Conexoes().size(), 1u);
+    ASSERT_EQ(Servidor->Connections().size(), 1u);
     // From here the client reads nothing. It asks, without waiting for a reply, for 2000
     // callbacks of 20 KB each: the server must neither wait on it nor queue them all.
     const auto Inicio = std::chrono::steady_clock::now();
     std::thread Pede([&] {
-        Ipc::TEscritor E(Ipc::TCabecalho{Ipc::TTipo::Aviso, 4, 0, 1, ITeste::IID_});
+        Ipc::TWriter E(Ipc::THeader{Ipc::TKind::OneWay, 4, 0, 1, ITeste::IID_});
         E.Put<std::int32_t>(2000);
         E.Put<BOOL>(TRUE);
         E.Put<std::int32_t>(10000);
-        C->Avisa(E.Quadro(), false);
+        C->Notify(E.Frame(), false);
     });
     Pede.join();
-    EXPECT_TRUE(Serve([&] { return Servidor->Descartados() > 0; })) << "data changes beyond the limit are dropped";
+    EXPECT_TRUE(Serve([&] { return Servidor->Dropped() > 0; })) << "data changes beyond the limit are dropped";
     EXPECT_LT(std::chrono::steady_clock::now() - Inicio, 20s) << "the main thread never waited on the client";
-    EXPECT_EQ(Servidor->Conexoes().size(), 1u) << "dropping does not end the connection";
+    EXPECT_EQ(Servidor->Connections().size(), 1u) << "dropping does not end the connection";
     // Frames that cannot be dropped (replies) past the hard limit end the connection.
     std::thread Mais([&] {
         for (int I = 0; I < 200; ++I) {
-            Ipc::TEscritor E(Ipc::TCabecalho{Ipc::TTipo::Chamada, 2, 100000u + I, 1, ITeste::IID_});
+            Ipc::TWriter E(Ipc::THeader{Ipc::TKind::Call, 2, 100000u + I, 1, ITeste::IID_});
             const std::u16string Grande(8000, u'y');
             E.PutWStr(Grande.c_str());
             E.Put<std::uint8_t>(0);
             E.Put<std::uint8_t>(1);
             E.Put<std::uint8_t>(0);
-            C->Avisa(E.Quadro(), false);
+            C->Notify(E.Frame(), false);
         }
     });
     Mais.join();
-    EXPECT_TRUE(Serve([&] { return Servidor->Conexoes().empty(); })) << "a client that reads no replies is gone";
+    EXPECT_TRUE(Serve([&] { return Servidor->Connections().empty(); })) << "a client that reads no replies is gone";
     EXPECT_TRUE(Serve([] { return TObjetoTeste::Vivos == 0; }));
     T = TComPtr<ITeste>();
     C.reset();
@@ -256,7 +256,7 @@ TEST_F(Transporte, AStuckClientNeverHoldsUpTheServer) {
 
 // Sends raw bytes on a connection of its own; true when the server closed it.
 bool FechadaApos(const std::string& Endpoint, const std::vector<std::uint8_t>& Bytes) {
-    const int Fd = Ipc::Conecta(Endpoint);
+    const int Fd = Ipc::Connect(Endpoint);
     if (Fd < 0)
         return false;
     [[maybe_unused]] const ssize_t W = ::send(Fd, Bytes.data(), Bytes.size(), MSG_NOSIGNAL);
@@ -275,29 +275,29 @@ bool FechadaApos(const std::string& Endpoint, const std::vector<std::uint8_t>& B
     return Fechada;
 }
 
-std::vector<std::uint8_t> Quadro(Ipc::TTipo Tipo, std::uint16_t Metodo, std::uint32_t Objeto, const IID& Iid,
-                                 const std::function<void(Ipc::TEscritor&)>& Args = {}) {
-    Ipc::TEscritor E(Ipc::TCabecalho{Tipo, Metodo, 1, Objeto, Iid});
+std::vector<std::uint8_t> Quadro(Ipc::TKind Tipo, std::uint16_t Metodo, std::uint32_t Objeto, const IID& Iid,
+                                 const std::function<void(Ipc::TWriter&)>& Args = {}) {
+    Ipc::TWriter E(Ipc::THeader{Tipo, Metodo, 1, Objeto, Iid});
     if (Args)
         Args(E);
-    return E.Quadro();
+    return E.Frame();
 }
 
 TEST_F(Transporte, MalformedFramesCloseTheirConnectionAndNothingElse) {
     // A client that holds an object all along: it must be served after every bad frame.
-    std::shared_ptr<TConexao> Bom;
+    std::shared_ptr<TConnection> Bom;
     TComPtr<ITeste> T;
     ComCliente([&] {
         Bom = Liga();
         T = Cria(*Bom);
     });
-    auto Cria1 = [](Ipc::TEscritor& E) {
+    auto Cria1 = [](Ipc::TWriter& E) {
         E.PutGuid(CLSID_Teste);
         E.PutGuid(ITeste::IID_);
     };
-    std::vector<std::uint8_t> Versao = Quadro(Ipc::TTipo::Chamada, 1, 0, {}, Cria1);
+    std::vector<std::uint8_t> Versao = Quadro(Ipc::TKind::Call, 1, 0, {}, Cria1);
     Versao[5] = 9;
-    std::vector<std::uint8_t> Tipo = Quadro(Ipc::TTipo::Chamada, 1, 0, {}, Cria1);
+    std::vector<std::uint8_t> Tipo = Quadro(Ipc::TKind::Call, 1, 0, {}, Cria1);
     Tipo[4] = 42;
     std::vector<std::uint8_t> Curto = {4, 0, 0, 0, 1, 1, 0, 0};
     std::vector<std::uint8_t> Enorme = {0xFF, 0xFF, 0xFF, 0x7F, 1, 1};
@@ -309,14 +309,14 @@ TEST_F(Transporte, MalformedFramesCloseTheirConnectionAndNothingElse) {
         {"longer than the limit", Enorme},
         {"another version", Versao},
         {"unknown kind", Tipo},
-        {"arguments cut short", Quadro(Ipc::TTipo::Chamada, 1, 0, {}, [](Ipc::TEscritor& E) { E.Put<std::uint32_t>(7); })},
-        {"bytes after the arguments", Quadro(Ipc::TTipo::Chamada, 1, 0, {}, [&](Ipc::TEscritor& E) {
+        {"arguments cut short", Quadro(Ipc::TKind::Call, 1, 0, {}, [](Ipc::TWriter& E) { E.Put<std::uint32_t>(7); })},
+        {"bytes after the arguments", Quadro(Ipc::TKind::Call, 1, 0, {}, [&](Ipc::TWriter& E) {
              Cria1(E);
              E.Put<std::uint8_t>(0);
          })},
-        {"a release of references never given", Quadro(Ipc::TTipo::Release, 0, 77, {})},
-        {"an AddRef of an unknown object", Quadro(Ipc::TTipo::AddRef, 0, 77, {})},
-        {"a count the frame does not hold", Quadro(Ipc::TTipo::Mensagem, 0, 0, {}, [](Ipc::TEscritor& E) {
+        {"a release of references never given", Quadro(Ipc::TKind::Release, 0, 77, {})},
+        {"an AddRef of an unknown object", Quadro(Ipc::TKind::AddRef, 0, 77, {})},
+        {"a count the frame does not hold", Quadro(Ipc::TKind::Message, 0, 0, {}, [](Ipc::TWriter& E) {
              E.Put<std::uint32_t>(0x4A);
              E.Put<std::uint64_t>(0);
              E.Put<std::int64_t>(0);
@@ -328,8 +328,8 @@ TEST_F(Transporte, MalformedFramesCloseTheirConnectionAndNothingElse) {
         EXPECT_TRUE(FechadaApos(Servidor->Endpoint(), Caso.Bytes)) << Caso.Nome;
     // Calls on an object of the raw connection itself.
     for (const int Caso : {0, 1, 2}) {
-        const int Fd = Ipc::Conecta(Servidor->Endpoint());
-        auto Cria = Quadro(Ipc::TTipo::Chamada, 1, 0, {}, Cria1);
+        const int Fd = Ipc::Connect(Servidor->Endpoint());
+        auto Cria = Quadro(Ipc::TKind::Call, 1, 0, {}, Cria1);
         ::send(Fd, Cria.data(), Cria.size(), MSG_NOSIGNAL);
         ASSERT_TRUE(Serve([&] {
             pollfd P{Fd, POLLIN, 0};
@@ -339,14 +339,14 @@ TEST_F(Transporte, MalformedFramesCloseTheirConnectionAndNothingElse) {
         ASSERT_GT(::recv(Fd, Resposta, sizeof Resposta, 0), 0);
         std::vector<std::uint8_t> Mau;
         if (Caso == 0) // Eco with a string that claims more than the frame holds
-            Mau = Quadro(Ipc::TTipo::Chamada, 2, 1, ITeste::IID_, [](Ipc::TEscritor& E) { E.Put<std::uint32_t>(1u << 30); });
+            Mau = Quadro(Ipc::TKind::Call, 2, 1, ITeste::IID_, [](Ipc::TWriter& E) { E.Put<std::uint32_t>(1u << 30); });
         else if (Caso == 1) // Soma with a presence byte of 7
-            Mau = Quadro(Ipc::TTipo::Chamada, 1, 1, ITeste::IID_, [](Ipc::TEscritor& E) {
+            Mau = Quadro(Ipc::TKind::Call, 1, 1, ITeste::IID_, [](Ipc::TWriter& E) {
                 E.Put<std::int32_t>(1);
                 E.Put<std::uint8_t>(7);
             });
         else // Eco with a VARIANT of type 999
-            Mau = Quadro(Ipc::TTipo::Chamada, 2, 1, ITeste::IID_, [](Ipc::TEscritor& E) {
+            Mau = Quadro(Ipc::TKind::Call, 2, 1, ITeste::IID_, [](Ipc::TWriter& E) {
                 E.PutWStr(u"a");
                 E.Put<std::uint8_t>(1);
                 E.Put<std::uint16_t>(999);
@@ -390,7 +390,7 @@ TEST_F(Transporte, PeersOfAnotherUserAreRefused) {
     if (Filho == 0) {
         if (::setgid(65534) != 0 || ::setuid(65534) != 0)
             ::_exit(3);
-        const int Fd = Ipc::Conecta(Servidor->Endpoint());
+        const int Fd = Ipc::Connect(Servidor->Endpoint());
         if (Fd < 0)
             ::_exit(4);
         char B;
@@ -405,8 +405,8 @@ TEST_F(Transporte, PeersOfAnotherUserAreRefused) {
     ::chmod(Servidor->Endpoint().c_str(), 0600);
     ASSERT_TRUE(WIFEXITED(Status));
     EXPECT_EQ(WEXITSTATUS(Status), 0) << "the peer of another user was let in";
-    EXPECT_EQ(Servidor->Recusados(), 1u);
-    EXPECT_TRUE(Servidor->Conexoes().empty());
+    EXPECT_EQ(Servidor->Refused(), 1u);
+    EXPECT_TRUE(Servidor->Connections().empty());
 }
 
 // Waits (at most 30 s) for Cond, without serving the main thread.
@@ -431,14 +431,14 @@ TEST_F(Transporte, AConnectionAcceptedWhileTheServerEndsIsClosedAndFreed) {
     // only once the server is ending, after it closed the connections it had.
     std::atomic<bool> Entregue{false};
     const TWakeMainThread Anterior = SetWakeMainThread([&] { Entregue = true; });
-    const int Fd = Ipc::Conecta(Servidor->Endpoint());
+    const int Fd = Ipc::Connect(Servidor->Endpoint());
     ASSERT_GE(Fd, 0);
     EXPECT_TRUE(Aguarda([&] { return Entregue.load(); })) << "the connection was accepted";
     int Avisos = 0;
-    Servidor->OnConexoes = [&] { ++Avisos; };
-    Servidor->Encerra(0);
+    Servidor->OnConnections = [&] { ++Avisos; };
+    Servidor->Stop(0);
     SetWakeMainThread(Anterior);
-    EXPECT_TRUE(Servidor->Conexoes().empty()) << "the late connection got no place in the ended server";
+    EXPECT_TRUE(Servidor->Connections().empty()) << "the late connection got no place in the ended server";
     EXPECT_EQ(Avisos, 0);
     EXPECT_TRUE(FechadoPeloServidor(Fd)) << "and it was closed";
     ::close(Fd);
@@ -446,30 +446,30 @@ TEST_F(Transporte, AConnectionAcceptedWhileTheServerEndsIsClosedAndFreed) {
 }
 
 TEST_F(Transporte, InboxMessagesGetTheMainWindowsResult) {
-    std::vector<TMensagemIpc> Vistas;
+    std::vector<TIpcMessage> Vistas;
     // The hook is taken by each new connection.
-    Servidor->OnMensagem = [&](const TMensagemIpc& M) -> std::int64_t {
+    Servidor->OnMessage = [&](const TIpcMessage& M) -> std::int64_t {
         Vistas.push_back(M);
         return M.Msg == 0x4A ? 1 : 0xC123;
     };
     ComCliente([&] {
         auto C = Liga();
-        TMensagemIpc M;
+        TIpcMessage M;
         M.Msg = 0x4A;
         M.DwData = 9;
-        M.Dados = {1, 2, 3};
+        M.Data = {1, 2, 3};
         std::int64_t R = 0;
-        ASSERT_TRUE(C->EnviaMensagem(M, R));
+        ASSERT_TRUE(C->SendWindowMessage(M, R));
         EXPECT_EQ(R, 1);
-        TMensagemIpc A;
+        TIpcMessage A;
         A.Msg = 0x469;
         A.WParam = 773;
         A.LParam = 0xC001;
-        ASSERT_TRUE(C->EnviaMensagem(A, R));
+        ASSERT_TRUE(C->SendWindowMessage(A, R));
         EXPECT_EQ(R, 0xC123);
     });
     ASSERT_EQ(Vistas.size(), 2u);
-    EXPECT_EQ(Vistas[0].Dados, (std::vector<std::uint8_t>{1, 2, 3}));
+    EXPECT_EQ(Vistas[0].Data, (std::vector<std::uint8_t>{1, 2, 3}));
     EXPECT_EQ(Vistas[0].DwData, 9u);
     EXPECT_EQ(Vistas[1].WParam, 773u);
     EXPECT_EQ(Vistas[1].LParam, 0xC001);
@@ -637,9 +637,9 @@ TEST(AtivacaoIpc, ClientsStartOneServerAndEachGetsItsObject) {
     const std::string Arquivo = (ZentTest::TestHome() / "inicios").string();
     ::setenv("ZENT_IPC_INICIOS", Arquivo.c_str(), 1);
     CLSID C;
-    ASSERT_EQ(ClasseDe("Zent.Teste.1", C), S_OK);
+    ASSERT_EQ(ClassOf("Zent.Teste.1", C), S_OK);
     EXPECT_EQ(C, CLSID_Teste);
-    EXPECT_EQ(ClasseDe("Zent.Ninguem", C), CO_E_CLASSSTRING);
+    EXPECT_EQ(ClassOf("Zent.Ninguem", C), CO_E_CLASSSTRING);
     // Four processes activate at once, and none lets go before all four have their objects:
     // they activate while one server runs, so they share it; the lock let one of them start it.
     {
@@ -662,7 +662,7 @@ TEST(AtivacaoIpc, ClientsStartOneServerAndEachGetsItsObject) {
         ASSERT_EQ(Dois.size(), 2u) << "an ended server is started again";
         EXPECT_NE(Dois[1], Dois[0]);
         T = TComPtr<ITeste>();
-        EsqueceConexoes();
+        ForgetConnections();
         ASSERT_TRUE(Aguarda([&] { return Terminou(Dois[1]); }));
     }
     // A program that is not there fails at once with a clear result.
@@ -671,15 +671,15 @@ TEST(AtivacaoIpc, ClientsStartOneServerAndEachGetsItsObject) {
     const auto Antes = std::chrono::steady_clock::now();
     EXPECT_EQ(CoCreateInstanceLocal(CLSID_Teste, ITeste::IID_, T.PutVoid()), CO_E_SERVER_EXEC_FAILURE);
     EXPECT_LT(std::chrono::steady_clock::now() - Antes, 5s);
-    EsqueceConexoes();
+    ForgetConnections();
     ::unsetenv("ZENT_IPC_INICIOS");
 }
 
 TEST(AtivacaoIpc, TheRegisteredCommandSplitsIntoItsWords) {
     const std::vector<std::string> Palavras = {"/opt/zent 2/opc", "-pasta", "/home/a \"b\"\\c/", ""};
-    const std::string Texto = ComandoDoServidor(Palavras);
+    const std::string Texto = ServerCommand(Palavras);
     EXPECT_EQ(Texto, "\"/opt/zent 2/opc\" \"-pasta\" \"/home/a \\\"b\\\"\\\\c/\" \"\"");
-    EXPECT_EQ(PalavrasDoComando(Texto), Palavras);
+    EXPECT_EQ(CommandWords(Texto), Palavras);
     struct TCase {
         const char* Texto;
         std::vector<std::string> Palavras;
@@ -692,10 +692,10 @@ TEST(AtivacaoIpc, TheRegisteredCommandSplitsIntoItsWords) {
         {"   ", {}},
     };
     for (const TCase& K : Cases)
-        EXPECT_EQ(PalavrasDoComando(K.Texto), K.Palavras) << K.Texto;
+        EXPECT_EQ(CommandWords(K.Texto), K.Palavras) << K.Texto;
     const std::string ComEspaco = (ZentTest::TestHome() / "um programa").string();
     std::ofstream(ComEspaco) << "#!/bin/sh\n";
-    EXPECT_EQ(PalavrasDoComando(ComEspaco), std::vector<std::string>{ComEspaco}) << "a bare path with a space";
+    EXPECT_EQ(CommandWords(ComEspaco), std::vector<std::string>{ComEspaco}) << "a bare path with a space";
 }
 
 // A started server holds nothing of its client: its input is /dev/null, its output and errors
@@ -703,7 +703,7 @@ TEST(AtivacaoIpc, TheRegisteredCommandSplitsIntoItsWords) {
 // ("X=$(client)") gets it when the client ends. The registered command's arguments reach it.
 TEST(AtivacaoIpc, TheStartedServerGetsItsCommandAndNoneOfTheClientsFiles) {
     RegistraTeste();
-    RegistraAjudante(ComandoDoServidor({ZENT_IPC_AJUDANTE, "-pasta", "/um lugar/"}));
+    RegistraAjudante(ServerCommand({ZENT_IPC_AJUDANTE, "-pasta", "/um lugar/"}));
     const std::string Arranque = (ZentTest::TestHome() / "arranque").string();
     ::unlink(Arranque.c_str());
     ::setenv("ZENT_IPC_ARRANQUE", Arranque.c_str(), 1);
@@ -741,14 +741,14 @@ TEST(AtivacaoIpc, TheStartedServerGetsItsCommandAndNoneOfTheClientsFiles) {
     ASSERT_EQ(Linhas.size(), 4u);
     EXPECT_EQ(Linhas[0], "-pasta|/um lugar/|-Embedding");
     EXPECT_EQ(Linhas[1], "/dev/null");
-    const std::string Log = RegistroDoServidor(Ipc::EndpointDe(CLSID_Teste));
+    const std::string Log = ServerLog(Ipc::EndpointOf(CLSID_Teste));
     EXPECT_EQ(Linhas[2], Log);
     EXPECT_EQ(Linhas[3], Log);
     struct stat St {};
     ASSERT_EQ(::stat(Log.c_str(), &St), 0);
     EXPECT_EQ(St.st_mode & 0777, 0600u) << "the log is the user's alone";
     ::unsetenv("ZENT_IPC_ARRANQUE");
-    EsqueceConexoes();
+    ForgetConnections();
 }
 
 // A session folder whose endpoint path would not fit a socket's address: the endpoint goes
@@ -761,21 +761,21 @@ TEST(SessaoIpc, AnEndpointTooLongForASocketGoesToTheShortPrivateFolder) {
         Longo += "/pasta-longa";
     std::filesystem::create_directories(Longo);
     ::setenv("XDG_RUNTIME_DIR", Longo.c_str(), 1);
-    const std::string Endpoint = Ipc::EndpointDe(CLSID_Teste);
+    const std::string Endpoint = Ipc::EndpointOf(CLSID_Teste);
     EXPECT_LT(Endpoint.size(), sizeof(sockaddr_un::sun_path));
-    EXPECT_EQ(Endpoint, Ipc::PastaCurta() + "/" + std::string(GUIDToString(CLSID_Teste)));
-    EXPECT_EQ(CheckPrivateFolder(Ipc::PastaCurta()), "");
+    EXPECT_EQ(Endpoint, Ipc::ShortFolder() + "/" + std::string(GUIDToString(CLSID_Teste)));
+    EXPECT_EQ(CheckPrivateFolder(Ipc::ShortFolder()), "");
     {
         RegistraTeste();
-        TServidorIpc S(Endpoint);
-        ASSERT_TRUE(S.Escutando());
-        S.Inicia();
-        std::shared_ptr<TConexao> C;
-        ComCliente([&] { C = Ipc::ConectaCliente(Ipc::EndpointDe(CLSID_Teste)); });
+        TIpcServer S(Endpoint);
+        ASSERT_TRUE(S.Listening());
+        S.Start();
+        std::shared_ptr<TConnection> C;
+        ComCliente([&] { C = Ipc::ConnectClient(Ipc::EndpointOf(CLSID_Teste)); });
         EXPECT_TRUE(C) << "the client finds the server in the same place";
         if (C)
-            C->Desliga();
-        S.Encerra(0);
+            C->Disconnect();
+        S.Stop(0);
     }
     ::setenv("XDG_RUNTIME_DIR", Guardado.c_str(), 1);
 }
@@ -786,18 +786,18 @@ TEST(SessaoIpc, TheShortFolderIsRefusedWhenNotPrivate) {
     ASSERT_NE(::mkdtemp(Modelo), nullptr);
     const std::string Base = Modelo;
     const std::string Pasta = Base + "/zent-" + std::to_string(::getuid());
-    EXPECT_EQ(Ipc::PastaCurta(Base), Pasta);
+    EXPECT_EQ(Ipc::ShortFolder(Base), Pasta);
     struct stat St {};
     ASSERT_EQ(::lstat(Pasta.c_str(), &St), 0);
     EXPECT_EQ(St.st_mode & 0777, 0700u);
     ::chmod(Pasta.c_str(), 0755);
-    EXPECT_THROW(Ipc::PastaCurta(Base), Exception) << "open to others";
+    EXPECT_THROW(Ipc::ShortFolder(Base), Exception) << "open to others";
     ::rmdir(Pasta.c_str());
     ASSERT_EQ(::symlink(Base.c_str(), Pasta.c_str()), 0);
-    EXPECT_THROW(Ipc::PastaCurta(Base), Exception) << "a link";
+    EXPECT_THROW(Ipc::ShortFolder(Base), Exception) << "a link";
     ::unlink(Pasta.c_str());
     std::ofstream(Pasta) << "x";
-    EXPECT_THROW(Ipc::PastaCurta(Base), Exception) << "a file";
+    EXPECT_THROW(Ipc::ShortFolder(Base), Exception) << "a file";
     ::unlink(Pasta.c_str());
     ::rmdir(Base.c_str());
 }

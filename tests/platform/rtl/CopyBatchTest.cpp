@@ -12,16 +12,10 @@
 
 #include <cerrno>
 #include <filesystem>
-#include <fstream>
 
 namespace fs = std::filesystem;
 
 namespace {
-
-void Touch(const fs::path& Path, const std::string& Bytes) {
-    fs::create_directories(Path.parent_path());
-    std::ofstream(Path, std::ios::binary) << Bytes;
-}
 
 int Hidden(const fs::path& Dir) {
     int N = 0;
@@ -35,8 +29,8 @@ protected:
     void SetUp() override {
         Src = ZentTest::TestHome() / "origem";
         Dst = ZentTest::TestHome() / "destino";
-        Touch(Src / "a.dat", "novo a");
-        Touch(Src / "B.dat", "novo b");
+        ZentTest::WriteFileBytes(Src / "a.dat", "novo a");
+        ZentTest::WriteFileBytes(Src / "B.dat", "novo b");
         fs::permissions(Src / "a.dat", fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
         fs::last_write_time(Src / "a.dat", fs::file_time_type::clock::now() - std::chrono::hours(30));
         fs::create_directories(Dst);
@@ -47,7 +41,7 @@ protected:
 };
 
 TEST_F(CopyBatchTest, CopiesKeepTimeAndModeAndReplaceWhatIsThere) {
-    Touch(Dst / "b.DAT", "velho b"); // the same name in another case
+    ZentTest::WriteFileBytes(Dst / "b.DAT", "velho b"); // the same name in another case
     TCopyBatch Batch;
     ASSERT_TRUE(Batch.Copy(Name(Src / "a.dat"), Name(Dst / "a.dat")));
     ASSERT_TRUE(Batch.Copy(Name(Src / "B.dat"), Name(Dst / "B.dat")));
@@ -81,7 +75,7 @@ TEST_F(CopyBatchTest, FailuresLeaveTheTargetAsItWasAndSayWhy) {
             if (C.Folder)
                 fs::create_directories(Dst / C.In / "dentro");
             else
-                Touch(Dst / C.In, "velho");
+                ZentTest::WriteFileBytes(Dst / C.In, "velho");
         }
         const TSafeSaveStep Fault = C.Fault;
         if (Fault != TSafeSaveStep::Sync)
@@ -141,9 +135,9 @@ TEST_F(CopyBatchTest, FilesSavedTogetherAreAllReplacedOrNone) {
         SCOPED_TRACE(C.Why);
         fs::remove_all(Dst);
         fs::create_directories(Dst);
-        Touch(A, "formas velhas");
+        ZentTest::WriteFileBytes(A, "formas velhas");
         if (!C.NewB)
-            Touch(B, "ini velho");
+            ZentTest::WriteFileBytes(B, "ini velho");
         int Asks = 0;
         SetSafeSaveFault([&](TSafeSaveStep Step) { return Step == C.Step && ++Asks == C.When ? EIO : 0; });
         const TFileContent Files[] = {{Name(A), "formas novas"}, {Name(B), "ini novo"}};

@@ -3,22 +3,19 @@
 #include "platform/rtl/FileFind.h"
 
 #include "platform/rtl/FileSystem.h"
+#include "tests/support/FileBytes.h"
 #include "tests/support/TestHome.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <vector>
 
 namespace fs = std::filesystem;
 
 namespace {
 
-void Touch(const fs::path& Path, std::size_t Size = 1) {
-    fs::create_directories(Path.parent_path());
-    std::ofstream(Path, std::ios::binary) << std::string(Size, 'x');
-}
+void Touch(const fs::path& Path, std::size_t Size = 1) { ZentTest::WriteFileBytes(Path, std::string(Size, 'x')); }
 
 std::vector<AnsiString> List(const std::string& Path, std::int32_t Attr) {
     std::vector<AnsiString> Names;

@@ -10,17 +10,13 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <iterator>
 
 namespace fs = std::filesystem;
 
 namespace {
 
-void Touch(const fs::path& Path, const std::string& Bytes = "x") {
-    fs::create_directories(Path.parent_path());
-    std::ofstream(Path, std::ios::binary) << Bytes;
-}
+void Touch(const fs::path& Path, const std::string& Bytes = "x") { ZentTest::WriteFileBytes(Path, Bytes); }
 
 class FileSystemTest : public testing::Test {
 protected:

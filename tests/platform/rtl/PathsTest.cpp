@@ -6,21 +6,18 @@
 #include "platform/rtl/FileFind.h"
 #include "platform/rtl/FileSystem.h"
 #include "platform/rtl/Streams.h"
+#include "tests/support/FileBytes.h"
 #include "tests/support/TestHome.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 
 namespace fs = std::filesystem;
 
 namespace {
 
-void Touch(const fs::path& Path, const std::string& Bytes = "x") {
-    fs::create_directories(Path.parent_path());
-    std::ofstream(Path, std::ios::binary) << Bytes;
-}
+void Touch(const fs::path& Path, const std::string& Bytes = "x") { ZentTest::WriteFileBytes(Path, Bytes); }
 
 std::string Root() {
     return (ZentTest::TestHome() / "root").string();

@@ -13,16 +13,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 #include <filesystem>
-#include <fstream>
 #include <iterator>
 
 namespace fs = std::filesystem;
 
 namespace {
-
-void Touch(const fs::path& Path, const std::string& Bytes) {
-    std::ofstream(Path, std::ios::binary) << Bytes;
-}
 
 long EntriesIn(const fs::path& Dir) {
     return std::distance(fs::directory_iterator(Dir), fs::directory_iterator());
@@ -40,7 +35,7 @@ protected:
 };
 
 TEST_F(SafeSaveTest, ReplacesTheContentAndKeepsTheMode) {
-    Touch(Target, "velho conteudo, mais longo que o novo");
+    ZentTest::WriteFileBytes(Target, "velho conteudo, mais longo que o novo");
     fs::permissions(Target, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read,
                     fs::perm_options::replace);
     SaveFileSafely(Target.string(), "novo");
@@ -54,7 +49,7 @@ TEST_F(SafeSaveTest, ReplacesTheContentAndKeepsTheMode) {
 
 TEST_F(SafeSaveTest, FollowsASymbolicLinkAndKeepsIt) {
     fs::create_directories(Dir / "real");
-    Touch(Dir / "real" / "dados.ini", "1");
+    ZentTest::WriteFileBytes(Dir / "real" / "dados.ini", "1");
     fs::create_symlink("real/dados.ini", Dir / "atalho.ini");
     SaveFileSafely((Dir / "atalho.ini").string(), "2");
     EXPECT_TRUE(fs::is_symlink(Dir / "atalho.ini"));
@@ -79,7 +74,7 @@ TEST_F(SafeSaveTest, AFailedStepLeavesTheOldFileIntact) {
     };
     for (const auto& C : Cases) {
         SCOPED_TRACE(C.Why);
-        Touch(Target, "original");
+        ZentTest::WriteFileBytes(Target, "original");
         SetSafeSaveFault([&](TSafeSaveStep Step) { return Step == C.Step ? C.Errno : 0; });
         try {
             SaveFileSafely(Target.string(), "substituto");
@@ -96,7 +91,7 @@ TEST_F(SafeSaveTest, AFailedStepLeavesTheOldFileIntact) {
 }
 
 TEST_F(SafeSaveTest, AFailedFolderFlushIsReportedWithTheNewContentInPlace) {
-    Touch(Target, "original");
+    ZentTest::WriteFileBytes(Target, "original");
     SetSafeSaveFault([](TSafeSaveStep Step) { return Step == TSafeSaveStep::SyncFolder ? EIO : 0; });
     EXPECT_THROW(SaveFileSafely(Target.string(), "novo"), EWriteError);
     EXPECT_EQ(ZentTest::ReadFileBytes(Target), "novo");
@@ -104,7 +99,7 @@ TEST_F(SafeSaveTest, AFailedFolderFlushIsReportedWithTheNewContentInPlace) {
 }
 
 TEST_F(SafeSaveTest, MissingFoldersAndFilesInTheWayFail) {
-    Touch(Dir / "arquivo", "x");
+    ZentTest::WriteFileBytes(Dir / "arquivo", "x");
     EXPECT_THROW(SaveFileSafely((Dir / "sem" / "pasta.ini").string(), "x"), EFCreateError);
     EXPECT_THROW(SaveFileSafely((Dir / "arquivo" / "dentro.ini").string(), "x"), EFCreateError)
         << "a file where a folder is expected";
@@ -120,7 +115,7 @@ TEST_F(SafeSaveTest, MissingFoldersAndFilesInTheWayFail) {
 }
 
 TEST_F(SafeSaveTest, AFileHeldDenyingWritersIsNotReplaced) {
-    Touch(Target, "em uso");
+    ZentTest::WriteFileBytes(Target, "em uso");
     {
         TFileStream Held(Target.string(), fmOpenRead | fmShareDenyWrite);
         EXPECT_THROW(SaveFileSafely(Target.string(), "novo"), EFCreateError) << "a sharing violation";
@@ -132,7 +127,7 @@ TEST_F(SafeSaveTest, AFileHeldDenyingWritersIsNotReplaced) {
 }
 
 TEST_F(SafeSaveTest, AStreamWritesSeeksAndCommits) {
-    Touch(Target, "antigo");
+    ZentTest::WriteFileBytes(Target, "antigo");
     {
         TSafeSaveStream Stream(Target.string());
         Stream.WriteBuffer("0000corpo");
@@ -159,7 +154,7 @@ namespace {
 TEST_F(SafeSaveTest, AWriterKilledInTheMiddleLeavesNothingBehind) {
     for (const TSafeSaveStep Step : {TSafeSaveStep::Write, TSafeSaveStep::Sync, TSafeSaveStep::Rename}) {
         SCOPED_TRACE(static_cast<int>(Step));
-        Touch(Target, "antigo");
+        ZentTest::WriteFileBytes(Target, "antigo");
         const pid_t Child = ::fork();
         ASSERT_GE(Child, 0);
         if (Child == 0) {
@@ -191,7 +186,7 @@ TEST_F(SafeSaveTest, TheNextSaveRemovesTheTemporariesOfWritersThatAreGone) {
     const fs::path Live = Dir / (".tanque.lobjp." + std::to_string(::getppid()) + "-0-123.tmp");
     const fs::path OtherFile = Dir / (".outro.lobjp." + std::to_string(Gone) + "-0-123.tmp");
     for (const fs::path& P : {Stale, Live, OtherFile})
-        Touch(P, "resto");
+        ZentTest::WriteFileBytes(P, "resto");
     ASSERT_TRUE(TrySaveFileSafely(Target.string(), "novo"));
     EXPECT_EQ(ZentTest::ReadFileBytes(Target), "novo");
     EXPECT_FALSE(fs::exists(Stale)) << "its writer is gone";

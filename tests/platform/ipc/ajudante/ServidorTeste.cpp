@@ -2,8 +2,8 @@
 // goes (or a minute passes), and appends its process number to the file $ZENT_IPC_INICIOS, so a
 // test can count the starts. With $ZENT_IPC_ARRANQUE it writes there how it was started: its
 // arguments on one line ("|" between them), then what its input, output and errors are.
-#include "platform/ipc/ServidorIpc.h"
-#include "platform/ipc/Soquete.h"
+#include "platform/ipc/IpcServer.h"
+#include "platform/ipc/Socket.h"
 #include "platform/rtl/Thread.h"
 #include "tests/platform/ipc/ajudante/TesteIpc.h"
 
@@ -33,20 +33,20 @@ int main(int Argc, char** Argv) {
     if (const char* F = std::getenv("ZENT_IPC_ARRANQUE"))
         GravaArranque(F, Argc, Argv);
     RegistraTeste();
-    TServidorIpc S(Ipc::EndpointDe(CLSID_Teste));
-    if (!S.Escutando())
+    TIpcServer S(Ipc::EndpointOf(CLSID_Teste));
+    if (!S.Listening())
         return 2;
     if (const char* F = std::getenv("ZENT_IPC_INICIOS"))
         std::ofstream(F, std::ios::app) << ::getpid() << "\n";
     bool Teve = false;
-    S.OnConexoes = [&] { Teve = true; };
-    S.Inicia();
+    S.OnConnections = [&] { Teve = true; };
+    S.Start();
     const auto Fim = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     while (std::chrono::steady_clock::now() < Fim) {
         CheckSynchronize(20);
-        if (Teve && S.Conexoes().empty())
+        if (Teve && S.Connections().empty())
             break;
     }
-    S.Encerra();
+    S.Stop();
     return 0;
 }

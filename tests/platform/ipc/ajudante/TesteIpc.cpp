@@ -50,29 +50,29 @@ HRESULT TObjetoTeste::Outro(ITeste** Novo) {
 
 namespace {
 
-class TProxyTeste : public TParte<ITeste> {
+class TProxyTeste : public TPart<ITeste> {
 public:
-    using TParte::TParte;
+    using TPart::TPart;
     HRESULT Soma(std::int32_t A, const std::int32_t* B, std::int32_t* R) override {
-        auto C = Chamada(1);
+        auto C = Call(1);
         C.In.Put(A);
         PutOpt(C.In, B);
-        PutQuer(C.In, R);
-        return C.Invoca([&](TLeitor& L) {
+        PutWanted(C.In, R);
+        return C.Invoke([&](TReader& L) {
             const auto V = L.Get<std::int32_t>();
             if (R)
                 *R = V;
         });
     }
     HRESULT Eco(LPCWSTR S, const VARIANT* V, LPWSTR* SOut, VARIANT* VOut) override {
-        auto C = Chamada(2);
+        auto C = Call(2);
         C.In.PutWStr(S);
         C.In.Put<std::uint8_t>(V ? 1 : 0);
         if (V)
             PutVariant(C.In, *V);
-        PutQuer(C.In, SOut);
-        PutQuer(C.In, VOut);
-        return C.Invoca([&](TLeitor& L) {
+        PutWanted(C.In, SOut);
+        PutWanted(C.In, VOut);
+        return C.Invoke([&](TReader& L) {
             LPWSTR T = GetWStrTaskMem(L);
             if (SOut)
                 *SOut = T;
@@ -87,36 +87,36 @@ public:
         });
     }
     HRESULT Guarda(ISinkTeste* Sink) override {
-        auto C = Chamada(3);
+        auto C = Call(3);
         PutInterface(C.In, Sink);
-        return C.Invoca();
+        return C.Invoke();
     }
     HRESULT Dispara(std::int32_t N, BOOL D, std::int32_t T) override {
-        auto C = Chamada(4);
+        auto C = Call(4);
         C.In.Put(N);
         C.In.Put(D);
         C.In.Put(T);
-        return C.Invoca();
+        return C.Invoke();
     }
     HRESULT Referencias(std::uint32_t* R) override {
-        auto C = Chamada(5);
-        return C.Invoca([&](TLeitor& L) { *R = L.Get<std::uint32_t>(); });
+        auto C = Call(5);
+        return C.Invoke([&](TReader& L) { *R = L.Get<std::uint32_t>(); });
     }
     HRESULT Outro(ITeste** Novo) override {
-        auto C = Chamada(6);
-        PutQuer(C.In, Novo);
-        return C.Invoca([&](TLeitor& L) { GetInterfaceOut(L, Novo); });
+        auto C = Call(6);
+        PutWanted(C.In, Novo);
+        return C.Invoke([&](TReader& L) { GetInterfaceOut(L, Novo); });
     }
 };
 
-void StubTeste(IUnknown* Obj, std::uint16_t Metodo, TLeitor& In, TEscritor& Out) {
+void StubTeste(IUnknown* Obj, std::uint16_t Metodo, TReader& In, TWriter& Out) {
     auto* T = static_cast<ITeste*>(Obj);
     switch (Metodo) {
     case 1: {
         const auto A = In.Get<std::int32_t>();
         std::int32_t B;
         const std::int32_t* PB = GetOpt(In, B);
-        const bool QuerR = GetQuer(In);
+        const bool QuerR = GetWanted(In);
         std::int32_t R = 0;
         Out.Put(T->Soma(A, PB, QuerR ? &R : nullptr));
         Out.Put(R);
@@ -126,10 +126,10 @@ void StubTeste(IUnknown* Obj, std::uint16_t Metodo, TLeitor& In, TEscritor& Out)
         std::u16string S;
         const bool TemS = In.GetWStr(S);
         TOleVariant V;
-        const bool TemV = GetQuer(In);
+        const bool TemV = GetWanted(In);
         if (TemV)
             GetVariant(In, V.Raw());
-        const bool QuerS = GetQuer(In), QuerV = GetQuer(In);
+        const bool QuerS = GetWanted(In), QuerV = GetWanted(In);
         LPWSTR SOut = nullptr;
         TOleVariant VOut;
         Out.Put(T->Eco(TemS ? S.c_str() : nullptr, TemV ? &V.Raw() : nullptr, QuerS ? &SOut : nullptr,
@@ -158,7 +158,7 @@ void StubTeste(IUnknown* Obj, std::uint16_t Metodo, TLeitor& In, TEscritor& Out)
         return;
     }
     case 6: {
-        const bool Quer = GetQuer(In);
+        const bool Quer = GetWanted(In);
         ITeste* N = nullptr;
         Out.Put(T->Outro(Quer ? &N : nullptr));
         PutInterfaceOut(Out, N);
@@ -170,18 +170,18 @@ void StubTeste(IUnknown* Obj, std::uint16_t Metodo, TLeitor& In, TEscritor& Out)
 }
 
 // Droppable when the text is long: the tests' stand-in for a data change.
-class TProxySink : public TParte<ISinkTeste> {
+class TProxySink : public TPart<ISinkTeste> {
 public:
-    using TParte::TParte;
+    using TPart::TPart;
     HRESULT Evento(std::int32_t N, LPCWSTR Texto) override {
-        auto C = Chamada(1);
+        auto C = Call(1);
         C.In.Put(N);
         C.In.PutWStr(Texto);
-        return C.Avisa(WideLen(Texto) > 0);
+        return C.Notify(WideLen(Texto) > 0);
     }
 };
 
-void StubSink(IUnknown* Obj, std::uint16_t Metodo, TLeitor& In, TEscritor& Out) {
+void StubSink(IUnknown* Obj, std::uint16_t Metodo, TReader& In, TWriter& Out) {
     if (Metodo != 1) {
         Out.Put(E_NOTIMPL);
         return;
@@ -195,8 +195,8 @@ void StubSink(IUnknown* Obj, std::uint16_t Metodo, TLeitor& In, TEscritor& Out) 
 } // namespace
 
 void RegistraTeste() {
-    RegistraInterface(ITeste::IID_, [](TProxyObjeto& D) { return std::make_unique<TProxyTeste>(D); }, StubTeste);
-    RegistraInterface(ISinkTeste::IID_, [](TProxyObjeto& D) { return std::make_unique<TProxySink>(D); }, StubSink);
+    RegisterInterface(ITeste::IID_, [](TProxyObject& D) { return std::make_unique<TProxyTeste>(D); }, StubTeste);
+    RegisterInterface(ISinkTeste::IID_, [](TProxyObject& D) { return std::make_unique<TProxySink>(D); }, StubSink);
     static TComPtr<IClassFactory> Fabrica;
     if (!Fabrica) {
         Fabrica = TComPtr<IClassFactory>(new TComObjectFactory(CLSID_Teste, "Teste", [](TComPtr<IUnknown>& O) {

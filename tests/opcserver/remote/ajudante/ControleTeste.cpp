@@ -1,4 +1,4 @@
-#include "tests/opcserver/server/remoto/ControleTeste.h"
+#include "tests/opcserver/remote/ajudante/ControleTeste.h"
 
 #include "platform/ipc/ProxiesCom.h"
 
@@ -6,37 +6,37 @@ using namespace Ipc;
 
 namespace {
 
-class TProxyControle : public TParte<IControleTeste> {
+class TProxyControle : public TPart<IControleTeste> {
 public:
-    using TParte::TParte;
+    using TPart::TPart;
     HRESULT Tic(double Agora) override {
-        auto C = Chamada(1);
+        auto C = Call(1);
         C.In.Put(Agora);
-        return C.Invoca();
+        return C.Invoke();
     }
     HRESULT Opcao(DWORD Qual, BOOL Valor) override {
-        auto C = Chamada(2);
+        auto C = Call(2);
         C.In.Put(Qual);
         C.In.Put(Valor);
-        return C.Invoca();
+        return C.Invoke();
     }
     HRESULT DefineValor(std::int32_t Linha, const VARIANT* Valor, BOOL Leitura) override {
-        auto C = Chamada(3);
+        auto C = Call(3);
         C.In.Put(Linha);
         PutVariant(C.In, *Valor);
         C.In.Put(Leitura);
-        return C.Invoca();
+        return C.Invoke();
     }
     HRESULT Escrita(DWORD Indice, std::int32_t* Linha, LPWSTR* Texto) override {
-        auto C = Chamada(4);
+        auto C = Call(4);
         C.In.Put(Indice);
-        return C.Invoca([&](TLeitor& L) {
+        return C.Invoke([&](TReader& L) {
             *Linha = L.Get<std::int32_t>();
             *Texto = GetWStrTaskMem(L);
         });
     }
     HRESULT Estado(std::int32_t* M, std::int32_t* S, std::int32_t* Cl, std::int32_t* G) override {
-        return Chamada(5).Invoca([&](TLeitor& L) {
+        return Call(5).Invoke([&](TReader& L) {
             *M = L.Get<std::int32_t>();
             *S = L.Get<std::int32_t>();
             *Cl = L.Get<std::int32_t>();
@@ -44,15 +44,15 @@ public:
         });
     }
     HRESULT Tique(BOOL Fixa, DWORD Inicio, DWORD Passo) override {
-        auto C = Chamada(6);
+        auto C = Call(6);
         C.In.Put(Fixa);
         C.In.Put(Inicio);
         C.In.Put(Passo);
-        return C.Invoca();
+        return C.Invoke();
     }
 };
 
-void StubControle(IUnknown* Obj, std::uint16_t M, TLeitor& In, TEscritor& Out) {
+void StubControle(IUnknown* Obj, std::uint16_t M, TReader& In, TWriter& Out) {
     auto* C = static_cast<IControleTeste*>(Obj);
     switch (M) {
     case 1:
@@ -100,6 +100,6 @@ void StubControle(IUnknown* Obj, std::uint16_t M, TLeitor& In, TEscritor& Out) {
 } // namespace
 
 void RegistraControleTeste() {
-    RegistraInterface(IControleTeste::IID_, [](TProxyObjeto& D) { return std::make_unique<TProxyControle>(D); },
+    RegisterInterface(IControleTeste::IID_, [](TProxyObject& D) { return std::make_unique<TProxyControle>(D); },
                       StubControle);
 }

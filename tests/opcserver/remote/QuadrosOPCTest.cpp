@@ -39,26 +39,26 @@ void Texto(TBytes& B, std::initializer_list<char16_t> T) {
 
 // The frame of a call to the sink: the header the transport writes, then Corpo.
 TBytes Quadro(const IID& Iid, std::uint16_t Metodo, const TBytes& Corpo) {
-    Ipc::TEscritor E(Ipc::TCabecalho{Ipc::TTipo::Aviso, Metodo, 1, 1, Iid});
+    Ipc::TWriter E(Ipc::THeader{Ipc::TKind::OneWay, Metodo, 1, 1, Iid});
     if (!Corpo.empty())
         E.PutBytes(Corpo.data(), Corpo.size());
-    return E.Quadro();
+    return E.Frame();
 }
 
 // Runs the registered stub of Iid on the sink; the reply's body (its HRESULT).
 TBytes Atende(TSinkCliente& Sink, const IID& Iid, const TBytes& Q) {
-    const Ipc::TStub* Stub = Ipc::StubDe(Iid);
+    const Ipc::TStub* Stub = Ipc::StubOf(Iid);
     if (!Stub)
         throw std::logic_error("interface not registered");
-    Ipc::TLeitor In(Q);
-    Ipc::TEscritor Out(Ipc::TCabecalho{Ipc::TTipo::Resposta, In.Cabecalho().Metodo, 1, 1, Iid});
+    Ipc::TReader In(Q);
+    Ipc::TWriter Out(Ipc::THeader{Ipc::TKind::Reply, In.Header().Method, 1, 1, Iid});
     IUnknown* Objeto = Iid == IOPCShutdown::IID_ ? static_cast<IUnknown*>(static_cast<IOPCShutdown*>(&Sink))
                                                  : static_cast<IUnknown*>(static_cast<IOPCDataCallback*>(&Sink));
-    (*Stub)(Objeto, In.Cabecalho().Metodo, In, Out);
-    In.Fim();
+    (*Stub)(Objeto, In.Header().Method, In, Out);
+    In.ExpectEnd();
     // The frame: its length (4 bytes), the header, the body.
-    const TBytes& R = Out.Quadro();
-    return TBytes(R.begin() + 4 + Ipc::TamanhoCabecalho, R.end());
+    const TBytes& R = Out.Frame();
+    return TBytes(R.begin() + 4 + Ipc::HeaderSize, R.end());
 }
 
 TBytes Hr(HRESULT V) {
@@ -193,7 +193,7 @@ TEST_F(QuadrosOPC, FramesThatCannotBeReadReachNoSink) {
     };
     for (const Caso& C : Casos) {
         SCOPED_TRACE(C.Por);
-        EXPECT_THROW(Atende(*Sink, C.Iid, Quadro(C.Iid, C.Metodo, C.Corpo)), Ipc::EQuadroInvalido);
+        EXPECT_THROW(Atende(*Sink, C.Iid, Quadro(C.Iid, C.Metodo, C.Corpo)), Ipc::EInvalidFrame);
     }
     EXPECT_TRUE(Sink->Chamadas.empty());
 }

@@ -3,9 +3,9 @@
 // transport's proxies and receives the callbacks on its own sinks. And clients that die.
 #include "opcserver/remote/ProxiesOPC.h"
 #include "opcserver/server/RegistroOPC.h"
-#include "platform/ipc/Ativacao.h"
+#include "platform/ipc/Activation.h"
 #include "tests/opcserver/server/ClienteOPC.h"
-#include "tests/opcserver/server/remoto/ControleTeste.h"
+#include "tests/opcserver/remote/ajudante/ControleTeste.h"
 
 #include <gtest/gtest.h>
 
@@ -25,18 +25,18 @@ public:
         RegistraControleTeste();
         RegistraServidorOPC(ProgID, ZENT_OPC_SERVIDOR_TESTE);
         CLSID C;
-        EXPECT_EQ(ClasseDe(ProgID, C), S_OK);
+        EXPECT_EQ(ClassOf(ProgID, C), S_OK);
         EXPECT_EQ(C, CLSID_DA2);
         HRESULT Hr = E_FAIL;
-        FConexao = ConexaoDoServidor(C, Hr);
+        FConexao = ServerConnection(C, Hr);
         EXPECT_EQ(Hr, S_OK);
         if (FConexao) {
-            EXPECT_EQ(FConexao->CriaObjeto(CLSID_ControleTeste, IControleTeste::IID_, FControle.PutVoid()), S_OK);
+            EXPECT_EQ(FConexao->CreateObject(CLSID_ControleTeste, IControleTeste::IID_, FControle.PutVoid()), S_OK);
         }
     }
     ~TAmbienteRemoto() override {
         FControle.Reset();
-        EsqueceConexoes();
+        ForgetConnections();
     }
     bool Pronto() const { return static_cast<bool>(FControle); }
 
@@ -45,7 +45,7 @@ public:
     }
     void Tic(TDateTime Agora) override {
         EXPECT_EQ(FControle->Tic(Agora), S_OK);
-        FConexao->Processa(0); // the callbacks came before the tick's reply
+        FConexao->Process(0); // the callbacks came before the tick's reply
     }
     void DefineAssincrono(bool V) override { FControle->Opcao(0, V ? TRUE : FALSE); }
     void DefineTempoUpdate(bool V) override { FControle->Opcao(1, V ? TRUE : FALSE); }
@@ -70,7 +70,7 @@ public:
     long MemoriaEmUso() const override {
         std::int32_t M = 0, S = 0, C = 0, G = 0;
         FControle->Estado(&M, &S, &C, &G);
-        FConexao->Processa(0);
+        FConexao->Process(0);
         return M + TaskMemEmUso() + TComObject::ObjetosVivos();
     }
     void Estado(std::int32_t& S, std::int32_t& C, std::int32_t& G) const {
@@ -78,7 +78,7 @@ public:
         FControle->Estado(&M, &S, &C, &G);
     }
 
-    std::shared_ptr<TConexao> FConexao;
+    std::shared_ptr<TConnection> FConexao;
     TComPtr<IControleTeste> FControle;
 };
 
@@ -111,7 +111,7 @@ TEST(ClienteRemoto, AClientKilledInItsSubscriptionLeavesNothingInTheServer) {
     const pid_t Filho = ::fork();
     if (Filho == 0) {
         ::close(Canal[0]);
-        EsqueceConexoes(); // the parent's connection is not the child's
+        ForgetConnections(); // the parent's connection is not the child's
         TComPtr<IUnknown> S;
         if (CoCreateInstanceLocal(CLSID_DA2, IUnknown::IID_, S.PutVoid()) != S_OK)
             ::_exit(1);

@@ -3,11 +3,11 @@
 // test's control object beside them. It ends when its last client goes (or after a minute).
 #include "opcserver/remote/ProxiesOPC.h"
 #include "opcserver/server/DA2.h"
-#include "platform/ipc/ServidorIpc.h"
-#include "platform/ipc/Soquete.h"
+#include "platform/ipc/IpcServer.h"
+#include "platform/ipc/Socket.h"
 #include "platform/rtl/Thread.h"
 #include "tests/opcserver/server/TabelaTeste.h"
-#include "tests/opcserver/server/remoto/ControleTeste.h"
+#include "tests/opcserver/remote/ajudante/ControleTeste.h"
 
 #include <chrono>
 
@@ -74,16 +74,16 @@ int main() {
     }));
     CoRegisterClassObject(CLSID_ControleTeste, Fabrica.Get());
     {
-        TServidorIpc S(Ipc::EndpointDe(CLSID_DA2));
-        if (!S.Escutando())
+        TIpcServer S(Ipc::EndpointOf(CLSID_DA2));
+        if (!S.Listening())
             return 2;
         bool Teve = false;
-        S.OnConexoes = [&] { Teve = true; };
-        S.Inicia();
+        S.OnConnections = [&] { Teve = true; };
+        S.Start();
         const auto Fim = std::chrono::steady_clock::now() + std::chrono::minutes(1);
-        while (std::chrono::steady_clock::now() < Fim && !(Teve && S.Conexoes().empty()))
+        while (std::chrono::steady_clock::now() < Fim && !(Teve && S.Connections().empty()))
             CheckSynchronize(20);
-        S.Encerra();
+        S.Stop();
     }
     DefineTabelaOPC(nullptr);
     return 0;
