@@ -509,6 +509,7 @@ private:
     AnsiString NomeArquivoDoCodigo(int N) const;
     bool ConstroiCodigos(const std::vector<int>& Ns, bool ApagaArquivos);
     bool IndiceNoDiscoConfere(int N);
+    void DataCodigosPelosDados(const std::vector<int>& Salvos, const std::optional<TFileStamp>& Lidos);
     void ConfereCodigosNaLeitura();
     int CampoSemErro(std::string_view Nome) const; // IndicedoCampo without error 29
     // Searches (DararixBusca.cpp).

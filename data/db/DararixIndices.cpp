@@ -161,11 +161,14 @@ void TDararix::montaindiceporcodigototal() {
     std::vector<int> Todos(static_cast<std::size_t>(NumeroDeCodigos()));
     for (int N = 0; N < NumeroDeCodigos(); ++N)
         Todos[static_cast<std::size_t>(N)] = N;
+    const auto Lidos = FileStamp(FNome); // the records are read after it
     if (!ConstroiCodigos(Todos, true))
         return;
-    if (!CodigosEmMemoria)
+    if (!CodigosEmMemoria) {
         for (int N : Todos)
             MatrizDoCodigo(N).Salva();
+        DataCodigosPelosDados(Todos, Lidos);
+    }
     if (Posicao >= 0 && Posicao < Registros)
         Le();
 }
@@ -233,7 +236,8 @@ void TDararix::INM_montaindiceporcodigototal() {
 // An index file is believed only when it holds a whole number of entries, one per record,
 // and is not older than the data file, to the nanosecond (a program that wrote records without
 // keeping the index, or one killed in the middle of a shift, leaves it stale: every writer
-// that keeps it writes the index after the records).
+// that keeps it writes the index after the records, and dates the pair as
+// DataCodigosPelosDados says).
 bool TDararix::IndiceNoDiscoConfere(int N) {
     const TIArqMem& A = *Codigos[static_cast<std::size_t>(N)];
     const std::int64_t Bytes = TamanhoDoArquivoPorNome(A.NomeArquivo);
@@ -244,6 +248,40 @@ bool TDararix::IndiceNoDiscoConfere(int N) {
     const auto Dados = FileStamp(FNome);
     const auto Indice = FileStamp(A.NomeArquivo);
     return !Dados || (Indice && Indice->ModifiedNs >= Dados->ModifiedNs);
+}
+
+// The file system's clock is coarse (a tick of a few milliseconds): a data file written in the
+// same tick as the index's save, by a program that keeps no index or one killed in the middle
+// of a shift, would look no newer than the index and the stale index be believed. So the index
+// files just saved and the data file are dated one nanosecond before the data's own time, a
+// time no later write gives: whatever writes either file afterwards, in the same tick or not,
+// makes that file the newer. Lidos is the data file's stamp before its records were read for
+// the indexes (nullopt: this object holds the writers' turn and wrote the records itself); the
+// dates are set only while the data file still has that stamp, under the writers' turn. A
+// file whose time cannot be set (another user's) keeps the system's, as before.
+void TDararix::DataCodigosPelosDados(const std::vector<int>& Salvos, const std::optional<TFileStamp>& Lidos) {
+    if (ModoINM || Remoto || CodigosEmMemoria || FArquivo < 0 || Salvos.empty())
+        return;
+    const bool Tomada = FVezes == 0;
+    if (Tomada && !FileLockWriters(FArquivo))
+        return;
+    const auto Dados = FileStamp(FNome);
+    const bool Mesmos = Dados && (!Lidos || (Dados->Identity == Lidos->Identity && Dados->Size == Lidos->Size &&
+                                             Dados->ModifiedNs == Lidos->ModifiedNs));
+    bool Datados = Mesmos && Dados->ModifiedNs > 0;
+    for (int N : Salvos) {
+        if (!Datados || N < 0 || N >= NumeroDeCodigos())
+            continue;
+        auto& A = Codigos[static_cast<std::size_t>(N)];
+        if (!A || A->NomeArquivo == FNome)
+            continue;
+        Datados = SetFileModifiedNs(A->NomeArquivo, Dados->ModifiedNs - 1);
+        A->MarcaIdade();
+    }
+    if (Datados)
+        SetFileModifiedNs(FNome, Dados->ModifiedNs - 1);
+    if (Tomada)
+        FileUnlockWriters(FArquivo);
 }
 
 void TDararix::leindiceporcodigo(int N) {
@@ -277,9 +315,10 @@ void TDararix::leindiceporcodigo(int N) {
     if (Existe && IndiceNoDiscoConfere(N) && A.Carrega())
         return;
     // Missing, damaged or stale: built again from the records, and saved.
+    const auto Lidos = FileStamp(FNome);
     montaindiceporcodigo(N);
-    if (Codigos[static_cast<std::size_t>(N)] && !ModoINM)
-        Codigos[static_cast<std::size_t>(N)]->Salva();
+    if (Codigos[static_cast<std::size_t>(N)] && !ModoINM && Codigos[static_cast<std::size_t>(N)]->Salva())
+        DataCodigosPelosDados({N}, Lidos);
 }
 
 void TDararix::leindiceporcodigos() {
@@ -324,9 +363,10 @@ void TDararix::atualizaIPCpeloBanco() {
             Algum = true;
             continue;
         }
+        const auto Lidos = FileStamp(FNome);
         montaindiceporcodigo(N);
-        if (Codigos[static_cast<std::size_t>(N)] && !CodigosEmMemoria)
-            Codigos[static_cast<std::size_t>(N)]->Salva();
+        if (Codigos[static_cast<std::size_t>(N)] && !CodigosEmMemoria && Codigos[static_cast<std::size_t>(N)]->Salva())
+            DataCodigosPelosDados({N}, Lidos);
     }
     if (Algum)
         montaindiceporcodigototal();
@@ -408,6 +448,7 @@ void TDararix::ConfereCodigosNaLeitura() {
 // The fields of the record just written go into their entries (temporary fields, named with
 // "_", are the caller's own and stay as they are).
 void TDararix::GravaCodigosDoRegistro() {
+    std::vector<int> Gravados;
     for (int N = 0; N < NumeroDeCodigos(); ++N) {
         auto& A = Codigos[static_cast<std::size_t>(N)];
         const AnsiString Nome = Trim(FCampoCodigos[N]);
@@ -430,9 +471,12 @@ void TDararix::GravaCodigosDoRegistro() {
         } else if (!ModoINM) {
             A->NomeArquivo = NomeIndiceCodigo(FNome, N);
             A->Atual = Posicao;
-            A->GravaRegistro();
+            if (A->GravaRegistro())
+                Gravados.push_back(N);
         }
     }
+    if (FVezes > 0) // the record was written under this turn
+        DataCodigosPelosDados(Gravados, std::nullopt);
 }
 
 // ---- Reading entries.

@@ -153,14 +153,18 @@ void TDararix::SalvaCodigos() {
                 A->MarcaIdade();
         return;
     }
+    std::vector<int> Salvos;
     for (int N = 0; N < NumeroDeCodigos(); ++N) {
         auto& A = Codigos[static_cast<std::size_t>(N)];
         const AnsiString Nome = Trim(FCampoCodigos[N]);
         if (A && A->TamRegistro > 0 && !Nome.empty() && Nome[0] != '_') {
             A->NomeArquivo = NomeIndiceCodigo(FNome, N);
-            A->Salva();
+            if (A->Salva())
+                Salvos.push_back(N);
         }
     }
+    if (FVezes > 0) // the records were shifted under this turn
+        DataCodigosPelosDados(Salvos, std::nullopt);
 }
 
 // ---- Inserting and deleting.

@@ -3,6 +3,7 @@
 
 #include "platform/rtl/Paths.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 
 #include <string>
@@ -41,6 +42,15 @@ std::optional<TFileStamp> HandleStamp(int Handle) {
     if (Handle < 0 || ::fstat(Handle, &St) != 0)
         return std::nullopt;
     return StampOf(St);
+}
+
+bool SetFileModifiedNs(std::string_view Name, std::int64_t Ns) {
+    std::string Host;
+    if (Name.empty() || !TryHostPath(Name, Host))
+        return false;
+    const struct timespec Tempos[2] = {{0, UTIME_OMIT},
+                                       {static_cast<time_t>(Ns / 1000000000), static_cast<long>(Ns % 1000000000)}};
+    return Ns >= 0 && ::utimensat(AT_FDCWD, Host.c_str(), Tempos, 0) == 0;
 }
 
 // A name the path policy found under another spelling keeps that spelling until the file is

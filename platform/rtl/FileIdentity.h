@@ -35,6 +35,10 @@ std::optional<TFileStamp> FileStamp(std::string_view Name);
 // The stamp of an open handle's file; nullopt when the handle is not open.
 std::optional<TFileStamp> HandleStamp(int Handle);
 
+// Sets a file's modification time to the nanosecond, its access time kept. False when the
+// name cannot be reached or the time not set (only the file's owner may set a time of choice).
+bool SetFileModifiedNs(std::string_view Name, std::int64_t Ns);
+
 // A name's stamp asked for again and again: the name is turned into a host path once (and
 // again only when nothing is found there any more), so each look is one status call.
 class TFileStampWatch {

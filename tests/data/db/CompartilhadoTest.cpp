@@ -354,6 +354,33 @@ TEST_F(CompartilhadoTest, AFailedRebuildGivesTheTurnBack) {
         }
 }
 
+// Another program that keeps no index (or a copy of the file put back) writes the data file
+// right after an index was saved, most often within the same tick of the file system's clock:
+// the next open must not believe the index, which holds the codes of the records before.
+TEST_F(CompartilhadoTest, ADataFileWrittenRightAfterTheIndexsSaveIsSeen) {
+    constexpr int N = 50;
+    CriaComCodigos(N, [](int R) { return R + 1000; });
+    const std::string Mil = Bytes(Dados());
+    CriaComCodigos(N, [](int R) { return R + 2000; });
+    const std::string DoisMil = Bytes(Dados());
+    ASSERT_EQ(Mil.size(), DoisMil.size());
+    for (int Vez = 0; Vez < 200; ++Vez) {
+        const bool Primeira = Vez % 2 == 0;
+        Write(Dados(), Primeira ? Mil : DoisMil);
+        TDararix D(nullptr);
+        Declara32(D, Dados());
+        ComIndice(D);
+        D.Abre();
+        ASSERT_TRUE(D.Codigos[0]);
+        ASSERT_EQ(D.Codigos[0]->Total, N);
+        std::vector<std::int32_t> Esperado(N);
+        for (int R = 0; R < N; ++R)
+            Esperado[static_cast<std::size_t>(R)] = R + (Primeira ? 1000 : 2000);
+        ASSERT_EQ(std::memcmp(D.Codigos[0]->Memoria(), Esperado.data(), N * 4), 0) << "open " << Vez;
+        D.Fecha();
+    }
+}
+
 // A program killed (SIGKILL) at a random moment of an insert or a delete, which shift the
 // records in place: the file holds its records as before, as after, or as in the middle of the
 // shift, where one record stands twice, side by side. Nothing else: no record but the deleted
