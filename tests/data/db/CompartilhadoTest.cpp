@@ -417,8 +417,9 @@ TEST_F(CompartilhadoTest, AShiftKilledAtAnyMomentLeavesAtMostOneRecordTwice) {
             int Status = 0;
             EXPECT_EQ(::waitpid(Filho, &Status, 0), Filho);
             ::close(Canal[0]);
-            if (!Mata)
+            if (!Mata) {
                 EXPECT_TRUE(WIFEXITED(Status) && WEXITSTATUS(Status) == 0);
+            }
             return std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - Inicio);
         };
         // The records as the shift leaves them once record Dobrado stands twice; -1: before.
