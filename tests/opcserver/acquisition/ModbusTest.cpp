@@ -9,9 +9,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstring>
+#include <deque>
 #include <filesystem>
 #include <functional>
 #include <mutex>
@@ -148,7 +150,9 @@ protected:
         int AntesMs;
         TBytes Bytes;
         // A slave that answers within a bound: the chunk is dropped when, after its pause,
-        // more than this has passed since the request was read (0: no bound).
+        // more than this has passed since the request was sent (0: no bound). The request
+        // was sent no earlier than the read the test asked for with Pede, nor later than the
+        // slave read it; on a loaded machine the slave may read it long after it was sent.
         int AteMs = 0;
     };
     using TRelogio = std::chrono::steady_clock;
@@ -183,10 +187,15 @@ protected:
                 const TBytes Request(Pending.begin(), Pending.begin() + 8);
                 Pending.erase(Pending.begin(), Pending.begin() + 8);
                 std::vector<TPedaco> Reply;
+                TRelogio::time_point Enviado = Chegada;
                 {
                     std::lock_guard G(Lock);
                     Requests.push_back(Request);
                     Chegadas.push_back(Chegada);
+                    if (!Pedidos.empty()) {
+                        Enviado = std::min(Enviado, Pedidos.front());
+                        Pedidos.pop_front();
+                    }
                     if (Answer)
                         Reply = Answer(Request);
                 }
@@ -194,7 +203,7 @@ protected:
                     if (C.AntesMs > 0)
                         std::this_thread::sleep_for(std::chrono::milliseconds(C.AntesMs));
                     const TRelogio::time_point Agora = TRelogio::now();
-                    if (C.AteMs > 0 && Agora - Chegada > std::chrono::milliseconds(C.AteMs))
+                    if (C.AteMs > 0 && Agora - Enviado > std::chrono::milliseconds(C.AteMs))
                         continue;
                     {
                         std::lock_guard G(Lock);
@@ -210,6 +219,14 @@ protected:
                 ++Answered;
             }
         }
+    }
+    // A read whose one request the slave pairs with the moment the test asked for it.
+    double Pede(TMestreModbus& M, int Node, int Parameter) {
+        {
+            std::lock_guard G(Lock);
+            Pedidos.push_back(TRelogio::now());
+        }
+        return M.LeModbus(Node, Parameter);
     }
     void Script(std::function<std::vector<TPedaco>(const TBytes&)> F) {
         std::lock_guard G(Lock);
@@ -277,6 +294,7 @@ protected:
     int Master = -1;
     std::string SlaveName;
     std::vector<TRelogio::time_point> Chegadas, FimDasRespostas;
+    std::deque<TRelogio::time_point> Pedidos; // when the test asked for the reads the slave has not read yet
     TRelogio::time_point UltimoEnvio{};
     std::thread Peer;
     std::atomic<bool> Stop{false};
@@ -357,7 +375,7 @@ TEST_F(ScriptedSlaveTest, ALateReplyIsNeverTakenForTheNextRequest) {
     for (int I = 0; I < 20; ++I) {
         const int Bloco = 2 + I % 2; // "Parâmetro" 301 and 401: starts 2 and 3, alternating
         SCOPED_TRACE(I);
-        const double V = M.LeModbus(2, (Bloco + 1) * 100 + 1);
+        const double V = Pede(M, 2, (Bloco + 1) * 100 + 1);
         EXPECT_EQ(V, MarcadorSemValor) << "a reply after the time-out is no answer, least of all to the next request";
         EXPECT_NE(V, ValorDoBloco(Bloco == 2 ? 3 : 2));
     }
@@ -385,7 +403,7 @@ TEST_F(ScriptedSlaveTest, NoiseAfterRepliesNeverGivesAnotherBlocksValue) {
     for (int I = 0; I < 30; ++I) {
         const int Bloco = 2 + I % 3;
         SCOPED_TRACE(I);
-        const double V = M.LeModbus(2, (Bloco + 1) * 100 + 1);
+        const double V = Pede(M, 2, (Bloco + 1) * 100 + 1);
         if (V != MarcadorSemValor) {
             EXPECT_EQ(V, ValorDoBloco(Bloco)) << "a value with good quality is this block's";
             ++Certas;
