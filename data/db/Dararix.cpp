@@ -1,6 +1,7 @@
 // TDararix: declarations, the data file, one record at a time, errors.
 #include "data/db/Dararix.h"
 
+#include "data/db/DararixAberto.h"
 #include "data/db/DararixES.h"
 #include "data/db/DararixLC.h"
 #include "data/db/DararixNomes.h"
@@ -811,17 +812,13 @@ int TDararix::GravaNaVez(bool Acrescimo) {
 }
 
 void TDararix::aLe() {
-    const bool EstavaAberto = Aberto();
+    const TDararixAberto Abertura(*this, false);
     Le();
-    if (!EstavaAberto)
-        Fecha();
 }
 
 void TDararix::aGrava() {
-    const bool EstavaAberto = Aberto();
+    const TDararixAberto Abertura(*this, false);
     Grava();
-    if (!EstavaAberto)
-        Fecha();
 }
 
 std::uint8_t* TDararix::RegPonteiro() {
