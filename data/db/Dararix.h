@@ -19,6 +19,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -453,8 +454,13 @@ private:
     // A new file took the data file's name while the turn was held on the old one (Antigo, now
     // closed): the turn goes on with the new file.
     void PassaVezAoNovoArquivo(int Antigo);
+    // Grava's write to the file (opened when closed): 0, or the error to report.
+    int GravaNoArquivo();
     // Grava's work on the file, inside the writers' turn: 0, or the error to report.
     int GravaNaVez(bool Acrescimo);
+    // The end of a write to the file, done or failed: OnDepoisGrava, with a full disk reported
+    // (and its message shown) before it and any other failure after it.
+    void TerminaGravacao(int Falhou);
     bool EscreveCabecalhoLB7();
     bool LeRegistroDoArquivo(int R);
     bool EscreveNoArquivo(std::int64_t Onde, const std::uint8_t* Bytes, int N);
@@ -548,6 +554,11 @@ private:
     void SalvaCodigos();
     bool TrocaArquivoDeDados(const std::function<bool(TStream&)>& Escreve, std::string_view Velho);
     void Compacta(int N, bool ComoTexto);
+    // Copia and CopiaNREG: Quantos bytes of the data file from Deslocamento (no count: the
+    // whole file) into NomeCopia, TamanhoPedaco at a time, appended when Acrescenta and the
+    // file is there; error 10 when the copy fails.
+    void CopiaBytes(std::string_view NomeCopia, std::int64_t Deslocamento, std::optional<std::int64_t> Quantos,
+                    bool Acrescenta, int TamanhoPedaco);
     int PosicaoLivre(int N, int Forma);
     // The lookups' keeping of the current record (DararixAchado.cpp).
     struct TRegistroGuardado;

@@ -419,34 +419,28 @@ void TDararix::ApagaArquivo() {
 // ---- Copies.
 
 void TDararix::Copia(std::string_view NomeCopia) {
-    const TDararixAberto Abertura(*this);
-    bool Ok = FArquivo >= 0;
-    if (Ok) {
-        try {
-            TSafeSaveStream S(NomeCopia);
-            Ok = CopiaTrecho(FArquivo, 0, TamanhoDoHandle(FArquivo), S, std::max(TamReg, Pedaco), true);
-            if (Ok)
-                S.Commit();
-        } catch (const Exception&) {
-            Ok = false;
-        }
-    }
-    if (!Ok)
-        Falha(ErroCopiar);
+    CopiaBytes(NomeCopia, 0, std::nullopt, false, std::max(TamReg, Pedaco));
 }
 
 void TDararix::CopiaNREG(std::string_view NomeCopia, std::int64_t Deslocamento, bool Acrescenta, int TamanhoPedaco,
                          std::int64_t Quantos) {
+    CopiaBytes(NomeCopia, Deslocamento, Quantos, Acrescenta, TamanhoPedaco);
+}
+
+// A new copy is saved whole or not at all; an appended piece goes at the end of the file there.
+void TDararix::CopiaBytes(std::string_view NomeCopia, std::int64_t Deslocamento, std::optional<std::int64_t> Quantos,
+                          bool Acrescenta, int TamanhoPedaco) {
     const TDararixAberto Abertura(*this);
-    bool Ok = FArquivo >= 0 && TamanhoPedaco > 0 && Deslocamento >= 0 && Quantos >= 0;
+    bool Ok = FArquivo >= 0 && TamanhoPedaco > 0 && Deslocamento >= 0 && Quantos.value_or(0) >= 0;
     try {
+        const std::int64_t N = Ok ? Quantos.value_or(TamanhoDoHandle(FArquivo)) : 0;
         if (Ok && Acrescenta && FileExists(NomeCopia)) {
             TFileStream S(NomeCopia, fmOpenReadWrite | fmShareDenyNone);
             S.Seek(0, soEnd);
-            Ok = CopiaTrecho(FArquivo, Deslocamento, Quantos, S, TamanhoPedaco, true);
+            Ok = CopiaTrecho(FArquivo, Deslocamento, N, S, TamanhoPedaco, true);
         } else if (Ok) {
             TSafeSaveStream S(NomeCopia);
-            Ok = CopiaTrecho(FArquivo, Deslocamento, Quantos, S, TamanhoPedaco, true);
+            Ok = CopiaTrecho(FArquivo, Deslocamento, N, S, TamanhoPedaco, true);
             if (Ok)
                 S.Commit();
         }
