@@ -1,17 +1,13 @@
 #include "data/controls/GuardaRegistro.h"
 
-#include "data/db/Dararix.h"
-
 #include <cstring>
 
 TGuardaRegistro::TGuardaRegistro(TDararix& Banco)
-    : FBanco(Banco), FAberto(Banco.Aberto()), FFazForm(Banco.FazForm), FPosicao(Banco.Posicao),
-      FUltimo(Banco.ultimoregistrolido) {
+    : FBanco(Banco), FFazForm(Banco.FazForm), FPosicao(Banco.Posicao), FUltimo(Banco.ultimoregistrolido) {
     if (std::uint8_t* B = FBanco.RegPonteiro(); B != nullptr && FBanco.TamReg > 0)
         FBuffer.assign(B, B + FBanco.TamReg);
     FBanco.FazForm = false;
-    if (!FAberto)
-        FBanco.Abre();
+    FAberto.emplace(FBanco); // opened with form binding off
 }
 
 TGuardaRegistro::~TGuardaRegistro() {
@@ -20,8 +16,7 @@ TGuardaRegistro::~TGuardaRegistro() {
     FBanco.Posicao = FPosicao;
     FBanco.ultimoregistrolido = FUltimo;
     FBanco.FazForm = FFazForm;
-    if (!FAberto && FBanco.Aberto())
-        FBanco.Fecha();
+    FAberto.reset(); // closed, when it was closed, once the record is back
 }
 
 bool TGuardaRegistro::Le(int R) {

@@ -4,10 +4,11 @@
 // back, so a form bound to it never takes a listed record for its own.
 #pragma once
 
-#include <cstdint>
-#include <vector>
+#include "data/db/DararixAberto.h"
 
-class TDararix;
+#include <cstdint>
+#include <optional>
+#include <vector>
 
 class TGuardaRegistro {
 public:
@@ -22,7 +23,7 @@ public:
 
 private:
     TDararix& FBanco;
-    bool FAberto;
+    std::optional<TDararixAberto> FAberto;
     bool FFazForm;
     int FPosicao;
     int FUltimo;

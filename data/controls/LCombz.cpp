@@ -3,6 +3,7 @@
 #include "data/controls/GuardaRegistro.h"
 #include "data/controls/LBLigacao.h"
 #include "data/db/Dararix.h"
+#include "data/db/DararixAberto.h"
 #include "data/db/DararixComparacoes.h"
 #include "foundation/controls/Janif.h"
 #include "platform/gfx/Canvas.h"
@@ -83,9 +84,7 @@ void TLCombz::Escolhe() {
             if (Guarda.Le(R))
                 Copia();
         } else {
-            const bool EstavaAberto = L.Aberto();
-            if (!EstavaAberto)
-                L.Abre();
+            const TDararixAberto Abertura(L);
             if (Query)
                 L.SetPosind(Valor);
             else
@@ -93,8 +92,6 @@ void TLCombz::Escolhe() {
             L.Le();
             if (L.Erro() != ErroLer)
                 Copia();
-            if (!EstavaAberto)
-                L.Fecha();
         }
         if (OnClica)
             OnClica(this);

@@ -1,6 +1,7 @@
 // TDararix: declarations, the data file, one record at a time, errors.
 #include "data/db/Dararix.h"
 
+#include "data/db/DararixAberto.h"
 #include "data/db/DararixES.h"
 #include "data/db/DararixLC.h"
 #include "data/db/DararixNomes.h"
@@ -705,47 +706,38 @@ void TDararix::Grava() {
         DescartaCache();
         if (Remoto) {
             GravaRemoto();
-            return;
+        } else {
+            // A write to the file brings the arrays up to date inside the writers' turn; one
+            // to the in-memory copy does it here.
+            if (AutoAtualizaCodigos && emmemoria)
+                atualizaindiceporcodigos();
+            if (!emmemoria || !GravaNaMemoria())
+                TerminaGravacao(GravaNoArquivo());
         }
-        // A write to the file brings the arrays up to date inside the writers' turn.
-        if (AutoAtualizaCodigos && emmemoria)
-            atualizaindiceporcodigos();
-        if (emmemoria && GravaNaMemoria())
-            return;
-        if (!Aberto())
-            Abre();
-        if (!Aberto() || FBuffer == nullptr || TamReg <= 0) {
-            if (OnDepoisGrava)
-                OnDepoisGrava(this, Posicao);
-            Falha(ErroGravar);
-            return;
-        }
-        // A form that did not go whole into the buffer is not written (gravaform's rule).
-        if (FazForm && !FormParaRegistro(Owner())) {
-            if (OnDepoisGrava)
-                OnDepoisGrava(this, Posicao);
-            Falha(ErroGravar);
-            return;
-        }
-        // Beyond the records this object knows of is an append, wherever the end lies now.
-        const int Falhou = GravaNaVez(Posicao >= Registros);
-        if (Falhou == ErroDiscoCheio) {
-            Falha(ErroDiscoCheio);
-            if (FErro == ErroDiscoCheio && ChecaDiscoCheioMSG)
-                MensagemDeDisco("ERRO: Não foi possível gravar. Disco cheio ou protegido."_a);
-            if (OnDepoisGrava)
-                OnDepoisGrava(this, Posicao);
-            return;
-        }
-        if (OnDepoisGrava)
-            OnDepoisGrava(this, Posicao);
-        if (Falhou != 0)
-            Falha(Falhou);
     } catch (...) {
-        if (OnDepoisGrava)
-            OnDepoisGrava(this, Posicao);
-        Falha(ErroGravar);
+        TerminaGravacao(ErroGravar);
     }
+}
+
+int TDararix::GravaNoArquivo() {
+    if (!Aberto())
+        Abre();
+    // A form that did not go whole into the buffer is not written (gravaform's rule).
+    const bool Pronto = Aberto() && FBuffer != nullptr && TamReg > 0 && (!FazForm || FormParaRegistro(Owner()));
+    // Beyond the records this object knows of is an append, wherever the end lies now.
+    return Pronto ? GravaNaVez(Posicao >= Registros) : ErroGravar;
+}
+
+void TDararix::TerminaGravacao(int Falhou) {
+    if (Falhou == ErroDiscoCheio) {
+        Falha(ErroDiscoCheio);
+        if (FErro == ErroDiscoCheio && ChecaDiscoCheioMSG)
+            MensagemDeDisco("ERRO: Não foi possível gravar. Disco cheio ou protegido."_a);
+    }
+    if (OnDepoisGrava)
+        OnDepoisGrava(this, Posicao);
+    if (Falhou != 0 && Falhou != ErroDiscoCheio)
+        Falha(Falhou);
 }
 
 // The record goes down inside the writers' turn: an append at the end the file has now (one
@@ -811,17 +803,13 @@ int TDararix::GravaNaVez(bool Acrescimo) {
 }
 
 void TDararix::aLe() {
-    const bool EstavaAberto = Aberto();
+    const TDararixAberto Abertura(*this, false);
     Le();
-    if (!EstavaAberto)
-        Fecha();
 }
 
 void TDararix::aGrava() {
-    const bool EstavaAberto = Aberto();
+    const TDararixAberto Abertura(*this, false);
     Grava();
-    if (!EstavaAberto)
-        Fecha();
 }
 
 std::uint8_t* TDararix::RegPonteiro() {

@@ -3,8 +3,36 @@
 // at a time through a record buffer, with field values as texts, a dBase mode and a remote
 // mode that hands every change to the suite's database server.
 //
-// The whole component is declared here; its operations are spread over the Dararix*.cpp files
-// by area (docs/dararix.md lists them).
+// What a program uses is declared here; the private part is in Dararix_p.h, read at the end
+// of the class. The operations are spread over the Dararix*.cpp files by area (docs/dararix.md
+// says more of each):
+//   Dararix.cpp            declarations and the field table, opening and closing, one record
+//                          read and written, the read cache, recounts, errors
+//   DararixAcertos.cpp     the hit list as a whole, the walk over matching records, the memory
+//                          scan of the local queries, union, grouping, the search event
+//   DararixAchado.cpp      a field of the first record whose key field holds a key
+//   DararixAchados.cpp     the hit list's primitives (query_*, Posind)
+//   DararixBusca.cpp       searches by field value and the multi-key searches
+//   DararixCampos.cpp      field values as texts, numbers and dates, by number and by name
+//   DararixColunas.cpp     field-level access, column mode and their failure log
+//   DararixComparacoes.cpp the byte comparisons of fields with values and search keys
+//   DararixConsulta.cpp    the general query engine: SQL compiled once, the record test
+//   DararixDBF.cpp         dBase files: their header as declarations, count and date
+//   DararixES.cpp          positioned reads and writes of the database's files
+//   DararixFiltro.cpp      the fast query form (fazquery2, fazquerySobreQuery2)
+//   DararixForm.cpp        form binding: bound controls filled from the record and read back
+//   DararixIndices.cpp     the code index: builds, loads, refreshes, largest values, next code
+//   DararixLC.cpp          the scrambled form of ".LC" declaration files
+//   DararixMemoria.cpp     the whole-file copy in memory and the memo copies of the record
+//   DararixNomes.cpp       the names of the files that go with a data file
+//   DararixOperacoes.cpp   inserting, deleting, copying, compacting, block reads
+//   DararixOrdem.cpp       the sorted copy of a code array for the lookups of one value
+//   DararixOrdena.cpp      sorting the hits and keeping distinct rows
+//   DararixProgresso.cpp   the progress box of the long runs
+//   DararixServidor.cpp    the remote mode (writes, sorts, index requests to the database
+//                          server) and the queries' entry points, local or remote
+//   DararixTemporarios.cpp temporary code fields, joins and groupings
+//   DararixVez.cpp         the writers' turn shared by the programs that write one file
 #pragma once
 
 #include "data/db/DararixOrdem.h"
@@ -19,12 +47,14 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string_view>
 #include <vector>
 
-class TCampoLigado;
 class TCanvas;
 class TDararix;
+// Named by the private part.
+class TCampoLigado;
 class TStream;
 namespace DararixConsulta {
 struct TConsulta;
@@ -33,8 +63,6 @@ struct TClausula;
 struct TOperando;
 struct TExpressao;
 } // namespace DararixConsulta
-
-// Raised by an operation of the component that this build does not have yet.
 
 // Error numbers of Erro.
 enum : int {
@@ -94,7 +122,8 @@ public:
     // The per-step hook of the record loops, for descendants; empty here.
     virtual void Passo(int Tipo, int Posicao, bool& Cancela, int Maximo);
 
-    // ---- Published properties (Nome, Variaveis and the lists through their setters).
+    // ---- Published properties (Nome, Variaveis and the lists through their setters). Those
+    // marked "not read" are kept for the program; the database itself never reads them.
     AnsiString DataFormato = "dd/mm/yyyy"; // not read
     bool FazPrepara = false;
     bool FazProcessoMesmo = true;
@@ -118,7 +147,7 @@ public:
     bool Fim = false; // not read
     bool dbf = false;
     int Posind() const { return FPosind; }
-    void SetPosind(int Value); // loads Posicao from the hit list (not built yet)
+    void SetPosind(int Value); // Posicao becomes hit Value's record when the hit list has it
     int Registros = 0;
     TDateTime Data = 0;
     std::int32_t DataLongint = 0;
@@ -228,8 +257,10 @@ public:
     int CampoPos(std::string_view Nome);
     int CampoLen(std::string_view Nome);
     int CampoTamanho(int Numero);
-    int dimstring(std::string_view Nome); // not built yet
-    int dimcampo(std::string_view Nome);  // not built yet
+    // The length in brackets of a text field's declaration (0 for other types), and the
+    // dimension in parentheses of a field's (1 when it has none, 0 when there is no such field).
+    int dimstring(std::string_view Nome);
+    int dimcampo(std::string_view Nome);
 
     // ---- Field values.
     AnsiString lecampon(int Numero);
@@ -271,7 +302,7 @@ public:
     void criadbf();
     void AtualizaCabecalhoDBF();
 
-    // ---- Code index (DararixIndices.cpp).
+    // ---- Code index, searches by value, temporary code fields, general index arrays.
     void montaindiceporcodigo(int N);
     void montaindiceporcodigos();
     void montaindiceporcodigototal();
@@ -322,7 +353,7 @@ public:
     void poevalorindice(TIArqMem& Matriz, int I, std::int32_t Valor);
     std::int32_t levalorindice(TIArqMem& Matriz, int I);
 
-    // ---- Inserting, deleting and copying records (not built yet).
+    // ---- Inserting, deleting, copying and compacting records, blocks, the in-memory copy.
     void Insere();
     void Adiciona();
     void Apaga();
@@ -353,7 +384,7 @@ public:
     void memoclear1();
     bool memoigual();
 
-    // ---- Hit list, navigation and queries (not built yet).
+    // ---- Hit list, navigation, queries and sorts.
     bool leind(int I);
     int leposind(int R);
     int posbanco(bool Flag, int I);
@@ -434,7 +465,7 @@ public:
     // False (and the hit list untouched) when the result is not a valid reply for this file.
     bool AceitaAchadosDoServidor(const AnsiString& Resultado, bool Ordenacao);
 
-    // The code-index arrays, one per code field (none is built by this revision).
+    // The code-index arrays, one per field of campocodigos, null until built or loaded.
     std::array<std::unique_ptr<TIArqMem>, MaximoIndicesPorCodigo> Codigos;
 
 protected:
@@ -444,183 +475,8 @@ protected:
     bool Processo(int Tipo, int Ps, int Mx);
 
 private:
-    bool AbreArquivo();
-    void FechaArquivo();
-    // The file the writers' turn lives on (its handle), -1 when it cannot be opened.
-    int ArquivoDaVez();
-    // The records the file holds while the turn is held (the size taken with it).
-    int RegistrosNaVez() const;
-    // A new file took the data file's name while the turn was held on the old one (Antigo, now
-    // closed): the turn goes on with the new file.
-    void PassaVezAoNovoArquivo(int Antigo);
-    // Grava's work on the file, inside the writers' turn: 0, or the error to report.
-    int GravaNaVez(bool Acrescimo);
-    bool EscreveCabecalhoLB7();
-    bool LeRegistroDoArquivo(int R);
-    bool EscreveNoArquivo(std::int64_t Onde, const std::uint8_t* Bytes, int N);
-    std::int64_t TamanhoDoArquivo();
-    void LeComCache();
-    void DescartaCache();
-    void AlocaBuffer();
-    void MensagemDeDisco(const AnsiString& Texto);
-    bool DeclaraLinha(const AnsiString& Linha);
-    void GravaRemoto();
-    // form2banco's walk: false when some control's value did not reach the record buffer, so
-    // no write takes a record the form is only half in.
-    bool FormParaRegistro(TComponent* Form);
-    // The control's field can be read (Leitura) or written: a declared field, or a computed
-    // one; the record number "@IND" only reads. A missing field is reported once per control.
-    bool CampoDoControle(TCampoLigado& Controle, bool Leitura);
-    // gravaform's check that the buffer is the whole record of Posicao: leform read it, and the
-    // file still reaches it (another program may have cut the file meanwhile).
-    bool RegistroInteiroParaGravar();
-    int FPosicaoNaoLida = -1; // the position of leform's last failed read
-
-    // Field-level access and column mode (DararixColunas.cpp). Column mode always goes field
-    // by field: its record is spread over one file per variable.
-    struct TVariavelColuna {
-        AnsiString Nome;       // the variable's name (a whole array is one variable)
-        int Primeiro = 0;      // its first field, 1-based
-        int Quantos = 0;       // fields (array elements) it has
-        int Deslocamento = 0;  // its offset in the record buffer
-        int Tamanho = 0;       // bytes of one entry of its file
-        int Arquivo = -1;      // FileOpen handle of its file, -1 while closed
-    };
-    bool AcessoPorCampo() const { return CamposParciais || ModoINM; }
-    void MontaVariaveisColuna();
-    int VariavelDoCampo(int Numero) const;
-    void EsqueceCamposLidos();
-    void UsaCampo(int Numero);
-    bool CampoJaUsado(int Numero) const {
-        return static_cast<std::size_t>(Numero) <= FCampoUsado.size() && FCampoUsado[static_cast<std::size_t>(Numero - 1)] != 0;
-    }
-    bool LeCampoDoArquivo(int Numero);
-    bool GravaCamposUsados(std::int64_t Onde);
-    bool GravaColunas(bool Acrescimo);
-    int AbreColuna(TVariavelColuna& V, bool Criar);
-    void AbreColunas();
-    void FechaColunas();
-    void RecontaColunas();
-    void RegistraFalha(const AnsiString& Mensagem);
-    // The code index (DararixIndices.cpp).
-    int NumeroDeCodigos() const { return std::min(FCampoCodigos.Count(), MaximoIndicesPorCodigo); }
-    int PosicaoDoCodigo(std::string_view Campo) const;
-    TIArqMem& MatrizDoCodigo(int N);
-    AnsiString NomeArquivoDoCodigo(int N) const;
-    bool ConstroiCodigos(const std::vector<int>& Ns, bool ApagaArquivos);
-    bool IndiceNoDiscoConfere(int N);
-    void DataCodigosPelosDados(const std::vector<int>& Salvos, const std::optional<TFileStamp>& Lidos);
-    void ConfereCodigosNaLeitura();
-    int CampoSemErro(std::string_view Nome) const; // IndicedoCampo without error 29
-    // Searches (DararixBusca.cpp).
-    AnsiString TextoDoCodigo(int K, int Numero, int R);
-    TIArqMem* MatrizSeHouver(std::string_view Campo);
-    // MatrizSeHouver, read again first when its file changed since it was read or written.
-    TIArqMem* MatrizAtualizada(std::string_view Campo);
-    int VarreRegistros(int Inicio, int Passo, const std::function<bool()>& Teste, bool RestauraNoAchado);
-    int BuscaGenerica(int Inicio, int Passo, std::string_view Campo, int Tipo, const void* Chave);
-    std::vector<std::uint8_t> ChaveDoTexto(int Numero, std::string_view Texto);
-    int AchaPorChaves(const std::vector<AnsiString>& Campos, const std::vector<std::vector<std::uint8_t>>& Chaves);
-    // The fast query form (DararixFiltro.cpp); Saida is the line's prepared condition.
-    bool PreparaCondicao(const AnsiString& Linha, void* Saida);
-    // Sorting and distinct rows (DararixOrdena.cpp).
-    AnsiString TextoDaChave(const AnsiString& Chave, int R);
-    bool RegistroMaior(int A, int B);
-    bool OrdenacaoRapidaServe();
-    void OrdenaNoServidor(); // ORDENARAPIDO
-    // Temporary code fields (DararixTemporarios.cpp).
-    int NovoCodigoTemporario(std::string_view Nome);
-    void PreencheCodigoTemporario(std::string_view Nome, bool Hits);
-    bool PedeIndicesAoServidor();  // LEINDICEPORCODIGOS, once per object
-    void MontaIndicesNoServidor(); // MONTAINDICEPORCODIGOSTOTAL
-    void GravaCodigosDoRegistro();
-    // The in-memory copy (DararixMemoria.cpp).
-    void LeDaMemoria();
-    bool GravaNaMemoria();
-    // Record shifting, copies and compaction (DararixOperacoes.cpp): records moved as raw bytes
-    // in the data file or in every column file, the code arrays kept in step beside them.
-    bool LeRegistroBruto(int R, std::vector<std::uint8_t>& Bytes);
-    bool GravaRegistroBruto(int R, const std::vector<std::uint8_t>& Bytes);
-    bool MoveRegistro(int De, int Para);
-    bool CortaRegistros(int N);
-    void DesfazDescida(int P, int Feitos, const std::vector<std::uint8_t>& Salvo);
-    void AbreEntradaNosCodigos(int P);
-    void ApagaEntradasDosCodigos(int P, int N);
-    void SalvaCodigos();
-    bool TrocaArquivoDeDados(const std::function<bool(TStream&)>& Escreve, std::string_view Velho);
-    void Compacta(int N, bool ComoTexto);
-    int PosicaoLivre(int N, int Forma);
-    // The lookups' keeping of the current record (DararixAchado.cpp).
-    struct TRegistroGuardado;
-    TRegistroGuardado GuardaRegistro();
-    void DevolveRegistro(const TRegistroGuardado& G);
-    AnsiString CampoDoAchado(std::string_view Campo, const std::function<int()>& Achar);
-    AnsiString TextoNoCampo(int Numero, std::string_view Texto);
-    // The query engine (DararixConsulta.cpp).
-    const DararixConsulta::TConsulta& Consulta();
-    bool PassaLinha(const DararixConsulta::TLinha& L, bool& Mudou);
-    int PassaClausula(const DararixConsulta::TClausula& C, bool& Mudou);
-    bool PassaCampo(const DararixConsulta::TClausula& C);
-    bool PassaData(const DararixConsulta::TClausula& C, bool& Mudou);
-    bool PassaRelacao(const DararixConsulta::TClausula& C);
-    bool PassaExpressao(const DararixConsulta::TExpressao& E);
-    bool NomeGravavel(const AnsiString& Nome);
-    bool Condicao(std::string_view Valor, std::uint8_t Codigo, int TipoCampo, const DararixConsulta::TOperando& W);
-    bool ExcluidoDaVarredura(int R);
-    bool CopiaCodigosDoIndice(int R);
-    // Hit list scans (DararixAcertos.cpp).
-    bool TestaRegistro(bool& Para);
-    void FazQueryLocal(TIArqMem* Lista);
-
-    AnsiString FNome;
-    TStringList FVariaveis, FSQL, FCamposVirtuais, FTitulos, FNomes, FCampoCodigos, FOrdenacao;
-    int FErro = 0;
-    int FPosind = 0;
-    std::vector<TCampoDararix> FCampos;
-    std::vector<std::uint8_t> FBufferProprio; // TamReg + 5 bytes while this object owns it
-    std::uint8_t* FBuffer = nullptr;          // the record buffer (own or associated)
-    int FTamBuffer = 0;
-    std::vector<std::uint8_t> FLido; // a record as read, before it replaces the buffer
-    int FArquivo = -1; // FileOpen handle of the data file
-    int FVezes = 0;    // writers' turns taken and not given back
-    std::int64_t FTamanhoNaVez = -1; // the turn's file's size while it is held
-    bool FPreparado = false;
-    bool FSnAberto = false;
-    int FSnPosicao = 0;
-    TIArqMem FIndice; // the hit list
-    struct TCacheSlot { std::int32_t Registro = -1; std::vector<std::uint8_t> Bytes; };
-    TCacheSlot* SlotDoCache(int R);
-    std::vector<TCacheSlot> FCache;
-    int FProximoSlot = 0;
-    std::size_t FUltimoSlot = 0;
-    std::vector<TVariavelColuna> FColunas;
-    std::array<TOrdemDeCodigos, MaximoIndicesPorCodigo> FOrdens; // sorted copies of the code arrays
-    std::vector<std::uint8_t> FCampoUsado; // per field: read or written since the last Le
-    bool FColunasAbertas = false;
-    bool FIndicesPedidosAoServidor = false;
-    TIArqMem FMemoria;                     // the whole file's records, for emmemoria
-    std::vector<std::uint8_t> FMemo1, FMemo2;
-    std::vector<std::uint8_t> FBloco; // AbreBloco's records
-    int FBlocoRegistros = 0;
-    int FContadorBloco = 0;
-    TIArqMem FIndiceSalvo; // bkupindice's copy of the hit list
-    int FAchadosSalvos = 0;
-    bool FIndiceSalvoFlag = false;
-    int FCursorMemoria = -1;   // the memory scan's index
-    bool FViaIndice = false;   // the scan takes the tested fields from the code arrays
-    struct TCodigoViaIndice {
-        int K = 0; // the code field's position
-        std::uint16_t Deslocamento = 0, Tamanho = 0;
-    };
-    std::vector<TCodigoViaIndice> FCodigosViaIndice; // the code fields it takes then
-    std::shared_ptr<DararixConsulta::TConsulta> FConsulta; // SQL compiled, see Consulta()
-    std::uint64_t FVersaoSQL = 1;    // grows with every change of SQL
-    std::uint64_t FVersaoCampos = 1; // grows with every new field table
-    bool FParaConsulta = false;      // the record test's stop request
-    int FTestando = 0;               // record tests under way (a handler may run another)
-    std::vector<std::shared_ptr<DararixConsulta::TConsulta>> FConsultasEmUso; // replaced meanwhile
-    std::vector<std::uint8_t> FExcluidos; // ListaExcluidos as one flag per record
-    bool FExcluidosCarregados = false;
+    // The helpers and the state of the Dararix*.cpp files.
+#include "data/db/Dararix_p.h"
 };
 
 // Holds a database's writers' turn for a scope.

@@ -3,6 +3,7 @@
 // on, union of queries, grouping with counts and the application's search event.
 #include "data/db/Dararix.h"
 
+#include "data/db/DararixAberto.h"
 #include "data/db/DararixConsulta.h"
 
 #include "platform/rtl/FileSystem.h"
@@ -291,21 +292,19 @@ void TDararix::FazQueryLocal(TIArqMem* Lista) {
     } else {
         FCamposVirtuais.Clear();
     }
-    const bool EstavaAberto = Aberto();
-    if (!EstavaAberto)
-        Abre();
-    checaqueryviaindice();
-    for (PrimeiroMemoria(Lista); Posicao != -1; ProximoMemoria(Lista)) {
+    { // a file found closed is open for the scan alone
+        const TDararixAberto Abertura(*this);
+        checaqueryviaindice();
+        for (PrimeiroMemoria(Lista); Posicao != -1; ProximoMemoria(Lista)) {
+            if (PorIndice)
+                query_poe(Achados++, Posicao);
+            else
+                FCamposVirtuais.Add(IntToStr(Posicao));
+        }
         if (PorIndice)
-            query_poe(Achados++, Posicao);
-        else
-            FCamposVirtuais.Add(IntToStr(Posicao));
+            query_fim(Achados);
+        FViaIndice = false;
     }
-    if (PorIndice)
-        query_fim(Achados);
-    FViaIndice = false;
-    if (!EstavaAberto)
-        Fecha();
     Processo(3, Ultima, Ultima);
 }
 

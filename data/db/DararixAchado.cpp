@@ -5,6 +5,7 @@
 // the current record never writes the record that was looked at.
 #include "data/db/Dararix.h"
 
+#include "data/db/DararixAberto.h"
 #include "data/db/DararixComparacoes.h"
 #include "foundation/beth.h"
 #include "platform/rtl/IntConvert.h"
@@ -52,7 +53,6 @@ struct TDararix::TRegistroGuardado {
     int Posicao = 0;
     int Lido = -1;
     std::vector<std::uint8_t> Bytes, Usados;
-    bool EstavaAberto = false;
 };
 
 TDararix::TRegistroGuardado TDararix::GuardaRegistro() {
@@ -62,15 +62,10 @@ TDararix::TRegistroGuardado TDararix::GuardaRegistro() {
     if (FBuffer != nullptr && TamReg > 0)
         G.Bytes.assign(FBuffer, FBuffer + TamReg);
     G.Usados = FCampoUsado;
-    G.EstavaAberto = Aberto();
-    if (!G.EstavaAberto)
-        Abre();
     return G;
 }
 
 void TDararix::DevolveRegistro(const TRegistroGuardado& G) {
-    if (!G.EstavaAberto && Aberto())
-        Fecha();
     if (FBuffer != nullptr && G.Bytes.size() == static_cast<std::size_t>(TamReg))
         std::memcpy(FBuffer, G.Bytes.data(), G.Bytes.size());
     if (FCampoUsado.size() == G.Usados.size())
@@ -83,9 +78,12 @@ void TDararix::DevolveRegistro(const TRegistroGuardado& G) {
 AnsiString TDararix::CampoDoAchado(std::string_view Campo, const std::function<int()>& Achar) {
     const TRegistroGuardado G = GuardaRegistro();
     AnsiString Texto;
-    const int R = Achar();
-    if (R >= 0)
-        lecampostring(Campo, R, Texto);
+    { // a file found closed is open for the search alone, and closed before the record comes back
+        const TDararixAberto Abertura(*this);
+        const int R = Achar();
+        if (R >= 0)
+            lecampostring(Campo, R, Texto);
+    }
     DevolveRegistro(G);
     return Texto;
 }

@@ -2,6 +2,7 @@
 // read) and over the records otherwise, and the multi-key searches.
 #include "data/db/Dararix.h"
 
+#include "data/db/DararixAberto.h"
 #include "data/db/DararixComparacoes.h"
 #include "foundation/aleph.h"
 #include "platform/rtl/PascalStrings.h"
@@ -164,11 +165,8 @@ int TDararix::BuscaGenerica(int Inicio, int Passo, std::string_view Campo, int A
 }
 
 int TDararix::achacampogenerico(int Inicio, std::string_view Campo, int ATipo, const void* Chave) {
-    const bool EstavaAberto = Aberto();
-    const int R = BuscaGenerica(Inicio, 1, Campo, ATipo, Chave);
-    if (!EstavaAberto && Aberto())
-        Fecha();
-    return R;
+    const TDararixAberto Abertura(*this, false);
+    return BuscaGenerica(Inicio, 1, Campo, ATipo, Chave);
 }
 
 int TDararix::achaultcampogenerico(int Inicio, std::string_view Campo, int ATipo, const void* Chave) {

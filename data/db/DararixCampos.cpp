@@ -1,6 +1,7 @@
 // TDararix: field values as texts, numbers and dates, by number and by name.
 #include "data/db/Dararix.h"
 
+#include "data/db/DararixAberto.h"
 #include "foundation/aleph.h"
 #include "foundation/beth.h"
 #include "platform/gfx/Canvas.h"
@@ -509,9 +510,7 @@ void TDararix::lecampostring(std::string_view Campo, int R, AnsiString& Texto) {
         return;
     }
     const int PosicaoAntes = Posicao;
-    const bool EstavaAberto = Aberto();
-    if (!EstavaAberto)
-        Abre();
+    const TDararixAberto Abertura(*this);
     if (ultimoregistrolido != R) {
         Posicao = R;
         Le();
@@ -519,8 +518,6 @@ void TDararix::lecampostring(std::string_view Campo, int R, AnsiString& Texto) {
     const int Lido = ultimoregistrolido;
     Texto = lecampo(Campo);
     ultimoregistrolido = Lido;
-    if (!EstavaAberto)
-        Fecha();
     Posicao = PosicaoAntes;
 }
 
@@ -528,15 +525,11 @@ void TDararix::gravacampostring(std::string_view Campo, std::string_view Texto, 
     if (R > Registros - 1 || R < 0)
         return;
     const int PosicaoAntes = Posicao;
-    const bool EstavaAberto = Aberto();
-    if (!EstavaAberto)
-        Abre();
+    const TDararixAberto Abertura(*this);
     Posicao = R;
     Le();
     gravacampo(Campo, Texto);
     Grava();
-    if (!EstavaAberto)
-        Fecha();
     Posicao = PosicaoAntes;
 }
 

@@ -8,14 +8,11 @@
 #include "platform/rtl/DateFormat.h"
 #include "platform/rtl/FileSystem.h"
 #include "platform/rtl/IntConvert.h"
-#include "platform/rtl/Paths.h"
+#include "platform/rtl/NoFollow.h"
 #include "platform/rtl/Streams.h"
 
 #include <algorithm>
 #include <cstring>
-
-#include <fcntl.h>
-#include <unistd.h>
 
 namespace {
 
@@ -240,14 +237,6 @@ bool TDararix::GravaColunas(bool Acrescimo) {
 // opened without following a link and kept to its owner: the folder may be shared.
 void TDararix::RegistraFalha(const AnsiString& Mensagem) {
     const AnsiString Linha = FormatDateTime("dd/mm/yyyy", Now()) + " " + FNome + " p=" + IntToStr(Posicao) + ": " + Mensagem;
-    std::string Caminho;
-    if (TryHostPath(PastaTemporaria() + "DARARILOG.TXT", Caminho)) {
-        const int Fd = ::open(Caminho.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
-        if (Fd >= 0) {
-            const AnsiString Texto = Linha + "\r\n";
-            [[maybe_unused]] const ssize_t N = ::write(Fd, Texto.data(), Texto.size());
-            ::close(Fd);
-        }
-    }
+    AppendFileNoFollow(PastaTemporaria() + "DARARILOG.TXT", Linha + "\r\n");
     Aviso(Linha);
 }

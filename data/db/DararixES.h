@@ -1,6 +1,7 @@
 // DararixES: positioned reads and writes of the record database's files. A scan reads a record
 // (or a block) per call and a write puts a record down with one call: one system call instead
-// of a seek and a transfer halves their cost.
+// of a seek and a transfer halves their cost. Both go through the run-time layer's handle
+// streams (ReadAt, WriteAt).
 #pragma once
 
 #include <cstdint>

@@ -3,6 +3,7 @@
 // sorts and queries compare entries instead of reading records.
 #include "data/db/Dararix.h"
 
+#include "data/db/DararixAberto.h"
 #include "data/db/DararixES.h"
 #include "data/db/DararixNomes.h"
 #include "foundation/aleph.h"
@@ -108,28 +109,27 @@ bool TDararix::ConstroiCodigos(const std::vector<int>& Ns, bool ApagaArquivos) {
         A.Aloca(std::max(0, Registros));
         Alvos.push_back({&A, C.Deslocamento, C.Tamanho, N});
     }
-    const bool EstavaAberto = Aberto();
-    if (!EstavaAberto)
-        Abre();
-    bool Ok = FArquivo >= 0 || Registros == 0;
-    const int PorBloco = std::max(1, BlocoDeConstrucao / std::max(TamReg, 1));
-    std::vector<std::uint8_t> Bloco;
-    for (int R = 0; Ok && R < Registros; R += PorBloco) {
-        const int N = std::min(PorBloco, Registros - R);
-        Bloco.resize(static_cast<std::size_t>(N) * TamReg);
-        const int Lidos = LeAte(FArquivo, HeaderSize + static_cast<std::int64_t>(R) * TamReg, Bloco.data(),
-                                static_cast<int>(Bloco.size())) / TamReg;
-        for (int I = 0; Ok && I < N; ++I) {
-            if (I < Lidos) // a record the file lost since the count stays zero
-                for (const auto& Alvo : Alvos)
-                    std::memcpy(Alvo.A->PonteiroDe(R + I), Bloco.data() + static_cast<std::size_t>(I) * TamReg + Alvo.Deslocamento,
-                                static_cast<std::size_t>(Alvo.Tamanho));
-            Posicao = R + I;
-            Ok = !Processo(1, R + I, Ultimo);
+    bool Ok = true;
+    { // a file found closed is open for the reading alone
+        const TDararixAberto Abertura(*this);
+        Ok = FArquivo >= 0 || Registros == 0;
+        const int PorBloco = std::max(1, BlocoDeConstrucao / std::max(TamReg, 1));
+        std::vector<std::uint8_t> Bloco;
+        for (int R = 0; Ok && R < Registros; R += PorBloco) {
+            const int N = std::min(PorBloco, Registros - R);
+            Bloco.resize(static_cast<std::size_t>(N) * TamReg);
+            const int Lidos = LeAte(FArquivo, HeaderSize + static_cast<std::int64_t>(R) * TamReg, Bloco.data(),
+                                    static_cast<int>(Bloco.size())) / TamReg;
+            for (int I = 0; Ok && I < N; ++I) {
+                if (I < Lidos) // a record the file lost since the count stays zero
+                    for (const auto& Alvo : Alvos)
+                        std::memcpy(Alvo.A->PonteiroDe(R + I), Bloco.data() + static_cast<std::size_t>(I) * TamReg + Alvo.Deslocamento,
+                                    static_cast<std::size_t>(Alvo.Tamanho));
+                Posicao = R + I;
+                Ok = !Processo(1, R + I, Ultimo);
+            }
         }
     }
-    if (!EstavaAberto)
-        Fecha();
     Posicao = PosicaoAntes;
     if (!Ok) {
         for (const auto& Alvo : Alvos)

@@ -2,6 +2,7 @@
 // memo copies of the record buffer.
 #include "data/db/Dararix.h"
 
+#include "data/db/DararixAberto.h"
 #include "platform/rtl/FileSystem.h"
 #include "platform/rtl/Streams.h"
 
@@ -16,9 +17,7 @@ void TDararix::letudoparamemoria() {
     FMemoria.TamRegistro = 0;
     if (TamReg <= 0 || FBuffer == nullptr)
         return;
-    const bool EstavaAberto = Aberto();
-    if (!EstavaAberto)
-        Abre();
+    const TDararixAberto Abertura(*this);
     if (FArquivo < 0)
         return;
     bool Ok = false;
@@ -42,8 +41,6 @@ void TDararix::letudoparamemoria() {
         FMemoria.TamRegistro = 0;
         Falha(ErroLer);
     }
-    if (!EstavaAberto)
-        Fecha();
 }
 
 // In place over the records, then the file cut after the copy's last record: the header
@@ -52,9 +49,7 @@ void TDararix::gravatudodamemoria() {
     if (TamReg <= 0 || FBuffer == nullptr || FMemoria.TamRegistro != TamReg || FMemoria.NomeArquivo != FNome ||
         FMemoria.Registro != FBuffer)
         return;
-    const bool EstavaAberto = Aberto();
-    if (!EstavaAberto)
-        Abre();
+    const TDararixAberto Abertura(*this);
     std::optional<TVezDeEscrever> Vez;
     bool Ok = FArquivo >= 0 && Vez.emplace(*this);
     if (Ok) {
@@ -75,8 +70,6 @@ void TDararix::gravatudodamemoria() {
         Falha(ErroGravar);
     }
     Vez.reset();
-    if (!EstavaAberto)
-        Fecha();
 }
 
 void TDararix::LeDaMemoria() {

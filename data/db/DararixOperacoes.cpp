@@ -9,6 +9,7 @@
 // new one under the data file's name, never neither.
 #include "data/db/Dararix.h"
 
+#include "data/db/DararixAberto.h"
 #include "data/db/DararixES.h"
 #include "data/db/DararixNomes.h"
 #include "data/db/LServidorGeral.h"
@@ -422,40 +423,28 @@ void TDararix::ApagaArquivo() {
 // ---- Copies.
 
 void TDararix::Copia(std::string_view NomeCopia) {
-    const bool EstavaAberto = Aberto();
-    if (!EstavaAberto)
-        Abre();
-    bool Ok = FArquivo >= 0;
-    if (Ok) {
-        try {
-            TSafeSaveStream S(NomeCopia);
-            Ok = CopiaTrecho(FArquivo, 0, TamanhoDoHandle(FArquivo), S, std::max(TamReg, Pedaco), true);
-            if (Ok)
-                S.Commit();
-        } catch (const Exception&) {
-            Ok = false;
-        }
-    }
-    if (!Ok)
-        Falha(ErroCopiar);
-    if (!EstavaAberto)
-        Fecha();
+    CopiaBytes(NomeCopia, 0, std::nullopt, false, std::max(TamReg, Pedaco));
 }
 
 void TDararix::CopiaNREG(std::string_view NomeCopia, std::int64_t Deslocamento, bool Acrescenta, int TamanhoPedaco,
                          std::int64_t Quantos) {
-    const bool EstavaAberto = Aberto();
-    if (!EstavaAberto)
-        Abre();
-    bool Ok = FArquivo >= 0 && TamanhoPedaco > 0 && Deslocamento >= 0 && Quantos >= 0;
+    CopiaBytes(NomeCopia, Deslocamento, Quantos, Acrescenta, TamanhoPedaco);
+}
+
+// A new copy is saved whole or not at all; an appended piece goes at the end of the file there.
+void TDararix::CopiaBytes(std::string_view NomeCopia, std::int64_t Deslocamento, std::optional<std::int64_t> Quantos,
+                          bool Acrescenta, int TamanhoPedaco) {
+    const TDararixAberto Abertura(*this);
+    bool Ok = FArquivo >= 0 && TamanhoPedaco > 0 && Deslocamento >= 0 && Quantos.value_or(0) >= 0;
     try {
+        const std::int64_t N = Ok ? Quantos.value_or(TamanhoDoHandle(FArquivo)) : 0;
         if (Ok && Acrescenta && FileExists(NomeCopia)) {
             TFileStream S(NomeCopia, fmOpenReadWrite | fmShareDenyNone);
             S.Seek(0, soEnd);
-            Ok = CopiaTrecho(FArquivo, Deslocamento, Quantos, S, TamanhoPedaco, true);
+            Ok = CopiaTrecho(FArquivo, Deslocamento, N, S, TamanhoPedaco, true);
         } else if (Ok) {
             TSafeSaveStream S(NomeCopia);
-            Ok = CopiaTrecho(FArquivo, Deslocamento, Quantos, S, TamanhoPedaco, true);
+            Ok = CopiaTrecho(FArquivo, Deslocamento, N, S, TamanhoPedaco, true);
             if (Ok)
                 S.Commit();
         }
@@ -464,26 +453,19 @@ void TDararix::CopiaNREG(std::string_view NomeCopia, std::int64_t Deslocamento, 
     }
     if (!Ok)
         Falha(ErroCopiar);
-    if (!EstavaAberto)
-        Fecha();
 }
 
 // The hits must all name records; a cancel anywhere writes nothing.
 bool TDararix::GeraArquivodoQuery(std::string_view NomeNovo) {
     if (Achados <= 0 || Remoto || ModoINM || TamReg <= 0)
         return false;
-    const bool EstavaAberto = Aberto();
-    if (!EstavaAberto)
-        Abre();
+    const TDararixAberto Abertura(*this);
     if (FArquivo < 0)
         return false;
     // Over the data file, the records are read and the new file put in its place in one turn.
     std::optional<TVezDeEscrever> Vez;
-    if (NomeNovo.empty() && !Vez.emplace(*this)) {
-        if (!EstavaAberto)
-            Fecha();
+    if (NomeNovo.empty() && !Vez.emplace(*this))
         return false;
-    }
     Reconta();
     const int N = std::min(Achados, FIndice.Total);
     bool Ok = N == Achados;
@@ -491,11 +473,8 @@ bool TDararix::GeraArquivodoQuery(std::string_view NomeNovo) {
         const std::int32_t R = query_le(I);
         Ok = R >= 0 && R < Registros;
     }
-    if (!Ok || Processo(6, 0, N - 1)) {
-        if (!EstavaAberto)
-            Fecha();
+    if (!Ok || Processo(6, 0, N - 1))
         return false;
-    }
     const auto Escreve = [&](TStream& S) {
         if (!CopiaTrecho(FArquivo, 0, HeaderSize, S, Pedaco, false))
             return false;
@@ -508,19 +487,17 @@ bool TDararix::GeraArquivodoQuery(std::string_view NomeNovo) {
     };
     if (NomeNovo.empty()) {
         // The new file takes the data file's place: the index files of the old records go.
-        if (!TrocaArquivoDeDados(Escreve, {})) {
-            if (!EstavaAberto)
-                Fecha();
+        if (!TrocaArquivoDeDados(Escreve, {}))
             return false;
-        }
         for (int K = 0; K < NumeroDeCodigos(); ++K) {
             Codigos[static_cast<std::size_t>(K)].reset();
             if (const AnsiString I = NomeIndiceCodigo(FNome, K); FileExists(I))
                 DeleteFile(I);
         }
+        // The new file's declarations are read again; a file found closed is left closed.
         Fecha();
         FazLista();
-        if (EstavaAberto)
+        if (Abertura.EstavaAberto())
             Abre();
         return true;
     }
@@ -532,8 +509,6 @@ bool TDararix::GeraArquivodoQuery(std::string_view NomeNovo) {
     } catch (const Exception&) {
         Ok = false;
     }
-    if (!EstavaAberto)
-        Fecha();
     return Ok;
 }
 
@@ -542,25 +517,19 @@ bool TDararix::GeraArquivodoQuery(std::string_view NomeNovo) {
 void TDararix::m100_apaga(int N) {
     if (N < 0 || N >= NumeroDeCodigos() || CampoSemErro(FCampoCodigos[N]) == 0)
         return;
-    const bool EstavaAberto = Aberto();
-    if (!EstavaAberto)
-        Abre();
+    const TDararixAberto Abertura(*this);
     Le();
     if (FErro == 0) {
         gravacampo(FCampoCodigos[N], "-100");
         Grava();
     }
-    if (!EstavaAberto)
-        Fecha();
 }
 
 // Forma 0: the entry as a 32-bit integer, 1: as a double, 2: as a length-prefixed text.
 int TDararix::PosicaoLivre(int N, int Forma) {
     if (N < 0 || N >= NumeroDeCodigos() || CampoSemErro(FCampoCodigos[N]) == 0)
         return Registros;
-    const bool EstavaAberto = Aberto();
-    if (!EstavaAberto)
-        Abre();
+    const TDararixAberto Abertura(*this);
     auto& A = Codigos[static_cast<std::size_t>(N)];
     if (!A || A->Total != Registros)
         montaindiceporcodigo(N);
@@ -581,8 +550,6 @@ int TDararix::PosicaoLivre(int N, int Forma) {
                 break;
         }
     }
-    if (!EstavaAberto)
-        Fecha();
     return Achou;
 }
 
@@ -601,15 +568,11 @@ void TDararix::Compacta(int N, bool ComoTexto) {
     if (Campo == 0)
         return;
     const TCampoDararix C = FCampos[static_cast<std::size_t>(Campo - 1)];
-    const bool EstavaAberto = Aberto();
-    if (!EstavaAberto)
-        Abre();
+    const TDararixAberto Abertura(*this);
     std::optional<TVezDeEscrever> Vez;
     if (Remoto || ModoINM || FArquivo < 0 || TamReg <= 0 || !Vez.emplace(*this)) {
         Vez.reset();
         Falha(ErroInserirApagar);
-        if (!EstavaAberto)
-            Fecha();
         return;
     }
     Reconta();
@@ -657,8 +620,6 @@ void TDararix::Compacta(int N, bool ComoTexto) {
     }
     Vez.reset();
     Posicao = std::min(Posicao, Registros);
-    if (!EstavaAberto)
-        Fecha();
 }
 
 void TDararix::m100_compacta(int N) { Compacta(N, false); }

@@ -2,6 +2,7 @@
 // from the hits, from another database (join) or from groups of hits.
 #include "data/db/Dararix.h"
 
+#include "data/db/DararixAberto.h"
 #include "data/db/DararixNomes.h"
 #include "foundation/beth.h"
 #include "platform/rtl/FileSystem.h"
@@ -128,9 +129,7 @@ void TDararix::fechacodigotemporario() {
 
 void TDararix::joincampotemporario(std::string_view Temporario, std::string_view CampoLocal, TDararix& Outro,
                                    std::string_view CampoResultado, std::string_view CampoChave) {
-    const bool OutroAberto = Outro.Aberto();
-    if (!OutroAberto)
-        Outro.Abre();
+    const TDararixAberto OutroAberto(Outro);
     int K = PosicaoDoCodigo(Temporario);
     if (K < 0 || !Codigos[static_cast<std::size_t>(K)]) {
         criacodigotemporario(Temporario, Outro.CampoLen(CampoResultado));
@@ -164,8 +163,6 @@ void TDararix::joincampotemporario(std::string_view Temporario, std::string_view
             PoeTexto(A, I, Resultado);
         }
     }
-    if (!OutroAberto)
-        Outro.Fecha();
 }
 
 // Runs of equal group keys along the hits (the hits sorted by the group field first): the

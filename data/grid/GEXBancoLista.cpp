@@ -4,10 +4,12 @@
 #include "data/grid/GEX.h"
 
 #include "data/db/Dararix.h"
+#include "data/db/DararixAberto.h"
 #include "platform/gui/Screen.h"
 #include "platform/rtl/TextCompare.h"
 
 #include <exception>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -17,15 +19,13 @@ namespace {
 // moves a record form that works on the same database.
 class TBancoEmprestado {
 public:
-    explicit TBancoEmprestado(TDararix& B) : FB(B), FEstavaAberto(B.Aberto()), FPosicao(B.Posicao) {
+    explicit TBancoEmprestado(TDararix& B) : FB(B), FPosicao(B.Posicao) {
         if (const std::uint8_t* P = B.RegPonteiro(); P && B.TamReg > 0)
             FRegistro.assign(P, P + B.TamReg);
-        if (!FEstavaAberto)
-            B.Abre();
+        FAberto.emplace(B); // once the record is kept
     }
     ~TBancoEmprestado() {
-        if (!FEstavaAberto && FB.Aberto())
-            FB.Fecha();
+        FAberto.reset(); // closed first, when it was closed
         FB.Posicao = FPosicao;
         if (std::uint8_t* P = FB.RegPonteiro(); P && static_cast<std::size_t>(FB.TamReg) == FRegistro.size())
             std::copy(FRegistro.begin(), FRegistro.end(), P);
@@ -45,7 +45,7 @@ public:
 
 private:
     TDararix& FB;
-    bool FEstavaAberto;
+    std::optional<TDararixAberto> FAberto;
     int FPosicao;
     std::vector<std::uint8_t> FRegistro;
 };

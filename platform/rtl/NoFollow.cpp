@@ -1,4 +1,4 @@
-// The path walk that removes without following links.
+// The path walk that removes without following links, and the append that does not follow one.
 #include "platform/rtl/NoFollow.h"
 
 #include "platform/rtl/Files_p.h"
@@ -64,4 +64,21 @@ bool DeleteFileNoFollow(std::string_view FileName) {
 bool RemoveDirNoFollow(std::string_view Dir) {
     // AT_REMOVEDIR on a link fails (ENOTDIR): a link to a folder is never taken for it.
     return Unlink(Dir, AT_REMOVEDIR);
+}
+
+bool AppendFileNoFollow(std::string_view FileName, std::string_view Bytes) {
+    std::string Host;
+    if (!TryHostPath(FileName, Host))
+        return false;
+    const TFd File(::open(Host.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600));
+    if (!File)
+        return FilesDetail::Fail(errno);
+    // One write: lines that other programs append meanwhile do not land inside this one.
+    ssize_t Put = -1;
+    do
+        Put = ::write(File.Get(), Bytes.data(), Bytes.size());
+    while (Put < 0 && errno == EINTR);
+    if (Put < 0)
+        return FilesDetail::Fail(errno);
+    return static_cast<std::size_t>(Put) == Bytes.size();
 }

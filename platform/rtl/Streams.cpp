@@ -278,6 +278,23 @@ std::int32_t THandleStream::WriteAt(std::int64_t Offset, const void* Buffer, std
     return Done;
 }
 
+std::int32_t THandleStream::ReadAt(std::int64_t Offset, void* Buffer, std::int32_t Count) {
+    std::int32_t Done = 0;
+    auto* Bytes = static_cast<char*>(Buffer);
+    while (Done < Count) {
+        const ssize_t Got = ::pread(FHandle, Bytes + Done, static_cast<std::size_t>(Count - Done),
+                                    static_cast<off_t>(Offset + Done));
+        if (Got < 0 && errno == EINTR)
+            continue;
+        if (Got < 0)
+            return Fail(errno), -1;
+        if (Got == 0)
+            break;
+        Done += static_cast<std::int32_t>(Got);
+    }
+    return Done;
+}
+
 std::int64_t THandleStream::Seek(std::int64_t Offset, TSeekOrigin Origin) {
     const int Whence = Origin == soBeginning ? SEEK_SET : Origin == soCurrent ? SEEK_CUR : SEEK_END;
     const off_t Result = ::lseek(FHandle, static_cast<off_t>(Offset), Whence);

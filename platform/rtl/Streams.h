@@ -59,6 +59,10 @@ public:
     // Count bytes written at Offset in one positioned write (again for the rest of a short
     // one), the position left where it was: the bytes written, fewer on an error.
     std::int32_t WriteAt(std::int64_t Offset, const void* Buffer, std::int32_t Count);
+    // Up to Count bytes read at Offset in one positioned read (again for the rest of a short
+    // one), the position left where it was: the bytes read, fewer at the end of the file; -1
+    // on a failed read (the error for GetLastError), so that it is never taken for the end.
+    std::int32_t ReadAt(std::int64_t Offset, void* Buffer, std::int32_t Count);
 
 protected:
     int FHandle;

@@ -1,8 +1,9 @@
-// Removals that never follow a symbolic link, on real folders and links, and the identity that
-// tells one folder under two names.
+// Removals and appends that never follow a symbolic link, on real folders and links, and the
+// identity that tells one folder under two names.
 #include "platform/rtl/FileIdentity.h"
 #include "platform/rtl/NoFollow.h"
 
+#include "tests/support/FileBytes.h"
 #include "tests/support/TestHome.h"
 
 #include <gtest/gtest.h>
@@ -81,6 +82,37 @@ TEST_F(NoFollowTest, AFolderGoesOnlyWhenEmptyAndNoStepIsALink) {
             EXPECT_TRUE(fs::exists(Dir / C.Left));
     }
     EXPECT_TRUE(fs::is_symlink(Dir / "dentro" / "linkvazia"));
+}
+
+TEST_F(NoFollowTest, AnAppendGoesToTheEndAndNeverThroughALinkAtTheName) {
+    std::ofstream(Dir / "dentro" / "log.txt") << "linha 1\r\n";
+    struct Case {
+        const char* Name;
+        bool Written;
+        const char* Target;   // the file whose content is checked afterwards
+        const char* Content;  // what it must hold then
+        const char* Why;
+    };
+    const Case Cases[] = {
+        {"dentro/log.txt", true, "dentro/log.txt", "linha 1\r\nlinha 2\r\n", "after what the file held"},
+        {"dentro/novo.txt", true, "dentro/novo.txt", "linha 2\r\n", "a missing file is made"},
+        {"dentro/link.txt", false, "fora/vitima.txt", "x", "a link planted under the name"},
+        {"dentro/nenhuma/log.txt", false, "", "", "a missing folder"},
+        {"dentro/vazia", false, "", "", "a folder is no file"},
+    };
+    for (const auto& C : Cases) {
+        SCOPED_TRACE(C.Why);
+        EXPECT_EQ(AppendFileNoFollow(Name(C.Name), "linha 2\r\n"), C.Written);
+        if (*C.Target)
+            EXPECT_EQ(ZentTest::ReadFileBytes(Dir / C.Target), C.Content);
+    }
+    EXPECT_TRUE(fs::is_symlink(Dir / "dentro" / "link.txt"));
+    EXPECT_FALSE(fs::exists(Dir / "dentro" / "nenhuma"));
+    // A file the append makes is its owner's alone: the folder may be shared.
+    const fs::perms Grupo = fs::perms::group_all | fs::perms::others_all;
+    EXPECT_EQ(fs::status(Dir / "dentro" / "novo.txt").permissions() & Grupo, fs::perms::none);
+    EXPECT_EQ(fs::status(Dir / "dentro" / "novo.txt").permissions() & fs::perms::owner_all,
+              fs::perms::owner_read | fs::perms::owner_write);
 }
 
 TEST_F(NoFollowTest, TheIdentityIsTheSameFolderWhateverTheSpelling) {

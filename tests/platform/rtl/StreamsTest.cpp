@@ -9,12 +9,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <string>
 
 namespace fs = std::filesystem;
 
@@ -171,6 +173,63 @@ TEST_F(StreamsTest, HandleStreamsWorkOnFileOpenHandles) {
     FileClose(Handle);
     EXPECT_EQ(ZentTest::ReadFileBytes(File), "0123");
     EXPECT_EQ(FileOpen(File, 3), -1) << "no access mode 3";
+}
+
+TEST_F(StreamsTest, PositionedReadsStopAtTheEndAndLeaveThePosition) {
+    std::ofstream(File, std::ios::binary) << "0123456789";
+    const int Handle = FileOpen(File, fmOpenRead | fmShareDenyNone);
+    ASSERT_GE(Handle, 0);
+    THandleStream Stream(Handle);
+    Stream.Seek(7, soBeginning);
+    struct Case {
+        std::int64_t Offset;
+        std::int32_t Count;
+        std::int32_t Read;
+        const char* Bytes;
+        const char* Why;
+    };
+    const Case Cases[] = {
+        {2, 4, 4, "2345", "inside the file"},
+        {0, 10, 10, "0123456789", "the whole file"},
+        {8, 5, 2, "89", "across the end: what there is"},
+        {10, 3, 0, "", "at the end"},
+        {40, 3, 0, "", "beyond the end"},
+        {3, 0, 0, "", "nothing asked"},
+    };
+    for (const auto& C : Cases) {
+        SCOPED_TRACE(C.Why);
+        char Buffer[16] = {};
+        SetLastError(0);
+        EXPECT_EQ(Stream.ReadAt(C.Offset, Buffer, C.Count), C.Read);
+        EXPECT_EQ(std::string(Buffer, static_cast<std::size_t>(std::max(C.Read, 0))), C.Bytes);
+        EXPECT_EQ(GetLastError(), 0u) << "the end of a file is no error";
+        EXPECT_EQ(Stream.Position(), 7) << "a positioned read leaves the position";
+    }
+    FileClose(Handle);
+}
+
+TEST_F(StreamsTest, AFailedPositionedReadIsNotTheEndOfTheFile) {
+    std::ofstream(File, std::ios::binary) << "0123456789";
+    const int Escrita = FileOpen(File, fmOpenWrite | fmShareDenyNone);
+    ASSERT_GE(Escrita, 0);
+    TFileStream Memoria("/proc/self/mem", fmOpenRead | fmShareDenyNone); // EIO at offset 0
+    struct Case {
+        int Handle;
+        const char* Why;
+    };
+    const Case Cases[] = {
+        {Escrita, "a handle opened for writing only"},
+        {Memoria.Handle(), "a real read error"},
+        {-1, "no handle"},
+    };
+    for (const auto& C : Cases) {
+        SCOPED_TRACE(C.Why);
+        char Buffer[4];
+        SetLastError(0);
+        EXPECT_EQ(THandleStream(C.Handle).ReadAt(0, Buffer, sizeof Buffer), -1);
+        EXPECT_NE(GetLastError(), 0u);
+    }
+    FileClose(Escrita);
 }
 
 TEST_F(StreamsTest, MemoryStreamsGrowAndRoundTripThroughFiles) {
