@@ -1,17 +1,22 @@
-// The day's backup of a corpus made fresh by bench/maintenance/backup/make-corpus.sh (about
-// 200 MB in some 6,000 files in 50 folders: this machine's headers and shared libraries, so
-// every file is of today) in ZIP mode beside Info-ZIP's `zip -r -9`, and in copy mode beside
-// `cp -p -r` of the same files, all in one run. The copy mode's time includes its flush to the
-// disk at the end of the run; cp does not flush.
+// The day's backup of a corpus made fresh by make-corpus.py beside this file (about 200 MB in
+// some 5,700 files in 50 folders, texts and binaries, always the same bytes, every file of
+// today) in ZIP mode beside Info-ZIP's `zip -r -9`, and in copy mode beside `cp -p -r` of the
+// same files, all in one run. The copy mode's time includes its flush to the disk at the end
+// of the run; cp does not flush.
 #include "maintenance/kopiva/BackupRun.h"
 #include "platform/rtl/Cp1252.h"
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <random>
 #include <string>
+
+#include <sys/resource.h>
+#include <time.h>
 
 namespace {
 
@@ -20,7 +25,7 @@ namespace fs = std::filesystem;
 constexpr int Folders = 50; // the corpus's folders 0 .. 49
 
 fs::path CorpusScript() {
-    return fs::path(ZENT_SOURCE_DIR) / "bench" / "maintenance" / "backup" / "make-corpus.sh";
+    return fs::path(ZENT_SOURCE_DIR) / "bench" / "maintenance" / "kopiva" / "make-corpus.py";
 }
 
 struct TCorpus {
@@ -32,7 +37,7 @@ struct TCorpus {
         std::random_device Seed;
         Root = fs::temp_directory_path() / ("zent-kopiva-bench-" + std::to_string(Seed()));
         Sources = Root / "corpus";
-        const std::string Command = "bash '" + CorpusScript().string() + "' '" + Sources.string() + "' >/dev/null";
+        const std::string Command = "python3 '" + CorpusScript().string() + "' '" + Sources.string() + "' >/dev/null";
         Made = std::system(Command.c_str()) == 0;
         for (const auto& Entry : fs::recursive_directory_iterator(Sources))
             if (Entry.is_regular_file())
@@ -160,11 +165,90 @@ void BM_CpPSync(benchmark::State& State) {
     Finish(State, Out);
 }
 
+std::int64_t FileCount(const fs::path& Folder) {
+    std::int64_t Count = 0;
+    for (const auto& Entry : fs::recursive_directory_iterator(Folder))
+        Count += Entry.is_regular_file();
+    return Count;
+}
+
+// CPU time in milliseconds: this thread's, and that of the children waited for so far.
+double ThreadCpuMs() {
+    timespec T{};
+    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &T);
+    return static_cast<double>(T.tv_sec) * 1e3 + static_cast<double>(T.tv_nsec) / 1e6;
+}
+double ChildrenCpuMs() {
+    rusage U{};
+    ::getrusage(RUSAGE_CHILDREN, &U);
+    const auto Ms = [](const timeval& T) { return static_cast<double>(T.tv_sec) * 1e3 + static_cast<double>(T.tv_usec) / 1e3; };
+    return Ms(U.ru_utime) + Ms(U.ru_stime);
+}
+
+// The least wall and CPU time of the runs of one side of a pair.
+struct TBest {
+    double Wall = 1e300, Cpu = 1e300;
+    bool Failed = false;
+    // Copy's result; its CPU time is this thread's or, for a child's work, the children's.
+    template <class F>
+    void Time(const fs::path& Out, bool MakeFolder, bool InChild, F Copy) {
+        fs::remove_all(Out);
+        if (MakeFolder)
+            fs::create_directories(Out);
+        std::system("sync"); // the disk flushed: a flush at the end is the run's own
+        const double Cpu0 = InChild ? ChildrenCpuMs() : ThreadCpuMs();
+        const auto Start = std::chrono::steady_clock::now();
+        Failed |= !Copy();
+        Wall = std::min(Wall, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - Start).count());
+        Cpu = std::min(Cpu, (InChild ? ChildrenCpuMs() : ThreadCpuMs()) - Cpu0);
+    }
+};
+
+// The goal's pair: kopiva's copy mode and `cp -p -r` of the same files, one after the other in
+// each iteration (which goes first alternates), each from a flushed disk into an empty folder,
+// the best wall and CPU time of each side kept and their ratios as counters (cp's CPU time is
+// its process's). Both copies must hold every file of the corpus with its size.
+void BM_CopyBesideCp(benchmark::State& State) {
+    if (!Ready(State))
+        return;
+    const fs::path Ours = Corpus().Root / "pair-kopiva", Theirs = Corpus().Root / "pair-cp";
+    const TBackupSettings Config = Corpus().Settings(Ours, false);
+    const std::string Command =
+        "cd '" + Corpus().Sources.string() + "' && cp -p -r . '" + Theirs.string() + "'";
+    const std::int64_t Files = FileCount(Corpus().Sources);
+    TBest Kopiva, Cp;
+    bool OursFirst = true;
+    for (auto _ : State) {
+        const auto RunOurs = [&] { Kopiva.Time(Ours, false, false, [&] { return ExecutaBackup(Config, Now()).Ok(); }); };
+        const auto RunCp = [&] { Cp.Time(Theirs, true, true, [&] { return std::system(Command.c_str()) == 0; }); };
+        if (OursFirst) {
+            RunOurs();
+            RunCp();
+        } else {
+            RunCp();
+            RunOurs();
+        }
+        OursFirst = !OursFirst;
+        if (Kopiva.Failed || Cp.Failed || FileCount(Ours) != Files || FileCount(Theirs) != Files ||
+            FolderSize(Ours) != Corpus().Bytes || FolderSize(Theirs) != Corpus().Bytes) {
+            State.SkipWithError("a copy failed or does not hold the corpus");
+            return;
+        }
+    }
+    State.counters["ours_wall_ms"] = Kopiva.Wall;
+    State.counters["ours_cpu_ms"] = Kopiva.Cpu;
+    State.counters["cp_wall_ms"] = Cp.Wall;
+    State.counters["cp_cpu_ms"] = Cp.Cpu;
+    State.counters["ratio_wall"] = Kopiva.Wall / Cp.Wall;
+    State.counters["ratio_cpu"] = Kopiva.Cpu / Cp.Cpu;
+}
+
 // Real time: zip and cp run in child processes, whose CPU time the benchmark does not see.
 BENCHMARK(BM_KopivaZip)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 BENCHMARK(BM_InfoZip)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 BENCHMARK(BM_KopivaCopy)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 BENCHMARK(BM_CpP)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 BENCHMARK(BM_CpPSync)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_CopyBesideCp)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(6);
 
 } // namespace
