@@ -113,6 +113,41 @@ void PutWord(char* Out, const char* In) {
     return Out + N;
 }
 
+// Nearly every cell is short: a text of at most 15 bytes, whose buffer holds 16 (a string's
+// buffer has room for its capacity and the terminating zero, and the capacity is never below
+// 15). Such a cell goes out as two machine words, without a branch on its length: the bytes
+// of the words past the cell land where the next cell or the row's end is written over them.
+constexpr std::size_t ShortCell = 15;
+constexpr std::size_t CellWords = 16; // bytes a short cell may write
+
+constexpr std::array<std::uint64_t, ShortCell + 1> KeptBytes(int Word) {
+    std::array<std::uint64_t, ShortCell + 1> Masks{};
+    for (std::size_t N = 0; N <= ShortCell; ++N) {
+        const std::size_t Bytes = N <= 8U * Word ? 0 : std::min<std::size_t>(N - 8U * Word, 8);
+        Masks[N] = Bytes == 8 ? ~std::uint64_t(0) : (std::uint64_t(1) << (8 * Bytes)) - 1;
+    }
+    return Masks;
+}
+constexpr auto FirstWordKept = KeptBytes(0);
+constexpr auto SecondWordKept = KeptBytes(1);
+
+bool IsShort(const AnsiString& Cell) { return Cell.size() <= ShortCell && Cell.capacity() >= ShortCell; }
+
+// A short cell at Out (CellWords bytes of room); returns the end of the cell.
+[[gnu::always_inline]] inline char* PutShortCell(char* Out, const AnsiString& Cell) {
+    const std::size_t N = Cell.size();
+    std::uint64_t Words[2];
+    std::memcpy(Words, Cell.data(), sizeof Words);
+    // The bytes past the cell are taken as 0xFF, which is written as it stands.
+    if (HasLowByte(Words[0] | ~FirstWordKept[N]) || HasLowByte(Words[1] | ~SecondWordKept[N])) [[unlikely]] {
+        auto* Bytes = reinterpret_cast<unsigned char*>(Words);
+        for (std::size_t I = 0; I < sizeof Words; ++I)
+            Bytes[I] = static_cast<unsigned char>(WrittenAs[Bytes[I]]);
+    }
+    std::memcpy(Out, Words, sizeof Words);
+    return Out + N;
+}
+
 bool Blank(std::string_view S) {
     return std::all_of(S.begin(), S.end(), [](char C) { return static_cast<unsigned char>(C) <= ' '; });
 }
@@ -192,6 +227,31 @@ private:
 };
 
 void TGEX::PutSheetRows(TSheetOut& Out, int Col1, int Lin1, int Col2, int Lin2, int ColChave, bool Exibido) {
+    // A row of held cells no key column can stop: each short cell copied in place; before a
+    // long one, the row so far is kept and room made for that cell and the rest.
+    const auto PutHeldRow = [&Out, Col1, Col2](std::span<const AnsiString> Row) {
+        const auto Cells = static_cast<std::size_t>(Col2 - Col1 + 1);
+        // Room for cells I.. were they all short, their TABs and the row's end.
+        const auto Rest = [Cells](std::size_t I) { return (Cells - I) * (CellWords + 1) + 2; };
+        char* Start = Out.Room(Rest(0));
+        char* Put = Start;
+        for (std::size_t I = 0; I < Cells; ++I) {
+            const AnsiString& Cell = Row[static_cast<std::size_t>(Col1) + I];
+            if (I != 0)
+                *Put++ = '\t';
+            if (IsShort(Cell)) [[likely]] {
+                Put = PutShortCell(Put, Cell);
+                continue;
+            }
+            Out.Advance(static_cast<std::size_t>(Put - Start));
+            Start = Put = Out.Room(Cell.size() + Rest(I + 1));
+            Put = ::PutCell(Put, Cell);
+        }
+        *Put++ = '\r';
+        *Put++ = '\n';
+        Out.Advance(static_cast<std::size_t>(Put - Start));
+        Out.RowEnded();
+    };
     // A row no key column can stop (Text(Col) gives a cell's text): measured, then copied in
     // place.
     const auto PutRow = [&Out, Col1, Col2](auto Text) {
@@ -221,7 +281,7 @@ void TGEX::PutSheetRows(TSheetOut& Out, int Col1, int Lin1, int Col2, int Lin2, 
         if (RowInside && !Exibido && (ColChave < Col1 || ColChave > Col2) && Col1 >= 0 && Col2 < ColCount() &&
             Col1 <= Col2) {
             if (Near.size() > static_cast<std::size_t>(Col2))
-                PutRow([&](int Col) { return std::string_view(Near[static_cast<std::size_t>(Col)]); });
+                PutHeldRow(Near);
             else
                 PutRow(Held);
             continue;
