@@ -161,7 +161,11 @@ bool Blank(std::string_view S) {
 // still be taken back.
 class TGEX::TSheetOut {
 public:
-    explicit TSheetOut(TSafeSaveStream& File) : FFile(File), FBuffer(new char[Piece]), FCapacity(Piece) {}
+    explicit TSheetOut(TSafeSaveStream& File) : FFile(File), FBuffer(TakeSpare()), FCapacity(Piece) {}
+    ~TSheetOut() {
+        if (FCapacity == Piece)
+            Spare() = std::move(FBuffer);
+    }
     TSheetOut(const TSheetOut&) = delete;
     TSheetOut& operator=(const TSheetOut&) = delete;
 
@@ -201,6 +205,17 @@ public:
 private:
     // Large enough that the writes are few, small enough to stay in the processor's cache.
     static constexpr std::size_t Piece = 1 << 20;
+
+    // The thread's buffer of the last save, kept: a fresh megabyte is mapped anew and its
+    // pages faulted in one by one, which cost more than making the text of a large sheet.
+    static std::unique_ptr<char[]>& Spare() {
+        thread_local std::unique_ptr<char[]> Buffer;
+        return Buffer;
+    }
+    static std::unique_ptr<char[]> TakeSpare() {
+        std::unique_ptr<char[]> Buffer = std::move(Spare());
+        return Buffer ? std::move(Buffer) : std::unique_ptr<char[]>(new char[Piece]);
+    }
 
     void Grow(std::size_t Need) {
         const std::size_t Capacity = std::max(Need, 2 * FCapacity);
