@@ -131,21 +131,44 @@ constexpr std::array<std::uint64_t, ShortCell + 1> KeptBytes(int Word) {
 constexpr auto FirstWordKept = KeptBytes(0);
 constexpr auto SecondWordKept = KeptBytes(1);
 
-bool IsShort(const AnsiString& Cell) { return Cell.size() <= ShortCell && Cell.capacity() >= ShortCell; }
+// Whether every string's buffer holds 16 bytes: the capacity of any string is at least
+// that of an empty one.
+const bool ShortCellsFit = AnsiString().capacity() >= ShortCell;
 
-// A short cell at Out (CellWords bytes of room); returns the end of the cell.
-[[gnu::always_inline]] inline char* PutShortCell(char* Out, const AnsiString& Cell) {
-    const std::size_t N = Cell.size();
-    std::uint64_t Words[2];
-    std::memcpy(Words, Cell.data(), sizeof Words);
-    // The bytes past the cell are taken as 0xFF, which is written as it stands.
-    if (HasLowByte(Words[0] | ~FirstWordKept[N]) || HasLowByte(Words[1] | ~SecondWordKept[N])) [[unlikely]] {
-        auto* Bytes = reinterpret_cast<unsigned char*>(Words);
-        for (std::size_t I = 0; I < sizeof Words; ++I)
-            Bytes[I] = static_cast<unsigned char>(WrittenAs[Bytes[I]]);
+// The cells from Cell[0] on, each followed by a TAB, as long as they are short; Out has room
+// for Count * (CellWords + 1) bytes and is moved past them. Returns how many were written.
+[[gnu::always_inline]] inline std::size_t PutShortCells(char*& Out, const AnsiString* Cell, std::size_t Count) {
+    constexpr std::uint64_t Ones = ~std::uint64_t(0) / 255, Tops = Ones * 128;
+    char* Put = Out;
+    std::size_t I = 0;
+    for (; I < Count; ++I) {
+        const std::size_t N = Cell[I].size();
+        if (N > ShortCell || !ShortCellsFit) [[unlikely]]
+            break;
+        std::uint64_t Words[2];
+        std::memcpy(Words, Cell[I].data(), sizeof Words);
+        // The bytes past the cell are taken as 0xFF, which is written as it stands; a byte
+        // below 14 (TAB, CR, LF among them) in either word sends the cell through the table.
+        const std::uint64_t A = Words[0] | ~FirstWordKept[N], B = Words[1] | ~SecondWordKept[N];
+        if ((((A - Ones * 14) & ~A) | ((B - Ones * 14) & ~B)) & Tops) [[unlikely]] {
+            auto* Bytes = reinterpret_cast<unsigned char*>(Words);
+            for (std::size_t J = 0; J < sizeof Words; ++J)
+                Bytes[J] = static_cast<unsigned char>(WrittenAs[Bytes[J]]);
+        }
+        std::memcpy(Put, Words, sizeof Words);
+        Put[N] = '\t';
+        Put += N + 1;
     }
-    std::memcpy(Out, Words, sizeof Words);
-    return Out + N;
+    Out = Put;
+    return I;
+}
+
+// The cells' memory is read faster than it comes: a row some way ahead is asked for.
+constexpr int RowsAhead = 12;
+void Prefetch(std::span<const AnsiString> Row) {
+    const char* const Bytes = reinterpret_cast<const char*>(Row.data());
+    for (std::size_t At = 0; At < Row.size_bytes(); At += 64)
+        __builtin_prefetch(Bytes + At);
 }
 
 bool Blank(std::string_view S) {
@@ -242,27 +265,23 @@ private:
 };
 
 void TGEX::PutSheetRows(TSheetOut& Out, int Col1, int Lin1, int Col2, int Lin2, int ColChave, bool Exibido) {
-    // A row of held cells no key column can stop: each short cell copied in place; before a
+    // A row of held cells no key column can stop: the short cells copied in place; before a
     // long one, the row so far is kept and room made for that cell and the rest.
     const auto PutHeldRow = [&Out, Col1, Col2](std::span<const AnsiString> Row) {
         const auto Cells = static_cast<std::size_t>(Col2 - Col1 + 1);
-        // Room for cells I.. were they all short, their TABs and the row's end.
-        const auto Rest = [Cells](std::size_t I) { return (Cells - I) * (CellWords + 1) + 2; };
+        const AnsiString* Cell = Row.data() + Col1;
+        // Room for the cells I.. were they all short, each with a TAB, and the row's end.
+        const auto Rest = [Cells](std::size_t I) { return (Cells - I) * (CellWords + 1) + 1; };
         char* Start = Out.Room(Rest(0));
         char* Put = Start;
-        for (std::size_t I = 0; I < Cells; ++I) {
-            const AnsiString& Cell = Row[static_cast<std::size_t>(Col1) + I];
-            if (I != 0)
-                *Put++ = '\t';
-            if (IsShort(Cell)) [[likely]] {
-                Put = PutShortCell(Put, Cell);
-                continue;
-            }
+        for (std::size_t I = PutShortCells(Put, Cell, Cells); I < Cells; I += 1 + PutShortCells(Put, Cell + I + 1, Cells - I - 1)) {
             Out.Advance(static_cast<std::size_t>(Put - Start));
-            Start = Put = Out.Room(Cell.size() + Rest(I + 1));
-            Put = ::PutCell(Put, Cell);
+            Start = Put = Out.Room(Cell[I].size() + Rest(I));
+            Put = ::PutCell(Put, Cell[I]);
+            *Put++ = '\t';
         }
-        *Put++ = '\r';
+        // The last TAB is the row's end.
+        Put[-1] = '\r';
         *Put++ = '\n';
         Out.Advance(static_cast<std::size_t>(Put - Start));
         Out.RowEnded();
@@ -295,9 +314,11 @@ void TGEX::PutSheetRows(TSheetOut& Out, int Col1, int Lin1, int Col2, int Lin2, 
         };
         if (RowInside && !Exibido && (ColChave < Col1 || ColChave > Col2) && Col1 >= 0 && Col2 < ColCount() &&
             Col1 <= Col2) {
-            if (Near.size() > static_cast<std::size_t>(Col2))
+            if (Near.size() > static_cast<std::size_t>(Col2)) {
+                if (Lin + RowsAhead <= Lin2 && Lin + RowsAhead < RowCount())
+                    Prefetch(RowStrings(Lin + RowsAhead));
                 PutHeldRow(Near);
-            else
+            } else
                 PutRow(Held);
             continue;
         }
