@@ -16,6 +16,9 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
 #include <random>
 #include <string_view>
 #include <system_error>
@@ -131,13 +134,53 @@ void RemoveStaleTemporaries(const std::string& Folder, const std::string& Base) 
 // rename, it is closed here on a thread of its own.
 constexpr blkcnt_t LargeBlocks = (1 << 20) / 512;
 
-void CloseElsewhere(int Fd) {
-    try {
-        std::thread([Fd] { ::close(Fd); }).detach();
-    } catch (const std::system_error&) {
-        ::close(Fd);
+// One thread for the process, made at the first large replacement and handed each file
+// after. Never destroyed: it may still be waiting when the process ends, and its state must
+// outlive every static destructor.
+class TCloser {
+public:
+    static void Close(int Fd) {
+        static TCloser* const Closer = Make();
+        if (!Closer) {
+            ::close(Fd);
+            return;
+        }
+        {
+            std::lock_guard Lock(Closer->FMutex);
+            Closer->FQueue.push_back(Fd);
+        }
+        Closer->FReady.notify_one();
     }
-}
+
+private:
+    static TCloser* Make() {
+        auto* C = new TCloser;
+        try {
+            std::thread([C] { C->Run(); }).detach();
+            return C;
+        } catch (const std::system_error&) {
+            delete C;
+            return nullptr;
+        }
+    }
+    void Run() {
+        std::unique_lock Lock(FMutex);
+        for (;;) {
+            FReady.wait(Lock, [this] { return !FQueue.empty(); });
+            const int Fd = FQueue.front();
+            FQueue.pop_front();
+            Lock.unlock();
+            ::close(Fd);
+            Lock.lock();
+        }
+    }
+
+    std::mutex FMutex;
+    std::condition_variable FReady;
+    std::deque<int> FQueue;
+};
+
+void CloseElsewhere(int Fd) { TCloser::Close(Fd); }
 
 // Gives the anonymous file Fd the name Name; fails with EEXIST when the name is taken.
 bool LinkAnonymous(int Fd, const std::string& Name) {
@@ -342,7 +385,8 @@ struct TSafeSaveStream::Impl {
     FilesDetail::TAtomicFile File;
     AnsiString FileName;
     int WriteError = 0;
-    std::int64_t Unstarted = 0; // bytes written since the disk was last asked to start on them
+    std::int64_t Started = 0; // the disk has been asked to start on the bytes before
+    std::int64_t Written = 0;
 };
 
 namespace {
@@ -383,10 +427,12 @@ std::int32_t TSafeSaveStream::Write(const void* Buffer, std::int32_t Count) {
     const std::int32_t Done = THandleStream::Write(Buffer, Count);
     if (Done != Count)
         FImpl->WriteError = errno ? errno : ENOSPC;
-    FImpl->Unstarted += std::max(Done, 0);
-    if (FImpl->Unstarted >= WritebackStep) {
-        FImpl->Unstarted = 0;
-        ::sync_file_range(FHandle, 0, 0, SYNC_FILE_RANGE_WRITE);
+    FImpl->Written += std::max(Done, 0);
+    if (FImpl->Written - FImpl->Started >= WritebackStep) {
+        // What was written since the last hint (the file written in order, as the saves do):
+        // asked for the whole file, the kernel would walk all of its pages again each time.
+        ::sync_file_range(FHandle, FImpl->Started, FImpl->Written - FImpl->Started, SYNC_FILE_RANGE_WRITE);
+        FImpl->Started = FImpl->Written;
     }
     return Done;
 }
