@@ -139,12 +139,12 @@ BENCHMARK(BM_PassoDoArrasto)->Unit(benchmark::kMillisecond)->UseRealTime();
 void BM_PassoDoArrastoCenaInteira(benchmark::State& State) { PassosDoArrasto(State, false); }
 BENCHMARK(BM_PassoDoArrastoCenaInteira)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// The scene of EditorBench's other steps as a scene file in the temporary folder.
-std::string ArquivoDaCena() {
-    static const std::string Caminho = [] {
-        const std::string C =
-            (std::filesystem::temp_directory_path() / ("editor3d-bench-" + std::to_string(::getpid()) + ".lobj3d"))
-                .string();
+// The scene of EditorBench's other steps as a scene file in the temporary folder, made once
+// and removed when the benchmarks end.
+struct TArquivoDaCena {
+    std::string Caminho =
+        (std::filesystem::temp_directory_path() / ("editor3d-bench-" + std::to_string(::getpid()) + ".lobj3d")).string();
+    TArquivoDaCena() {
         TDocumento3D Doc;
         for (int I = 0; I < Elementos; ++I) {
             TElemento3D E = ModeloPadrao(I % 4, RGB(static_cast<std::uint8_t>(I * 37), 120, 160));
@@ -155,10 +155,17 @@ std::string ArquivoDaCena() {
             E.Y = E.DY / 2;
             Doc.NomeAutomatico(E);
         }
-        Doc.Salva(C);
-        return C;
-    }();
-    return Caminho;
+        Doc.Salva(Caminho);
+    }
+    ~TArquivoDaCena() {
+        std::error_code Ignorado;
+        std::filesystem::remove(Caminho, Ignorado);
+    }
+};
+
+const std::string& ArquivoDaCena() {
+    static const TArquivoDaCena Arquivo;
+    return Arquivo.Caminho;
 }
 
 std::vector<TColor> PixelsDaTela(TFEditorDeObjetos1& F) {
