@@ -172,10 +172,11 @@ std::int64_t FileCount(const fs::path& Folder) {
     return Count;
 }
 
-// CPU time in milliseconds: this thread's, and that of the children waited for so far.
-double ThreadCpuMs() {
+// CPU time in milliseconds: this process's (the copy mode's batch starts the writeback of its
+// copies from a thread of its own), and that of the children waited for so far.
+double ProcessCpuMs() {
     timespec T{};
-    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &T);
+    ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &T);
     return static_cast<double>(T.tv_sec) * 1e3 + static_cast<double>(T.tv_nsec) / 1e6;
 }
 double ChildrenCpuMs() {
@@ -189,18 +190,18 @@ double ChildrenCpuMs() {
 struct TBest {
     double Wall = 1e300, Cpu = 1e300;
     bool Failed = false;
-    // Copy's result; its CPU time is this thread's or, for a child's work, the children's.
+    // Copy's result; its CPU time is this process's or, for a child's work, the children's.
     template <class F>
     void Time(const fs::path& Out, bool MakeFolder, bool InChild, F Copy) {
         fs::remove_all(Out);
         if (MakeFolder)
             fs::create_directories(Out);
         std::system("sync"); // the disk flushed: a flush at the end is the run's own
-        const double Cpu0 = InChild ? ChildrenCpuMs() : ThreadCpuMs();
+        const double Cpu0 = InChild ? ChildrenCpuMs() : ProcessCpuMs();
         const auto Start = std::chrono::steady_clock::now();
         Failed |= !Copy();
         Wall = std::min(Wall, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - Start).count());
-        Cpu = std::min(Cpu, (InChild ? ChildrenCpuMs() : ThreadCpuMs()) - Cpu0);
+        Cpu = std::min(Cpu, (InChild ? ChildrenCpuMs() : ProcessCpuMs()) - Cpu0);
     }
 };
 
