@@ -206,32 +206,40 @@ struct TBest {
 };
 
 // The goal's pair: kopiva's copy mode and `cp -p -r` of the same files, one after the other in
-// each iteration (which goes first alternates), each from a flushed disk into an empty folder,
-// the best wall and CPU time of each side kept and their ratios as counters (cp's CPU time is
-// its process's). Both copies must hold every file of the corpus with its size.
+// each iteration, each from a flushed disk into an empty folder, the best wall and CPU time of
+// each side kept and their ratios as counters (cp's CPU time is its process's). Beside them
+// cp -p -r followed by `sync -f` of its folder: the copy mode's run ends with that flush, which
+// cp leaves out, so this third side is the copy made as durable as the run's. Which side goes
+// first turns round each iteration. Every copy must hold every file of the corpus with its size.
 void BM_CopyBesideCp(benchmark::State& State) {
     if (!Ready(State))
         return;
-    const fs::path Ours = Corpus().Root / "pair-kopiva", Theirs = Corpus().Root / "pair-cp";
+    const fs::path Ours = Corpus().Root / "pair-kopiva", Theirs = Corpus().Root / "pair-cp",
+                   Synced = Corpus().Root / "pair-cp-sync";
     const TBackupSettings Config = Corpus().Settings(Ours, false);
-    const std::string Command =
-        "cd '" + Corpus().Sources.string() + "' && cp -p -r . '" + Theirs.string() + "'";
+    const auto CopyTo = [](const fs::path& Out) {
+        return "cd '" + Corpus().Sources.string() + "' && cp -p -r . '" + Out.string() + "'";
+    };
+    const std::string Command = CopyTo(Theirs), CommandSync = CopyTo(Synced) + " && sync -f '" + Synced.string() + "'";
     const std::int64_t Files = FileCount(Corpus().Sources);
-    TBest Kopiva, Cp;
-    bool OursFirst = true;
+    TBest Kopiva, Cp, CpSync;
+    int First = 0;
     for (auto _ : State) {
-        const auto RunOurs = [&] { Kopiva.Time(Ours, false, false, [&] { return ExecutaBackup(Config, Now()).Ok(); }); };
-        const auto RunCp = [&] { Cp.Time(Theirs, true, true, [&] { return std::system(Command.c_str()) == 0; }); };
-        if (OursFirst) {
-            RunOurs();
-            RunCp();
-        } else {
-            RunCp();
-            RunOurs();
-        }
-        OursFirst = !OursFirst;
-        if (Kopiva.Failed || Cp.Failed || FileCount(Ours) != Files || FileCount(Theirs) != Files ||
-            FolderSize(Ours) != Corpus().Bytes || FolderSize(Theirs) != Corpus().Bytes) {
+        const auto Side = [&](int Which) {
+            if (Which == 0)
+                Kopiva.Time(Ours, false, false, [&] { return ExecutaBackup(Config, Now()).Ok(); });
+            else if (Which == 1)
+                Cp.Time(Theirs, true, true, [&] { return std::system(Command.c_str()) == 0; });
+            else
+                CpSync.Time(Synced, true, true, [&] { return std::system(CommandSync.c_str()) == 0; });
+        };
+        for (int I = 0; I < 3; ++I)
+            Side((First + I) % 3);
+        First = (First + 1) % 3;
+        bool Whole = !Kopiva.Failed && !Cp.Failed && !CpSync.Failed;
+        for (const fs::path* Out : {&Ours, &Theirs, &Synced})
+            Whole = Whole && FileCount(*Out) == Files && FolderSize(*Out) == Corpus().Bytes;
+        if (!Whole) {
             State.SkipWithError("a copy failed or does not hold the corpus");
             return;
         }
@@ -242,6 +250,10 @@ void BM_CopyBesideCp(benchmark::State& State) {
     State.counters["cp_cpu_ms"] = Cp.Cpu;
     State.counters["ratio_wall"] = Kopiva.Wall / Cp.Wall;
     State.counters["ratio_cpu"] = Kopiva.Cpu / Cp.Cpu;
+    State.counters["cp_sync_wall_ms"] = CpSync.Wall;
+    State.counters["cp_sync_cpu_ms"] = CpSync.Cpu;
+    State.counters["ratio_wall_sync"] = Kopiva.Wall / CpSync.Wall;
+    State.counters["ratio_cpu_sync"] = Kopiva.Cpu / CpSync.Cpu;
 }
 
 // Real time: zip and cp run in child processes, whose CPU time the benchmark does not see.
