@@ -1,6 +1,7 @@
 // Desenho3DCena: the scene's display lists and the drawing of each element.
 #include "editor3d/Desenho3DCena.h"
 
+#include "editor3d/Desenho3DQuadro.h"
 #include "editor3d/Desenho3DSubobjeto.h"
 #include "editor3d/Desenho3DTexto.h"
 #include "editor3d/Desenho3DTextura.h"
@@ -233,8 +234,10 @@ void CompilaFundo(int B) {
 }
 
 // What follows the elements: the element being inserted with its box, or (without
-// SelecaoSeparada) the selection boxes.
+// SelecaoSeparada) the selection boxes. The boxes are lines, lit and textured by what is
+// bound: no texture, whatever the elements before left.
 void CompilaFim(TCena3D& Cena) {
+    glBindTexture(GL_TEXTURE_2D, 0);
     if (Cena.Inserindo) {
         DesenhaElemento(*Cena.View, Cena.Modelo, Cena.Modo);
         DesenhaSelecao(Cena.Modelo);
@@ -251,8 +254,8 @@ void CompilaSelecao(TCena3D& Cena) {
 }
 
 // Compiles a list with Compila, the texture slot's tracking starting afresh: the list may
-// be replayed after any other.
-std::uint32_t CompilaLista(TCena3D& Cena, void (*Compila)(TCena3D&)) {
+// be replayed after any other. SlotDepois: the bitmap slot 7 holds after it (null: unknown).
+std::uint32_t CompilaLista(TCena3D& Cena, void (*Compila)(TCena3D&), const TBitmap*& SlotDepois) {
     const GLuint Lista = glGenLists(1);
     glNewList(Lista, GL_COMPILE);
     FCompilandoCena = true;
@@ -265,6 +268,7 @@ std::uint32_t CompilaLista(TCena3D& Cena, void (*Compila)(TCena3D&)) {
     }
     FCompilandoCena = false;
     glEndList();
+    SlotDepois = FNoSlot;
     return Lista;
 }
 
@@ -292,6 +296,14 @@ struct TListaDoElemento {
     TModoDesenho Modo = TModoDesenho::Editor;
     const TBitmap* SlotAntes = nullptr;
     const TBitmap* SlotDepois = nullptr;
+    TEsfera Esfera; // where the list draws
+};
+
+// What a list after the elements draws (its bytes: the records it was compiled from) and
+// where.
+struct TConteudo {
+    std::vector<unsigned char> Chave;
+    std::vector<TEsfera> Esferas;
 };
 
 struct TPartesDaCena {
@@ -304,6 +316,23 @@ struct TPartesDaCena {
     int Borda = 0; // the ground grid's size the background was compiled with
     std::uint32_t Fim = 0;
     std::vector<TListaDoElemento> Elementos;
+    // With SelecaoSeparada, the elements Lista leaves to ListaMovel; else empty.
+    std::vector<bool> Marca;
+    // Slot 7 before and after Fim and after ListaMovel (null: unknown), and what the two draw.
+    const TBitmap* SlotAntesDoFim = nullptr;
+    const TBitmap* SlotDepoisDoFim = nullptr;
+    const TBitmap* SlotDepoisMovel = nullptr;
+    TConteudo ConteudoFim, ConteudoMovel;
+
+    // The last frame the scene drew into the view's surface, and the slot's bitmap after it.
+    bool QuadroFeito = false;
+    TChaveDoQuadro Quadro;
+    bool QuadroSeparada = false;
+    std::vector<bool> QuadroMarca;
+    const TBitmap* SlotAgora = nullptr;
+    // Since that frame: where the lists compiled again drew and now draw, or all of it.
+    std::vector<TEsfera> Mudancas;
+    bool TudoMudou = true;
 };
 
 namespace {
@@ -340,7 +369,9 @@ void ListaDoElemento(TCena3D& Cena, TListaDoElemento& L, int I, const TBitmap*& 
         Slot = L.SlotDepois;
         return;
     }
-    if (L.Lista == 0)
+    if (L.Lista != 0)
+        Cena.Partes->Mudancas.push_back(L.Esfera);
+    else
         L.Lista = glGenLists(1);
     glNewList(L.Lista, GL_COMPILE);
     FCompilandoCena = true;
@@ -357,6 +388,58 @@ void ListaDoElemento(TCena3D& Cena, TListaDoElemento& L, int I, const TBitmap*& 
     L.Modo = Cena.Modo;
     L.SlotAntes = Slot;
     Slot = L.SlotDepois = FNoSlot;
+    L.Esfera = EsferaDoElemento(E, Cena.Modo);
+    Cena.Partes->Mudancas.push_back(L.Esfera);
+}
+
+void Acrescenta(std::vector<unsigned char>& Chave, const void* Bytes, std::size_t N) {
+    const auto* B = static_cast<const unsigned char*>(Bytes);
+    Chave.insert(Chave.end(), B, B + N);
+}
+
+// The selected elements' indices and records, and where they and their boxes draw.
+void AcrescentaSelecao(const TCena3D& Cena, TConteudo& C, bool ComElementos) {
+    for (int I = 0; I < Cena.Selecao.Total; ++I) {
+        std::int32_t Indice;
+        std::memcpy(&Indice, Cena.Selecao.PonteiroDe(I), 4);
+        if (Indice < 0 || Indice >= Cena.Elementos.Total)
+            continue;
+        const TElemento3D& E = Elemento3D(Cena.Elementos, Indice);
+        Acrescenta(C.Chave, &Indice, sizeof Indice);
+        Acrescenta(C.Chave, &E, TamElemento3D);
+        C.Esferas.push_back(EsferaDaCaixa(E));
+        if (ComElementos)
+            C.Esferas.push_back(EsferaDoElemento(E, Cena.Modo));
+    }
+}
+
+TConteudo ConteudoDoFim(const TCena3D& Cena) {
+    TConteudo C;
+    C.Chave = {static_cast<unsigned char>(Cena.Inserindo), static_cast<unsigned char>(Cena.SelecaoSeparada),
+               static_cast<unsigned char>(Cena.Modo)};
+    if (Cena.Inserindo) {
+        Acrescenta(C.Chave, &Cena.Modelo, TamElemento3D);
+        C.Esferas = {EsferaDoElemento(Cena.Modelo, Cena.Modo), EsferaDaCaixa(Cena.Modelo)};
+    } else if (!Cena.SelecaoSeparada) {
+        AcrescentaSelecao(Cena, C, false);
+    }
+    return C;
+}
+
+TConteudo ConteudoMovel(const TCena3D& Cena) {
+    TConteudo C;
+    C.Chave = {static_cast<unsigned char>(Cena.Inserindo), static_cast<unsigned char>(Cena.Modo)};
+    AcrescentaSelecao(Cena, C, true);
+    return C;
+}
+
+// A list after the elements compiled again: where it drew and draws, when that changed.
+void Substitui(TPartesDaCena& P, TConteudo& Antes, TConteudo Agora) {
+    if (Agora.Chave == Antes.Chave)
+        return;
+    P.Mudancas.insert(P.Mudancas.end(), Antes.Esferas.begin(), Antes.Esferas.end());
+    P.Mudancas.insert(P.Mudancas.end(), Agora.Esferas.begin(), Agora.Esferas.end());
+    Antes = std::move(Agora);
 }
 
 // The scene's list: the background's, each element's (with SelecaoSeparada the unselected
@@ -383,13 +466,18 @@ std::uint32_t CompilaCenaEmPartes(TCena3D& Cena) {
         CompilaFundo(Borda);
         glEndList();
         P.Borda = Borda;
+        P.TudoMudou = true;
     }
     const int Total = Cena.Elementos.Total;
-    for (std::size_t I = static_cast<std::size_t>(Total); I < P.Elementos.size(); ++I)
+    for (std::size_t I = static_cast<std::size_t>(Total); I < P.Elementos.size(); ++I) {
+        if (P.Elementos[I].Lista != 0)
+            P.Mudancas.push_back(P.Elementos[I].Esfera);
         ApagaNome(Cena, P.Elementos[I].Lista);
+    }
     P.Elementos.resize(static_cast<std::size_t>(Total));
+    P.Marca = Cena.SelecaoSeparada ? Selecionados(Cena) : std::vector<bool>();
     const std::vector<bool> Marca =
-        Cena.SelecaoSeparada ? Selecionados(Cena) : std::vector<bool>(static_cast<std::size_t>(Total), false);
+        Cena.SelecaoSeparada ? P.Marca : std::vector<bool>(static_cast<std::size_t>(Total), false);
     std::vector<std::uint32_t> Chamadas;
     Chamadas.reserve(static_cast<std::size_t>(Total) + 2);
     Chamadas.push_back(P.Fundo);
@@ -416,6 +504,9 @@ std::uint32_t CompilaCenaEmPartes(TCena3D& Cena) {
     }
     FCompilandoCena = false;
     glEndList();
+    P.SlotAntesDoFim = Slot;
+    P.SlotDepoisDoFim = FNoSlot;
+    Substitui(P, P.ConteudoFim, ConteudoDoFim(Cena));
     Chamadas.push_back(P.Fim);
     const GLuint Lista = glGenLists(1);
     glNewList(Lista, GL_COMPILE);
@@ -536,33 +627,126 @@ void ApagaLista(TCena3D& Cena) {
     ApagaPartes(Cena);
 }
 
-void DesenhaCena(TCena3D& Cena) {
+namespace {
+
+// Slot 7 given the bitmap a list expects it to hold (Precisa; null: the list uploads what it
+// needs), Agora being the one it holds. Texture name 0 is bound again, as after an element.
+void PoeNoSlot(TView3D& View, const TBitmap* Precisa, const TBitmap*& Agora) {
+    if (!Precisa || Precisa == Agora)
+        return;
+    ViewUploadTexture(View, SlotDaTextura, const_cast<TBitmap&>(*Precisa)); // a bitmap of the cache
+    glBindTexture(GL_TEXTURE_2D, 0);
+    Agora = Precisa;
+}
+
+// Where the surface must be drawn again over the last frame for the lists compiled since;
+// false when the whole frame must (no frame kept, another camera, light or surface, a part
+// that may draw anywhere, or so much changed that all of it costs no more).
+bool Parte(const TCena3D& Cena, const TChaveDoQuadro& Chave, TRetanguloGL& Onde) {
+    const TPartesDaCena& P = *Cena.Partes;
+    if (!P.QuadroFeito || P.TudoMudou || !(P.Quadro == Chave) || P.QuadroSeparada != Cena.SelecaoSeparada)
+        return false;
+    // The selection drawn apart must be the one the scene's list leaves out.
+    if (Cena.SelecaoSeparada && (P.Marca != P.QuadroMarca || Selecionados(Cena) != P.Marca))
+        return false;
+    const TProjecao Projecao(Chave);
+    Onde = {};
+    for (const TEsfera& E : P.Mudancas) {
+        TRetanguloGL R;
+        if (!Projecao.Retangulo(E, R))
+            return false;
+        Onde.Junta(R);
+    }
+    return Onde.Area() * 5 <= Projecao.Vista().Area() * 2;
+}
+
+// The frame drawn again within Onde alone, as the whole scene's list draws it there: the
+// background, the elements that may reach into it in their order, then what follows them.
+// Every other element touches no pixel of Onde, and the rest of the surface keeps the last
+// frame.
+void DesenhaDentro(TCena3D& Cena, const TChaveDoQuadro& Chave, const TRetanguloGL& Onde) {
+    TPartesDaCena& P = *Cena.Partes;
+    TView3D& View = *Cena.View;
+    const TProjecao Projecao(Chave);
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(Onde.X0, Onde.Y0, Onde.X1 - Onde.X0, Onde.Y1 - Onde.Y0);
+    glCallList(P.Fundo);
+    const TBitmap* Agora = P.SlotAgora;
+    for (std::size_t I = 0; I < P.Elementos.size(); ++I) {
+        if (!P.Marca.empty() && P.Marca[I])
+            continue;
+        const TListaDoElemento& L = P.Elementos[I];
+        TRetanguloGL R;
+        if (Projecao.Retangulo(L.Esfera, R) && !R.Cruza(Onde))
+            continue;
+        PoeNoSlot(View, L.SlotAntes, Agora);
+        glCallList(L.Lista);
+        Agora = L.SlotDepois;
+    }
+    glBindTexture(GL_TEXTURE_2D, 0);
+    PoeNoSlot(View, P.SlotAntesDoFim, Agora);
+    glCallList(P.Fim);
+    Agora = P.SlotDepoisDoFim;
+    if (Cena.ListaMovel != 0) {
+        glCallList(Cena.ListaMovel);
+        Agora = P.SlotDepoisMovel;
+    }
+    glDisable(GL_SCISSOR_TEST);
+    P.SlotAgora = Agora;
+}
+
+// DesenhaCena; SoOQueMudou (after a rebuild) lets the lists compiled again be drawn over the
+// last frame where they draw, when the frame allows it.
+void Desenha(TCena3D& Cena, bool SoOQueMudou) {
     if (!Cena.View || !Cena.View->Context)
         return;
     TView3D& View = *Cena.View;
     wglMakeCurrent(View.DC, View.Context);
+    if (!Cena.Partes)
+        ApagaNome(Cena, Cena.Lista); // not one of the scene's lists
     if (Cena.Lista != 0) {
         ViewLookAt(View);
     } else {
         TexturaVazia(View); // made outside the list, where binding it takes effect
         Cena.Lista = CompilaCenaEmPartes(Cena);
     }
-    if (!Cena.SelecaoSeparada)
+    TPartesDaCena& P = *Cena.Partes;
+    if (!Cena.SelecaoSeparada) {
         ApagaNome(Cena, Cena.ListaMovel);
-    else if (Cena.ListaMovel == 0)
-        Cena.ListaMovel = CompilaLista(Cena, CompilaSelecao);
-    glCallList(Cena.Lista);
-    if (Cena.ListaMovel != 0)
-        glCallList(Cena.ListaMovel);
+    } else if (Cena.ListaMovel == 0) {
+        Cena.ListaMovel = CompilaLista(Cena, CompilaSelecao, P.SlotDepoisMovel);
+        Substitui(P, P.ConteudoMovel, ConteudoMovel(Cena));
+    }
+    const TChaveDoQuadro Chave = TChaveDoQuadro::Atual(View);
+    TRetanguloGL Onde;
+    if (SoOQueMudou && Parte(Cena, Chave, Onde)) {
+        if (!Onde.Vazio())
+            DesenhaDentro(Cena, Chave, Onde);
+    } else {
+        glCallList(Cena.Lista);
+        if (Cena.ListaMovel != 0)
+            glCallList(Cena.ListaMovel);
+        P.SlotAgora = Cena.ListaMovel != 0 ? P.SlotDepoisMovel : P.SlotDepoisDoFim;
+    }
+    P.QuadroFeito = true;
+    P.Quadro = Chave;
+    P.QuadroSeparada = Cena.SelecaoSeparada;
+    P.QuadroMarca = P.Marca;
+    P.Mudancas.clear();
+    P.TudoMudou = false;
     ViewSwapBuffers(View);
     if (Cena.Tela)
         DrawAxisGizmo(*Cena.Tela, 27, Cena.AlturaTela - 27);
 }
 
+} // namespace
+
+void DesenhaCena(TCena3D& Cena) { Desenha(Cena, false); }
+
 void ReconstroiCena(TCena3D& Cena) {
     ApagaNome(Cena, Cena.Lista);
     ApagaNome(Cena, Cena.ListaMovel);
-    DesenhaCena(Cena);
+    Desenha(Cena, true);
 }
 
 void ReconstroiSelecao(TCena3D& Cena) {
@@ -571,5 +755,5 @@ void ReconstroiSelecao(TCena3D& Cena) {
         return;
     }
     ApagaNome(Cena, Cena.ListaMovel);
-    DesenhaCena(Cena);
+    Desenha(Cena, true);
 }

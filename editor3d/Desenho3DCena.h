@@ -52,10 +52,15 @@ void DesenhaCena(TCena3D& Cena);
 // Deletes the display lists, if any (the elements' too), and sets them to 0.
 void ApagaLista(TCena3D& Cena);
 // The scene content changed: the scene's list is made again, then DesenhaCena. The lists of
-// the elements whose records are as they were compiled are called again as they are.
+// the elements whose records are as they were compiled are called again as they are. While
+// the view's surface holds the scene's last frame (the same surface, camera, viewport and
+// lights), only the part of the window where the lists compiled again drew and draw is drawn
+// over it, as the whole list draws there; whoever draws anything else into the view calls
+// ApagaLista first.
 void ReconstroiCena(TCena3D& Cena);
 // Only the selected elements changed: with SelecaoSeparada and the rest already compiled,
-// their list alone is compiled again; otherwise as ReconstroiCena.
+// their list alone is compiled again (and drawn again where the selection was and is);
+// otherwise as ReconstroiCena.
 void ReconstroiSelecao(TCena3D& Cena);
 
 // DesenhaElemento for every element, in array order. An element that fails (a damaged

@@ -3,8 +3,9 @@
 // first screen, sorting by two columns, and saving, each beside the anchor's way of doing the
 // same work in this run (a QStandardItemModel loaded from the file, std::stable_sort of the
 // rows, the same bytes written, flushed to the disk and renamed into place). The sort and the
-// save are also measured side by side, alternating, each pair's best thread CPU and wall time
-// kept, with their ratios as counters.
+// save are also measured side by side, alternating, each side's best CPU and wall time kept,
+// with their ratios as counters (the sort's CPU time is its thread's; a save's is its
+// process's, since the save helper lets go of the replaced file on a thread of its own).
 #include "data/grid/GEX.h"
 
 #include "platform/gfx/Bitmap.h"
@@ -16,6 +17,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <fcntl.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -146,21 +148,50 @@ bool SortedAsAnchor(TGEX& Grid, const std::vector<std::vector<std::string>>& Sor
     return true;
 }
 
+double ClockMs(clockid_t Clock) {
+    timespec T{};
+    ::clock_gettime(Clock, &T);
+    return static_cast<double>(T.tv_sec) * 1e3 + static_cast<double>(T.tv_nsec) / 1e6;
+}
+
+int OpenDescriptors() {
+    int Count = 0;
+    for ([[maybe_unused]] const auto& Entry : fs::directory_iterator("/proc/self/fd"))
+        ++Count;
+    return Count;
+}
+
 // The least thread CPU and wall time of the runs of one side of a pair.
 struct TBest {
     double Cpu = 1e300, Wall = 1e300;
     template <class F>
     void Time(F Work) {
-        const auto CpuNow = [] {
-            timespec T{};
-            ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &T);
-            return static_cast<double>(T.tv_sec) * 1e3 + static_cast<double>(T.tv_nsec) / 1e6;
-        };
-        const double Cpu0 = CpuNow();
+        const double Cpu0 = ClockMs(CLOCK_THREAD_CPUTIME_ID);
         const auto Wall0 = std::chrono::steady_clock::now();
         Work();
         Wall = std::min(Wall, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - Wall0).count());
-        Cpu = std::min(Cpu, CpuNow() - Cpu0);
+        Cpu = std::min(Cpu, ClockMs(CLOCK_THREAD_CPUTIME_ID) - Cpu0);
+    }
+    // A save that hands part of its work to another thread of the process (the replaced file
+    // let go of after the rename, which a plain rename does itself): the wall time is until
+    // Work returns, as the user waits; the CPU time is the whole process's until every
+    // descriptor opened meanwhile is closed again, less this thread's own waiting for that.
+    // The next side then starts on a disk that no longer frees this one's old file.
+    template <class F>
+    void TimeSave(F Work) {
+        const int Open = OpenDescriptors();
+        const double Process0 = ClockMs(CLOCK_PROCESS_CPUTIME_ID);
+        const auto Wall0 = std::chrono::steady_clock::now();
+        Work();
+        Wall = std::min(Wall, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - Wall0).count());
+        const double Wait0 = ClockMs(CLOCK_THREAD_CPUTIME_ID);
+        const auto Deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (OpenDescriptors() > Open && std::chrono::steady_clock::now() < Deadline) {
+            const timespec Nap{0, 200'000};
+            ::nanosleep(&Nap, nullptr);
+        }
+        const double Waited = ClockMs(CLOCK_THREAD_CPUTIME_ID) - Wait0;
+        Cpu = std::min(Cpu, ClockMs(CLOCK_PROCESS_CPUTIME_ID) - Process0 - Waited);
     }
 };
 
@@ -309,8 +340,9 @@ QByteArray SheetBytes() {
     return F.readAll();
 }
 
-// The same bytes written, flushed to the disk and renamed over the old file.
-void DurableWrite(const QByteArray& All, const std::string& Out) {
+// The same bytes written, flushed to the disk and renamed over the old file; FlushFolder also
+// flushes the folder, so that the rename itself survives a crash, as the grid's save does.
+void DurableWrite(const QByteArray& All, const std::string& Out, bool FlushFolder = false) {
     const std::string Temp = Out + ".tmp";
     FILE* File = std::fopen(Temp.c_str(), "wb");
     std::fwrite(All.constData(), 1, static_cast<std::size_t>(All.size()), File);
@@ -318,10 +350,17 @@ void DurableWrite(const QByteArray& All, const std::string& Out) {
     ::fsync(fileno(File));
     std::fclose(File);
     std::rename(Temp.c_str(), Out.c_str());
+    if (FlushFolder) {
+        const int Folder = ::open(fs::path(Out).parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        ::fsync(Folder);
+        ::close(Folder);
+    }
 }
 
-// The goal's pair: the grid's save and the durable write of the same bytes, one after the
-// other in each iteration (which goes first alternates), both files checked every time.
+// The goal's pair: the grid's save and the write, flush and rename of the same bytes, one
+// after the other in each iteration, and beside them the same write with the folder flushed
+// too (what the grid's save does to be durable, which the goal's anchor leaves out). Which
+// goes first turns round each iteration; every file is checked every time.
 void BM_SaveBesideDurableWrite(benchmark::State& State) {
     if (!HaveSheet(State))
         return;
@@ -329,32 +368,40 @@ void BM_SaveBesideDurableWrite(benchmark::State& State) {
     auto Grid = LoadedGrid(Form);
     const QByteArray All = SheetBytes();
     const std::string Saved = (fs::temp_directory_path() / ("zent-grid-pair-save-" + std::to_string(::getpid()))).string();
-    const std::string Written = Saved + "-anchor";
-    TBest Ours, Anchor;
-    bool GridFirst = true;
+    const std::string Written = Saved + "-anchor", Flushed = Saved + "-flushed";
+    TBest Ours, Anchor, Durable;
+    int First = 0;
     for (auto _ : State) {
-        const auto Save = [&] { Ours.Time([&] { Grid->GravaArquivo(AnsiString(Saved), 0, 1, 7, 100'000, -1, false); }); };
-        const auto Write = [&] { Anchor.Time([&] { DurableWrite(All, Written); }); };
-        if (GridFirst) {
-            Save();
-            Write();
-        } else {
-            Write();
-            Save();
+        const auto Side = [&](int Which) {
+            if (Which == 0)
+                Ours.TimeSave([&] { Grid->GravaArquivo(AnsiString(Saved), 0, 1, 7, 100'000, -1, false); });
+            else if (Which == 1)
+                Anchor.TimeSave([&] { DurableWrite(All, Written); });
+            else
+                Durable.TimeSave([&] { DurableWrite(All, Flushed, true); });
+        };
+        for (int I = 0; I < 3; ++I)
+            Side((First + I) % 3);
+        First = (First + 1) % 3;
+        bool Same = true;
+        for (const std::string* Name : {&Saved, &Written, &Flushed}) {
+            QFile F(QString::fromStdString(*Name));
+            F.open(QIODevice::ReadOnly);
+            Same = Same && F.readAll() == All;
         }
-        GridFirst = !GridFirst;
-        QFile A(QString::fromStdString(Saved)), B(QString::fromStdString(Written));
-        A.open(QIODevice::ReadOnly);
-        B.open(QIODevice::ReadOnly);
-        if (A.readAll() != All || B.readAll() != All) {
+        if (!Same) {
             State.SkipWithError("a saved sheet differs from the sheet file");
             break;
         }
     }
     PairCounters(State, Ours, Anchor);
-    fs::remove(Saved);
-    fs::remove(Written);
+    State.counters["durable_cpu_ms"] = Durable.Cpu;
+    State.counters["durable_wall_ms"] = Durable.Wall;
+    State.counters["ratio_cpu_durable"] = Ours.Cpu / Durable.Cpu;
+    State.counters["ratio_wall_durable"] = Ours.Wall / Durable.Wall;
+    for (const std::string* Name : {&Saved, &Written, &Flushed})
+        fs::remove(*Name);
 }
-BENCHMARK(BM_SaveBesideDurableWrite)->Unit(benchmark::kMillisecond)->Iterations(16);
+BENCHMARK(BM_SaveBesideDurableWrite)->Unit(benchmark::kMillisecond)->Iterations(18);
 
 } // namespace

@@ -113,6 +113,64 @@ void PutWord(char* Out, const char* In) {
     return Out + N;
 }
 
+// Nearly every cell is short: a text of at most 15 bytes, whose buffer holds 16 (a string's
+// buffer has room for its capacity and the terminating zero, and the capacity is never below
+// 15). Such a cell goes out as two machine words, without a branch on its length: the bytes
+// of the words past the cell land where the next cell or the row's end is written over them.
+constexpr std::size_t ShortCell = 15;
+constexpr std::size_t CellWords = 16; // bytes a short cell may write
+
+constexpr std::array<std::uint64_t, ShortCell + 1> KeptBytes(int Word) {
+    std::array<std::uint64_t, ShortCell + 1> Masks{};
+    for (std::size_t N = 0; N <= ShortCell; ++N) {
+        const std::size_t Bytes = N <= 8U * Word ? 0 : std::min<std::size_t>(N - 8U * Word, 8);
+        Masks[N] = Bytes == 8 ? ~std::uint64_t(0) : (std::uint64_t(1) << (8 * Bytes)) - 1;
+    }
+    return Masks;
+}
+constexpr auto FirstWordKept = KeptBytes(0);
+constexpr auto SecondWordKept = KeptBytes(1);
+
+// Whether every string's buffer holds 16 bytes: the capacity of any string is at least
+// that of an empty one.
+const bool ShortCellsFit = AnsiString().capacity() >= ShortCell;
+
+// The cells from Cell[0] on, each followed by a TAB, as long as they are short; Out has room
+// for Count * (CellWords + 1) bytes and is moved past them. Returns how many were written.
+[[gnu::always_inline]] inline std::size_t PutShortCells(char*& Out, const AnsiString* Cell, std::size_t Count) {
+    constexpr std::uint64_t Ones = ~std::uint64_t(0) / 255, Tops = Ones * 128;
+    char* Put = Out;
+    std::size_t I = 0;
+    for (; I < Count; ++I) {
+        const std::size_t N = Cell[I].size();
+        if (N > ShortCell || !ShortCellsFit) [[unlikely]]
+            break;
+        std::uint64_t Words[2];
+        std::memcpy(Words, Cell[I].data(), sizeof Words);
+        // The bytes past the cell are taken as 0xFF, which is written as it stands; a byte
+        // below 14 (TAB, CR, LF among them) in either word sends the cell through the table.
+        const std::uint64_t A = Words[0] | ~FirstWordKept[N], B = Words[1] | ~SecondWordKept[N];
+        if ((((A - Ones * 14) & ~A) | ((B - Ones * 14) & ~B)) & Tops) [[unlikely]] {
+            auto* Bytes = reinterpret_cast<unsigned char*>(Words);
+            for (std::size_t J = 0; J < sizeof Words; ++J)
+                Bytes[J] = static_cast<unsigned char>(WrittenAs[Bytes[J]]);
+        }
+        std::memcpy(Put, Words, sizeof Words);
+        Put[N] = '\t';
+        Put += N + 1;
+    }
+    Out = Put;
+    return I;
+}
+
+// The cells' memory is read faster than it comes: a row some way ahead is asked for.
+constexpr int RowsAhead = 12;
+void Prefetch(std::span<const AnsiString> Row) {
+    const char* const Bytes = reinterpret_cast<const char*>(Row.data());
+    for (std::size_t At = 0; At < Row.size_bytes(); At += 64)
+        __builtin_prefetch(Bytes + At);
+}
+
 bool Blank(std::string_view S) {
     return std::all_of(S.begin(), S.end(), [](char C) { return static_cast<unsigned char>(C) <= ' '; });
 }
@@ -126,7 +184,11 @@ bool Blank(std::string_view S) {
 // still be taken back.
 class TGEX::TSheetOut {
 public:
-    explicit TSheetOut(TSafeSaveStream& File) : FFile(File), FBuffer(new char[Piece]), FCapacity(Piece) {}
+    explicit TSheetOut(TSafeSaveStream& File) : FFile(File), FBuffer(TakeSpare()), FCapacity(Piece) {}
+    ~TSheetOut() {
+        if (FCapacity == Piece)
+            Spare() = std::move(FBuffer);
+    }
     TSheetOut(const TSheetOut&) = delete;
     TSheetOut& operator=(const TSheetOut&) = delete;
 
@@ -167,6 +229,17 @@ private:
     // Large enough that the writes are few, small enough to stay in the processor's cache.
     static constexpr std::size_t Piece = 1 << 20;
 
+    // The thread's buffer of the last save, kept: a fresh megabyte is mapped anew and its
+    // pages faulted in one by one, which cost more than making the text of a large sheet.
+    static std::unique_ptr<char[]>& Spare() {
+        thread_local std::unique_ptr<char[]> Buffer;
+        return Buffer;
+    }
+    static std::unique_ptr<char[]> TakeSpare() {
+        std::unique_ptr<char[]> Buffer = std::move(Spare());
+        return Buffer ? std::move(Buffer) : std::unique_ptr<char[]>(new char[Piece]);
+    }
+
     void Grow(std::size_t Need) {
         const std::size_t Capacity = std::max(Need, 2 * FCapacity);
         std::unique_ptr<char[]> Larger(new char[Capacity]);
@@ -192,6 +265,27 @@ private:
 };
 
 void TGEX::PutSheetRows(TSheetOut& Out, int Col1, int Lin1, int Col2, int Lin2, int ColChave, bool Exibido) {
+    // A row of held cells no key column can stop: the short cells copied in place; before a
+    // long one, the row so far is kept and room made for that cell and the rest.
+    const auto PutHeldRow = [&Out, Col1, Col2](std::span<const AnsiString> Row) {
+        const auto Cells = static_cast<std::size_t>(Col2 - Col1 + 1);
+        const AnsiString* Cell = Row.data() + Col1;
+        // Room for the cells I.. were they all short, each with a TAB, and the row's end.
+        const auto Rest = [Cells](std::size_t I) { return (Cells - I) * (CellWords + 1) + 1; };
+        char* Start = Out.Room(Rest(0));
+        char* Put = Start;
+        for (std::size_t I = PutShortCells(Put, Cell, Cells); I < Cells; I += 1 + PutShortCells(Put, Cell + I + 1, Cells - I - 1)) {
+            Out.Advance(static_cast<std::size_t>(Put - Start));
+            Start = Put = Out.Room(Cell[I].size() + Rest(I));
+            Put = ::PutCell(Put, Cell[I]);
+            *Put++ = '\t';
+        }
+        // The last TAB is the row's end.
+        Put[-1] = '\r';
+        *Put++ = '\n';
+        Out.Advance(static_cast<std::size_t>(Put - Start));
+        Out.RowEnded();
+    };
     // A row no key column can stop (Text(Col) gives a cell's text): measured, then copied in
     // place.
     const auto PutRow = [&Out, Col1, Col2](auto Text) {
@@ -220,9 +314,11 @@ void TGEX::PutSheetRows(TSheetOut& Out, int Col1, int Lin1, int Col2, int Lin2, 
         };
         if (RowInside && !Exibido && (ColChave < Col1 || ColChave > Col2) && Col1 >= 0 && Col2 < ColCount() &&
             Col1 <= Col2) {
-            if (Near.size() > static_cast<std::size_t>(Col2))
-                PutRow([&](int Col) { return std::string_view(Near[static_cast<std::size_t>(Col)]); });
-            else
+            if (Near.size() > static_cast<std::size_t>(Col2)) {
+                if (Lin + RowsAhead <= Lin2 && Lin + RowsAhead < RowCount())
+                    Prefetch(RowStrings(Lin + RowsAhead));
+                PutHeldRow(Near);
+            } else
                 PutRow(Held);
             continue;
         }

@@ -25,6 +25,7 @@ struct TGLDeviceContext {
     int Width = 0;
     int Height = 0;
     HGLRC LastContext = nullptr; // the context SwapBuffers reads from
+    std::uint64_t Serial = 0;    // of Surface
 };
 
 struct TGLRenderContext {
@@ -147,7 +148,9 @@ bool FitSurface(TDisplay& D, HDC DC) {
     // A surface that is current is freed by EGL only once it is no longer current.
     if (DC->Surface != EGL_NO_SURFACE)
         eglDestroySurface(D.Display, DC->Surface);
+    static std::uint64_t Surfaces = 0;
     DC->Surface = Surface;
+    DC->Serial = ++Surfaces;
     DC->Width = Width;
     DC->Height = Height;
     return true;
@@ -214,6 +217,8 @@ void DeleteGLDC(HDC DC) {
     std::erase(LiveDCs, DC);
     delete DC;
 }
+
+std::uint64_t GLSurfaceSerial(HDC DC) { return DC ? DC->Serial : 0; }
 
 int ChoosePixelFormat(HDC DC, const PIXELFORMATDESCRIPTOR* Descriptor) {
     if (!DC || !Descriptor)

@@ -56,6 +56,9 @@ constexpr int GLDepthBits = 24;
 [[nodiscard]] HDC CreateGLDC(TCanvas& Window, std::function<void()> Presented = {});
 // Releases a device context made by CreateGLDC; a current context on it is made not current.
 void DeleteGLDC(HDC DC);
+// The serial number of DC's surface, the same for no two surfaces of the process: a new one
+// (the canvas took another size) holds no frame yet. 0 before the first wglMakeCurrent.
+[[nodiscard]] std::uint64_t GLSurfaceSerial(HDC DC);
 
 // Win32's calls. ChoosePixelFormat answers 0 for what the layer cannot draw (colour index,
 // no OpenGL support); SetPixelFormat takes a format once per device context, as Windows.

@@ -1,4 +1,5 @@
-// TCopyBatch: the atomic file of the save helper without its per-file flushes, then syncfs.
+// TCopyBatch: the atomic file of the save helper without its per-file flushes, the writeback
+// started beside the copying, then syncfs.
 #include "platform/rtl/CopyBatch.h"
 
 #include "platform/rtl/Cp1252.h"
@@ -15,6 +16,11 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <system_error>
+#include <thread>
 
 using FilesDetail::Fail;
 using FilesDetail::TFd;
@@ -54,6 +60,88 @@ bool CopyContent(int From, int To) {
 }
 
 } // namespace
+
+// The copies in place whose writing the disk is to start on: each one's descriptor, closed
+// once asked. Started at the first copy, so a batch of nothing makes no thread.
+class TCopyBatch::TWriteback {
+public:
+    ~TWriteback() {
+        {
+            std::lock_guard Lock(FMutex);
+            FStop = true;
+        }
+        FChanged.notify_all();
+        if (FThread.joinable())
+            FThread.join();
+    }
+
+    // Takes Fd. A queue that is far behind (a disk slower than the copying) gets no more:
+    // the descriptors it holds count against the process's limit.
+    void Start(int Fd) {
+        bool Wake = false;
+        {
+            std::unique_lock Lock(FMutex);
+            if (!FThread.joinable()) {
+                try {
+                    FThread = std::thread([this] { Run(); });
+                } catch (const std::system_error&) {
+                    Lock.unlock();
+                    ::close(Fd);
+                    return;
+                }
+            }
+            if (FQueue.size() < MaxQueued) {
+                // A busy thread looks at the queue again before it waits.
+                Wake = !FBusy && FQueue.empty();
+                FQueue.push_back(Fd);
+                Fd = -1;
+            }
+        }
+        if (Fd >= 0)
+            ::close(Fd);
+        if (Wake)
+            FChanged.notify_one();
+    }
+
+    // Returns once every descriptor taken has been handled.
+    void Drain() {
+        std::unique_lock Lock(FMutex);
+        FChanged.wait(Lock, [this] { return FQueue.empty() && !FBusy; });
+    }
+
+private:
+    static constexpr std::size_t MaxQueued = 256;
+
+    void Run() {
+        std::unique_lock Lock(FMutex);
+        for (;;) {
+            FChanged.wait(Lock, [this] { return FStop || !FQueue.empty(); });
+            if (FQueue.empty())
+                return;
+            const int Fd = FQueue.front();
+            FQueue.pop_front();
+            FBusy = true;
+            Lock.unlock();
+            // A hint: Finish's flush makes the copies durable and reports its failures.
+            ::sync_file_range(Fd, 0, 0, SYNC_FILE_RANGE_WRITE);
+            ::close(Fd);
+            Lock.lock();
+            FBusy = false;
+            if (FQueue.empty())
+                FChanged.notify_all();
+        }
+    }
+
+    std::mutex FMutex;
+    std::condition_variable FChanged;
+    std::deque<int> FQueue;
+    bool FBusy = false;
+    bool FStop = false;
+    std::thread FThread;
+};
+
+TCopyBatch::TCopyBatch() = default;
+TCopyBatch::~TCopyBatch() = default;
 
 bool TCopyBatch::Resolve(std::string_view Target, std::string& Host, bool& Exists) {
     const AnsiString Folder = ExtractFilePath(Target);
@@ -124,13 +212,17 @@ bool TCopyBatch::Copy(std::string_view Source, std::string_view Target) {
     for (bool Replace : {Exists, true}) {
         FilesDetail::TAtomicFile Out;
         // No scan for stale temporaries: an unnamed temporary leaves none.
-        if (!Out.Open(To, false))
+        if (!Out.Open(To, false, !Replace))
             return Fail(errno);
         if (const int Fault = FilesDetail::InjectedFault(TSafeSaveStep::Write))
             return Fail(Fault);
         if (::lseek(In.Get(), 0, SEEK_SET) != 0 || !CopyContent(In.Get(), Out.Fd()))
             return Fail(errno);
-        if (Out.Commit({.NoReplace = !Replace, .Like = &St, .Sync = false})) {
+        int Written = -1;
+        if (Out.Commit({.NoReplace = !Replace, .Like = &St, .Sync = false, .KeepFd = &Written})) {
+            if (!FWriteback)
+                FWriteback = std::make_unique<TWriteback>();
+            FWriteback->Start(Written);
             SetLastError(0);
             return true;
         }
@@ -142,6 +234,8 @@ bool TCopyBatch::Copy(std::string_view Source, std::string_view Target) {
 }
 
 bool TCopyBatch::Finish() {
+    if (FWriteback)
+        FWriteback->Drain();
     if (const int Fault = FilesDetail::InjectedFault(TSafeSaveStep::Sync))
         return Fail(Fault);
     bool Ok = true;

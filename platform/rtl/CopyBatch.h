@@ -1,14 +1,17 @@
 // TCopyBatch: many files copied as CopyFile copies one (each written beside its target and
 // renamed into place, with the source's modification time and mode, so a target is always
 // either the old file or the whole new one), but made durable together: nothing is flushed
-// per file, and Finish flushes the file systems the copies went to, once each. A copy killed
-// in the middle leaves no temporary behind (it has no name until it is linked in). Targets
-// resolve as every name of the layer does (an existing file of another case is replaced).
+// per file, and Finish flushes the file systems the copies went to, once each. Meanwhile a
+// thread of the batch asks the disk to start writing each copy once it is in place, so that
+// the flush waits for little more than the last ones. A copy killed in the middle leaves no
+// temporary behind (it has no name until it is linked in). Targets resolve as every name of
+// the layer does (an existing file of another case is replaced).
 #pragma once
 
 #include "platform/rtl/AnsiString.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -16,6 +19,11 @@
 
 class TCopyBatch {
 public:
+    TCopyBatch();
+    ~TCopyBatch();
+    TCopyBatch(const TCopyBatch&) = delete;
+    TCopyBatch& operator=(const TCopyBatch&) = delete;
+
     // False, with GetLastError, when the copy failed; Target is then as it was.
     bool Copy(std::string_view Source, std::string_view Target);
     // Flushes what the copies wrote; false, with GetLastError, when a flush failed.
@@ -36,4 +44,7 @@ private:
         std::string Folder; // one folder on it that a copy went to
     };
     std::vector<TDevice> FDevices;
+
+    class TWriteback;
+    std::unique_ptr<TWriteback> FWriteback;
 };

@@ -16,8 +16,13 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
 #include <random>
 #include <string_view>
+#include <system_error>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -123,6 +128,60 @@ void RemoveStaleTemporaries(const std::string& Folder, const std::string& Base) 
     ::closedir(Listing);
 }
 
+// A replaced file whose last name is gone is freed by the last close of it: for a file of
+// megabytes that takes as long as writing it (its blocks given back under the journal), so
+// the rename that drops the name would keep a save waiting that much. Held open across the
+// rename, it is closed here on a thread of its own.
+constexpr blkcnt_t LargeBlocks = (1 << 20) / 512;
+
+// One thread for the process, made at the first large replacement and handed each file
+// after. Never destroyed: it may still be waiting when the process ends, and its state must
+// outlive every static destructor.
+class TCloser {
+public:
+    static void Close(int Fd) {
+        static TCloser* const Closer = Make();
+        if (!Closer) {
+            ::close(Fd);
+            return;
+        }
+        {
+            std::lock_guard Lock(Closer->FMutex);
+            Closer->FQueue.push_back(Fd);
+        }
+        Closer->FReady.notify_one();
+    }
+
+private:
+    static TCloser* Make() {
+        auto* C = new TCloser;
+        try {
+            std::thread([C] { C->Run(); }).detach();
+            return C;
+        } catch (const std::system_error&) {
+            delete C;
+            return nullptr;
+        }
+    }
+    void Run() {
+        std::unique_lock Lock(FMutex);
+        for (;;) {
+            FReady.wait(Lock, [this] { return !FQueue.empty(); });
+            const int Fd = FQueue.front();
+            FQueue.pop_front();
+            Lock.unlock();
+            ::close(Fd);
+            Lock.lock();
+        }
+    }
+
+    std::mutex FMutex;
+    std::condition_variable FReady;
+    std::deque<int> FQueue;
+};
+
+void CloseElsewhere(int Fd) { TCloser::Close(Fd); }
+
 // Gives the anonymous file Fd the name Name; fails with EEXIST when the name is taken.
 bool LinkAnonymous(int Fd, const std::string& Name) {
     if (::linkat(Fd, "", AT_FDCWD, Name.c_str(), AT_EMPTY_PATH) == 0)
@@ -154,19 +213,19 @@ TAtomicFile::~TAtomicFile() {
     }
 }
 
-bool TAtomicFile::Open(const std::string& HostTarget, bool RemoveStale) {
+bool TAtomicFile::Open(const std::string& HostTarget, bool RemoveStale, bool Absent) {
     if (const int Fault = InjectedFault(TSafeSaveStep::CreateTemporary)) {
         errno = Fault;
         return false;
     }
-    FTarget = FollowLinks(HostTarget);
+    FTarget = Absent ? HostTarget : FollowLinks(HostTarget);
     // Writing in place would fail on a file the user may not write; renaming over it must too.
-    if (::access(FTarget.c_str(), F_OK) == 0 && ::access(FTarget.c_str(), W_OK) != 0) {
+    if (!Absent && ::access(FTarget.c_str(), F_OK) == 0 && ::access(FTarget.c_str(), W_OK) != 0) {
         errno = EACCES;
         return false;
     }
     // Nor may a file be replaced while an open of it denies writers, as on Windows.
-    if (DeniedToWriters(FTarget)) {
+    if (!Absent && DeniedToWriters(FTarget)) {
         errno = EBUSY;
         return false;
     }
@@ -211,6 +270,8 @@ bool TAtomicFile::Prepare(const TCommitOptions& Options, bool AskRename) {
     if (Like == &Old) {
         // The replaced file keeps its owner where the user may give it (root, or the group).
         [[maybe_unused]] const int Ignored = ::fchown(FFd.Get(), Old.st_uid, Old.st_gid);
+        if (FHoldOld && S_ISREG(Old.st_mode) && Old.st_nlink == 1 && Old.st_blocks >= LargeBlocks)
+            FOld = TFd(::open(FTarget.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
     }
     if (Options.Like) {
         const struct timespec Times[2] = {Options.Like->st_atim, Options.Like->st_mtim};
@@ -244,6 +305,21 @@ bool TAtomicFile::Prepare(const TCommitOptions& Options, bool AskRename) {
     return true;
 }
 
+void TAtomicFile::LetFdGo(const TCommitOptions& Options) {
+    if (Options.KeepFd)
+        *Options.KeepFd = FFd.Release();
+    else
+        FFd = TFd();
+}
+
+void TAtomicFile::LetOldGo() {
+    if (FOld) {
+        const int Error = errno;
+        CloseElsewhere(FOld.Release());
+        errno = Error;
+    }
+}
+
 bool TAtomicFile::Replace() {
     if (const int Fault = InjectedFault(TSafeSaveStep::Rename)) {
         errno = Fault;
@@ -257,30 +333,37 @@ bool TAtomicFile::Replace() {
 }
 
 bool TAtomicFile::Commit(const TCommitOptions& Options) {
+    FHoldOld = true;
     if (!Prepare(Options))
         return false;
     if (FAnonymous && Options.NoReplace) {
         // A new name links straight into place (and fails when it exists).
         if (!LinkAnonymous(FFd.Get(), FTarget))
             return false;
-        FFd = TFd();
+        LetFdGo(Options);
         FCommitted = true;
         return !Options.Sync || SyncFolder(FolderOf(FTarget));
     }
-    FFd = TFd();
     if (Options.NoReplace ? !RenameNoReplace(FTemporary, FTarget)
                           : ::rename(FTemporary.c_str(), FTarget.c_str()) != 0)
         return false;
+    LetFdGo(Options);
     FCommitted = true;
-    if (!Options.Sync)
+    if (!Options.Sync) {
+        LetOldGo();
         return true;
+    }
     // The new content is in place now; a failed folder flush is still reported, because the
     // rename may not survive a crash.
     if (const int Fault = InjectedFault(TSafeSaveStep::SyncFolder)) {
         errno = Fault;
+        LetOldGo();
         return false;
     }
-    return SyncFolder(FolderOf(FTarget));
+    // The old file goes after the flush, which would otherwise wait for its freeing too.
+    const bool Synced = SyncFolder(FolderOf(FTarget));
+    LetOldGo();
+    return Synced;
 }
 
 bool SaveHostFileSafely(const std::string& HostPath, std::string_view Bytes) {
@@ -302,7 +385,8 @@ struct TSafeSaveStream::Impl {
     FilesDetail::TAtomicFile File;
     AnsiString FileName;
     int WriteError = 0;
-    std::int64_t Unstarted = 0; // bytes written since the disk was last asked to start on them
+    std::int64_t Started = 0; // the disk has been asked to start on the bytes before
+    std::int64_t Written = 0;
 };
 
 namespace {
@@ -343,10 +427,12 @@ std::int32_t TSafeSaveStream::Write(const void* Buffer, std::int32_t Count) {
     const std::int32_t Done = THandleStream::Write(Buffer, Count);
     if (Done != Count)
         FImpl->WriteError = errno ? errno : ENOSPC;
-    FImpl->Unstarted += std::max(Done, 0);
-    if (FImpl->Unstarted >= WritebackStep) {
-        FImpl->Unstarted = 0;
-        ::sync_file_range(FHandle, 0, 0, SYNC_FILE_RANGE_WRITE);
+    FImpl->Written += std::max(Done, 0);
+    if (FImpl->Written - FImpl->Started >= WritebackStep) {
+        // What was written since the last hint (the file written in order, as the saves do):
+        // asked for the whole file, the kernel would walk all of its pages again each time.
+        ::sync_file_range(FHandle, FImpl->Started, FImpl->Written - FImpl->Started, SYNC_FILE_RANGE_WRITE);
+        FImpl->Started = FImpl->Written;
     }
     return Done;
 }

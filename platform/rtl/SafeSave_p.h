@@ -25,8 +25,11 @@ public:
 
     // Makes the temporary file beside HostTarget (symbolic links followed); false with errno.
     // RemoveStale first removes the temporaries
-    // that writers which are gone left beside the target (a scan of its folder).
-    bool Open(const std::string& HostTarget, bool RemoveStale = true);
+    // that writers which are gone left beside the target (a scan of its folder). Absent says
+    // the caller has just found no file of that name: there is no link to follow, nor a file
+    // whose mode or readers could forbid the replacement (a file made since is found by a
+    // commit with NoReplace, which then fails with EEXIST).
+    bool Open(const std::string& HostTarget, bool RemoveStale = true, bool Absent = false);
     int Fd() const { return FFd.Get(); }
     const std::string& Target() const { return FTarget; }
 
@@ -34,6 +37,7 @@ public:
         bool NoReplace = false;            // fail with EEXIST when the target exists
         const struct stat* Like = nullptr; // take this mode and times instead of the target's
         bool Sync = true;                  // flush the file and its folder (else the caller does)
+        int* KeepFd = nullptr;             // after a commit, the file's descriptor, not closed
     };
     // Flushes, sets the mode, renames into place and flushes the folder; false with errno.
     bool Commit(const TCommitOptions& Options);
@@ -45,7 +49,14 @@ public:
     bool Replace();
 
 private:
+    // After Commit's rename: the replaced file, held so that it is freed off the caller's path.
+    void LetOldGo();
+    // The file's descriptor closed, or handed to the caller when the options ask for it.
+    void LetFdGo(const TCommitOptions& Options);
+
     TFd FFd;
+    TFd FOld; // Commit's large file about to be replaced, when it has no other name
+    bool FHoldOld = false;
     std::string FTarget, FTemporary, FBase;
     bool FAnonymous = false; // FFd has no name until Commit links it in
     bool FCommitted = false;

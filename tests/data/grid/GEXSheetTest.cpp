@@ -164,6 +164,36 @@ TEST_F(GEXSheetTest, EveryByteAtEveryPlaceOfACellIsWrittenAsItStands) {
     EXPECT_EQ(ZentTest::ReadFileBytes(File), Expected);
 }
 
+// Rows that mix empty, short and long cells, short cells whose texts were long before (their
+// room still the long one's) and line breaks at the ends of the short cells' words.
+TEST_F(GEXSheetTest, ShortLongEmptyAndShrunkCellsSideBySideAreWrittenAsTheyStand) {
+    const std::string Longo(40, 'L');
+    const std::vector<std::vector<std::string>> Rows = {
+        {"", "a", "", Longo, "b", ""},
+        {Longo + "1", "", "\tprimeiro", "oito....", "oito...\n", "quinze........\r"},
+        {"quinze.........", "dezesseis.......", "", "", "", ""},
+        {"\xE7\xE3o", Longo, Longo + Longo, "x", "\t", "\r\n"},
+    };
+    TGEX G(nullptr);
+    G.SetColCount(6);
+    G.SetRowCount(static_cast<int>(Rows.size()));
+    std::string Expected;
+    for (std::size_t R = 0; R < Rows.size(); ++R) {
+        for (std::size_t C = 0; C < Rows[R].size(); ++C) {
+            // Every cell held a long text first: a short one then keeps the long one's room.
+            if (R % 2 == 1)
+                G.SetCells(static_cast<int>(C), static_cast<int>(R), Longo + Longo);
+            G.SetCells(static_cast<int>(C), static_cast<int>(R), Rows[R][C]);
+            Expected += (C ? "\t" : "") + Written(Rows[R][C]);
+        }
+        Expected += "\r\n";
+    }
+    G.GravaArquivo(File, 0, 0, 5, static_cast<int>(Rows.size()) - 1, -1, false);
+    EXPECT_EQ(ZentTest::ReadFileBytes(File), Expected);
+    G.GravaArquivo(File, 1, 1, 3, 2, -1, false);
+    EXPECT_EQ(ZentTest::ReadFileBytes(File), "\t primeiro\toito....\r\ndezesseis.......\t\t\r\n") << "a part of the rows";
+}
+
 // Where two long texts first differ ("" when they are the same), so that a failure shows the
 // place instead of megabytes.
 std::string Difference(const std::string& Got, const std::string& Want) {

@@ -12,6 +12,8 @@
 
 #include <cerrno>
 #include <filesystem>
+#include <iterator>
+#include <string>
 
 namespace fs = std::filesystem;
 
@@ -113,6 +115,40 @@ TEST_F(CopyBatchTest, TheFlushComesOnceAtTheEndAndItsFailureIsReported) {
     ASSERT_TRUE(Batch.Copy(Name(Src / "a.dat"), Name(Dst / "a.dat")));
     EXPECT_FALSE(Batch.Finish());
     EXPECT_EQ(GetLastError(), 29u);
+}
+
+int OpenDescriptors() {
+    return static_cast<int>(std::distance(fs::directory_iterator("/proc/self/fd"), fs::directory_iterator()));
+}
+
+// More copies than the batch's writeback thread queues at once: each is whole once the batch
+// is finished or gone, and every descriptor the copies used is closed by then.
+TEST_F(CopyBatchTest, ManyCopiesAreWholeAndEveryDescriptorIsClosed) {
+    constexpr int Copies = 600;
+    for (int I = 0; I < Copies; ++I)
+        ZentTest::WriteFileBytes(Src / "muitos" / (std::to_string(I) + ".dat"), std::string(static_cast<std::size_t>(I * 37 % 5000), 'a' + I % 26));
+    fs::create_directories(Dst / "muitos");
+    const int Antes = OpenDescriptors();
+    for (const bool Termina : {true, false}) {
+        SCOPED_TRACE(Termina ? "finished" : "dropped");
+        {
+            TCopyBatch Batch;
+            for (int I = 0; I < Copies; ++I) {
+                const std::string N = std::to_string(I) + ".dat";
+                ASSERT_TRUE(Batch.Copy(Name(Src / "muitos" / N), Name(Dst / "muitos" / N)));
+            }
+            if (Termina) {
+                ASSERT_TRUE(Batch.Finish());
+                EXPECT_EQ(OpenDescriptors(), Antes);
+            }
+        }
+        EXPECT_EQ(OpenDescriptors(), Antes);
+        for (int I = 0; I < Copies; ++I) {
+            const std::string N = std::to_string(I) + ".dat";
+            ASSERT_EQ(ZentTest::ReadFileBytes(Dst / "muitos" / N), ZentTest::ReadFileBytes(Src / "muitos" / N)) << N;
+        }
+    }
+    EXPECT_EQ(Hidden(Dst), 0);
 }
 
 // A document's two files: when the second cannot be put in place, the first goes back to

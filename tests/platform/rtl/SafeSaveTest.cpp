@@ -9,11 +9,14 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <filesystem>
 #include <iterator>
+#include <string>
+#include <thread>
 
 namespace fs = std::filesystem;
 
@@ -96,6 +99,41 @@ TEST_F(SafeSaveTest, AFailedFolderFlushIsReportedWithTheNewContentInPlace) {
     EXPECT_THROW(SaveFileSafely(Target.string(), "novo"), EWriteError);
     EXPECT_EQ(ZentTest::ReadFileBytes(Target), "novo");
     EXPECT_EQ(EntriesIn(Dir), 1);
+}
+
+int OpenDescriptors() { return static_cast<int>(EntriesIn("/proc/self/fd")); }
+
+// A large file replaced is let go of after the save (its blocks freed off the caller's path):
+// the new content is in place when the save returns, with or without a failed folder flush,
+// and the old file's handle is closed soon after. A second name keeps the old content.
+TEST_F(SafeSaveTest, ALargeReplacedFileIsLetGoOfAfterTheSave) {
+    const std::string Antigo(3 << 20, 'v'), Novo(2 << 20, 'n');
+    const int Antes = OpenDescriptors();
+    const auto Fechados = [&] {
+        const auto Deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (OpenDescriptors() != Antes && std::chrono::steady_clock::now() < Deadline)
+            std::this_thread::yield();
+        return OpenDescriptors() == Antes;
+    };
+    for (const bool FalhaNaPasta : {false, true}) {
+        SCOPED_TRACE(FalhaNaPasta ? "the folder flush fails" : "saved");
+        ZentTest::WriteFileBytes(Target, Antigo);
+        SetSafeSaveFault([FalhaNaPasta](TSafeSaveStep Step) { return FalhaNaPasta && Step == TSafeSaveStep::SyncFolder ? EIO : 0; });
+        if (FalhaNaPasta)
+            EXPECT_THROW(SaveFileSafely(Target.string(), Novo), EWriteError);
+        else
+            SaveFileSafely(Target.string(), Novo);
+        EXPECT_EQ(ZentTest::ReadFileBytes(Target), Novo);
+        EXPECT_TRUE(Fechados());
+        EXPECT_EQ(EntriesIn(Dir), 1);
+    }
+    SetSafeSaveFault({});
+    ZentTest::WriteFileBytes(Target, Antigo);
+    fs::create_hard_link(Target, Dir / "copia");
+    SaveFileSafely(Target.string(), Novo);
+    EXPECT_EQ(ZentTest::ReadFileBytes(Target), Novo);
+    EXPECT_EQ(ZentTest::ReadFileBytes(Dir / "copia"), Antigo);
+    EXPECT_TRUE(Fechados());
 }
 
 TEST_F(SafeSaveTest, MissingFoldersAndFilesInTheWayFail) {
