@@ -129,6 +129,8 @@ private:
     void TelaMove(TShiftState Shift, int X, int Y);
     void TelaSobe(TMouseButton Button, TShiftState Shift, int X, int Y);
     void Tecla(std::uint16_t& Key, TShiftState Shift);
+    // The chosen tool's element goes into the document, selected, and the tool is put down.
+    void InsereComFerramenta();
     void ArrastaEsquerdo(int X, int Y);
     void CancelaArrastos();
     void Seta(std::uint16_t Key, TShiftState Shift);

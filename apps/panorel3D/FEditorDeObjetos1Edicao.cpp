@@ -9,17 +9,21 @@
 
 #include <cmath>
 
+void TFEditorDeObjetos1::InsereComFerramenta() {
+    Doc.GuardaDesfazer();
+    const int Novo = Doc.NomeAutomatico(Doc.Modelo());
+    FFerramenta = 0;
+    MostraNasBarras();
+    DesmarcaTudo();
+    AtualizaListaElementos();
+    SelecionaElemento(Novo);
+    ReconstroiCena();
+}
+
 void TFEditorDeObjetos1::TelaDesce(TMouseButton Button, TShiftState Shift, int X, int Y) {
     FocaTela();
     if (Button == mbLeft && FFerramenta != 0) {
-        Doc.GuardaDesfazer();
-        const int Novo = Doc.NomeAutomatico(Doc.Modelo());
-        FFerramenta = 0;
-        MostraNasBarras();
-        DesmarcaTudo();
-        AtualizaListaElementos();
-        SelecionaElemento(Novo);
-        ReconstroiCena();
+        InsereComFerramenta();
         return;
     }
     if (Button == mbLeft) {
@@ -153,16 +157,8 @@ void TFEditorDeObjetos1::Tecla(std::uint16_t& Key, TShiftState Shift) {
         ViewLookAt(*View);
         break;
     case VK_RETURN:
-        if (FFerramenta != 0) {
-            Doc.GuardaDesfazer();
-            const int Novo = Doc.NomeAutomatico(Doc.Modelo());
-            FFerramenta = 0;
-            MostraNasBarras();
-            DesmarcaTudo();
-            AtualizaListaElementos();
-            SelecionaElemento(Novo);
-            ReconstroiCena();
-        }
+        if (FFerramenta != 0)
+            InsereComFerramenta();
         break;
     case VK_LEFT:
     case VK_RIGHT:

@@ -34,6 +34,19 @@ namespace {
 
 constexpr int Largura = 800, Altura = 600, Elementos = 1000;
 
+// The benchmarks' scene: Elementos elements of the four kinds on a 32 x 32 floor.
+void PoeElementos(TDocumento3D& Doc) {
+    for (int I = 0; I < Elementos; ++I) {
+        TElemento3D E = ModeloPadrao(I % 4, RGB(static_cast<std::uint8_t>(I * 37), 120, 160));
+        E.DX = E.DZ = 0.8;
+        E.DY = 0.6 + (I % 5) * 0.3;
+        E.X = I % 32 - 16 + 0.5;
+        E.Z = I / 32 % 32 - 16 + 0.5;
+        E.Y = E.DY / 2;
+        Doc.NomeAutomatico(E);
+    }
+}
+
 void Aplicacao() {
     static TApplication* App = nullptr;
     if (App)
@@ -68,15 +81,7 @@ struct TEditor {
         Doc.Cena.View = &View;
         Doc.Cena.Tela = &Tela.Canvas();
         Doc.Cena.AlturaTela = Altura;
-        for (int I = 0; I < Elementos; ++I) {
-            TElemento3D E = ModeloPadrao(I % 4, RGB(static_cast<std::uint8_t>(I * 37), 120, 160));
-            E.DX = E.DZ = 0.8;
-            E.DY = 0.6 + (I % 5) * 0.3;
-            E.X = I % 32 - 16 + 0.5;
-            E.Z = I / 32 % 32 - 16 + 0.5;
-            E.Y = E.DY / 2;
-            Doc.NomeAutomatico(E);
-        }
+        PoeElementos(Doc);
         for (int I = 0; I < 20; ++I)
             Doc.SelecionaElemento(I * 49);
         ReconstroiCena(Doc.Cena);
@@ -146,15 +151,7 @@ struct TArquivoDaCena {
         (std::filesystem::temp_directory_path() / ("editor3d-bench-" + std::to_string(::getpid()) + ".lobj3d")).string();
     TArquivoDaCena() {
         TDocumento3D Doc;
-        for (int I = 0; I < Elementos; ++I) {
-            TElemento3D E = ModeloPadrao(I % 4, RGB(static_cast<std::uint8_t>(I * 37), 120, 160));
-            E.DX = E.DZ = 0.8;
-            E.DY = 0.6 + (I % 5) * 0.3;
-            E.X = I % 32 - 16 + 0.5;
-            E.Z = I / 32 % 32 - 16 + 0.5;
-            E.Y = E.DY / 2;
-            Doc.NomeAutomatico(E);
-        }
+        PoeElementos(Doc);
         Doc.Salva(Caminho);
     }
     ~TArquivoDaCena() {
