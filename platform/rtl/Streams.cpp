@@ -33,7 +33,7 @@ using FilesDetail::TFd;
 namespace {
 
 constexpr off_t LockBase = 0x7FFFFFFF00000000;
-enum LockByte : off_t { AccessRead, AccessWrite, DenyRead, DenyWrite, WritersTurn };
+enum LockByte : off_t { AccessRead, AccessWrite, DenyRead, DenyWrite, WritersTurn, WritersWaiting };
 
 std::mutex LockFdsMutex;
 std::unordered_map<int, int> LockFds; // file descriptor -> its share-lock descriptor
@@ -153,31 +153,75 @@ void FileClose(int Handle) {
 }
 
 // The turn's byte lies after the share-mode bytes: a share check (one byte each) never meets
-// it, and a writer holding the turn stops no open.
-bool FileLockWriters(int Handle) {
+// it, and a writer holding the turn stops no open. Beside it, the waiters' byte: each open
+// waiting for the turn holds it shared, so a holder finds them with one query.
+namespace {
+
+struct flock ByteLock(short Type, LockByte Byte) {
     struct flock Lock {};
-    Lock.l_type = F_WRLCK;
+    Lock.l_type = Type;
     Lock.l_whence = SEEK_SET;
-    Lock.l_start = LockBase + WritersTurn;
+    Lock.l_start = LockBase + Byte;
     Lock.l_len = 1;
+    return Lock;
+}
+
+bool NoLocksHere(int Errno) { return Errno == ENOLCK || Errno == EINVAL || Errno == EOPNOTSUPP; }
+
+// F_OFD_SETLKW, again after a signal; true also where the file system keeps no locks.
+bool WaitForLock(int Handle, struct flock Lock) {
     for (;;) {
         if (::fcntl(Handle, F_OFD_SETLKW, &Lock) == 0)
             return true;
         if (errno == EINTR)
             continue;
-        if (errno == ENOLCK || errno == EINVAL || errno == EOPNOTSUPP)
+        if (NoLocksHere(errno))
             return true; // no lock support on this file system: nothing to enforce
         return Fail(errno);
     }
 }
 
-void FileUnlockWriters(int Handle) {
-    struct flock Lock {};
-    Lock.l_type = F_UNLCK;
-    Lock.l_whence = SEEK_SET;
-    Lock.l_start = LockBase + WritersTurn;
-    Lock.l_len = 1;
+void Unlock(int Handle, LockByte Byte) {
+    struct flock Lock = ByteLock(F_UNLCK, Byte);
     ::fcntl(Handle, F_OFD_SETLK, &Lock);
+}
+
+} // namespace
+
+TWritersTry FileTryLockWriters(int Handle) {
+    struct flock Lock = ByteLock(F_WRLCK, WritersTurn);
+    if (::fcntl(Handle, F_OFD_SETLK, &Lock) == 0)
+        return TWritersTry::Taken;
+    if (errno == EAGAIN || errno == EACCES)
+        return TWritersTry::Busy;
+    if (NoLocksHere(errno))
+        return TWritersTry::Taken;
+    Fail(errno);
+    return TWritersTry::Failed;
+}
+
+bool FileLockWriters(int Handle) {
+    const TWritersTry Try = FileTryLockWriters(Handle);
+    if (Try != TWritersTry::Busy)
+        return Try == TWritersTry::Taken;
+    // Shared with the other waiters; it waits only while a holder lets the waiters go first.
+    const bool Said = WaitForLock(Handle, ByteLock(F_RDLCK, WritersWaiting));
+    const bool Taken = WaitForLock(Handle, ByteLock(F_WRLCK, WritersTurn));
+    if (Said)
+        Unlock(Handle, WritersWaiting);
+    return Taken;
+}
+
+void FileUnlockWriters(int Handle) { Unlock(Handle, WritersTurn); }
+
+bool FileWritersWaiting(int Handle) {
+    struct flock Lock = ByteLock(F_WRLCK, WritersWaiting);
+    return ::fcntl(Handle, F_OFD_GETLK, &Lock) == 0 && Lock.l_type != F_UNLCK;
+}
+
+void FileLetWaitersFirst(int Handle) {
+    if (WaitForLock(Handle, ByteLock(F_WRLCK, WritersWaiting)))
+        Unlock(Handle, WritersWaiting);
 }
 
 // --- TStream -------------------------------------------------------------------------------

@@ -86,6 +86,17 @@ void FileClose(int Handle);
 bool FileLockWriters(int Handle);
 void FileUnlockWriters(int Handle);
 
+// The turn taken only when it is free: Busy while another open holds it, Failed (with the
+// error for GetLastError) when the handle cannot hold it.
+enum class TWritersTry { Taken, Busy, Failed };
+TWritersTry FileTryLockWriters(int Handle);
+// A taker that finds the turn busy says so while it waits (FileLockWriters does), so that a
+// holder keeping the turn between its writes can tell whether anybody waits for it.
+bool FileWritersWaiting(int Handle);
+// Waits until every open that waited for the turn when this was called has had it: a holder
+// that gave the turn up for the waiters lets them go first instead of taking it straight back.
+void FileLetWaitersFirst(int Handle);
+
 class TFileStream : public THandleStream {
 public:
     // Raises EFCreateError ("Cannot create file ...") or EFOpenError ("Cannot open file ...").

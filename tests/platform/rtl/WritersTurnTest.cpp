@@ -117,6 +117,55 @@ TEST_F(WritersTurnTest, AnotherOpenWaitsUntilTheTurnIsGivenBack) {
     }
 }
 
+// A take that does not wait tells a held turn from a free one; a taker that waits says so,
+// and a holder that gives the turn up for it can let it have the turn before taking it again.
+TEST_F(WritersTurnTest, AWaitingTakerSaysSoAndCanBeLetGoFirst) {
+    const int A = FileOpen(File, fmOpenReadWrite | fmShareDenyNone);
+    const int B = FileOpen(File, fmOpenReadWrite | fmShareDenyNone);
+    ASSERT_GE(A, 0);
+    ASSERT_GE(B, 0);
+    ASSERT_EQ(FileTryLockWriters(A), TWritersTry::Taken);
+    EXPECT_EQ(FileTryLockWriters(A), TWritersTry::Taken) << "a second take through the same handle";
+    EXPECT_EQ(FileTryLockWriters(B), TWritersTry::Busy);
+    EXPECT_FALSE(FileWritersWaiting(A));
+    std::mutex M;
+    std::condition_variable Mudou;
+    bool Tomou = false, Soltar = false;
+    std::thread Outro([&] {
+        const bool Ok = FileLockWriters(B);
+        std::unique_lock L(M);
+        Tomou = Ok;
+        Mudou.notify_all();
+        Mudou.wait(L, [&] { return Soltar; });
+        FileUnlockWriters(B);
+    });
+    // The waiter shows once it has begun to wait.
+    bool Visto = false;
+    for (int Vez = 0; Vez < 30'000 && !(Visto = FileWritersWaiting(A)); ++Vez)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    EXPECT_TRUE(Visto);
+    FileUnlockWriters(A);
+    FileLetWaitersFirst(A);
+    EXPECT_EQ(FileTryLockWriters(A), TWritersTry::Busy) << "the waiter had not had the turn yet";
+    EXPECT_FALSE(FileWritersWaiting(A)) << "the waiter no longer waits once it has the turn";
+    {
+        std::unique_lock L(M);
+        EXPECT_TRUE(Mudou.wait_for(L, std::chrono::seconds(30), [&] { return Tomou; }));
+        Soltar = true;
+        Mudou.notify_all();
+    }
+    Outro.join();
+    EXPECT_EQ(FileTryLockWriters(A), TWritersTry::Taken);
+    FileUnlockWriters(A);
+    FileLetWaitersFirst(A); // nobody waits: at once
+    FileClose(A);
+    FileClose(B);
+    const int R = FileOpen(File, fmOpenRead | fmShareDenyNone);
+    EXPECT_EQ(FileTryLockWriters(R), TWritersTry::Failed);
+    EXPECT_EQ(GetLastError(), 6u);
+    FileClose(R);
+}
+
 TEST_F(WritersTurnTest, TheTurnBarsNoOpenAndNoSave) {
     const int A = FileOpen(File, fmOpenReadWrite | fmShareDenyNone);
     ASSERT_TRUE(FileLockWriters(A));
