@@ -399,6 +399,7 @@ bool TDararix::AbreArquivo() {
 }
 
 void TDararix::FechaArquivo() {
+    EsqueceVezGuardada();
     if (FArquivo >= 0)
         FileClose(FArquivo);
     FArquivo = -1;
@@ -789,6 +790,9 @@ int TDararix::GravaNaVez(bool Acrescimo) {
         return ErroGravar;
     }
     FTamanhoNaVez = std::max(FTamanhoNaVez, Onde + TamReg);
+    // A whole record written in a turn of its own leaves a size the next take can trust
+    // (DararixVez.cpp); a few fields past the end would not.
+    FTamanhoSabido = FVezes == 1 && (Acrescimo || !CamposParciais);
     if (Acrescimo || dbf) {
         // The turn knows the file's size: no other program changed it meanwhile.
         Registros = static_cast<int>(std::min<std::int64_t>(std::max<std::int64_t>(0, FTamanhoNaVez - HeaderSize) / TamReg, INT32_MAX));
@@ -829,11 +833,26 @@ void TDararix::copiaregistro(TDararix& Outro) {
 
 // ---- Field table.
 
+// Programs name the same few fields record after record: the names found last are kept as
+// they were written, for the field table they were found in.
 int TDararix::IndicedoCampo(std::string_view Nome) {
+    if (FVersaoNomesVistos == FVersaoCampos)
+        for (const TNomeVisto& V : FNomesVistos)
+            if (V.Numero > 0 && V.Nome == Nome)
+                return V.Numero;
     const AnsiString N = NomeNormalizado(Nome);
     for (std::size_t I = 0; I < FCampos.size(); ++I)
-        if (FCampos[I].Nome == N)
-            return static_cast<int>(I) + 1;
+        if (FCampos[I].Nome == N) {
+            if (FVersaoNomesVistos != FVersaoCampos) {
+                FNomesVistos = {};
+                FVersaoNomesVistos = FVersaoCampos;
+            }
+            TNomeVisto& V = FNomesVistos[FProximoNomeVisto];
+            FProximoNomeVisto = (FProximoNomeVisto + 1) % FNomesVistos.size();
+            V.Nome.assign(Nome);
+            V.Numero = static_cast<int>(I) + 1;
+            return V.Numero;
+        }
     Falha(ErroCampoInexistente);
     return 0;
 }

@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <cfloat>
+#include <charconv>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -24,6 +25,24 @@ namespace {
 constexpr double DiasAteDelphi = 693594; // 1 January of year 1 to 30 December 1899
 
 AnsiString NomeNormalizado(std::string_view Nome) { return UpperCase(Trim(Nome)); }
+
+// Whether FloatToStr's text of V (15 significant digits, general format) reads back as V
+// itself: so when V's shortest exact text has at most 15 digits (that text, padded, is the
+// 15-digit rounding) and V lies where the general format writes no exponent. Zero is left
+// out for its sign, which the text loses.
+bool VoltaDoTextoGeral(double V) {
+    const double A = std::fabs(V);
+    if (!(A >= 1e-4 && A < 1e15))
+        return false;
+    char Texto[32];
+    const auto [Fim, Erro] = std::to_chars(Texto, Texto + sizeof Texto, V, std::chars_format::scientific);
+    if (Erro != std::errc())
+        return false;
+    int Digitos = 0;
+    for (const char* C = Texto; C != Fim && *C != 'e'; ++C)
+        Digitos += *C >= '0' && *C <= '9';
+    return Digitos <= 15;
+}
 
 template <class T>
 T LeValor(const std::uint8_t* P) {
@@ -148,19 +167,28 @@ AnsiString TDararix::lecampon(int Numero) {
     }
 }
 
-void TDararix::gravacampon(int Numero, std::string_view Texto) {
+// Where a value goes into the buffer for field Numero, the field marked as used; nullptr when
+// there is no such field or it is too narrow for its value (error 31).
+std::uint8_t* TDararix::CampoParaGravar(int Numero) {
     ultimoregistrolido = -1;
     if (Numero < 1 || Numero > NumeroDeCampos() || FBuffer == nullptr)
-        return;
+        return nullptr;
     if (AcessoPorCampo())
         UsaCampo(Numero);
     const TCampoDararix& C = FCampos[static_cast<std::size_t>(Numero - 1)];
     if (C.Tamanho < TamanhoMinimo(C.Tipo)) { // its value would be written past the field
         Falha(ErroConversao);
-        return;
+        return nullptr;
     }
-    std::uint8_t* P = FBuffer + C.Deslocamento;
-    const bool Branco = Trim(Texto).empty();
+    return FBuffer + C.Deslocamento;
+}
+
+void TDararix::gravacampon(int Numero, std::string_view Texto) {
+    std::uint8_t* P = CampoParaGravar(Numero);
+    if (P == nullptr)
+        return;
+    const TCampoDararix& C = FCampos[static_cast<std::size_t>(Numero - 1)];
+    const bool Branco = std::all_of(Texto.begin(), Texto.end(), [](char Ch) { return static_cast<unsigned char>(Ch) <= ' '; });
     try {
         switch (C.Tipo) {
         case tcString: {
@@ -289,8 +317,19 @@ double TDararix::lecampofloat(std::string_view Nome) {
     return TextoParaNumero(Texto);
 }
 
+// The number's general text stored by gravacampon. Into a DOUBLE field that text gives the
+// number back unchanged when the number's shortest exact text has at most the text's 15
+// digits and no exponent would be written, so such a number is stored as it is.
 void TDararix::gravacampofloat(std::string_view Nome, double Valor) {
-    gravacampon(IndicedoCampo(Nome), FloatToStr(Valor));
+    const int N = IndicedoCampo(Nome);
+    if (N > 0 && FCampos[static_cast<std::size_t>(N - 1)].Tipo == tcDouble && VoltaDoTextoGeral(Valor)) {
+        if (std::uint8_t* P = CampoParaGravar(N)) {
+            PoeValor<double>(P, Valor);
+            ConversaoValida = true; // as reading the text back would leave it
+        }
+        return;
+    }
+    gravacampon(N, FloatToStr(Valor));
 }
 
 std::int32_t TDararix::lecampointeiro(std::string_view Nome) {
@@ -299,8 +338,29 @@ std::int32_t TDararix::lecampointeiro(std::string_view Nome) {
     return StrToIntDef(lecampo(Nome), 0);
 }
 
+// The decimal text stored by gravacampon, which reads an integer field's text back as the
+// same number: an integer field takes the number itself.
 void TDararix::gravacampointeiro(std::string_view Nome, std::int32_t Valor) {
-    gravacampon(IndicedoCampo(Nome), IntToStr(Valor));
+    const int N = IndicedoCampo(Nome);
+    if (N < 1 || N > NumeroDeCampos()) {
+        gravacampon(N, IntToStr(Valor));
+        return;
+    }
+    const std::uint16_t Tipo = FCampos[static_cast<std::size_t>(N - 1)].Tipo;
+    if (Tipo != tcLongint && Tipo != tcSmallint && Tipo != tcInteger && Tipo != tcWord && Tipo != tcByte) {
+        gravacampon(N, IntToStr(Valor));
+        return;
+    }
+    std::uint8_t* P = CampoParaGravar(N);
+    if (P == nullptr)
+        return;
+    switch (Tipo) {
+    case tcLongint: PoeValor<std::int32_t>(P, Valor); break;
+    case tcSmallint:
+    case tcInteger: PoeValor<std::int16_t>(P, static_cast<std::int16_t>(Valor)); break;
+    case tcWord: PoeValor<std::uint16_t>(P, static_cast<std::uint16_t>(Valor)); break;
+    default: P[0] = static_cast<std::uint8_t>(Valor); break;
+    }
 }
 
 bool TDararix::lecampobool(std::string_view Nome) {

@@ -3,6 +3,7 @@
 // includes it, and a program that uses the database never needs it.
 
     bool AbreArquivo();
+    std::uint8_t* CampoParaGravar(int Numero);
     void FechaArquivo();
     // The file the writers' turn lives on (its handle), -1 when it cannot be opened.
     int ArquivoDaVez();
@@ -155,6 +156,16 @@
     int FArquivo = -1; // FileOpen handle of the data file
     int FVezes = 0;    // writers' turns taken and not given back
     std::int64_t FTamanhoNaVez = -1; // the turn's file's size while it is held
+    // The turn kept for a moment after it was given back (DararixVez.cpp), so that a run of
+    // writes takes it once. FVezGuardada is read and written under the keeper's lock only.
+    friend class TVezesGuardadas;
+    bool FVezGuardada = false;
+    bool FTamanhoSabido = false;      // FTamanhoNaVez is the size this object's own append left
+    bool FCedeVez = false;            // others wait: the next take lets them go first
+    bool GuardaVez(int Handle);
+    bool RetomaVezGuardada(int Handle, bool Sabido);
+    void EsqueceVezGuardada();
+    bool TomaNoArquivo(int Handle);
     bool FPreparado = false;
     bool FSnAberto = false;
     int FSnPosicao = 0;
@@ -187,6 +198,10 @@
     std::shared_ptr<DararixConsulta::TConsulta> FConsulta; // SQL compiled, see Consulta()
     std::uint64_t FVersaoSQL = 1;    // grows with every change of SQL
     std::uint64_t FVersaoCampos = 1; // grows with every new field table
+    struct TNomeVisto { AnsiString Nome; int Numero = 0; };
+    std::array<TNomeVisto, 16> FNomesVistos; // IndicedoCampo's last names found, as written
+    std::uint64_t FVersaoNomesVistos = 0;    // the field table they were found in
+    std::size_t FProximoNomeVisto = 0;
     bool FParaConsulta = false;      // the record test's stop request
     int FTestando = 0;               // record tests under way (a handler may run another)
     std::vector<std::shared_ptr<DararixConsulta::TConsulta>> FConsultasEmUso; // replaced meanwhile

@@ -2,19 +2,26 @@
 // record on the disk's page cache and seen by other programs when the call returns) beside
 // SQLite 3 inserting the same rows in one transaction with synchronous FULL (its commit waits
 // for the disk), in the same folder and the same run. Each iteration starts from a new, empty
-// file made outside the timing. Run with --benchmark_enable_random_interleaving=true to
-// alternate the two; the figures are the best of the repetitions (the "_min" rows).
+// file made outside the timing. Beside them, the least any program pays here to have each
+// record in the file when its call returns: one positioned write of the record's bytes per
+// record, at an end kept in memory (no turn, no fields, no checks). SQLite's inserts make no
+// system call until the commit, so on a machine where a system call costs more than SQLite's
+// whole insert, that floor alone is above it. Run with --benchmark_enable_random_interleaving=true
+// to alternate the three; the figures are the best of the repetitions (the "_min" rows).
 #include "data/db/Dararix.h"
 
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include <fcntl.h>
 #include <unistd.h>
 
 namespace {
@@ -114,7 +121,41 @@ void BM_SQLiteAcrescenta(benchmark::State& State) {
     State.SetItemsProcessed(State.iterations() * Registros);
 }
 
+void BM_PwriteAcrescenta(benchmark::State& State) {
+    std::int64_t Escritos = 0;
+    for (auto _ : State) {
+        State.PauseTiming();
+        fs::remove(Em("acrescimo.raw"));
+        const int H = ::open(Em("acrescimo.raw").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+        State.ResumeTiming();
+        // The record as the database lays it out: COD, NOME (length byte and 20), VALOR, QTD, SIGLA.
+        unsigned char Registro[4 + 21 + 8 + 2 + 4] = {};
+        off_t Fim = 0;
+        for (int I = 0; I < Registros; ++I) {
+            const std::string N = Nome(I);
+            const double Valor = I * 0.25;
+            const auto Qtd = static_cast<std::int16_t>(I % 1000);
+            std::memcpy(Registro, &I, 4);
+            Registro[4] = static_cast<unsigned char>(N.size());
+            std::memcpy(Registro + 5, N.data(), N.size());
+            std::memcpy(Registro + 25, &Valor, 8);
+            std::memcpy(Registro + 33, &Qtd, 2);
+            std::memcpy(Registro + 35, "SP  ", 4);
+            if (::pwrite(H, Registro, sizeof Registro, Fim) == static_cast<ssize_t>(sizeof Registro))
+                Fim += static_cast<off_t>(sizeof Registro);
+        }
+        State.PauseTiming();
+        Escritos = Fim / static_cast<off_t>(sizeof Registro);
+        ::close(H);
+        State.ResumeTiming();
+    }
+    if (Escritos != Registros)
+        State.SkipWithError("the file does not hold every record");
+    State.SetItemsProcessed(State.iterations() * Registros);
+}
+
 BENCHMARK(BM_DararixAcrescenta)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5)->ComputeStatistics("min", Minimo);
 BENCHMARK(BM_SQLiteAcrescenta)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5)->ComputeStatistics("min", Minimo);
+BENCHMARK(BM_PwriteAcrescenta)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5)->ComputeStatistics("min", Minimo);
 
 } // namespace

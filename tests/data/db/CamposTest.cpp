@@ -1,7 +1,14 @@
 #include "DbFixture.h"
 
+#include "foundation/beth.h"
+#include "platform/rtl/FloatFormat.h"
+#include "platform/rtl/IntConvert.h"
+
 #include <cmath>
 #include <cstring>
+#include <functional>
+#include <random>
+#include <vector>
 
 namespace {
 
@@ -179,6 +186,68 @@ TEST_F(CamposTest, TypedShortcutsAndClearing) {
     EXPECT_EQ(D.lecampo("B"), "S"); // the empty text is true for a BOOLEAN
     EXPECT_EQ(D.lecampo("L"), "0");
     EXPECT_EQ(D.lecampo("T"), "");
+}
+
+// gravacampointeiro and gravacampofloat store the number's text through gravacampon: every
+// field must hold the same bytes as that text stored by gravacampon, and leave the text
+// reader's validity flag as it does.
+TEST_F(CamposTest, TypedWritesStoreWhatTheirTextWould) {
+    const auto Igual = [&](const char* Nome, const std::function<void()>& Escreve, const std::string& Texto) {
+        for (const bool Antes : {false, true}) {
+            std::memset(D.RegPonteiro(), 0x5A, static_cast<std::size_t>(D.TamReg));
+            ConversaoValida = Antes;
+            D.gravacampon(D.IndicedoCampo(Nome), Texto);
+            const std::string Esperado = Campo(Nome);
+            const bool ValidaEsperada = ConversaoValida;
+            std::memset(D.RegPonteiro(), 0x5A, static_cast<std::size_t>(D.TamReg));
+            ConversaoValida = Antes;
+            Escreve();
+            EXPECT_EQ(Campo(Nome), Esperado) << Nome << " <- " << Texto;
+            EXPECT_EQ(ConversaoValida, ValidaEsperada) << Nome << " <- " << Texto;
+        }
+    };
+    const std::int32_t Inteiros[] = {0, 1, -1, 127, 128, 255, 256, 32767, 32768, -32768, -32769, 65535, 65536,
+                                     INT32_MAX, INT32_MIN, 123456789};
+    for (const char* Nome : {"L", "SM", "I", "W", "BY", "DB", "S", "T", "B", "C", "R"})
+        for (const std::int32_t V : Inteiros)
+            Igual(Nome, [&] { D.gravacampointeiro(Nome, V); }, std::string(IntToStr(V)));
+    std::vector<double> Reais = {0.25, -0.25, 1, 0.1, 1.0 / 3, 2.0 / 3, 1e-4, 9.99999999999999e-5, 123456789012345.0,
+                                 999999999999999.0, 1e15, 1e16, 1e300, 5e-324, -0.0, 0.0, 0.30000000000000004,
+                                 12345.678901234567, std::nan(""), HUGE_VAL, -HUGE_VAL, 3.14159265358979, 1e-5};
+    std::mt19937_64 Sorte(45);
+    for (int I = 0; I < 2000; ++I) {
+        const std::uint64_t Bits = Sorte();
+        double V;
+        std::memcpy(&V, &Bits, sizeof V);
+        Reais.push_back(V);
+        Reais.push_back(static_cast<double>(static_cast<std::int64_t>(Sorte() % 2000001) - 1000000) / 100.0);
+        Reais.push_back(std::ldexp(static_cast<double>(Sorte() % (1ull << 53)), -static_cast<int>(Sorte() % 60)));
+    }
+    for (const char* Nome : {"DB", "SG", "R", "E", "L", "S"})
+        for (const double V : Reais)
+            Igual(Nome, [&] { D.gravacampofloat(Nome, V); }, std::string(FloatToStr(V)));
+}
+
+// Names are found whatever their case and blanks, and again after the fields are declared
+// anew: the same name then stands for the new table's field, or for none.
+TEST_F(CamposTest, FieldNamesFollowANewDeclaration) {
+    EXPECT_EQ(D.IndicedoCampo("L"), 2);
+    EXPECT_EQ(D.IndicedoCampo(" l "), 2);
+    EXPECT_EQ(D.IndicedoCampo("L"), 2);
+    for (int Vez = 0; Vez < 40; ++Vez) // more names than are kept
+        EXPECT_EQ(D.IndicedoCampo(Vez % 2 ? "fim" : "S"), Vez % 2 ? 19 : 1);
+    TDararix Outro(nullptr);
+    Declara(Outro, Path("o.dat"), {"A:LONGINT;", "L:DOUBLE;"});
+    EXPECT_EQ(Outro.IndicedoCampo("L"), 2);
+    Declara(D, Path("c.dat"), {"X1:BYTE;", "X2:BYTE;", "X3:BYTE;", "L:LONGINT;"});
+    EXPECT_EQ(D.IndicedoCampo("L"), 4);
+    EXPECT_EQ(D.IndicedoCampo(" l "), 4);
+    D.gravacampointeiro("L", 7);
+    EXPECT_EQ(D.lecampointeiro("L"), 7);
+    EXPECT_EQ(D.lecampo("X1"), "0");
+    Declara(D, Path("c.dat"), {"X1:BYTE;"});
+    EXPECT_EQ(D.IndicedoCampo("L"), 0);
+    EXPECT_EQ(D.Erro(), ErroCampoInexistente);
 }
 
 TEST_F(CamposTest, VirtualFieldsComeFirst) {

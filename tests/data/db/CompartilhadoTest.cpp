@@ -15,6 +15,7 @@
 #include <random>
 #include <thread>
 
+#include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -140,6 +141,122 @@ TEST_F(CompartilhadoTest, AppendsOfSeveralProgramsAreAllKept) {
     }
 }
 
+// A program appending without a pause keeps the turn between its appends; another program
+// that wants it meanwhile gets it while the run goes on, not only at its end, and its record
+// lands between the runner's.
+TEST_F(CompartilhadoTest, AProgramWaitingForTheTurnGetsItDuringAnotherOnesRunOfAppends) {
+    constexpr int Antes = 500, Depois = 200, Limite = 3'000'000;
+    CriaComCodigos(0, {});
+    int Canal[2];
+    ASSERT_EQ(::pipe(Canal), 0);
+    const pid_t Filho = ::fork();
+    ASSERT_GE(Filho, 0);
+    if (Filho == 0) {
+        ::alarm(100);
+        ::close(Canal[0]);
+        // Once the run is under way (a bounded wait for the file to grow).
+        for (int Espera = 0; Espera < 200'000; ++Espera) {
+            std::error_code E;
+            if (fs::file_size(Dados(), E) >= Antes * 32u)
+                break;
+            std::this_thread::sleep_for(std::chrono::microseconds(100));
+        }
+        TDararix D(nullptr);
+        Declara32(D, Dados());
+        D.Abre();
+        PoeRegistro(D, -1);
+        D.Adiciona();
+        const char Feito = D.Erro() == 0 ? 'x' : 'e';
+        [[maybe_unused]] const auto Escrito = ::write(Canal[1], &Feito, 1);
+        ::_exit(0);
+    }
+    ::close(Canal[1]);
+    ::fcntl(Canal[0], F_SETFL, O_NONBLOCK);
+    TDararix D(nullptr);
+    Declara32(D, Dados());
+    D.Abre();
+    int Feitos = 0, DepoisDoOutro = -1;
+    char Resposta = 0;
+    while (Feitos < Limite && (DepoisDoOutro < 0 || Feitos < DepoisDoOutro + Depois)) {
+        PoeRegistro(D, Feitos++);
+        D.Adiciona();
+        ASSERT_EQ(D.Erro(), 0);
+        if (DepoisDoOutro < 0 && ::read(Canal[0], &Resposta, 1) == 1)
+            DepoisDoOutro = Feitos;
+    }
+    D.Fecha();
+    int Status = 0;
+    ASSERT_EQ(::waitpid(Filho, &Status, 0), Filho);
+    ::close(Canal[0]);
+    ASSERT_EQ(Resposta, 'x') << "the other program's append did not finish";
+    ASSERT_GE(DepoisDoOutro, 0);
+    const std::vector<std::int32_t> Todos = Codigos();
+    ASSERT_EQ(Todos.size(), static_cast<std::size_t>(Feitos) + 1);
+    const auto Onde = std::find(Todos.begin(), Todos.end(), -1) - Todos.begin();
+    EXPECT_GE(Onde, Antes);
+    EXPECT_LT(Onde, Feitos - Depois + 1) << "the other program waited for the whole run";
+    std::vector<std::int32_t> Seus(Todos);
+    Seus.erase(Seus.begin() + Onde);
+    for (int I = 0; I < Feitos; ++I)
+        ASSERT_EQ(Seus[static_cast<std::size_t>(I)], I);
+}
+
+// A program that appended and then does nothing, its database still open, holds no turn:
+// another program appends meanwhile, and the first one's next append comes after it.
+TEST_F(CompartilhadoTest, AProgramAtRestHoldsNoTurn) {
+    CriaComCodigos(0, {});
+    TDararix D(nullptr);
+    Declara32(D, Dados());
+    D.Abre();
+    PoeRegistro(D, 1);
+    D.Adiciona();
+    EmProcessos(1, [&](int) {
+        TDararix Outro(nullptr);
+        Declara32(Outro, Dados());
+        Outro.Abre();
+        PoeRegistro(Outro, 2);
+        Outro.Adiciona();
+        return std::vector<std::int32_t>{Outro.Erro()};
+    });
+    PoeRegistro(D, 3);
+    D.Adiciona();
+    EXPECT_EQ(D.Registros, 3);
+    D.Fecha();
+    EXPECT_EQ(Codigos(), (std::vector<std::int32_t>{1, 2, 3}));
+}
+
+// Two databases of one program on one file, appending and deleting in turn: each finds the
+// file as the other left it.
+TEST_F(CompartilhadoTest, TwoDatabasesOfOneProgramTakeTurnsOnOneFile) {
+    CriaComCodigos(0, {});
+    TDararix A(nullptr), B(nullptr);
+    Declara32(A, Dados());
+    Declara32(B, Dados());
+    A.Abre();
+    B.Abre();
+    std::vector<std::int32_t> Esperados;
+    for (int I = 0; I < 300; ++I) {
+        PoeRegistro(A, 2 * I);
+        A.Adiciona();
+        PoeRegistro(B, 2 * I + 1);
+        B.Adiciona();
+        Esperados.insert(Esperados.end(), {2 * I, 2 * I + 1});
+        if (I % 50 == 49) { // the first record goes, through the other database
+            TDararix& Quem = I % 100 == 49 ? A : B;
+            const TVezDeEscrever Vez(Quem);
+            Quem.Reconta();
+            Quem.Posicao = 0;
+            Quem.Apaga();
+            Esperados.erase(Esperados.begin());
+        }
+        ASSERT_EQ(A.Erro(), 0);
+        ASSERT_EQ(B.Erro(), 0);
+    }
+    A.Fecha();
+    B.Fecha();
+    EXPECT_EQ(Codigos(), Esperados);
+}
+
 // Random appends, inserts and deletes of several programs. An insert or a delete picks its
 // place and does its work in one turn (TVezDeEscrever around the look and the change), so each
 // program knows which record it added or removed; the file must then hold exactly the records
@@ -219,6 +336,7 @@ TEST_F(CompartilhadoTest, OperationsOfSeveralProgramsEachTakeTheirTurn) {
             const unsigned Sorte = G() % 3;
             if (Sorte == 0) {
                 const std::int32_t Novo = (K + 1) * 100000 + I;
+                D.SetErro(0); // a delete that found its record gone left its error
                 PoeRegistro(D, Novo);
                 D.Adiciona();
                 if (D.Erro() != 0)
