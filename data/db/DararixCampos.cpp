@@ -15,7 +15,6 @@
 
 #include <algorithm>
 #include <cfloat>
-#include <charconv>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -27,21 +26,25 @@ constexpr double DiasAteDelphi = 693594; // 1 January of year 1 to 30 December 1
 AnsiString NomeNormalizado(std::string_view Nome) { return UpperCase(Trim(Nome)); }
 
 // Whether FloatToStr's text of V (15 significant digits, general format) reads back as V
-// itself: so when V's shortest exact text has at most 15 digits (that text, padded, is the
-// 15-digit rounding) and V lies where the general format writes no exponent. Zero is left
+// itself: so when V is the double nearest to a decimal N / 10^K of at most 15 digits (the
+// 15-digit rounding of V is then that decimal), found as the first K that makes V x 10^K a
+// whole number N with N / 10^K giving V again (one division of exact operands, rounded as
+// the reading rounds), and V lies where the general format writes no exponent. Zero is left
 // out for its sign, which the text loses.
 bool VoltaDoTextoGeral(double V) {
+    static constexpr double Potencias[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10,
+                                           1e11, 1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19};
     const double A = std::fabs(V);
     if (!(A >= 1e-4 && A < 1e15))
         return false;
-    char Texto[32];
-    const auto [Fim, Erro] = std::to_chars(Texto, Texto + sizeof Texto, V, std::chars_format::scientific);
-    if (Erro != std::errc())
-        return false;
-    int Digitos = 0;
-    for (const char* C = Texto; C != Fim && *C != 'e'; ++C)
-        Digitos += *C >= '0' && *C <= '9';
-    return Digitos <= 15;
+    for (const double P : Potencias) {
+        const double N = std::nearbyint(V * P);
+        if (std::fabs(N) >= 1e15)
+            return false;
+        if (N / P == V)
+            return true;
+    }
+    return false;
 }
 
 template <class T>
