@@ -171,6 +171,9 @@ void Prefetch(std::span<const AnsiString> Row) {
         __builtin_prefetch(Bytes + At);
 }
 
+// A row source's tag: its line is followed by CR LF in the file's text, as a save writes it.
+constexpr int LineEndedByCrLf = 1;
+
 bool Blank(std::string_view S) {
     return std::all_of(S.begin(), S.end(), [](char C) { return static_cast<unsigned char>(C) <= ' '; });
 }
@@ -302,9 +305,52 @@ void TGEX::PutSheetRows(TSheetOut& Out, int Col1, int Lin1, int Col2, int Lin2, 
         Out.Advance(Length);
         Out.RowEnded();
     };
+    // A row that still holds what its line of the last sheet read held (its row source) goes
+    // out as that line. A run of such lines that lay one after the other in the file, each
+    // ended there by CR LF, is written in one piece straight from the file's text, which the
+    // grid keeps (and this save holds on to while it writes).
+    const std::shared_ptr<const AnsiString> Source = Col1 == 0 ? RowSourceText() : nullptr;
+    std::string_view Run;
+    const auto EndRun = [&] {
+        if (!Run.empty())
+            Out.PutWhole(Run);
+        Run = {};
+    };
+    const auto PutSourceLine = [&](const TRowSource& Line) {
+        EndRun();
+        // The empty cells after the line's are written as their TABs.
+        const auto Tabs = static_cast<std::size_t>(Col2 + 1 - Line.Cols);
+        char* Put = Out.Room(Line.Bytes.size() + Tabs + 2);
+        std::memcpy(Put, Line.Bytes.data(), Line.Bytes.size());
+        std::memset(Put + Line.Bytes.size(), '\t', Tabs);
+        std::memcpy(Put + Line.Bytes.size() + Tabs, "\r\n", 2);
+        Out.Advance(Line.Bytes.size() + Tabs + 2);
+        Out.RowEnded();
+    };
     AnsiString Shown;
     for (int Lin = Lin1; Lin <= Lin2; ++Lin) {
         const bool RowInside = Lin >= 0 && Lin < RowCount();
+        const bool Plain = RowInside && !Exibido && (ColChave < Col1 || ColChave > Col2) && Col1 >= 0 &&
+                           Col2 < ColCount() && Col1 <= Col2;
+        if (Plain && Source) {
+            // The rows from here on whose lines went on one after another in the file.
+            std::string_view Lines;
+            if (const int N = RowSourceRun(Lin, std::min(Lin2, RowCount() - 1), Col2 + 1, LineEndedByCrLf, 2, Lines); N > 0) {
+                if (!Run.empty() && Run.data() + Run.size() == Lines.data()) {
+                    Run = {Run.data(), Run.size() + Lines.size()};
+                } else {
+                    EndRun();
+                    Run = Lines;
+                }
+                Lin += N - 1;
+                continue;
+            }
+            if (const auto Line = RowSource(Lin); Line && Col2 + 1 >= Line->Cols) {
+                PutSourceLine(*Line);
+                continue;
+            }
+        }
+        EndRun();
         // Display texts raise OnTexto, which may write cells: then every text is read afresh.
         const std::span<const AnsiString> Near =
             RowInside && !Exibido ? RowStrings(Lin) : std::span<const AnsiString>();
@@ -312,8 +358,7 @@ void TGEX::PutSheetRows(TSheetOut& Out, int Col1, int Lin1, int Col2, int Lin2, 
             return static_cast<std::size_t>(Col) < Near.size() ? std::string_view(Near[static_cast<std::size_t>(Col)])
                                                                 : std::string_view(CellString(Col, Lin));
         };
-        if (RowInside && !Exibido && (ColChave < Col1 || ColChave > Col2) && Col1 >= 0 && Col2 < ColCount() &&
-            Col1 <= Col2) {
+        if (Plain) {
             if (Near.size() > static_cast<std::size_t>(Col2)) {
                 if (Lin + RowsAhead <= Lin2 && Lin + RowsAhead < RowCount())
                     Prefetch(RowStrings(Lin + RowsAhead));
@@ -351,6 +396,7 @@ void TGEX::PutSheetRows(TSheetOut& Out, int Col1, int Lin1, int Col2, int Lin2, 
             break;
         Out.RowEnded();
     }
+    EndRun();
 }
 
 void TGEX::SaveSheetFile(const AnsiString& Arquivo, int Col1, int Lin1, int Col2, int Lin2, int ColChave,
@@ -461,7 +507,8 @@ void TGEX::LeArquivo(const AnsiString& Arquivo) { LeArquivoXY(Arquivo, 0, 0); }
 void TGEX::LeArquivoXY(const AnsiString& Arquivo, int X, int Y) {
     if (!FileExists(Arquivo))
         return;
-    const AnsiString Bytes = ReadSheetFile(Arquivo);
+    const auto Text = std::make_shared<const AnsiString>(ReadSheetFile(Arquivo));
+    const AnsiString& Bytes = *Text;
     // Checked before the first cell is stored: every row and column must have a number.
     const long long Lines = SheetText::LineEnds(Bytes) + 1;
     if (X < 0 || Y < 0 || Y + Lines > INT_MAX || X + static_cast<long long>(Bytes.size()) > INT_MAX)
@@ -473,10 +520,21 @@ void TGEX::LeArquivoXY(const AnsiString& Arquivo, int X, int Y) {
     ReserveCellRows(static_cast<int>(Y + std::min<long long>(Lines, static_cast<long long>(Bytes.size() / 16) + 1)));
     int Lin = Y;
     TSheetRowIn Row(*this);
+    // Rows read from column 0 remember their lines (row sources), which a save of the same
+    // cells writes again as they are.
+    if (X == 0)
+        KeepRowSourceText(Text);
     SheetText::ForEachLine(Bytes, [&](std::string_view Line) {
         // An empty line is one empty piece: nothing to store where the grid holds no text.
-        if (!Line.empty() || !CellString(X, Lin).empty())
+        if (!Line.empty() || !CellString(X, Lin).empty()) {
             Row.Put(X, Lin, Line);
+            if (X == 0) {
+                const std::size_t End = static_cast<std::size_t>(Line.data() - Bytes.data()) + Line.size();
+                const bool CrLf = Bytes.size() - End >= 2 && Bytes[End] == '\r' && Bytes[End + 1] == '\n';
+                SetRowSource(Lin, Line, 1 + static_cast<int>(std::count(Line.begin(), Line.end(), '\t')),
+                             CrLf ? LineEndedByCrLf : 0);
+            }
+        }
         ++Lin;
         return true;
     });

@@ -12,6 +12,7 @@ bool TCellStore::Set(int Col, int Row, const AnsiString& Value) {
             FFar.erase(It);
         else
             FFar[Key(Col, Row)] = Value;
+        DropSource(Row);
         return true;
     }
     const auto R = static_cast<std::size_t>(Row), C = static_cast<std::size_t>(Col);
@@ -31,6 +32,7 @@ bool TCellStore::Set(int Col, int Row, const AnsiString& Value) {
     if (Text == Value)
         return false;
     Text = Value;
+    DropSource(Row);
     return true;
 }
 
@@ -51,6 +53,16 @@ bool TCellStore::MoveWholeRows(int First, std::span<const int> Order, std::size_
     for (std::size_t I = 0; I < N; ++I)
         Moved[I] = std::move(FRows[static_cast<std::size_t>(Order[I])]);
     std::move(Moved.begin(), Moved.end(), FRows.begin() + static_cast<std::ptrdiff_t>(Start));
+    // A row's source goes with the row, which moves whole; the far cells stay where they
+    // are, so with any far cell about, a moved row may land beside one: no source then.
+    if (FSources.size() > Start) {
+        FSources.resize(std::max(FSources.size(), Start + N));
+        std::vector<TSource> Sources(N);
+        for (std::size_t I = 0; I < N; ++I)
+            if (const auto R = static_cast<std::size_t>(Order[I]); FFar.empty() && R < FSources.size())
+                Sources[I] = FSources[R];
+        std::copy(Sources.begin(), Sources.end(), FSources.begin() + static_cast<std::ptrdiff_t>(Start));
+    }
     return true;
 }
 
@@ -62,6 +74,12 @@ bool TCellStore::PermuteRows(int First, std::span<const int> Order, int Cols) {
     const auto Width = static_cast<std::size_t>(Cols);
     if (MoveWholeRows(First, Order, Width))
         return true;
+    // Columns moved apart from the rest of their rows: the rows are no longer what they were
+    // made from.
+    for (std::size_t I = 0; I < Order.size(); ++I) {
+        DropSource(Order[I]);
+        DropSource(First + static_cast<int>(I));
+    }
     auto LineOf = [&](int Row) -> std::vector<AnsiString>& {
         const auto R = static_cast<std::size_t>(Row);
         if (R >= FRows.size())
@@ -92,4 +110,47 @@ bool TCellStore::PermuteRows(int First, std::span<const int> Order, int Cols) {
             Line[C].clear();
     }
     return true;
+}
+
+void TCellStore::KeepSourceText(std::shared_ptr<const AnsiString> Text) {
+    FSourceText = std::move(Text);
+    FSources.clear();
+}
+
+bool TCellStore::SetRowSource(int Row, std::string_view Bytes, int Cols, int Tag) {
+    DropSource(Row);
+    if (!FSourceText || Row < 0 || Row >= NearRows || Cols < 0 || !FFar.empty())
+        return false;
+    const char* Start = FSourceText->data();
+    if (Bytes.data() < Start || Bytes.data() + Bytes.size() > Start + FSourceText->size() ||
+        FSourceText->size() > UINT32_MAX)
+        return false;
+    const auto R = static_cast<std::size_t>(Row);
+    if (R < FRows.size() && FRows[R].size() > static_cast<std::size_t>(Cols) &&
+        std::any_of(FRows[R].begin() + Cols, FRows[R].end(), [](const AnsiString& T) { return !T.empty(); }))
+        return false;
+    if (FSources.size() <= R)
+        FSources.resize(R + 1);
+    FSources[R] = {static_cast<std::uint32_t>(Bytes.data() - Start), static_cast<std::uint32_t>(Bytes.size()), Cols, Tag};
+    return true;
+}
+
+int TCellStore::SourceRun(int Row, int Last, int Cols, int Tag, std::size_t Gap, std::string_view& Bytes) const {
+    Bytes = {};
+    if (Row < 0 || Last < Row || !FSourceText)
+        return 0;
+    const auto First = static_cast<std::size_t>(Row);
+    const std::size_t End = std::min(static_cast<std::size_t>(Last) + 1, FSources.size());
+    std::size_t R = First;
+    std::uint64_t Next = 0; // where the next row's source must start
+    for (; R < End; ++R) {
+        const TSource& S = FSources[R];
+        if (S.Cols != Cols || S.Tag != Tag || (R > First && S.Offset != Next))
+            break;
+        Next = std::uint64_t(S.Offset) + S.Length + Gap;
+    }
+    if (R == First || Next > FSourceText->size())
+        return 0;
+    Bytes = std::string_view(FSourceText->data() + FSources[First].Offset, Next - FSources[First].Offset);
+    return static_cast<int>(R - First);
 }

@@ -8,6 +8,8 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <memory>
+#include <optional>
 #include <span>
 #include <string_view>
 #include <unordered_map>
@@ -52,7 +54,46 @@ public:
     // or column lies in the far part (the caller moves cell by cell then).
     bool PermuteRows(int First, std::span<const int> Order, int Cols);
 
+    // A row's source: the piece of a text that its owner made the row's cells from (a line of
+    // a file read into it), and how many cells from column 0 came from it. The store keeps the
+    // text (one at a time) and drops a row's source as soon as any text of the row changes,
+    // so a source found says the row holds exactly what it was made from, and nothing past
+    // those cells. The owner decides what the piece and its Tag mean; the store never reads
+    // the piece.
+    struct TRowSource {
+        std::string_view Bytes;
+        int Cols;
+        int Tag;
+    };
+    // The text the sources are pieces of; every row's source is dropped.
+    void KeepSourceText(std::shared_ptr<const AnsiString> Text);
+    const std::shared_ptr<const AnsiString>& SourceText() const { return FSourceText; }
+    // Row's source is Bytes (a piece of the kept text) for its cells 0..Cols-1. False, and no
+    // source, when the row holds a text past them or Bytes is not a piece of the kept text.
+    bool SetRowSource(int Row, std::string_view Bytes, int Cols, int Tag = 0);
+    // How many rows from Row on, up to Last, have sources of Cols cells and tag Tag that lie
+    // one after another in the kept text, each Gap bytes after the one before; Bytes is then
+    // the text from the first one's start to the last one's end and the Gap after it (which
+    // the caller's tag says is there).
+    int SourceRun(int Row, int Last, int Cols, int Tag, std::size_t Gap, std::string_view& Bytes) const;
+    std::optional<TRowSource> RowSource(int Row) const {
+        const auto R = static_cast<std::size_t>(Row);
+        if (Row < 0 || R >= FSources.size() || FSources[R].Cols < 0)
+            return std::nullopt;
+        const TSource& S = FSources[R];
+        return TRowSource{std::string_view(FSourceText->data() + S.Offset, S.Length), S.Cols, S.Tag};
+    }
+
 private:
+    struct TSource {
+        std::uint32_t Offset = 0, Length = 0;
+        std::int32_t Cols = -1; // -1: none
+        std::int32_t Tag = 0;
+    };
+    void DropSource(int Row) {
+        if (const auto R = static_cast<std::size_t>(Row); Row >= 0 && R < FSources.size())
+            FSources[R].Cols = -1;
+    }
     bool MoveWholeRows(int First, std::span<const int> Order, std::size_t Width);
     static const AnsiString& Empty() {
         static const AnsiString None;
@@ -67,6 +108,8 @@ private:
     }
     std::vector<std::vector<AnsiString>> FRows;
     std::unordered_map<std::uint64_t, AnsiString> FFar;
+    std::shared_ptr<const AnsiString> FSourceText;
+    std::vector<TSource> FSources; // by row, as far as any row has one
 };
 
 template <class F>
@@ -104,6 +147,7 @@ void TCellStore::SetRow(int Col, int Row, std::span<const std::string_view> Text
         if (Text == Value)
             continue;
         Text.assign(Value);
+        DropSource(Row);
         Changed(Col + I);
     }
 }
@@ -120,6 +164,7 @@ void TCellStore::ClearRow(int Col1, int Col2, int Row, F Changed) {
         for (long long C = Col1; C <= Last; ++C)
             if (AnsiString& Text = Line[static_cast<std::size_t>(C)]; !Text.empty()) {
                 Text.clear();
+                DropSource(Row);
                 Changed(static_cast<int>(C));
             }
     }
@@ -132,6 +177,7 @@ void TCellStore::ClearRow(int Col1, int Col2, int Row, F Changed) {
             const auto C = static_cast<int>(static_cast<std::uint32_t>(It->first));
             if (static_cast<int>(It->first >> 32) == Row && C >= FarFirst && C <= Col2) {
                 It = FFar.erase(It);
+                DropSource(Row);
                 Changed(C);
             } else {
                 ++It;
@@ -140,6 +186,8 @@ void TCellStore::ClearRow(int Col1, int Col2, int Row, F Changed) {
         return;
     }
     for (long long C = FarFirst; C <= Col2; ++C)
-        if (FFar.erase(Key(static_cast<int>(C), Row)) != 0)
+        if (FFar.erase(Key(static_cast<int>(C), Row)) != 0) {
+            DropSource(Row);
             Changed(static_cast<int>(C));
+        }
 }

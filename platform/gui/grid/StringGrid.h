@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string_view>
 #include <unordered_map>
@@ -64,6 +65,16 @@ public:
     void ClearRowCells(int ACol1, int ACol2, int ARow);
     // Room for Rows rows of texts, for a caller about to fill them in order.
     void ReserveCellRows(int Rows) { FCells.ReserveRows(static_cast<std::size_t>(std::max(0, Rows))); }
+    // The rows' sources (TCellStore): a piece of a kept text that a row's cells were made
+    // from, dropped by any change of the row's texts.
+    using TRowSource = TCellStore::TRowSource;
+    void KeepRowSourceText(std::shared_ptr<const AnsiString> Text) { FCells.KeepSourceText(std::move(Text)); }
+    const std::shared_ptr<const AnsiString>& RowSourceText() const { return FCells.SourceText(); }
+    bool SetRowSource(int ARow, std::string_view Bytes, int Cols, int Tag = 0) { return FCells.SetRowSource(ARow, Bytes, Cols, Tag); }
+    std::optional<TRowSource> RowSource(int ARow) const { return FCells.RowSource(ARow); }
+    int RowSourceRun(int ARow, int Last, int Cols, int Tag, std::size_t Gap, std::string_view& Bytes) const {
+        return FCells.SourceRun(ARow, Last, Cols, Tag, Gap, Bytes);
+    }
     TObject* Objects(int ACol, int ARow) const;
     void SetObjects(int ACol, int ARow, TObject* Value);
     TStrings& Cols(int Index);

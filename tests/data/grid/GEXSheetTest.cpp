@@ -19,6 +19,7 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <random>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -416,6 +417,74 @@ TEST_F(GEXSheetTest, AFileWrittenReadsBackIntoTheSameCells) {
 }
 
 // String sheets ---------------------------------------------------------------------------
+
+// A row read from a sheet file goes out again as its line while it holds what the line did;
+// whatever happened to the grid since (writes, sorts, other reads, cells left from before),
+// every save must be the grid's cells joined by TABs, each row ended by CR LF, as if no line
+// had been kept.
+TEST_F(GEXSheetTest, ASaveAfterAnyChangeWritesTheCellsAsTheyAre) {
+    std::mt19937 Sorte(45);
+    const auto Texto = [&] {
+        static const char* const Partes[] = {"", "a", "bb", "Ação", "12,5", "x y", "0123456789abcdefXYZ", "\t", "z"};
+        return std::string(Partes[Sorte() % std::size(Partes)]);
+    };
+    const auto Esperado = [](const TGEX& G, int Col1, int Col2, int Lin2) {
+        std::string S;
+        for (int R = 0; R <= Lin2; ++R) {
+            for (int C = Col1; C <= Col2; ++C) {
+                std::string Cell = G.Cells(C, R);
+                std::replace_if(Cell.begin(), Cell.end(), [](char Ch) { return Ch == '\t' || Ch == '\r' || Ch == '\n'; }, ' ');
+                S += (C == Col1 ? "" : "\t") + Cell;
+            }
+            S += "\r\n";
+        }
+        return S;
+    };
+    for (int Volta = 0; Volta < 60; ++Volta) {
+        SCOPED_TRACE("round " + std::to_string(Volta));
+        TGEX G(nullptr);
+        G.SetColCount(6);
+        G.SetRowCount(12);
+        // Cells left from before the read, some past the lines' pieces.
+        for (int I = 0; I < 6; ++I)
+            G.SetCells(static_cast<int>(Sorte() % 6), static_cast<int>(Sorte() % 12), Texto() == "" ? "antes" : "velho");
+        std::string Arquivo;
+        const int Linhas = static_cast<int>(Sorte() % 12);
+        for (int L = 0; L < Linhas; ++L) {
+            // Half the lines as wide as the saves (their rows go out as runs of lines).
+            const int Pecas = Sorte() % 2 ? 6 : static_cast<int>(Sorte() % 7); // 0: an empty line
+            for (int P = 0; P < Pecas; ++P) {
+                std::string T = Texto();
+                if (T == "\t")
+                    T.clear();
+                Arquivo += (P == 0 ? "" : "\t") + T;
+            }
+            static const char* const Fins[] = {"\r\n", "\r\n", "\r\n", "\n", "\r"};
+            if (L + 1 < Linhas || Sorte() % 2)
+                Arquivo += Fins[Sorte() % std::size(Fins)];
+        }
+        ZentTest::WriteFileBytes(File, Arquivo);
+        G.LeArquivo(File);
+        for (int Passo = 0; Passo < 8; ++Passo) {
+            switch (Sorte() % 8) {
+            case 0: G.SetCells(static_cast<int>(Sorte() % 7), static_cast<int>(Sorte() % 12), Texto()); break;
+            case 1: G.SetCells(0, static_cast<int>(Sorte() % 12), G.Cells(0, static_cast<int>(Sorte() % 12))); break;
+            case 2: G.ordena(static_cast<int>(Sorte() % 6)); break;
+            case 3: G.Rows(static_cast<int>(Sorte() % 12)).Delete(static_cast<int>(Sorte() % 6)); break;
+            case 4: G.Cols(static_cast<int>(Sorte() % 6)).Put(static_cast<int>(Sorte() % 12), Texto()); break;
+            case 5:
+                ZentTest::WriteFileBytes(File, "p\tq\r\nr\r\n");
+                G.LeArquivoXY(File, static_cast<int>(Sorte() % 3), static_cast<int>(Sorte() % 10));
+                break;
+            case 6: G.multiordena({static_cast<int>(Sorte() % 6), 0}); break;
+            default: break; // a save of the grid as read
+            }
+            const int Col1 = Sorte() % 4 == 0 ? 1 : 0, Col2 = Sorte() % 4 == 0 ? 2 : 5;
+            G.GravaArquivo(File, Col1, 0, Col2, 11, -1, false);
+            ASSERT_EQ(ZentTest::ReadFileBytes(File), Esperado(G, Col1, Col2, 11)) << "file read:\n" << Arquivo;
+        }
+    }
+}
 
 TEST_F(GEXSheetTest, StringSheetsGoBackWithinTheirBounds) {
     Fill({{"a", "b", "c"}, {"d", "_e", "f"}, {"g", "h", "i"}});

@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <climits>
+#include <functional>
+#include <memory>
 #include <string_view>
 #include <vector>
 
@@ -152,6 +154,119 @@ TEST(CellStoreTest, ClearingARangeMatchesEmptyTextsCellByCell) {
             EXPECT_EQ(All.Row(H.Row).size(), One.Row(H.Row).size()) << "row " << H.Row;
         }
     }
+}
+
+// A row's source lasts while the row holds what it was made from: every change of any text
+// of the row drops it, a write of the same text does not, and a row moved whole takes it along.
+TEST(CellStoreTest, ARowsSourceLastsUntilTheRowChanges) {
+    const auto Text = std::make_shared<const AnsiString>("a\tb\r\nc\r\n");
+    const std::string_view Whole(*Text);
+    const auto Made = [&](TCellStore& Store) {
+        Store.KeepSourceText(Text);
+        const std::string_view Pieces[] = {"a", "b"};
+        Store.SetRow(0, 0, Pieces, [](int) {});
+        Store.Set(0, 1, "c");
+        EXPECT_TRUE(Store.SetRowSource(0, Whole.substr(0, 3), 2, 7));
+        EXPECT_TRUE(Store.SetRowSource(1, Whole.substr(5, 1), 1));
+    };
+    {
+        TCellStore Store;
+        Made(Store);
+        const auto S = Store.RowSource(0);
+        ASSERT_TRUE(S);
+        EXPECT_EQ(S->Bytes, "a\tb");
+        EXPECT_EQ(S->Cols, 2);
+        EXPECT_EQ(S->Tag, 7);
+        EXPECT_FALSE(Store.Set(1, 0, "b"));
+        const std::string_view Same[] = {"a", "b", ""};
+        Store.SetRow(0, 0, Same, [](int) {});
+        Store.ClearRow(2, 5000, 0, [](int) {});
+        EXPECT_TRUE(Store.RowSource(0)) << "writes that changed nothing";
+        EXPECT_FALSE(Store.RowSource(2));
+        EXPECT_FALSE(Store.RowSource(-1));
+    }
+    const struct {
+        const char* What;
+        std::function<void(TCellStore&)> Change;
+        bool Row0, Row1; // sources left
+    } Casos[] = {
+        {"a cell of the row", [](TCellStore& S) { S.Set(1, 0, "x"); }, false, true},
+        {"a cell past its pieces", [](TCellStore& S) { S.Set(6, 0, "x"); }, false, true},
+        {"a far cell of the row", [](TCellStore& S) { S.Set(5000, 0, "x"); }, false, true},
+        {"a row stored at once", [](TCellStore& S) { const std::string_view T[] = {"z"}; S.SetRow(1, 0, T, [](int) {}); }, false, true},
+        {"a cleared range", [](TCellStore& S) { S.ClearRow(0, 0, 0, [](int) {}); }, false, true},
+        {"another row", [](TCellStore& S) { S.Set(0, 1, "d"); }, true, false},
+        {"a column moved apart", [](TCellStore& S) { const int O[] = {1, 0}; EXPECT_TRUE(S.PermuteRows(0, O, 1)); }, false, false},
+        {"a new text kept", [&](TCellStore& S) { S.KeepSourceText(Text); }, false, false},
+    };
+    for (const auto& Caso : Casos) {
+        SCOPED_TRACE(Caso.What);
+        TCellStore Store;
+        Made(Store);
+        Caso.Change(Store);
+        EXPECT_EQ(Store.RowSource(0).has_value(), Caso.Row0);
+        EXPECT_EQ(Store.RowSource(1).has_value(), Caso.Row1);
+    }
+    {
+        SCOPED_TRACE("rows moved whole");
+        TCellStore Store;
+        Made(Store);
+        const int O[] = {1, 0};
+        ASSERT_TRUE(Store.PermuteRows(0, O, 4));
+        EXPECT_EQ(Store.Get(0, 0), "c");
+        ASSERT_TRUE(Store.RowSource(0));
+        EXPECT_EQ(Store.RowSource(0)->Bytes, "c");
+        ASSERT_TRUE(Store.RowSource(1));
+        EXPECT_EQ(Store.RowSource(1)->Bytes, "a\tb");
+    }
+    {
+        SCOPED_TRACE("refused");
+        TCellStore Store;
+        Made(Store);
+        EXPECT_FALSE(Store.SetRowSource(0, Whole.substr(0, 1), 1)) << "the row holds a text past the piece's cell";
+        EXPECT_FALSE(Store.RowSource(0));
+        const AnsiString Other = "a\tb";
+        EXPECT_FALSE(Store.SetRowSource(2, Other, 2)) << "not a piece of the kept text";
+        Store.Set(3000, 9, "far");
+        EXPECT_FALSE(Store.SetRowSource(1, Whole.substr(5, 1), 1)) << "a far cell is about";
+        TCellStore Empty;
+        EXPECT_FALSE(Empty.SetRowSource(0, Whole, 1)) << "no text kept";
+    }
+}
+
+// Runs of rows whose sources lie one after another in the text, a fixed gap apart, as a
+// save writes them in one piece.
+TEST(CellStoreTest, RowsWhoseSourcesFollowEachOtherMakeARun) {
+    const auto Text = std::make_shared<const AnsiString>("a\tb\r\nc\td\r\ne\r\nf\tg\r\nh\ti\r\n");
+    const std::string_view T(*Text);
+    TCellStore Store;
+    Store.KeepSourceText(Text);
+    const struct { int Row; std::size_t Offset, Length; int Cols, Tag; } Linhas[] = {
+        {0, 0, 3, 2, 1}, {1, 5, 3, 2, 1}, {2, 10, 1, 1, 1}, {3, 13, 3, 2, 1}, {4, 18, 3, 2, 0}, {6, 18, 3, 2, 1}};
+    for (const auto& L : Linhas) {
+        std::vector<std::string_view> Pieces;
+        for (std::size_t I = 0, P = L.Offset; I < static_cast<std::size_t>(L.Cols); ++I) {
+            const std::size_t Tab = std::min(T.find('\t', P), L.Offset + L.Length);
+            Pieces.push_back(T.substr(P, Tab - P));
+            P = Tab + 1;
+        }
+        Store.SetRow(0, L.Row, Pieces, [](int) {});
+        ASSERT_TRUE(Store.SetRowSource(L.Row, T.substr(L.Offset, L.Length), L.Cols, L.Tag)) << L.Row;
+    }
+    std::string_view Bytes;
+    EXPECT_EQ(Store.SourceRun(0, 9, 2, 1, 2, Bytes), 2) << "row 2 has one cell";
+    EXPECT_EQ(Bytes, "a\tb\r\nc\td\r\n");
+    EXPECT_EQ(Store.SourceRun(0, 0, 2, 1, 2, Bytes), 1) << "up to Last";
+    EXPECT_EQ(Bytes, "a\tb\r\n");
+    EXPECT_EQ(Store.SourceRun(3, 9, 2, 1, 2, Bytes), 1) << "row 4's tag differs";
+    EXPECT_EQ(Store.SourceRun(2, 9, 2, 1, 2, Bytes), 0);
+    EXPECT_TRUE(Bytes.empty());
+    EXPECT_EQ(Store.SourceRun(5, 9, 2, 1, 2, Bytes), 0) << "no source";
+    EXPECT_EQ(Store.SourceRun(6, 9, 2, 1, 2, Bytes), 1) << "row 6 is not where row 5 would end";
+    EXPECT_EQ(Store.SourceRun(0, 9, 2, 1, 3, Bytes), 1) << "another gap";
+    EXPECT_EQ(Store.SourceRun(3, 3, 2, 1, 30, Bytes), 0) << "a gap past the text's end";
+    Store.Set(1, 1, "x");
+    EXPECT_EQ(Store.SourceRun(0, 9, 2, 1, 2, Bytes), 1) << "row 1 changed";
 }
 
 } // namespace
