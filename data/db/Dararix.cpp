@@ -836,10 +836,13 @@ void TDararix::copiaregistro(TDararix& Outro) {
 // Programs name the same few fields record after record: the names found last are kept as
 // they were written, for the field table they were found in.
 int TDararix::IndicedoCampo(std::string_view Nome) {
+    // Looked at from the one after the last found: the names usually come in the same order.
     if (FVersaoNomesVistos == FVersaoCampos)
-        for (const TNomeVisto& V : FNomesVistos)
-            if (V.Numero > 0 && V.Nome == Nome)
+        for (std::size_t I = 0, K = FPalpiteNomeVisto; I < FNomesVistos.size(); ++I, K = (K + 1) % FNomesVistos.size())
+            if (const TNomeVisto& V = FNomesVistos[K]; V.Numero > 0 && V.Nome == Nome) {
+                FPalpiteNomeVisto = (K + 1) % FNomesVistos.size();
                 return V.Numero;
+            }
     const AnsiString N = NomeNormalizado(Nome);
     for (std::size_t I = 0; I < FCampos.size(); ++I)
         if (FCampos[I].Nome == N) {

@@ -191,7 +191,7 @@ void TDararix::gravacampon(int Numero, std::string_view Texto) {
     if (P == nullptr)
         return;
     const TCampoDararix& C = FCampos[static_cast<std::size_t>(Numero - 1)];
-    const bool Branco = std::all_of(Texto.begin(), Texto.end(), [](char Ch) { return static_cast<unsigned char>(Ch) <= ' '; });
+    const auto Branco = [&] { return std::all_of(Texto.begin(), Texto.end(), [](char Ch) { return static_cast<unsigned char>(Ch) <= ' '; }); };
     try {
         switch (C.Tipo) {
         case tcString: {
@@ -206,10 +206,10 @@ void TDararix::gravacampon(int Numero, std::string_view Texto) {
         case tcWord: PoeValor<std::uint16_t>(P, static_cast<std::uint16_t>(StrToIntDef(Texto, 0))); return;
         case tcByte: P[0] = static_cast<std::uint8_t>(StrToIntDef(Texto, 0)); return;
         case tcDouble:
-            PoeValor<double>(P, VazioNaN && Branco ? std::numeric_limits<double>::quiet_NaN() : TextoParaNumero(Texto));
+            PoeValor<double>(P, VazioNaN && Branco() ? std::numeric_limits<double>::quiet_NaN() : TextoParaNumero(Texto));
             return;
         case tcExtended: {
-            const TExtended80 E = VazioNaN && Branco ? DoubleToExtended(std::numeric_limits<double>::quiet_NaN())
+            const TExtended80 E = VazioNaN && Branco() ? DoubleToExtended(std::numeric_limits<double>::quiet_NaN())
                                                      : TextoParaNumeroExt(Texto);
             std::memcpy(P, E.data(), E.size());
             return;

@@ -202,6 +202,7 @@
     std::array<TNomeVisto, 16> FNomesVistos; // IndicedoCampo's last names found, as written
     std::uint64_t FVersaoNomesVistos = 0;    // the field table they were found in
     std::size_t FProximoNomeVisto = 0;
+    std::size_t FPalpiteNomeVisto = 0;       // where the next name is looked for first
     bool FParaConsulta = false;      // the record test's stop request
     int FTestando = 0;               // record tests under way (a handler may run another)
     std::vector<std::shared_ptr<DararixConsulta::TConsulta>> FConsultasEmUso; // replaced meanwhile

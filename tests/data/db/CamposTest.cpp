@@ -234,8 +234,14 @@ TEST_F(CamposTest, FieldNamesFollowANewDeclaration) {
     EXPECT_EQ(D.IndicedoCampo("L"), 2);
     EXPECT_EQ(D.IndicedoCampo(" l "), 2);
     EXPECT_EQ(D.IndicedoCampo("L"), 2);
-    for (int Vez = 0; Vez < 40; ++Vez) // more names than are kept
-        EXPECT_EQ(D.IndicedoCampo(Vez % 2 ? "fim" : "S"), Vez % 2 ? 19 : 1);
+    // All 19 names in turn, forwards and backwards: more names than are kept.
+    const char* const Nomes[] = {"S", "L", "SM", "I", "W", "DB", "SG", "B", "BY", "C",
+                                 "R", "X", "T", "Z", "DD", "E", "DT", "ST", "FIM"};
+    for (int Vez = 0; Vez < 4; ++Vez)
+        for (int K = 0; K < 19; ++K) {
+            const int N = Vez % 2 ? 18 - K : K;
+            EXPECT_EQ(D.IndicedoCampo(Nomes[N]), N + 1) << Nomes[N];
+        }
     TDararix Outro(nullptr);
     Declara(Outro, Path("o.dat"), {"A:LONGINT;", "L:DOUBLE;"});
     EXPECT_EQ(Outro.IndicedoCampo("L"), 2);
