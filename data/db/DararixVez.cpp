@@ -20,6 +20,7 @@
 #include "platform/rtl/Streams.h"
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
@@ -28,6 +29,7 @@
 #include <vector>
 
 #include <pthread.h>
+#include <sched.h>
 
 namespace {
 
@@ -48,7 +50,7 @@ class TVezesGuardadas {
 public:
     static TVezesGuardadas& Do() {
         static const bool Registrado = [] {
-            ::pthread_atfork([] { Atual().M.lock(); }, [] { Atual().M.unlock(); }, NoFilho);
+            ::pthread_atfork(AntesDoFork, [] { Atual().M.unlock(); }, NoFilho);
             return true;
         }();
         (void)Registrado;
@@ -107,6 +109,20 @@ private:
     }
     static TVezesGuardadas& Atual() { return *Ponteiro(); }
 
+    // Before a fork: M is held over it, and a watcher still starting is waited for first, as
+    // the sanitizers' thread start-up takes their allocator's lock, which a child would then
+    // inherit held (their allocators have no fork handlers).
+    static void AntesDoFork() {
+        TVezesGuardadas& Vezes = Atual();
+        for (;;) {
+            Vezes.M.lock();
+            if (!Vezes.FVigiando || Vezes.FPronto.load(std::memory_order_acquire))
+                return;
+            Vezes.M.unlock();
+            ::sched_yield();
+        }
+    }
+
     // In the child of a fork, where only the forking thread goes on (holding M): the objects
     // copied into it keep no turn, and its next kept turn starts a watcher of its own.
     static void NoFilho() {
@@ -122,8 +138,8 @@ private:
     }
 
     // The watcher is a thread of the system's own, started with nothing on the heap and never
-    // using it: a process that forks while the watcher runs leaves no allocator lock of the
-    // watcher's held in the child (the sanitizers' allocators have no fork handlers).
+    // using it once it runs: a process that forks while it waits leaves no allocator lock of
+    // the watcher's held in the child.
     bool ComecaVigia() {
         pthread_attr_t Atributos;
         if (::pthread_attr_init(&Atributos) != 0)
@@ -143,6 +159,7 @@ private:
     // told to look for waiting programs. With no turn kept or used, the watcher sleeps until
     // the next keep.
     void Vigia() {
+        FPronto.store(true, std::memory_order_release);
         std::unique_lock L(M);
         for (;;) {
             bool Ativo = false;
@@ -167,6 +184,7 @@ private:
     std::condition_variable Acorda;
     std::vector<TGuardada> FGuardadas; // each object that kept a turn, while its file is open
     bool FVigiando = false, FDormindo = false;
+    std::atomic<bool> FPronto{false}; // the watcher's own code has begun
 };
 
 int TDararix::ArquivoDaVez() {
