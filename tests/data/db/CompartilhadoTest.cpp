@@ -110,6 +110,21 @@ protected:
         }
         return Logs;
     }
+
+    // Another program opens the file and appends one record of code C; a failed append fails
+    // the test.
+    void AcrescentaNoutroPrograma(std::int32_t C) {
+        EmProcessos(1, [&](int) {
+            TDararix Outro(nullptr);
+            Declara32(Outro, Dados());
+            Outro.Abre();
+            PoeRegistro(Outro, C);
+            Outro.Adiciona();
+            if (Outro.Erro() != 0)
+                ::_exit(2);
+            return std::vector<std::int32_t>{};
+        });
+    }
 };
 
 // The original loss: programs appending at once each read the file's size and wrote at it,
@@ -147,20 +162,19 @@ TEST_F(CompartilhadoTest, AppendsOfSeveralProgramsAreAllKept) {
 TEST_F(CompartilhadoTest, AProgramWaitingForTheTurnGetsItDuringAnotherOnesRunOfAppends) {
     constexpr int Antes = 500, Depois = 200, Limite = 3'000'000;
     CriaComCodigos(0, {});
-    int Canal[2];
+    int Canal[2], Partida[2];
     ASSERT_EQ(::pipe(Canal), 0);
+    ASSERT_EQ(::pipe(Partida), 0);
     const pid_t Filho = ::fork();
     ASSERT_GE(Filho, 0);
     if (Filho == 0) {
         ::alarm(100);
         ::close(Canal[0]);
-        // Once the run is under way (a bounded wait for the file to grow).
-        for (int Espera = 0; Espera < 200'000; ++Espera) {
-            std::error_code E;
-            if (fs::file_size(Dados(), E) >= Antes * 32u)
-                break;
-            std::this_thread::sleep_for(std::chrono::microseconds(100));
-        }
+        ::close(Partida[1]);
+        // Once the run is under way: the runner says so after its first records.
+        char Vai = 0;
+        if (::read(Partida[0], &Vai, 1) != 1)
+            ::_exit(3);
         TDararix D(nullptr);
         Declara32(D, Dados());
         D.Abre();
@@ -171,6 +185,7 @@ TEST_F(CompartilhadoTest, AProgramWaitingForTheTurnGetsItDuringAnotherOnesRunOfA
         ::_exit(0);
     }
     ::close(Canal[1]);
+    ::close(Partida[0]);
     ::fcntl(Canal[0], F_SETFL, O_NONBLOCK);
     TDararix D(nullptr);
     Declara32(D, Dados());
@@ -181,10 +196,14 @@ TEST_F(CompartilhadoTest, AProgramWaitingForTheTurnGetsItDuringAnotherOnesRunOfA
         PoeRegistro(D, Feitos++);
         D.Adiciona();
         ASSERT_EQ(D.Erro(), 0);
+        if (Feitos == Antes) {
+            ASSERT_EQ(::write(Partida[1], "x", 1), 1);
+        }
         if (DepoisDoOutro < 0 && ::read(Canal[0], &Resposta, 1) == 1)
             DepoisDoOutro = Feitos;
     }
     D.Fecha();
+    ::close(Partida[1]);
     int Status = 0;
     ASSERT_EQ(::waitpid(Filho, &Status, 0), Filho);
     ::close(Canal[0]);
@@ -210,14 +229,7 @@ TEST_F(CompartilhadoTest, AProgramAtRestHoldsNoTurn) {
     D.Abre();
     PoeRegistro(D, 1);
     D.Adiciona();
-    EmProcessos(1, [&](int) {
-        TDararix Outro(nullptr);
-        Declara32(Outro, Dados());
-        Outro.Abre();
-        PoeRegistro(Outro, 2);
-        Outro.Adiciona();
-        return std::vector<std::int32_t>{Outro.Erro()};
-    });
+    AcrescentaNoutroPrograma(2);
     PoeRegistro(D, 3);
     D.Adiciona();
     EXPECT_EQ(D.Registros, 3);
@@ -449,23 +461,15 @@ TEST_F(CompartilhadoTest, AFailedRebuildGivesTheTurnBack) {
             R.Faz(D);
             SetSafeSaveFault(Velho);
             EXPECT_EQ(D.Erro(), ErroInserirApagar);
-            if (!Trocado)
+            if (!Trocado) {
                 EXPECT_EQ(Bytes(Dados()), Antes) << "the old file stays";
+            }
             const std::vector<std::int32_t> Depois = Codigos();
             D.SetErro(0);
             PoeRegistro(D, 900);
             D.Adiciona();
             EXPECT_EQ(D.Erro(), 0);
-            EmProcessos(1, [&](int) {
-                TDararix E(nullptr);
-                Declara32(E, Dados());
-                E.Abre();
-                PoeRegistro(E, 901);
-                E.Adiciona();
-                if (E.Erro() != 0)
-                    ::_exit(2);
-                return std::vector<std::int32_t>{};
-            });
+            AcrescentaNoutroPrograma(901);
             std::vector<std::int32_t> Esperado = Depois;
             Esperado.insert(Esperado.end(), {900, 901});
             EXPECT_EQ(Codigos(), Esperado);

@@ -139,10 +139,11 @@ TEST_F(WritersTurnTest, AWaitingTakerSaysSoAndCanBeLetGoFirst) {
         Mudou.wait(L, [&] { return Soltar; });
         FileUnlockWriters(B);
     });
-    // The waiter shows once it has begun to wait.
+    // The waiter shows once it has begun to wait; the lock tells nobody, so look until then.
+    const auto Prazo = std::chrono::steady_clock::now() + std::chrono::seconds(30);
     bool Visto = false;
-    for (int Vez = 0; Vez < 30'000 && !(Visto = FileWritersWaiting(A)); ++Vez)
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    while (!(Visto = FileWritersWaiting(A)) && std::chrono::steady_clock::now() < Prazo)
+        std::this_thread::yield();
     EXPECT_TRUE(Visto);
     FileUnlockWriters(A);
     FileLetWaitersFirst(A);
