@@ -157,6 +157,16 @@ struct InOpt : TEntrada {
     };
 };
 
+// An input array's storage on the stub's side: the count its argument gave. A count with no
+// array is refused with E_INVALIDARG before the object is called (it would size what the
+// object allocates by a count no bytes of the frame back); a present array is as long as
+// its count, which the frame must hold (EInvalidFrame otherwise).
+struct TLocalArray : TLocalEntrada {
+    std::uint32_t N = 0;
+    bool Tem = false;
+    HRESULT Recusa() const { return N != 0 && !Tem ? E_INVALIDARG : S_OK; }
+};
+
 // An array of scalars, or null, as long as argument Contagem says.
 template <class T, std::size_t Contagem>
 struct InArray : TEntrada {
@@ -165,12 +175,14 @@ struct InArray : TEntrada {
     static void Envia(TWriter& E, const T* Valor, const Args& A) {
         CodecOPC::PutIn(E, Valor, ContagemDe<Contagem>(A));
     }
-    struct Local : TLocalEntrada {
+    struct Local : TLocalArray {
         std::vector<T> V;
         const T* P = nullptr;
         template <class Locais>
         void Le(TReader& L, const Locais& Ls) {
-            P = CodecOPC::GetIn(L, ContagemLocal<Contagem>(Ls), V);
+            N = ContagemLocal<Contagem>(Ls);
+            P = CodecOPC::GetIn(L, N, V);
+            Tem = P != nullptr;
         }
         const T* Arg() const { return P; }
     };
@@ -184,12 +196,14 @@ struct InVariants : TEntrada {
     static void Envia(TWriter& E, const VARIANT* Valor, const Args& A) {
         CodecOPC::PutVariantsIn(E, Valor, ContagemDe<Contagem>(A));
     }
-    struct Local : TLocalEntrada {
+    struct Local : TLocalArray {
         CodecOPC::TVariants Vs;
         const VARIANT* P = nullptr;
         template <class Locais>
         void Le(TReader& L, const Locais& Ls) {
-            P = CodecOPC::GetVariantsIn(L, ContagemLocal<Contagem>(Ls), Vs);
+            N = ContagemLocal<Contagem>(Ls);
+            P = CodecOPC::GetVariantsIn(L, N, Vs);
+            Tem = P != nullptr;
         }
         const VARIANT* Arg() const { return P; }
     };
@@ -203,12 +217,14 @@ struct InDefs : TEntrada {
     static void Envia(TWriter& E, const OPCITEMDEF* Valor, const Args& A) {
         CodecOPC::PutDefs(E, Valor, ContagemDe<Contagem>(A));
     }
-    struct Local : TLocalEntrada {
+    struct Local : TLocalArray {
         CodecOPC::TDefs T;
         const OPCITEMDEF* P = nullptr;
         template <class Locais>
         void Le(TReader& L, const Locais& Ls) {
-            P = CodecOPC::GetDefs(L, ContagemLocal<Contagem>(Ls), T);
+            N = ContagemLocal<Contagem>(Ls);
+            P = CodecOPC::GetDefs(L, N, T);
+            Tem = P != nullptr;
         }
         const OPCITEMDEF* Arg() const { return P; }
     };
@@ -225,14 +241,15 @@ struct InFileTimes : TEntrada {
             for (DWORD I = 0; I < ContagemDe<Contagem>(A); ++I)
                 E.Put(Valor[I].Valor());
     }
-    struct Local : TLocalEntrada {
+    struct Local : TLocalArray {
         std::vector<FILETIME> Ft;
         const FILETIME* P = nullptr;
         template <class Locais>
         void Le(TReader& L, const Locais& Ls) {
-            if (!Ipc::GetWanted(L))
+            N = ContagemLocal<Contagem>(Ls);
+            Tem = Ipc::GetWanted(L);
+            if (!Tem)
                 return;
-            const std::uint32_t N = ContagemLocal<Contagem>(Ls);
             if (N > L.Remaining() / 8)
                 throw Ipc::EInvalidFrame("array longer than its frame");
             Ft.resize(N ? N : 1);
