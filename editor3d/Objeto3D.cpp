@@ -34,6 +34,19 @@ void RequireRecordArray(const TIMem32& Elementos) {
     throw EObjeto3DDanificado("O arquivo \""_a + AnsiString(FileName) + "\" está danificado."_a);
 }
 
+// Reads N bytes whole, in pieces a stream's read takes (a scene may pass 2 GB); false when
+// the file ends first.
+bool ReadWhole(TStream& File, std::uint8_t* Into, std::size_t N) {
+    constexpr std::size_t Piece = std::size_t{1} << 30;
+    for (std::size_t Done = 0; Done < N;) {
+        const auto Want = static_cast<std::int32_t>(std::min(Piece, N - Done));
+        if (File.Read(Into + Done, Want) != Want)
+            return false;
+        Done += static_cast<std::size_t>(Want);
+    }
+    return true;
+}
+
 } // namespace
 
 TElemento3D& Elemento3D(TIMem32& Elementos, int I) {
@@ -70,9 +83,10 @@ void LeObjeto3D(std::string_view FileName, TIMem32& Elementos) {
         Damaged(FileName);
     const std::int32_t Count = GetInt32(Header + 14);
     const std::int32_t RecordSize = GetInt32(Header + 18);
-    // Records of size 0 are elements of zeros; only a negative size cannot be read. The count
-    // is bounded on its own, since records of no bytes tie it to nothing in the file.
-    if (Count < 0 || Count > MaximoElementos3D || (Count > 0 && RecordSize < 0))
+    // Records of size 0 are elements of zeros; only a negative size cannot be read. A count of
+    // records with bytes is bounded by the file, which must hold them all; records of no bytes
+    // tie the count to nothing in the file, so only their count has a bound of its own.
+    if (Count < 0 || (Count > 0 && RecordSize < 0) || (RecordSize == 0 && Count > MaximoElementos3D))
         Damaged(FileName);
     const std::int64_t Needed = static_cast<std::int64_t>(Count) * RecordSize;
     if (Needed > Size - static_cast<std::int64_t>(sizeof Header))
@@ -84,11 +98,11 @@ void LeObjeto3D(std::string_view FileName, TIMem32& Elementos) {
     const std::size_t Kept = std::min<std::size_t>(RecordSize, TamElemento3D);
     std::vector<std::uint8_t> Elements(static_cast<std::size_t>(Count) * TamElemento3D, 0);
     if (RecordSize == TamElemento3D) {
-        if (Needed > 0 && File.Read(Elements.data(), static_cast<std::int32_t>(Needed)) != Needed)
+        if (!ReadWhole(File, Elements.data(), static_cast<std::size_t>(Needed)))
             Damaged(FileName);
     } else if (RecordSize < TamElemento3D) {
         std::vector<std::uint8_t> Records(static_cast<std::size_t>(Needed));
-        if (Needed > 0 && File.Read(Records.data(), static_cast<std::int32_t>(Needed)) != Needed)
+        if (!ReadWhole(File, Records.data(), static_cast<std::size_t>(Needed)))
             Damaged(FileName);
         for (std::size_t I = 0; Kept > 0 && I < static_cast<std::size_t>(Count); ++I)
             std::memcpy(Elements.data() + I * TamElemento3D, Records.data() + I * Kept, Kept);

@@ -43,8 +43,9 @@ constexpr std::int32_t TamElemento3D = sizeof(TElemento3D);
 constexpr std::string_view CabecalhoObjeto3D = "LObjeto3D 1.00";
 constexpr std::size_t TamCabecalhoObjeto3D = 14 + 4 + 4; // text, count, record size
 
-// The most elements a scene file may bring: far more than the editor can draw or list
-// (a scene of this many is 29 MB of elements); a larger count is taken for damage.
+// The most records of no bytes a scene file may bring (a scene of this many is 29 MB of
+// elements); a larger count of them is taken for damage. Records with bytes are bounded by
+// the file, which holds them all.
 constexpr std::int32_t MaximoElementos3D = 100000;
 
 // A scene file whose count, record size or length does not hold together.
@@ -61,7 +62,7 @@ void GravaObjeto3D(std::string_view FileName, const TIMem32& Elementos);
 // Reads a scene file into Elementos, replacing its elements. A missing file leaves the array
 // as it is. Record sizes other than 289 are adapted: longer records lose their tail, shorter
 // ones are padded with zeros. A file that cannot be opened raises EFOpenError; one shorter
-// than its header, with a negative count or record size, a count above MaximoElementos3D,
-// or fewer bytes than its records need raises EObjeto3DDanificado; either way the array
-// keeps its elements.
+// than its header, with a negative count or record size, more than MaximoElementos3D
+// records of no bytes, or fewer bytes than its records need raises EObjeto3DDanificado;
+// either way the array keeps its elements.
 void LeObjeto3D(std::string_view FileName, TIMem32& Elementos);

@@ -265,6 +265,7 @@ void TDararix::FazLista() {
         if (Soma > 65535)
             Ok = false;
     }
+    FDeclaracoesRecusadas = !Ok;
     if (!Ok) {
         FCampos.swap(Anteriores);
         Falha(ErroTipoDesconhecido);
@@ -414,12 +415,16 @@ std::int64_t TDararix::TamanhoDoArquivo() {
 
 void TDararix::Abre() {
     dbf = NomeDBF(FNome);
+    FErro = 0;
+    if (FDeclaracoesRecusadas && !Aberto()) {
+        // Nothing may read its records with a size the declarations did not give.
+        Falha(ErroTipoDesconhecido);
+        return;
+    }
     if (ModoINM) {
-        FErro = 0;
         AbreColunas();
         return;
     }
-    FErro = 0;
     if (TamReg == 0 || Aberto())
         return;
     try {
@@ -503,6 +508,11 @@ void TDararix::sn_fecha() {
 }
 
 void TDararix::Reconta() {
+    if (FDeclaracoesRecusadas && !Aberto()) {
+        Registros = 0;
+        Tamanho = 0;
+        return;
+    }
     if (TamReg <= 0)
         return;
     if (ModoINM) {

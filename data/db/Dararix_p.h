@@ -149,6 +149,9 @@
     int FErro = 0;
     int FPosind = 0;
     std::vector<TCampoDararix> FCampos;
+    // The last declarations FazLista read were refused: the file is not opened nor counted
+    // with a record size they do not give, until declarations are read that it takes.
+    bool FDeclaracoesRecusadas = false;
     std::vector<std::uint8_t> FBufferProprio; // TamReg + 5 bytes while this object owns it
     std::uint8_t* FBuffer = nullptr;          // the record buffer (own or associated)
     int FTamBuffer = 0;

@@ -44,9 +44,35 @@ void PutWStrOut(TWriter& E, LPWSTR S) {
     E.PutWStr(S);
     CoTaskMemFree(S);
 }
-void GetWStrOut(TReader& L, LPWSTR* Out) {
-    LPWSTR S = GetWStrTaskMem(L);
-    Entrega(Out, S);
+void GetWStrOut(TReader& L, TRecebido<LPWSTR>& Em) { Em.V = GetWStrTaskMem(L); }
+
+void Libera(LPWSTR& S) {
+    CoTaskMemFree(S);
+    S = nullptr;
+}
+void Libera(VARIANT& V) { VariantClear(&V); }
+void Libera(IUnknown*& P) {
+    if (P)
+        P->Release();
+    P = nullptr;
+}
+void Libera(OPCITEMSTATE& S) { VariantClear(&S.vDataValue); }
+void Libera(OPCITEMRESULT& R) {
+    CoTaskMemFree(R.pBlob);
+    R.pBlob = nullptr;
+}
+void Libera(OPCITEMATTRIBUTES& A) {
+    Libera(A.szAccessPath);
+    Libera(A.szItemID);
+    CoTaskMemFree(A.pBlob);
+    A.pBlob = nullptr;
+    VariantClear(&A.vEUInfo);
+}
+void Libera(OPCSERVERSTATUS*& S) {
+    if (S)
+        CoTaskMemFree(S->szVendorInfo);
+    CoTaskMemFree(S);
+    S = nullptr;
 }
 
 void PutDefs(TWriter& E, const OPCITEMDEF* P, std::uint32_t N) {
@@ -165,12 +191,14 @@ void PutEstadoServidor(TWriter& E, OPCSERVERSTATUS* S) {
     PutWStrOut(E, S->szVendorInfo);
     CoTaskMemFree(S);
 }
-OPCSERVERSTATUS* GetEstadoServidor(TReader& L) {
+void GetEstadoServidor(TReader& L, TRecebido<OPCSERVERSTATUS*>& Em) {
     if (!GetWanted(L))
-        return nullptr;
+        return;
     auto* S = static_cast<OPCSERVERSTATUS*>(CoTaskMemAlloc(sizeof(OPCSERVERSTATUS)));
     if (!S)
         throw std::bad_alloc();
+    std::memset(static_cast<void*>(S), 0, sizeof *S);
+    Em.V = S; // held from here on: a status cut short frees it
     S->ftStartTime = FILETIME::De(L.Get<std::uint64_t>());
     S->ftCurrentTime = FILETIME::De(L.Get<std::uint64_t>());
     S->ftLastUpdateTime = FILETIME::De(L.Get<std::uint64_t>());
@@ -182,14 +210,13 @@ OPCSERVERSTATUS* GetEstadoServidor(TReader& L) {
     S->wBuildNumber = L.Get<WORD>();
     S->wReserved = L.Get<WORD>();
     S->szVendorInfo = GetWStrTaskMem(L);
-    return S;
 }
 
 void PutTextosOut(TWriter& E, LPWSTR* P, std::uint32_t N) {
     PutStructsOut(E, P, N, [](TWriter& E, LPWSTR& S) { PutWStrOut(E, S); });
 }
-LPWSTR* GetTextosOut(TReader& L) {
-    return GetStructsOut<LPWSTR>(L, [](TReader& L, LPWSTR& S) { S = GetWStrTaskMem(L); }, 4);
+void GetTextosOut(TReader& L, TArrayRecebido<LPWSTR>& Em) {
+    GetStructsOut<LPWSTR>(L, [](TReader& L, LPWSTR& S) { S = GetWStrTaskMem(L); }, 4, Em);
 }
 
 void PutVariantsOut(TWriter& E, VARIANT* P, std::uint32_t N) {
@@ -198,9 +225,11 @@ void PutVariantsOut(TWriter& E, VARIANT* P, std::uint32_t N) {
         VariantClear(&V);
     });
 }
-VARIANT* GetVariantsOut(TReader& L) {
-    return GetStructsOut<VARIANT>(L, [](TReader& L, VARIANT& V) { GetVariant(L, V); }, 2);
+void GetVariantsOut(TReader& L, TArrayRecebido<VARIANT>& Em) {
+    GetStructsOut<VARIANT>(L, [](TReader& L, VARIANT& V) { GetVariant(L, V); }, 2, Em);
 }
+
+void GetIfaceOut(TReader& L, REFIID Iid, TRecebido<IUnknown*>& Em) { Em.V = GetInterface(L, Iid); }
 
 std::u16string Texto(TReader& L, bool& Tem) {
     std::u16string S;

@@ -31,7 +31,11 @@ using Ipc::TWriter;
 // Each kind has:
 //   Param                           the member's parameter type;
 //   Envia(E, Valor, Args)           the proxy's part of the call frame;
-//   Recebe(L, Valor, Args)          the proxy's part of the reply (outputs only);
+//   Recebido                        the proxy's storage for what the reply brings (outputs
+//                                   only): Le(L, Args) reads it from the reply, Entrega(Valor)
+//                                   hands it to the caller once the whole reply has been
+//                                   read, and its destructor frees what was not handed over;
+//   Anula(Valor)                    clears the caller's output when no reply was delivered;
 //   Local                           the stub's storage for the argument: Le(L, Locais) reads
 //                                   the call frame, Arg() is what the member gets,
 //                                   Responde(E, Locais) writes the reply (outputs only).
@@ -50,8 +54,14 @@ std::uint32_t ContagemLocal(const Locais& Ls) {
 
 // Inputs have no part in the reply.
 struct TEntrada {
-    template <class P, class Args>
-    static void Recebe(TReader&, const P&, const Args&) {}
+    struct Recebido {
+        template <class Args>
+        void Le(TReader&, const Args&) {}
+        template <class P>
+        void Entrega(const P&) {}
+    };
+    template <class P>
+    static void Anula(const P&) {}
 };
 struct TLocalEntrada {
     template <class Locais>
@@ -157,6 +167,16 @@ struct InOpt : TEntrada {
     };
 };
 
+// An input array's storage on the stub's side: the count its argument gave. A count with no
+// array is refused with E_INVALIDARG before the object is called (it would size what the
+// object allocates by a count no bytes of the frame back); a present array is as long as
+// its count, which the frame must hold (EInvalidFrame otherwise).
+struct TLocalArray : TLocalEntrada {
+    std::uint32_t N = 0;
+    bool Tem = false;
+    HRESULT Recusa() const { return N != 0 && !Tem ? E_INVALIDARG : S_OK; }
+};
+
 // An array of scalars, or null, as long as argument Contagem says.
 template <class T, std::size_t Contagem>
 struct InArray : TEntrada {
@@ -165,12 +185,14 @@ struct InArray : TEntrada {
     static void Envia(TWriter& E, const T* Valor, const Args& A) {
         CodecOPC::PutIn(E, Valor, ContagemDe<Contagem>(A));
     }
-    struct Local : TLocalEntrada {
+    struct Local : TLocalArray {
         std::vector<T> V;
         const T* P = nullptr;
         template <class Locais>
         void Le(TReader& L, const Locais& Ls) {
-            P = CodecOPC::GetIn(L, ContagemLocal<Contagem>(Ls), V);
+            N = ContagemLocal<Contagem>(Ls);
+            P = CodecOPC::GetIn(L, N, V);
+            Tem = P != nullptr;
         }
         const T* Arg() const { return P; }
     };
@@ -184,12 +206,14 @@ struct InVariants : TEntrada {
     static void Envia(TWriter& E, const VARIANT* Valor, const Args& A) {
         CodecOPC::PutVariantsIn(E, Valor, ContagemDe<Contagem>(A));
     }
-    struct Local : TLocalEntrada {
+    struct Local : TLocalArray {
         CodecOPC::TVariants Vs;
         const VARIANT* P = nullptr;
         template <class Locais>
         void Le(TReader& L, const Locais& Ls) {
-            P = CodecOPC::GetVariantsIn(L, ContagemLocal<Contagem>(Ls), Vs);
+            N = ContagemLocal<Contagem>(Ls);
+            P = CodecOPC::GetVariantsIn(L, N, Vs);
+            Tem = P != nullptr;
         }
         const VARIANT* Arg() const { return P; }
     };
@@ -203,12 +227,14 @@ struct InDefs : TEntrada {
     static void Envia(TWriter& E, const OPCITEMDEF* Valor, const Args& A) {
         CodecOPC::PutDefs(E, Valor, ContagemDe<Contagem>(A));
     }
-    struct Local : TLocalEntrada {
+    struct Local : TLocalArray {
         CodecOPC::TDefs T;
         const OPCITEMDEF* P = nullptr;
         template <class Locais>
         void Le(TReader& L, const Locais& Ls) {
-            P = CodecOPC::GetDefs(L, ContagemLocal<Contagem>(Ls), T);
+            N = ContagemLocal<Contagem>(Ls);
+            P = CodecOPC::GetDefs(L, N, T);
+            Tem = P != nullptr;
         }
         const OPCITEMDEF* Arg() const { return P; }
     };
@@ -225,14 +251,15 @@ struct InFileTimes : TEntrada {
             for (DWORD I = 0; I < ContagemDe<Contagem>(A); ++I)
                 E.Put(Valor[I].Valor());
     }
-    struct Local : TLocalEntrada {
+    struct Local : TLocalArray {
         std::vector<FILETIME> Ft;
         const FILETIME* P = nullptr;
         template <class Locais>
         void Le(TReader& L, const Locais& Ls) {
-            if (!Ipc::GetWanted(L))
+            N = ContagemLocal<Contagem>(Ls);
+            Tem = Ipc::GetWanted(L);
+            if (!Tem)
                 return;
-            const std::uint32_t N = ContagemLocal<Contagem>(Ls);
             if (N > L.Remaining() / 8)
                 throw Ipc::EInvalidFrame("array longer than its frame");
             Ft.resize(N ? N : 1);
@@ -253,6 +280,19 @@ struct TSaida {
     static void Envia(TWriter& E, P Valor, const Args&) {
         Ipc::PutWanted(E, Valor);
     }
+    static void Anula(P Valor) {
+        if (Valor)
+            *Valor = {};
+    }
+};
+// A scalar output's storage in the proxy.
+template <class T>
+struct TRecebidoEscalar {
+    T V{};
+    void Entrega(T* Valor) const {
+        if (Valor)
+            *Valor = V;
+    }
 };
 struct TLocalSaida {
     bool Quer = false;
@@ -265,12 +305,12 @@ struct TLocalSaida {
 // One scalar.
 template <class T>
 struct Out : TSaida<T*> {
-    template <class Args>
-    static void Recebe(TReader& L, T* Valor, const Args&) {
-        const auto V = L.template Get<T>();
-        if (Valor)
-            *Valor = V;
-    }
+    struct Recebido : TRecebidoEscalar<T> {
+        template <class Args>
+        void Le(TReader& L, const Args&) {
+            this->V = L.template Get<T>();
+        }
+    };
     struct Local : TLocalSaida {
         T V{};
         T* Arg() { return Quer ? &V : nullptr; }
@@ -285,12 +325,12 @@ struct Out : TSaida<T*> {
 // An enumeration, as a DWORD.
 template <class T>
 struct OutEnum : TSaida<T*> {
-    template <class Args>
-    static void Recebe(TReader& L, T* Valor, const Args&) {
-        const auto V = L.Get<DWORD>();
-        if (Valor)
-            *Valor = static_cast<T>(V);
-    }
+    struct Recebido : TRecebidoEscalar<T> {
+        template <class Args>
+        void Le(TReader& L, const Args&) {
+            this->V = static_cast<T>(L.Get<DWORD>());
+        }
+    };
     struct Local : TLocalSaida {
         T V{};
         T* Arg() { return Quer ? &V : nullptr; }
@@ -303,12 +343,12 @@ struct OutEnum : TSaida<T*> {
 
 // A class identifier.
 struct OutGuid : TSaida<CLSID*> {
-    template <class Args>
-    static void Recebe(TReader& L, CLSID* Valor, const Args&) {
-        const CLSID G = L.GetGuid();
-        if (Valor)
-            *Valor = G;
-    }
+    struct Recebido : TRecebidoEscalar<CLSID> {
+        template <class Args>
+        void Le(TReader& L, const Args&) {
+            V = L.GetGuid();
+        }
+    };
     struct Local : TLocalSaida {
         CLSID V{};
         CLSID* Arg() { return Quer ? &V : nullptr; }
@@ -321,10 +361,17 @@ struct OutGuid : TSaida<CLSID*> {
 
 // A task-memory wide string.
 struct OutWStr : TSaida<LPWSTR*> {
-    template <class Args>
-    static void Recebe(TReader& L, LPWSTR* Valor, const Args&) {
-        CodecOPC::GetWStrOut(L, Valor);
-    }
+    struct Recebido {
+        CodecOPC::TRecebido<LPWSTR> S;
+        template <class Args>
+        void Le(TReader& L, const Args&) {
+            CodecOPC::GetWStrOut(L, S);
+        }
+        void Entrega(LPWSTR* Valor) {
+            if (Valor)
+                *Valor = S.Solta();
+        }
+    };
     struct Local : TLocalSaida {
         LPWSTR S = nullptr;
         LPWSTR* Arg() { return Quer ? &S : nullptr; }
@@ -339,10 +386,17 @@ struct OutWStr : TSaida<LPWSTR*> {
 // I's own identifier (OutIfaceDe).
 template <class I, class Iid>
 struct TOutIface : TSaida<I**> {
-    template <class Args>
-    static void Recebe(TReader& L, I** Valor, const Args& A) {
-        CodecOPC::GetIfaceOut(L, Iid::De(A), Valor);
-    }
+    struct Recebido {
+        CodecOPC::TRecebido<IUnknown*> U;
+        template <class Args>
+        void Le(TReader& L, const Args& A) {
+            CodecOPC::GetIfaceOut(L, Iid::De(A), U);
+        }
+        void Entrega(I** Valor) {
+            if (Valor)
+                *Valor = static_cast<I*>(U.Solta());
+        }
+    };
     struct Local : TLocalSaida {
         I* U = nullptr;
         I** Arg() { return Quer ? &U : nullptr; }
@@ -375,10 +429,17 @@ using OutIfaceDe = TOutIface<I, TIidProprio<I>>;
 // wide strings, of VARIANTs, and of the standard's structures (TEstrutura).
 template <class T, class Codec, std::size_t Contagem>
 struct TOutArray : TSaida<T**> {
-    template <class Args>
-    static void Recebe(TReader& L, T** Valor, const Args&) {
-        Codec::Recebe(L, Valor);
-    }
+    struct Recebido {
+        CodecOPC::TArrayRecebido<T> A;
+        template <class Args>
+        void Le(TReader& L, const Args&) {
+            Codec::Recebe(L, A);
+        }
+        void Entrega(T** Valor) {
+            if (Valor)
+                *Valor = A.Solta();
+        }
+    };
     struct Local : TLocalSaida {
         T* V = nullptr;
         T** Arg() { return Quer ? &V : nullptr; }
@@ -390,15 +451,15 @@ struct TOutArray : TSaida<T**> {
 };
 template <class T>
 struct TCodecEscalares {
-    static void Recebe(TReader& L, T** Valor) { CodecOPC::GetScalarsOut(L, Valor); }
+    static void Recebe(TReader& L, CodecOPC::TArrayRecebido<T>& A) { CodecOPC::GetScalarsOut(L, A); }
     static void Responde(TWriter& E, T* V, std::uint32_t N) { CodecOPC::PutScalarsOut(E, V, N); }
 };
 struct TCodecTextos {
-    static void Recebe(TReader& L, LPWSTR** Valor) { CodecOPC::Entrega(Valor, CodecOPC::GetTextosOut(L)); }
+    static void Recebe(TReader& L, CodecOPC::TArrayRecebido<LPWSTR>& A) { CodecOPC::GetTextosOut(L, A); }
     static void Responde(TWriter& E, LPWSTR* V, std::uint32_t N) { CodecOPC::PutTextosOut(E, V, N); }
 };
 struct TCodecVariants {
-    static void Recebe(TReader& L, VARIANT** Valor) { CodecOPC::Entrega(Valor, CodecOPC::GetVariantsOut(L)); }
+    static void Recebe(TReader& L, CodecOPC::TArrayRecebido<VARIANT>& A) { CodecOPC::GetVariantsOut(L, A); }
     static void Responde(TWriter& E, VARIANT* V, std::uint32_t N) { CodecOPC::PutVariantsOut(E, V, N); }
 };
 // A structure: how one is written and read, and the fewest bytes one takes in a frame.
@@ -424,8 +485,8 @@ struct TEstrutura<OPCITEMATTRIBUTES> {
 };
 template <class T>
 struct TCodecEstruturas {
-    static void Recebe(TReader& L, T** Valor) {
-        CodecOPC::Entrega(Valor, CodecOPC::GetStructsOut<T>(L, TEstrutura<T>::Get, TEstrutura<T>::Minimo));
+    static void Recebe(TReader& L, CodecOPC::TArrayRecebido<T>& A) {
+        CodecOPC::GetStructsOut<T>(L, TEstrutura<T>::Get, TEstrutura<T>::Minimo, A);
     }
     static void Responde(TWriter& E, T* V, std::uint32_t N) { CodecOPC::PutStructsOut(E, V, N, TEstrutura<T>::Put); }
 };
@@ -440,16 +501,17 @@ using OutStructs = TOutArray<T, TCodecEstruturas<T>, Contagem>;
 
 // The server's status, in task memory.
 struct OutStatus : TSaida<OPCSERVERSTATUS**> {
-    template <class Args>
-    static void Recebe(TReader& L, OPCSERVERSTATUS** Valor, const Args&) {
-        OPCSERVERSTATUS* S = CodecOPC::GetEstadoServidor(L);
-        if (Valor)
-            *Valor = S;
-        else if (S) {
-            CoTaskMemFree(S->szVendorInfo);
-            CoTaskMemFree(S);
+    struct Recebido {
+        CodecOPC::TRecebido<OPCSERVERSTATUS*> S;
+        template <class Args>
+        void Le(TReader& L, const Args&) {
+            CodecOPC::GetEstadoServidor(L, S);
         }
-    }
+        void Entrega(OPCSERVERSTATUS** Valor) {
+            if (Valor)
+                *Valor = S.Solta();
+        }
+    };
     struct Local : TLocalSaida {
         OPCSERVERSTATUS* S = nullptr;
         OPCSERVERSTATUS** Arg() { return Quer ? &S : nullptr; }
@@ -500,16 +562,28 @@ struct TDescricao {
         return (std::is_same_v<typename Kind<Is>::Param, std::tuple_element_t<Is, Params>> && ...);
     }(std::index_sequence_for<K...>{}), "each kind's type is the member's parameter type");
 
-    // The proxy's side.
+    // The proxy's side: the reply's outputs are read into Recebidos, handed to the caller by
+    // Entrega once the whole reply is read, or the caller's outputs cleared by Anula.
+    using Recebidos = std::tuple<typename K::Recebido...>;
     static void Envia(TWriter& E, const Params& A) {
         [&]<std::size_t... Is>(std::index_sequence<Is...>) {
             (Kind<Is>::Envia(E, std::get<Is>(A), A), ...);
         }(std::index_sequence_for<K...>{});
     }
-    static void Recebe(TReader& L, const Params& A) {
+    static void Recebe(TReader& L, Recebidos& R, const Params& A) {
         [&]<std::size_t... Is>(std::index_sequence<Is...>) {
-            (Kind<Is>::Recebe(L, std::get<Is>(A), A), ...);
+            (std::get<Is>(R).Le(L, A), ...);
         }(Ordem{});
+    }
+    static void Entrega(Recebidos& R, const Params& A) {
+        [&]<std::size_t... Is>(std::index_sequence<Is...>) {
+            (std::get<Is>(R).Entrega(std::get<Is>(A)), ...);
+        }(std::index_sequence_for<K...>{});
+    }
+    static void Anula(const Params& A) {
+        [&]<std::size_t... Is>(std::index_sequence<Is...>) {
+            (Kind<Is>::Anula(std::get<Is>(A)), ...);
+        }(std::index_sequence_for<K...>{});
     }
 
     // The stub's side.
@@ -575,10 +649,21 @@ protected:
         const typename M::Params Args{std::forward<A>(Valores)...};
         auto C = this->Call(M::Numero);
         M::Envia(C.In, Args);
-        if constexpr (M::Envio == TEnvio::Chamada)
-            return C.Invoke([&](TReader& L) { M::Recebe(L, Args); });
-        else
+        if constexpr (M::Envio == TEnvio::Chamada) {
+            // A reply that fails leaves every output null; what it brought is freed with R.
+            typename M::Recebidos R;
+            bool Entregue = false;
+            const HRESULT Hr = C.Invoke([&](TReader& L) { M::Recebe(L, R, Args); },
+                                        [&] {
+                                            M::Entrega(R, Args);
+                                            Entregue = true;
+                                        });
+            if (!Entregue)
+                M::Anula(Args);
+            return Hr;
+        } else {
             return C.Notify(M::Envio == TEnvio::AvisoDescartavel);
+        }
     }
 };
 

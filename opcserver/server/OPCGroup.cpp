@@ -82,21 +82,16 @@ TComPtr<IOPCDataCallback> TOPCGroup::Callback() const {
     return ComQuery<IOPCDataCallback>(S.Get());
 }
 
+// Every argument is checked before anything is allocated: a count without its arrays costs
+// nothing.
 HRESULT TOPCGroup::ComErros(DWORD Count, HRESULT** ppErrors, HRESULT*& Erros, bool Argumentos) const {
     Erros = nullptr;
     if (ppErrors)
         *ppErrors = nullptr;
-    if (Count == 0 || !ppErrors)
+    if (Count == 0 || !ppErrors || !Argumentos)
         return E_INVALIDARG;
     Erros = AlocaZerado<HRESULT>(Count);
-    if (!Erros)
-        return E_OUTOFMEMORY;
-    if (!Argumentos) {
-        CoTaskMemFree(Erros);
-        Erros = nullptr;
-        return E_INVALIDARG;
-    }
-    return S_OK;
+    return Erros ? S_OK : E_OUTOFMEMORY;
 }
 
 // IOPCGroupStateMgt ----------------------------------------------------------------------------

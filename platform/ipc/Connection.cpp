@@ -313,14 +313,20 @@ HRESULT TConnection::CreateObject(const CLSID& Clsid, REFIID Iid, void** Object)
     std::vector<std::uint8_t> Reply;
     if (const HRESULT Hr = Call(E.Frame(), Number, Reply); FAILED(Hr))
         return Hr;
+    // The object is the caller's only once the whole reply has been read; a reply with bytes
+    // over lets go of it.
+    IUnknown* P = nullptr;
     try {
         TReader R(Reply, this);
         const auto Hr = R.Get<HRESULT>();
-        *Object = GetReference(R, Iid);
+        P = GetReference(R, Iid);
         R.ExpectEnd();
+        *Object = P;
         return Hr;
     } catch (const EInvalidFrame&) {
         Disconnect();
+        if (P)
+            P->Release();
         return RPC_E_DISCONNECTED;
     }
 }

@@ -1,6 +1,8 @@
 #include "platform/ipc/ProxiesCom.h"
 
+#include <algorithm>
 #include <mutex>
+#include <vector>
 
 namespace Ipc {
 
@@ -12,23 +14,40 @@ template <class IEnum, class T, class Codec>
 class TProxyEnum : public TPart<IEnum> {
 public:
     using TPart<IEnum>::TPart;
+    // The entries are read aside and go into Rgelt only once the whole reply has been read;
+    // a reply bad at entry k lets go of the entries before it, and Fetched stays 0.
     HRESULT Next(std::uint32_t Celt, T* Rgelt, std::uint32_t* Fetched) override {
         auto C = this->Call(1);
         C.In.Put(Celt);
         PutWanted(C.In, Rgelt);
         PutWanted(C.In, Fetched);
-        return C.Invoke([&](TReader& R) {
-            const std::uint32_t N = R.GetCount(1);
-            if (N > Celt || (N && !Rgelt))
-                throw EInvalidFrame("more entries than asked for");
-            for (std::uint32_t I = 0; I < N; ++I)
-                Codec::Get(R, Rgelt[I]);
-            if (GetWanted(R)) {
-                const auto F = R.Get<std::uint32_t>();
+        if (Fetched)
+            *Fetched = 0;
+        struct TEntries {
+            std::vector<T> V;
+            ~TEntries() {
+                for (T& E : V)
+                    Codec::Free(E);
+            }
+        } Entries;
+        std::uint32_t F = 0;
+        return C.Invoke(
+            [&](TReader& R) {
+                const std::uint32_t N = R.GetCount(1);
+                if (N > Celt || (N && !Rgelt))
+                    throw EInvalidFrame("more entries than asked for");
+                Entries.V.reserve(N);
+                for (std::uint32_t I = 0; I < N; ++I)
+                    Codec::Get(R, Entries.V.emplace_back());
+                if (GetWanted(R))
+                    F = R.Get<std::uint32_t>();
+            },
+            [&] {
+                std::copy(Entries.V.begin(), Entries.V.end(), Rgelt);
+                Entries.V.clear();
                 if (Fetched)
                     *Fetched = F;
-            }
-        });
+            });
     }
     HRESULT Skip(std::uint32_t Celt) override {
         auto C = this->Call(2);
@@ -39,7 +58,7 @@ public:
     HRESULT Clone(IEnum** Enum) override {
         auto C = this->Call(4);
         PutWanted(C.In, Enum);
-        return C.Invoke([&](TReader& R) { GetInterfaceOut(R, Enum); });
+        return InvokeInterfaceOut(C, Enum);
     }
 };
 
@@ -87,18 +106,24 @@ void StubEnum(IUnknown* Obj, std::uint16_t Method, TReader& In, TWriter& Out) {
     }
 }
 
+// Free lets go of an entry Get made (one whose Get failed part-way holds nothing).
 struct TextCodec {
     static void Put(TWriter& E, LPWSTR& S) {
         E.PutWStr(S);
         CoTaskMemFree(S);
     }
     static void Get(TReader& L, LPWSTR& S) { S = GetWStrTaskMem(L); }
+    static void Free(LPWSTR& S) { CoTaskMemFree(S); }
 };
 
 template <class I>
 struct InterfaceCodec {
     static void Put(TWriter& E, I*& P) { PutInterfaceOut(E, P); }
     static void Get(TReader& L, I*& P) { P = static_cast<I*>(GetInterface(L, I::IID_)); }
+    static void Free(I*& P) {
+        if (P)
+            P->Release();
+    }
 };
 
 struct ConnectionCodec {
@@ -110,6 +135,10 @@ struct ConnectionCodec {
         C.dwCookie = L.Get<std::uint32_t>();
         C.pUnk = GetInterface(L, IUnknown::IID_);
     }
+    static void Free(CONNECTDATA& C) {
+        if (C.pUnk)
+            C.pUnk->Release();
+    }
 };
 
 class TProxyContainer : public TPart<IConnectionPointContainer> {
@@ -118,13 +147,13 @@ public:
     HRESULT EnumConnectionPoints(IEnumConnectionPoints** Enum) override {
         auto C = Call(1);
         PutWanted(C.In, Enum);
-        return C.Invoke([&](TReader& R) { GetInterfaceOut(R, Enum); });
+        return InvokeInterfaceOut(C, Enum);
     }
     HRESULT FindConnectionPoint(REFIID Iid, IConnectionPoint** Point) override {
         auto C = Call(2);
         C.In.PutGuid(Iid);
         PutWanted(C.In, Point);
-        return C.Invoke([&](TReader& R) { GetInterfaceOut(R, Point); });
+        return InvokeInterfaceOut(C, Point);
     }
 };
 
@@ -152,26 +181,32 @@ public:
     HRESULT GetConnectionInterface(IID* Iid) override {
         auto C = Call(1);
         PutWanted(C.In, Iid);
-        return C.Invoke([&](TReader& R) {
-            const IID I = R.GetGuid();
-            if (Iid)
-                *Iid = I;
-        });
+        if (Iid)
+            *Iid = IID{};
+        IID I{};
+        return C.Invoke([&](TReader& R) { I = R.GetGuid(); },
+                        [&] {
+                            if (Iid)
+                                *Iid = I;
+                        });
     }
     HRESULT GetConnectionPointContainer(IConnectionPointContainer** Container) override {
         auto C = Call(2);
         PutWanted(C.In, Container);
-        return C.Invoke([&](TReader& R) { GetInterfaceOut(R, Container); });
+        return InvokeInterfaceOut(C, Container);
     }
     HRESULT Advise(IUnknown* Sink, std::uint32_t* Cookie) override {
         auto C = Call(3);
         PutInterface(C.In, Sink);
         PutWanted(C.In, Cookie);
-        return C.Invoke([&](TReader& R) {
-            const auto K = R.Get<std::uint32_t>();
-            if (Cookie)
-                *Cookie = K;
-        });
+        if (Cookie)
+            *Cookie = 0;
+        std::uint32_t K = 0;
+        return C.Invoke([&](TReader& R) { K = R.Get<std::uint32_t>(); },
+                        [&] {
+                            if (Cookie)
+                                *Cookie = K;
+                        });
     }
     HRESULT Unadvise(std::uint32_t Cookie) override {
         auto C = Call(4);
@@ -181,7 +216,7 @@ public:
     HRESULT EnumConnections(IEnumConnections** Enum) override {
         auto C = Call(5);
         PutWanted(C.In, Enum);
-        return C.Invoke([&](TReader& R) { GetInterfaceOut(R, Enum); });
+        return InvokeInterfaceOut(C, Enum);
     }
 };
 

@@ -22,13 +22,38 @@ void PutInterfaceOut(TWriter& E, I* P) {
     if (P)
         P->Release();
 }
+// An output interface pointer read from a reply: held (one reference) until the whole reply
+// has been read, then the caller's (TProxyCall::Invoke's Deliver); released otherwise.
 template <class I>
-void GetInterfaceOut(TReader& L, I** Out) {
-    IUnknown* P = GetInterface(L, I::IID_);
+class TInterfaceOut {
+public:
+    TInterfaceOut() = default;
+    TInterfaceOut(const TInterfaceOut&) = delete;
+    TInterfaceOut& operator=(const TInterfaceOut&) = delete;
+    ~TInterfaceOut() {
+        if (FP)
+            FP->Release();
+    }
+    void Get(TReader& L) { FP = GetInterface(L, I::IID_); }
+    void Deliver(I** Out) {
+        if (Out) {
+            *Out = static_cast<I*>(FP);
+            FP = nullptr;
+        }
+    }
+
+private:
+    IUnknown* FP = nullptr;
+};
+
+// An output interface pointer through one call whose reply holds only it: null until a whole
+// reply delivers it.
+template <class I>
+HRESULT InvokeInterfaceOut(TProxyCall& C, I** Out) {
     if (Out)
-        *Out = static_cast<I*>(P);
-    else if (P)
-        P->Release();
+        *Out = nullptr;
+    TInterfaceOut<I> R;
+    return C.Invoke([&](TReader& L) { R.Get(L); }, [&] { R.Deliver(Out); });
 }
 
 } // namespace Ipc

@@ -78,7 +78,7 @@ TProxyCall::TProxyCall(TProxyObject& Proxy, const IID& Iid, std::uint16_t Method
     std::memcpy(&FNumber, Q.data() + 8, 4);
 }
 
-HRESULT TProxyCall::Invoke(const std::function<void(TReader&)>& Read) {
+HRESULT TProxyCall::Invoke(const std::function<void(TReader&)>& Read, const std::function<void()>& Deliver) {
     if (In.Failure())
         return In.Failure();
     std::vector<std::uint8_t> Reply;
@@ -92,6 +92,8 @@ HRESULT TProxyCall::Invoke(const std::function<void(TReader&)>& Read) {
         if (Read)
             Read(R);
         R.ExpectEnd();
+        if (Deliver)
+            Deliver();
         return Hr;
     } catch (const EInvalidFrame&) {
         C.Disconnect();

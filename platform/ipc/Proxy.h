@@ -54,13 +54,18 @@ private:
     std::uint32_t FRemote = 0;
 };
 
-// One call through a proxy part: write the inputs to In, then Invoke (a call with its reply,
-// whose outputs Read reads) or Notify (a callback: sent, never answered).
+// One call through a proxy part: write the inputs to In, then Invoke (a call with its reply)
+// or Notify (a callback: sent, never answered).
+// Read decodes the reply's outputs into the call's own storage, never into the caller's; only
+// once the whole reply has been read, to its end, does Deliver hand them to the caller. A
+// reply that cannot be read (the connection is closed then, RPC_E_DISCONNECTED) delivers
+// nothing: the storage frees what Read made, and the caller's outputs stay as the proxy set
+// them.
 class TProxyCall {
 public:
     TProxyCall(TProxyObject& Proxy, const IID& Iid, std::uint16_t Method);
     TWriter In;
-    HRESULT Invoke(const std::function<void(TReader&)>& Read = {});
+    HRESULT Invoke(const std::function<void(TReader&)>& Read = {}, const std::function<void()>& Deliver = {});
     // Droppable: may be dropped when the receiver's queue is full (a data change; the
     // next tick sends every value again).
     HRESULT Notify(bool Droppable = false);

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -146,6 +147,35 @@ TEST_F(Objeto3DTest, TheLargestSceneIsRead) {
     EXPECT_EQ(ArrayBytes().substr(99999 * 289 + 2), std::string(287, '\0'));
 }
 
+// A count whose records are in the file is no damage, however many: only records of no
+// bytes, which tie the count to nothing in the file, are bounded.
+TEST_F(Objeto3DTest, ACountWhoseRecordsAreInTheFileOpensWhole) {
+    const struct {
+        std::int32_t Count, RecordSize;
+        const char* Why;
+    } Cases[] = {
+        {MaximoElementos3D + 1, 289, "one more whole record than the bound of empty ones"},
+        {150000, 289, "half as many again"},
+        {MaximoElementos3D + 1, 1, "as many one-byte records"},
+        {MaximoElementos3D, 0, "the most records of no bytes"},
+    };
+    for (const auto& Case : Cases) {
+        SCOPED_TRACE(Case.Why);
+        // Each record begins with its number, as much of it as the record holds.
+        std::string Records(static_cast<std::size_t>(Case.Count) * Case.RecordSize, '\x5A');
+        for (std::int32_t I = 0; I < Case.Count && Case.RecordSize > 0; ++I)
+            std::memcpy(&Records[static_cast<std::size_t>(I) * Case.RecordSize], &I,
+                        static_cast<std::size_t>(std::min(Case.RecordSize, 4)));
+        ZentTest::WriteFileBytes(ZentTest::TestHome() / "muitos.lobj3d", SceneFile(Case.Count, Case.RecordSize, Records));
+        ASSERT_NO_THROW(LeObjeto3D(Path("muitos.lobj3d"), Elementos));
+        ASSERT_EQ(Elementos.Total, Case.Count);
+        const std::int32_t Ultimo = Elemento3D(Elementos, Case.Count - 1).Tipo; // by value: unaligned
+        const std::int32_t Esperado = Case.RecordSize >= 4 ? Case.Count - 1
+                                                           : Case.RecordSize == 1 ? (Case.Count - 1) & 0xFF : 0;
+        EXPECT_EQ(Ultimo, Esperado);
+    }
+}
+
 TEST_F(Objeto3DTest, HeaderTextIsNotCompared) {
     const std::string Record = HandRecord(9);
     ZentTest::WriteFileBytes(ZentTest::TestHome() / "e.lobj3d", SceneFile(1, 289, Record, "XXXXXXXXXXXXXX"));
@@ -204,8 +234,8 @@ TEST_F(Objeto3DTest, DamagedFilesAreRefusedAndLoseNothing) {
         // nothing in the file, so the count is bounded by what a scene can be.
         {SceneFile(7400000, 0, ""), "7,400,000 records of no bytes"},
         {SceneFile(100001, 0, ""), "one element more than a scene may hold"},
-        {SceneFile(100001, 1, std::string(100001, 'x')), "as many one-byte records"},
         {SceneFile(100001, 289, ""), "as many whole records, the file cut"},
+        {SceneFile(100001, 1, std::string(100000, 'x')), "one-byte records, one short"},
     };
     Elementos.DefineTotal(1);
     std::memcpy(Elementos.Dados, R.data(), 289);

@@ -112,6 +112,87 @@ TEST_F(DeclaracoesHostisTest, NumberFieldsNarrowerThanTheirValueAreRefused) {
     }
 }
 
+// A data file whose declarations are refused (a title's bracketed number leaves a number
+// field too narrow) does not open: the open fails with the error of bad declarations, no
+// record is counted, read or written, and the file keeps every byte. Declarations that are
+// good again open it.
+TEST_F(DeclaracoesHostisTest, AFileWhoseDeclarationsAreRefusedDoesNotOpen) {
+    struct Caso {
+        const char* Arquivo;
+        bool NoCabecalho; // the declarations in the file's own header, else in its ".LC" file
+    } Casos[] = {{"tres.dat", false}, {"tres.lbx", true}};
+    for (const Caso& C : Casos) {
+        SCOPED_TRACE(C.Arquivo);
+        const std::string Nome = Path(C.Arquivo);
+        std::filesystem::remove(Nome);
+        std::filesystem::remove(Path("tres.LC"));
+        {
+            TDararix W(nullptr);
+            Declara(W, Nome, {"V:DOUBLE;Valor [x]", "Q:LONGINT;"});
+            ASSERT_EQ(W.TamReg, 12);
+            for (int R = 0; R < 3; ++R) {
+                W.Posicao = R;
+                W.gravacampo("V", std::to_string(R + 1));
+                W.gravacampo("Q", std::to_string(10 * (R + 1)));
+                W.Grava();
+                ASSERT_EQ(W.Erro(), 0);
+            }
+            W.Fecha();
+        }
+        // The title edited by hand: "[x]" becomes "[2]", the same length.
+        std::string Conteudo = Bytes(Nome);
+        if (C.NoCabecalho) {
+            const std::size_t X = Conteudo.find("[x]");
+            ASSERT_NE(X, std::string::npos);
+            Conteudo[X + 1] = '2';
+            Write(Nome, Conteudo);
+        } else {
+            ASSERT_EQ(Conteudo.size(), 36u);
+            Write(Path("tres.LC"), "V:DOUBLE;Valor [2]\r\nQ:LONGINT;\r\n");
+        }
+
+        TDararix D(nullptr);
+        D.SetNome(Nome);
+        D.FazLista();
+        EXPECT_EQ(D.Erro(), ErroTipoDesconhecido);
+        EXPECT_EQ(D.NumeroDeCampos(), 0);
+        D.Abre();
+        EXPECT_EQ(D.Erro(), ErroTipoDesconhecido) << "the open fails with the error of bad declarations";
+        EXPECT_FALSE(D.Aberto());
+        D.Reconta();
+        EXPECT_EQ(D.Registros, 0) << "no record is counted with a size the declarations do not give";
+        D.Posicao = 1;
+        D.Le();
+        EXPECT_NE(D.Erro(), 0);
+        EXPECT_FALSE(D.Aberto());
+        D.Posicao = 0;
+        D.Grava();
+        EXPECT_NE(D.Erro(), 0);
+        EXPECT_FALSE(D.Aberto());
+        EXPECT_EQ(Bytes(Nome), Conteudo) << "nothing was written";
+
+        // Good declarations again (a plain file's come from the component): it opens with
+        // its three records.
+        if (C.NoCabecalho)
+            continue;
+        TStringList L;
+        L.Add("V:DOUBLE;Valor");
+        L.Add("Q:LONGINT;");
+        D.SetVariaveis(L);
+        D.FazLista();
+        EXPECT_EQ(D.NumeroDeCampos(), 2);
+        D.Abre();
+        EXPECT_EQ(D.Erro(), 0);
+        EXPECT_TRUE(D.Aberto());
+        EXPECT_EQ(D.Registros, 3);
+        D.Posicao = 2;
+        D.Le();
+        EXPECT_EQ(D.lecampo("V"), "3");
+        EXPECT_EQ(D.lecampo("Q"), "30");
+        D.Fecha();
+    }
+}
+
 TEST_F(DeclaracoesHostisTest, ATitledNumberFieldHoldsItsValueAndLeavesItsNeighbours) {
     TDararix D(nullptr);
     Declara(D, Path("x.dat"), {"VALOR:DOUBLE;Preço [R$]", "Q:LONGINT;", "E:EXTENDED;Total [kWh]", "Z:BYTE;"});

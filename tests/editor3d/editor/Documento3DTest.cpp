@@ -256,6 +256,31 @@ TEST(Documento3D, SaveKeepsTheUndoHistoryAndAFailedSaveLosesNothing) {
     EXPECT_FALSE(Outro.PodeDesfazer());
 }
 
+// A scene of more elements than any drawn so far, written by the editor itself: it opens
+// again whole, every element where it was.
+TEST(Documento3D, ASceneOfMoreThanAHundredThousandElementsOpensWhole) {
+    constexpr int Total = 100001;
+    TDocumento3D D;
+    D.Elementos().DefineTotal(Total);
+    for (int I = 0; I < Total; ++I) {
+        TElemento3D E = ModeloPadrao(I % 3, I);
+        E.Nome = "e" + std::to_string(I);
+        E.X = I * 0.5;
+        D.Elemento(I) = E;
+    }
+    const AnsiString Arquivo = ProgramFolder() + "grande.lobj3d";
+    D.Salva(Arquivo);
+    EXPECT_EQ(std::filesystem::file_size(Arquivo.c_str()), 22u + 289u * Total);
+    TDocumento3D Outro;
+    ASSERT_NO_THROW(Outro.Abre(Arquivo));
+    ASSERT_EQ(Outro.Total(), Total);
+    EXPECT_TRUE(MesmosElementos(Outro.Elementos(), D.Elementos()));
+    EXPECT_EQ(Outro.Elemento(Total - 1).Nome.Str(), "e100000");
+    EXPECT_EQ(double{Outro.Elemento(Total - 1).X}, (Total - 1) * 0.5);
+    EXPECT_EQ(Outro.ArquivoAtual, Arquivo);
+    std::filesystem::remove(Arquivo.c_str());
+}
+
 TEST(Documento3D, ADamagedFileLeavesTheDocumentAsItWas) {
     TDocumento3D D;
     Adiciona(D, Caixa("cubo1"));

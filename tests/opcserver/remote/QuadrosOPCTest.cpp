@@ -153,6 +153,54 @@ TEST_F(QuadrosOPC, AMethodNoSinkHasIsNotImplemented) {
     EXPECT_TRUE(Sink->Chamadas.empty());
 }
 
+// A count whose arrays are absent: the stub answers E_INVALIDARG and the sink, which would
+// read that many entries, is never called.
+TEST_F(QuadrosOPC, ACountWithoutItsArraysReachesNoSink) {
+    // A data change or read completion of N entries; with UmHandle only its handles' array
+    // is there, of one entry.
+    auto Mudanca = [](std::uint32_t N, bool UmHandle) {
+        TBytes C;
+        U32(C, 0);
+        U32(C, 5);
+        U32(C, 0);
+        U32(C, 0);
+        U32(C, N);
+        if (UmHandle) {
+            Presente(C);
+            U32(C, 42);
+        } else {
+            C.push_back(0);
+        }
+        for (int I = 0; I < 4; ++I) // values, qualities, times, errors
+            C.push_back(0);
+        return C;
+    };
+    TBytes Escrita;
+    U32(Escrita, 7);
+    U32(Escrita, 3);
+    U32(Escrita, 0);
+    U32(Escrita, 0xFFFFFFFF);
+    Escrita.push_back(0);
+    Escrita.push_back(0);
+    struct Caso {
+        const char* Por;
+        std::uint16_t Metodo;
+        TBytes Corpo;
+    };
+    const Caso Casos[] = {
+        {"a data change of 2^30 entries and no arrays", 1, Mudanca(1u << 30, false)},
+        {"a read completion of 2^32-1 entries and no arrays", 2, Mudanca(0xFFFFFFFF, false)},
+        {"one handle and no values, qualities, times or errors", 1, Mudanca(1, true)},
+        {"a write completion of 2^32-1 entries and no arrays", 3, Escrita},
+    };
+    for (const Caso& C : Casos) {
+        SCOPED_TRACE(C.Por);
+        EXPECT_EQ(Atende(*Sink, IOPCDataCallback::IID_, Quadro(IOPCDataCallback::IID_, C.Metodo, C.Corpo)),
+                  Hr(E_INVALIDARG));
+    }
+    EXPECT_TRUE(Sink->Chamadas.empty());
+}
+
 TEST_F(QuadrosOPC, FramesThatCannotBeReadReachNoSink) {
     auto Escrita = [](std::uint32_t N, std::uint8_t Presenca, int Entradas) {
         TBytes C;

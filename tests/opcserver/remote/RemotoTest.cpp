@@ -11,6 +11,8 @@
 
 #include <chrono>
 #include <csignal>
+#include <fstream>
+#include <string>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -98,6 +100,53 @@ TEST_P(CenarioRemoto, RunsThroughTheTransportAndLeavesNothing) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Remoto, CenarioRemoto, ::testing::ValuesIn(CenariosCliente()),
+                         [](const auto& Info) { return std::string(Info.param.Nome); });
+
+// The server process's resident memory at its peak, in kB (VmHWM), from the peak's reset on
+// when the kernel lets the test reset it.
+long PicoDaMemoria(int Pid) {
+    std::ifstream Status("/proc/" + std::to_string(Pid) + "/status");
+    std::string Linha;
+    while (std::getline(Status, Linha))
+        if (Linha.rfind("VmHWM:", 0) == 0)
+            return std::stol(Linha.substr(6));
+    return -1;
+}
+void ZeraPicoDaMemoria(int Pid) {
+    std::ofstream ClearRefs("/proc/" + std::to_string(Pid) + "/clear_refs");
+    ClearRefs << "5";
+}
+
+// A count whose arrays were left out, from another process: refused with E_INVALIDARG at
+// once, and the server's memory does not grow for it (a 40-byte call used to make the server
+// allocate and zero 4 bytes per counted entry).
+class ContagemSemArrayRemota : public ::testing::TestWithParam<TChamadaSemArray> {};
+
+TEST_P(ContagemSemArrayRemota, CostsTheServerNothing) {
+    TAmbienteRemoto A;
+    ASSERT_TRUE(A.Pronto());
+    const int Pid = A.FConexao->Peer();
+    ASSERT_GT(Pid, 0);
+    TAlvosOPC Alvos = PreparaAlvos(A);
+    ASSERT_TRUE(Alvos.Grupo);
+    const long Antes = A.MemoriaEmUso();
+    ZeraPicoDaMemoria(Pid);
+    const long Pico = PicoDaMemoria(Pid);
+    ASSERT_GT(Pico, 0);
+    // From the smaller count up: a server that did allocate stops the test before the
+    // largest, which would ask it for 16 GB.
+    for (const DWORD N : {DWORD{16u << 20}, DWORD{256u << 20}, DWORD{0xFFFFFFFF}}) {
+        SCOPED_TRACE(N);
+        bool Nulas = false;
+        EXPECT_EQ(GetParam().Chama(Alvos, N, Nulas), E_INVALIDARG);
+        EXPECT_TRUE(Nulas) << "every output cleared";
+        ASSERT_LT(PicoDaMemoria(Pid) - Pico, 16 * 1024) << "kB the server's memory grew by for the call";
+    }
+    EXPECT_EQ(A.MemoriaEmUso(), Antes);
+    SoltaAlvos(Alvos);
+}
+
+INSTANTIATE_TEST_SUITE_P(Remoto, ContagemSemArrayRemota, ::testing::ValuesIn(ChamadasSemArray()),
                          [](const auto& Info) { return std::string(Info.param.Nome); });
 
 // A client process subscribed to a group, killed while the ticks run: the server releases

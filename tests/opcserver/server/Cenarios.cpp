@@ -1019,3 +1019,141 @@ const std::vector<TCenario>& CenariosCliente() {
     };
     return T;
 }
+
+TAlvosOPC PreparaAlvos(TAmbienteOPC& A) {
+    TAlvosOPC T;
+    EXPECT_EQ(A.CriaServidor(T.Servidor.Put()), S_OK);
+    if (!T.Servidor)
+        return T;
+    OPCHANDLE H = 0;
+    DWORD Taxa = 0;
+    EXPECT_EQ(T.Servidor.As<IOPCServer>()->AddGroup(u"contagens", TRUE, 1000, 1, nullptr, nullptr, 0, &H, &Taxa,
+                                                     IUnknown::IID_, T.Grupo.Put()),
+              S_OK);
+    if (!T.Grupo)
+        return T;
+    std::u16string Nome = u"TEMP";
+    OPCITEMDEF D{nullptr, Nome.data(), TRUE, 5, 0, nullptr, VT_EMPTY, 0};
+    OPCITEMRESULT* R = nullptr;
+    HRESULT* E = nullptr;
+    EXPECT_EQ(T.Grupo.As<IOPCItemMgt>()->AddItems(1, &D, &R, &E), S_OK);
+    CoTaskMemFree(R);
+    CoTaskMemFree(E);
+    T.Sink = Avisa(T.Grupo.Get(), IOPCDataCallback::IID_, &T.Cookie);
+    return T;
+}
+
+void SoltaAlvos(TAlvosOPC& T) {
+    if (T.Grupo && T.Cookie)
+        Desavisa(T.Grupo.Get(), IOPCDataCallback::IID_, T.Cookie);
+    T.Sink.Reset();
+    T.Grupo.Reset();
+    T.Servidor.Reset();
+}
+
+namespace {
+
+// A pointer that is not null, for the outputs a refused call must clear.
+template <class T>
+T* Sujo() {
+    return reinterpret_cast<T*>(alignof(T));
+}
+
+} // namespace
+
+const std::vector<TChamadaSemArray>& ChamadasSemArray() {
+    static const std::vector<TChamadaSemArray> T = {
+        {"AddItems",
+         [](const TAlvosOPC& A, DWORD N, bool& Nulas) {
+             OPCITEMRESULT* R = Sujo<OPCITEMRESULT>();
+             HRESULT* E = Sujo<HRESULT>();
+             const HRESULT Hr = A.Grupo.As<IOPCItemMgt>()->AddItems(N, nullptr, &R, &E);
+             Nulas = !R && !E;
+             return Hr;
+         }},
+        {"ValidateItems",
+         [](const TAlvosOPC& A, DWORD N, bool& Nulas) {
+             OPCITEMRESULT* R = Sujo<OPCITEMRESULT>();
+             HRESULT* E = Sujo<HRESULT>();
+             const HRESULT Hr = A.Grupo.As<IOPCItemMgt>()->ValidateItems(N, nullptr, FALSE, &R, &E);
+             Nulas = !R && !E;
+             return Hr;
+         }},
+        {"RemoveItems",
+         [](const TAlvosOPC& A, DWORD N, bool& Nulas) {
+             HRESULT* E = Sujo<HRESULT>();
+             const HRESULT Hr = A.Grupo.As<IOPCItemMgt>()->RemoveItems(N, nullptr, &E);
+             Nulas = !E;
+             return Hr;
+         }},
+        {"SetActiveState",
+         [](const TAlvosOPC& A, DWORD N, bool& Nulas) {
+             HRESULT* E = Sujo<HRESULT>();
+             const HRESULT Hr = A.Grupo.As<IOPCItemMgt>()->SetActiveState(N, nullptr, TRUE, &E);
+             Nulas = !E;
+             return Hr;
+         }},
+        {"SetClientHandles",
+         [](const TAlvosOPC& A, DWORD N, bool& Nulas) {
+             HRESULT* E = Sujo<HRESULT>();
+             const HRESULT Hr = A.Grupo.As<IOPCItemMgt>()->SetClientHandles(N, nullptr, nullptr, &E);
+             Nulas = !E;
+             return Hr;
+         }},
+        {"SetDatatypes",
+         [](const TAlvosOPC& A, DWORD N, bool& Nulas) {
+             HRESULT* E = Sujo<HRESULT>();
+             const HRESULT Hr = A.Grupo.As<IOPCItemMgt>()->SetDatatypes(N, nullptr, nullptr, &E);
+             Nulas = !E;
+             return Hr;
+         }},
+        {"SyncRead",
+         [](const TAlvosOPC& A, DWORD N, bool& Nulas) {
+             OPCITEMSTATE* S = Sujo<OPCITEMSTATE>();
+             HRESULT* E = Sujo<HRESULT>();
+             const HRESULT Hr = A.Grupo.As<IOPCSyncIO>()->Read(OPC_DS_CACHE, N, nullptr, &S, &E);
+             Nulas = !S && !E;
+             return Hr;
+         }},
+        {"SyncWrite",
+         [](const TAlvosOPC& A, DWORD N, bool& Nulas) {
+             HRESULT* E = Sujo<HRESULT>();
+             const HRESULT Hr = A.Grupo.As<IOPCSyncIO>()->Write(N, nullptr, nullptr, &E);
+             Nulas = !E;
+             return Hr;
+         }},
+        {"AsyncRead",
+         [](const TAlvosOPC& A, DWORD N, bool& Nulas) {
+             DWORD Cancel = 0;
+             HRESULT* E = Sujo<HRESULT>();
+             const HRESULT Hr = A.Grupo.As<IOPCAsyncIO2>()->Read(N, nullptr, 7, &Cancel, &E);
+             Nulas = !E;
+             return Hr;
+         }},
+        {"AsyncWrite",
+         [](const TAlvosOPC& A, DWORD N, bool& Nulas) {
+             DWORD Cancel = 0;
+             HRESULT* E = Sujo<HRESULT>();
+             const HRESULT Hr = A.Grupo.As<IOPCAsyncIO2>()->Write(N, nullptr, nullptr, 7, &Cancel, &E);
+             Nulas = !E;
+             return Hr;
+         }},
+        {"GetItemProperties",
+         [](const TAlvosOPC& A, DWORD N, bool& Nulas) {
+             VARIANT* V = Sujo<VARIANT>();
+             HRESULT* E = Sujo<HRESULT>();
+             const HRESULT Hr = A.Servidor.As<IOPCItemProperties>()->GetItemProperties(u"TEMP", N, nullptr, &V, &E);
+             Nulas = !V && !E;
+             return Hr;
+         }},
+        {"LookupItemIDs",
+         [](const TAlvosOPC& A, DWORD N, bool& Nulas) {
+             LPWSTR* T = Sujo<LPWSTR>();
+             HRESULT* E = Sujo<HRESULT>();
+             const HRESULT Hr = A.Servidor.As<IOPCItemProperties>()->LookupItemIDs(u"TEMP", N, nullptr, &T, &E);
+             Nulas = !T && !E;
+             return Hr;
+         }},
+    };
+    return T;
+}

@@ -7,6 +7,7 @@
 #include "opcserver/interfaces/OpcDa.h"
 
 #include <functional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -91,3 +92,25 @@ struct TCenario {
 };
 // The table of client scenarios.
 const std::vector<TCenario>& CenariosCliente();
+
+// What the calls with a count and no array are made on: a server object with a group of one
+// item ("TEMP") and a data sink advised on the group.
+struct TAlvosOPC {
+    TComPtr<IUnknown> Servidor, Grupo;
+    TComPtr<TSinkCliente> Sink;
+    std::uint32_t Cookie = 0;
+};
+TAlvosOPC PreparaAlvos(TAmbienteOPC& A);
+void SoltaAlvos(TAlvosOPC& Alvos);
+
+// Every method of the server's and group's interfaces that takes a count and arrays of that
+// many entries, called with count N and every array left out (its outputs set to something
+// other than null first). Each must answer E_INVALIDARG at once, with every output null,
+// and allocate nothing for the count.
+struct TChamadaSemArray {
+    const char* Nome;
+    // The answer; SaidasNulas tells whether every output came back null.
+    std::function<HRESULT(const TAlvosOPC& Alvos, DWORD N, bool& SaidasNulas)> Chama;
+};
+const std::vector<TChamadaSemArray>& ChamadasSemArray();
+inline void PrintTo(const TChamadaSemArray& C, std::ostream* Os) { *Os << C.Nome; }

@@ -63,6 +63,30 @@ TEST_P(CenarioCliente, RunsThroughInterfacesAndLeavesNothing) {
 INSTANTIATE_TEST_SUITE_P(Tabela, CenarioCliente, ::testing::ValuesIn(CenariosCliente()),
                          [](const auto& Info) { return std::string(Info.param.Nome); });
 
+// A count whose arrays were left out is refused before anything is allocated: with the next
+// allocation set to fail, the call still answers E_INVALIDARG and the failure is not used.
+class ContagemSemArray : public ::testing::TestWithParam<TChamadaSemArray> {};
+
+TEST_P(ContagemSemArray, IsRefusedBeforeAnythingIsAllocated) {
+    TAmbienteLocal Ambiente;
+    TAlvosOPC Alvos = PreparaAlvos(Ambiente);
+    ASSERT_TRUE(Alvos.Grupo);
+    const long Antes = Ambiente.MemoriaEmUso();
+    for (const DWORD N : {DWORD{1}, DWORD{16u << 20}, DWORD{0xFFFFFFFF}}) {
+        SCOPED_TRACE(N);
+        TaskMemFalhaNa(1);
+        bool Nulas = false;
+        EXPECT_EQ(GetParam().Chama(Alvos, N, Nulas), E_INVALIDARG);
+        EXPECT_TRUE(Nulas) << "every output cleared";
+        EXPECT_EQ(TaskMemFalhaNa(0), 1) << "task memory was asked for before the arguments were checked";
+    }
+    EXPECT_EQ(Ambiente.MemoriaEmUso(), Antes);
+    SoltaAlvos(Alvos);
+}
+
+INSTANTIATE_TEST_SUITE_P(Servidor, ContagemSemArray, ::testing::ValuesIn(ChamadasSemArray()),
+                         [](const auto& Info) { return std::string(Info.param.Nome); });
+
 TEST(ServidorOPC, CountersFollowServersAndGroups) {
     TAmbienteLocal A;
     TComPtr<IUnknown> S;

@@ -105,7 +105,7 @@ public:
     HRESULT Outro(ITeste** Novo) override {
         auto C = Call(6);
         PutWanted(C.In, Novo);
-        return C.Invoke([&](TReader& L) { GetInterfaceOut(L, Novo); });
+        return InvokeInterfaceOut(C, Novo);
     }
 };
 
