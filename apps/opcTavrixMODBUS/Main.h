@@ -11,6 +11,7 @@
 #include "platform/rtl/DateTime.h"
 
 #include <array>
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -272,6 +273,9 @@ private:
     int FPortaModbus = 1;
     std::vector<AnsiString> FFalhas;
     bool FLedAceso = false;
+    bool FLedErro = false;
+    std::chrono::steady_clock::time_point FLedTrocado{};
+    static constexpr std::chrono::milliseconds PassoDoLed{250};
     TRegistro FRegistra, FDesregistra;
     int FClientes = 0;
     TOpcoes FOpcoes;

@@ -17,6 +17,7 @@
 #include "platform/rtl/Rounding.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <limits>
 
@@ -26,12 +27,27 @@ void TF_OPC_Tavrix::MostraValores(bool Erro) {
         // The rows in view and the one just below them; only the rows whose value is the
         // published one: a text row's "Valor" is its value and stays.
         const int Ultima = std::min({CItem->TopRow() + CItem->VisibleRowCount(), CItem->RowCount() - 1, MaxLinhasItens});
+        // A cell that already shows its value is not written, so not painted again.
         for (int R = std::max(CItem->TopRow(), 1); R <= Ultima; ++R)
-            if (TipoNumerico(CItem->Cells(colTipo, R)))
-                CItem->SetCells(colValor, R, FloatToStr(ValoresLidos[static_cast<std::size_t>(R)]));
+            if (TipoNumerico(CItem->Cells(colTipo, R))) {
+                const AnsiString Texto = FloatToStr(ValoresLidos[static_cast<std::size_t>(R)]);
+                if (CItem->Cells(colValor, R) != Texto)
+                    CItem->SetCells(colValor, R, Texto);
+            }
     }
+    // Every channel publishes after each pass (hundreds of times a second for channels that
+    // read nothing): the light blinks at a pace the eye follows, and a failure, or its end,
+    // shows at once.
+    const auto Agora = std::chrono::steady_clock::now();
+    if (Erro == FLedErro && Agora - FLedTrocado < PassoDoLed)
+        return;
+    FLedErro = Erro;
+    FLedTrocado = Agora;
     FLedAceso = !FLedAceso;
-    PLed->SetColor(Erro ? PaletteRGB(192, 0, 0) : FLedAceso ? RGB(0, 255, 0) : clBtnFace);
+    const TColor Cor = Erro ? PaletteRGB(192, 0, 0) : FLedAceso ? RGB(0, 255, 0) : clBtnFace;
+    if (PLed->Color() == Cor)
+        return;
+    PLed->SetColor(Cor);
     PLed->Repaint();
 }
 
