@@ -7,6 +7,7 @@
 #include "data/grid/GEX.h"
 #include "foundation/aleph.h"
 #include "opcserver/acquisition/LerSempreTodos.h"
+#include "opcserver/acquisition/LeitorModbus.h"
 #include "opcserver/acquisition/MODBUS1.h"
 #include "opcserver/acquisition/ocomnt.h"
 #include "platform/gui/CheckBox.h"
@@ -15,6 +16,7 @@
 #include "platform/rtl/IniFile.h"
 #include "platform/rtl/IntConvert.h"
 #include "platform/rtl/Rounding.h"
+#include "platform/rtl/Thread.h"
 
 #include <algorithm>
 #include <chrono>
@@ -98,20 +100,31 @@ bool TF_OPC_Tavrix::EscreveItem(int Indice, const AnsiString& Texto) {
     return FLeitura->EscreveItem(Linha, Texto);
 }
 
-double TF_OPC_Tavrix::LeituraSincrona(int Indice) {
+void TF_OPC_Tavrix::LeituraSincrona(int Indice, std::function<void(double)> Resposta) {
     const int Linha = Indice + 1;
-    if (Linha < 1 || Linha >= CItem->RowCount())
-        return MarcadorSemValor;
+    if (Linha < 1 || Linha >= CItem->RowCount()) {
+        QueueOnMainThread([R = std::move(Resposta)] {
+            if (R)
+                R(MarcadorSemValor);
+        });
+        return;
+    }
     const int Parametro = StrToIntDef(CItem->Cells(colParametro, Linha), 1);
     const int Node = StrToIntDef(CItem->Cells(colNo, Linha), 2);
-    const double X = FMestre->LeModbus(Node, Parametro);
-    CItem->SetCells(colValor, Linha, FloatToStr(X));
-    return X;
+    // The reader goes before the grid (the form's destructor), and its answers with it.
+    FLeitorModbus->Le(Node, Parametro, [this, Linha, R = std::move(Resposta)](double X) {
+        if (Linha < CItem->RowCount())
+            CItem->SetCells(colValor, Linha, FloatToStr(X));
+        if (R)
+            R(X);
+    });
 }
 
 // The master's port number (1 when not a number) and its device (the layer's mapping of
-// "COM<n>" when none is given). A new master: the old one's port and cache go with it.
+// "COM<n>" when none is given). A new master: the old one's port, cache and thread go with it
+// (first, so no read of its thread meets the change of the device).
 void TF_OPC_Tavrix::LeConfiguracaoModbus() {
+    FLeitorModbus.reset();
     const TIniFile Ini(ArquivoConfiguracao());
     if (FPortaModbus >= 1)
         DefineDispositivoCom(FPortaModbus, "");
@@ -121,7 +134,7 @@ void TF_OPC_Tavrix::LeConfiguracaoModbus() {
         DefineDispositivoCom(FPortaModbus, Dispositivo);
     TConfigModbus Config;
     Config.Porta = FPortaModbus;
-    FMestre = std::make_unique<TMestreModbus>(Config);
+    FLeitorModbus = std::make_unique<TLeitorModbus>(Config);
 }
 
 // A thread's failure reaches the user once the thread has let go: the message box waits

@@ -1,0 +1,140 @@
+// A client's asynchronous read of 50 items of a device that never answers (a pseudo-terminal
+// pair nobody answers on): the window keeps handling its events while the master reads the
+// items again, 50 failed exchanges of several hundred milliseconds each.
+#include "apps/opcTavrixMODBUS/ServidorOPC.h"
+#include "tests/apps/opcTavrixMODBUS/FormFixture.h"
+
+#include "opcserver/acquisition/MODBUS1.h"
+#include "opcserver/server/DA2.h"
+#include "platform/gui/Timer.h"
+#include "platform/rtl/FloatFormat.h"
+#include "tests/support/Processes.h"
+#include "tests/support/TestHome.h"
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+
+namespace {
+
+using namespace OpcTesting;
+using namespace ZentTest;
+using namespace std::chrono_literals;
+
+class TSinkLeitura : public TComClass<IOPCDataCallback> {
+public:
+    HRESULT OnDataChange(DWORD, OPCHANDLE, HRESULT, HRESULT, DWORD, const OPCHANDLE*, const VARIANT*, const WORD*,
+                         const FILETIME*, const HRESULT*) override {
+        return S_OK;
+    }
+    HRESULT OnReadComplete(DWORD Transacao, OPCHANDLE, HRESULT, HRESULT, DWORD N, const OPCHANDLE*, const VARIANT*,
+                           const WORD*, const FILETIME*, const HRESULT*) override {
+        Leituras.emplace_back(Transacao, N);
+        return S_OK;
+    }
+    HRESULT OnWriteComplete(DWORD, OPCHANDLE, HRESULT, DWORD, const OPCHANDLE*, const HRESULT*) override { return S_OK; }
+    HRESULT OnCancelComplete(DWORD, OPCHANDLE) override { return S_OK; }
+    std::vector<std::pair<DWORD, DWORD>> Leituras;
+};
+
+class JanelaLivre : public FormFixture {
+protected:
+    void SetUp() override {
+        FormFixture::SetUp();
+        const auto Home = ZentTest::TestHome();
+        A = (Home / "ttyA").string();
+        B = (Home / "ttyB").string();
+        Socat = ZentTest::SpawnSocatPair(A, B);
+        ASSERT_TRUE(std::filesystem::exists(B)) << "socat made no pair";
+    }
+    void TearDown() override {
+        DefineTabelaOPC(nullptr);
+        FormFixture::TearDown();
+        ZentTest::EndProgram(Socat);
+    }
+    std::string A, B;
+    pid_t Socat = -1;
+};
+
+TEST_F(JanelaLivre, AFiftyItemReadOfADeadDeviceNeverHoldsTheWindow) {
+    ZentTest::WriteFileBytes(Pasta() / "TavrixServidorOPC.ini",
+                             "[OPC Servidor]\r\nLendo=0\r\nAssincrono=1\r\n[MODBUS]\r\nPorta=1\r\nDispositivo=" + A +
+                                 "\r\n");
+    Cria();
+    LigaServidorOPC(*Form);
+    ASSERT_TRUE(ShowAndActivate(*Form));
+    // 50 items, each the first value of a block of its own, so no cached reply answers one.
+    constexpr int Itens = 50;
+    std::vector<std::u16string> Nomes;
+    for (int R = 1; R <= Itens; ++R) {
+        Linha(R, "I" + std::to_string(R), "VAR");
+        Grade().SetCells(colTipo, R, "5 - Double");
+        Grade().SetCells(colParametro, R, std::to_string(100 * R + 1));
+        Grade().SetCells(colNo, R, "2");
+        Nomes.push_back(u"I" + AnsiToWide(std::to_string(R)));
+    }
+    Form->CalculaN();
+    ASSERT_TRUE(PumpUntil([&] { return Form->Opcoes().Assincrono; })) << "a timer tick takes the option";
+
+    TComPtr<IUnknown> Cliente;
+    ASSERT_EQ(CoCreateInstance(CLSID_DA2, nullptr, IUnknown::IID_, Cliente.PutVoid()), S_OK);
+    OPCHANDLE H;
+    DWORD Taxa;
+    TComPtr<IOPCItemMgt> G;
+    ASSERT_EQ(Cliente.As<IOPCServer>()->AddGroup(u"g", TRUE, 1000, 0, nullptr, nullptr, 0, &H, &Taxa,
+                                                 IOPCItemMgt::IID_, reinterpret_cast<IUnknown**>(G.Put())),
+              S_OK);
+    std::vector<OPCITEMDEF> Defs;
+    for (std::size_t I = 0; I < Nomes.size(); ++I)
+        Defs.push_back({nullptr, Nomes[I].data(), TRUE, OPCHANDLE(I + 1), 0, nullptr, VT_EMPTY, 0});
+    OPCITEMRESULT* Res = nullptr;
+    HRESULT* Erros = nullptr;
+    ASSERT_EQ(G->AddItems(Itens, Defs.data(), &Res, &Erros), S_OK);
+    std::vector<OPCHANDLE> Handles;
+    for (int I = 0; I < Itens; ++I)
+        Handles.push_back(Res[I].hServer);
+    CoTaskMemFree(Res);
+    CoTaskMemFree(Erros);
+    auto Sink = MakeCom<TSinkLeitura>();
+    TComPtr<IConnectionPoint> P;
+    ASSERT_EQ(G.As<IConnectionPointContainer>()->FindConnectionPoint(IOPCDataCallback::IID_, P.Put()), S_OK);
+    std::uint32_t Cookie = 0;
+    ASSERT_EQ(P->Advise(Sink->Unknown(), &Cookie), S_OK);
+
+    // The window's events: a timer of 10 ms, each of its events due 10 ms after the last one.
+    using TRelogio = std::chrono::steady_clock;
+    auto* Pulso = new TTimer(Form.get());
+    Pulso->SetInterval(10);
+    TRelogio::time_point Ultimo = TRelogio::now();
+    TRelogio::duration PiorAtraso{};
+    int Eventos = 0;
+    Pulso->OnTimer = [&](TObject*) {
+        const auto Agora = TRelogio::now();
+        PiorAtraso = std::max(PiorAtraso, Agora - Ultimo - 10ms);
+        Ultimo = Agora;
+        ++Eventos;
+    };
+    DWORD Cancel = 0;
+    ASSERT_EQ(G.As<IOPCAsyncIO2>()->Read(Itens, Handles.data(), 7, &Cancel, &Erros), S_OK);
+    CoTaskMemFree(Erros);
+    // Read again by the master, each item's "Valor" shows that nothing came.
+    const AnsiString Marcador = FloatToStr(MarcadorSemValor);
+    const auto Lidos = [&] {
+        for (int R = 1; R <= Itens; ++R)
+            if (Cel(colValor, R) != Marcador)
+                return false;
+        return true;
+    };
+    ASSERT_TRUE(PumpUntil(Lidos, 300s)) << "the master never read the items again";
+    PiorAtraso = std::max(PiorAtraso, TRelogio::now() - Ultimo - 10ms); // the event due last
+    Pulso->SetEnabled(false);
+    ASSERT_EQ(Sink->Leituras.size(), 1u);
+    EXPECT_EQ(Sink->Leituras[0], std::make_pair(DWORD(7), DWORD(Itens)));
+    EXPECT_GE(Eventos, 20) << "the window ran while the master read";
+    EXPECT_LT(PiorAtraso, 100ms) << "an event waited "
+                                 << std::chrono::duration_cast<std::chrono::milliseconds>(PiorAtraso).count()
+                                 << " ms past its time";
+    P->Unadvise(Cookie);
+}
+
+} // namespace
