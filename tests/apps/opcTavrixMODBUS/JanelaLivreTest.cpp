@@ -6,6 +6,7 @@
 
 #include "opcserver/acquisition/MODBUS1.h"
 #include "opcserver/server/DA2.h"
+#include "platform/gui/Label.h"
 #include "platform/gui/Timer.h"
 #include "platform/rtl/FloatFormat.h"
 #include "tests/support/Processes.h"
@@ -52,55 +53,84 @@ protected:
         FormFixture::TearDown();
         ZentTest::EndProgram(Socat);
     }
+    // The form on the settings of a silent device, with items I1..In, each the first value of
+    // a block of its own (so no cached reply answers one), asynchronous reads on.
+    void Tabela(int Itens) {
+        ZentTest::WriteFileBytes(Pasta() / "TavrixServidorOPC.ini",
+                                 "[OPC Servidor]\r\nLendo=0\r\nAssincrono=1\r\n[MODBUS]\r\nPorta=1\r\nDispositivo=" +
+                                     A + "\r\n");
+        Cria();
+        LigaServidorOPC(*Form);
+        ASSERT_TRUE(ShowAndActivate(*Form));
+        for (int R = 1; R <= Itens; ++R) {
+            Linha(R, "I" + std::to_string(R), "VAR");
+            Grade().SetCells(colTipo, R, "5 - Double");
+            Grade().SetCells(colParametro, R, std::to_string(100 * R + 1));
+            Grade().SetCells(colNo, R, "2");
+        }
+        Form->CalculaN();
+        ASSERT_TRUE(PumpUntil([&] { return Form->Opcoes().Assincrono; })) << "a timer tick takes the option";
+    }
+    // Read again by the master, each item's "Valor" shows that nothing came.
+    bool Relidos(int Itens) {
+        const AnsiString Marcador = FloatToStr(MarcadorSemValor);
+        for (int R = 1; R <= Itens; ++R)
+            if (Cel(colValor, R) != Marcador)
+                return false;
+        return true;
+    }
     std::string A, B;
     pid_t Socat = -1;
 };
 
-TEST_F(JanelaLivre, AFiftyItemReadOfADeadDeviceNeverHoldsTheWindow) {
-    ZentTest::WriteFileBytes(Pasta() / "TavrixServidorOPC.ini",
-                             "[OPC Servidor]\r\nLendo=0\r\nAssincrono=1\r\n[MODBUS]\r\nPorta=1\r\nDispositivo=" + A +
-                                 "\r\n");
-    Cria();
-    LigaServidorOPC(*Form);
-    ASSERT_TRUE(ShowAndActivate(*Form));
-    // 50 items, each the first value of a block of its own, so no cached reply answers one.
-    constexpr int Itens = 50;
-    std::vector<std::u16string> Nomes;
-    for (int R = 1; R <= Itens; ++R) {
-        Linha(R, "I" + std::to_string(R), "VAR");
-        Grade().SetCells(colTipo, R, "5 - Double");
-        Grade().SetCells(colParametro, R, std::to_string(100 * R + 1));
-        Grade().SetCells(colNo, R, "2");
-        Nomes.push_back(u"I" + AnsiToWide(std::to_string(R)));
-    }
-    Form->CalculaN();
-    ASSERT_TRUE(PumpUntil([&] { return Form->Opcoes().Assincrono; })) << "a timer tick takes the option";
-
-    TComPtr<IUnknown> Cliente;
-    ASSERT_EQ(CoCreateInstance(CLSID_DA2, nullptr, IUnknown::IID_, Cliente.PutVoid()), S_OK);
-    OPCHANDLE H;
-    DWORD Taxa;
+// A client of the form's servers: its group of items I1..In, advised for callbacks.
+struct TClienteDoForm {
+    TComPtr<IUnknown> Servidor;
     TComPtr<IOPCItemMgt> G;
-    ASSERT_EQ(Cliente.As<IOPCServer>()->AddGroup(u"g", TRUE, 1000, 0, nullptr, nullptr, 0, &H, &Taxa,
-                                                 IOPCItemMgt::IID_, reinterpret_cast<IUnknown**>(G.Put())),
-              S_OK);
-    std::vector<OPCITEMDEF> Defs;
-    for (std::size_t I = 0; I < Nomes.size(); ++I)
-        Defs.push_back({nullptr, Nomes[I].data(), TRUE, OPCHANDLE(I + 1), 0, nullptr, VT_EMPTY, 0});
-    OPCITEMRESULT* Res = nullptr;
-    HRESULT* Erros = nullptr;
-    ASSERT_EQ(G->AddItems(Itens, Defs.data(), &Res, &Erros), S_OK);
     std::vector<OPCHANDLE> Handles;
-    for (int I = 0; I < Itens; ++I)
-        Handles.push_back(Res[I].hServer);
-    CoTaskMemFree(Res);
-    CoTaskMemFree(Erros);
-    auto Sink = MakeCom<TSinkLeitura>();
+    TComPtr<TSinkLeitura> Sink = MakeCom<TSinkLeitura>();
     TComPtr<IConnectionPoint> P;
-    ASSERT_EQ(G.As<IConnectionPointContainer>()->FindConnectionPoint(IOPCDataCallback::IID_, P.Put()), S_OK);
     std::uint32_t Cookie = 0;
-    ASSERT_EQ(P->Advise(Sink->Unknown(), &Cookie), S_OK);
 
+    void Assina(int Itens) {
+        ASSERT_EQ(CoCreateInstance(CLSID_DA2, nullptr, IUnknown::IID_, Servidor.PutVoid()), S_OK);
+        OPCHANDLE H;
+        DWORD Taxa;
+        ASSERT_EQ(Servidor.As<IOPCServer>()->AddGroup(u"g", TRUE, 1000, 0, nullptr, nullptr, 0, &H, &Taxa,
+                                                      IOPCItemMgt::IID_, reinterpret_cast<IUnknown**>(G.Put())),
+                  S_OK);
+        std::vector<std::u16string> Nomes;
+        for (int R = 1; R <= Itens; ++R)
+            Nomes.push_back(u"I" + AnsiToWide(std::to_string(R)));
+        std::vector<OPCITEMDEF> Defs;
+        for (std::size_t I = 0; I < Nomes.size(); ++I)
+            Defs.push_back({nullptr, Nomes[I].data(), TRUE, OPCHANDLE(I + 1), 0, nullptr, VT_EMPTY, 0});
+        OPCITEMRESULT* Res = nullptr;
+        HRESULT* Erros = nullptr;
+        ASSERT_EQ(G->AddItems(static_cast<DWORD>(Itens), Defs.data(), &Res, &Erros), S_OK);
+        for (int I = 0; I < Itens; ++I)
+            Handles.push_back(Res[I].hServer);
+        CoTaskMemFree(Res);
+        CoTaskMemFree(Erros);
+        ASSERT_EQ(G.As<IConnectionPointContainer>()->FindConnectionPoint(IOPCDataCallback::IID_, P.Put()), S_OK);
+        ASSERT_EQ(P->Advise(Sink->Unknown(), &Cookie), S_OK);
+    }
+    // An asynchronous read of every item.
+    void Le(DWORD Transacao) {
+        DWORD Cancel = 0;
+        HRESULT* Erros = nullptr;
+        ASSERT_EQ(G.As<IOPCAsyncIO2>()->Read(static_cast<DWORD>(Handles.size()), Handles.data(), Transacao, &Cancel,
+                                             &Erros),
+                  S_OK);
+        CoTaskMemFree(Erros);
+    }
+};
+
+TEST_F(JanelaLivre, AFiftyItemReadOfADeadDeviceNeverHoldsTheWindow) {
+    constexpr int Itens = 50;
+    Tabela(Itens);
+    TClienteDoForm C;
+    C.Assina(Itens);
     // The window's events: a timer of 10 ms, each of its events due 10 ms after the last one.
     using TRelogio = std::chrono::steady_clock;
     auto* Pulso = new TTimer(Form.get());
@@ -114,27 +144,34 @@ TEST_F(JanelaLivre, AFiftyItemReadOfADeadDeviceNeverHoldsTheWindow) {
         Ultimo = Agora;
         ++Eventos;
     };
-    DWORD Cancel = 0;
-    ASSERT_EQ(G.As<IOPCAsyncIO2>()->Read(Itens, Handles.data(), 7, &Cancel, &Erros), S_OK);
-    CoTaskMemFree(Erros);
-    // Read again by the master, each item's "Valor" shows that nothing came.
-    const AnsiString Marcador = FloatToStr(MarcadorSemValor);
-    const auto Lidos = [&] {
-        for (int R = 1; R <= Itens; ++R)
-            if (Cel(colValor, R) != Marcador)
-                return false;
-        return true;
-    };
-    ASSERT_TRUE(PumpUntil(Lidos, 300s)) << "the master never read the items again";
+    C.Le(7);
+    ASSERT_TRUE(PumpUntil([&] { return Relidos(Itens); }, 300s)) << "the master never read the items again";
     PiorAtraso = std::max(PiorAtraso, TRelogio::now() - Ultimo - 10ms); // the event due last
     Pulso->SetEnabled(false);
-    ASSERT_EQ(Sink->Leituras.size(), 1u);
-    EXPECT_EQ(Sink->Leituras[0], std::make_pair(DWORD(7), DWORD(Itens)));
+    ASSERT_EQ(C.Sink->Leituras.size(), 1u);
+    EXPECT_EQ(C.Sink->Leituras[0], std::make_pair(DWORD(7), DWORD(Itens))) << "answered with the values held";
     EXPECT_GE(Eventos, 20) << "the window ran while the master read";
     EXPECT_LT(PiorAtraso, 100ms) << "an event waited "
                                  << std::chrono::duration_cast<std::chrono::milliseconds>(PiorAtraso).count()
                                  << " ms past its time";
-    P->Unadvise(Cookie);
+    C.P->Unadvise(C.Cookie);
+}
+
+// The client lets go of everything once its read is answered, while the master still reads
+// its items: the values that come later find no group and change nothing.
+TEST_F(JanelaLivre, TheDevicesAnswerAfterTheClientLeftTouchesNothing) {
+    constexpr int Itens = 5;
+    Tabela(Itens);
+    {
+        TClienteDoForm C;
+        C.Assina(Itens);
+        C.Le(3);
+        ASSERT_TRUE(PumpUntil([&] { return !C.Sink->Leituras.empty(); }));
+        C.P->Unadvise(C.Cookie);
+    }
+    EXPECT_EQ(Form->ClientConLbl->Caption(), "0") << "the group and its server went";
+    EXPECT_FALSE(Relidos(Itens)) << "the master still reads";
+    ASSERT_TRUE(PumpUntil([&] { return Relidos(Itens); }, 120s));
 }
 
 } // namespace
