@@ -99,6 +99,8 @@ TLeitorModbus::~TLeitorModbus() {
 }
 
 void TLeitorModbus::Le(int Node, int Parametro, TResposta Resposta) {
+    // A request joins only one still waiting (not yet taken by the thread): the read that
+    // answers both starts after both were asked, so its value is older than neither.
     auto& Fila = FEstado->Fila;
     const auto It = std::find_if(Fila.begin(), Fila.end(),
                                  [&](const TEstado::TPedido& P) { return P.Node == Node && P.Parametro == Parametro; });
