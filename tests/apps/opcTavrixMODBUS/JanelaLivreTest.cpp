@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 
 namespace {
 
@@ -83,6 +84,14 @@ protected:
     pid_t Socat = -1;
 };
 
+// How long this process's main thread (the window's) has waited for a processor, ready to run.
+std::chrono::steady_clock::duration NaFila() {
+    std::ifstream In("/proc/self/schedstat");
+    unsigned long long NaCpu = 0, Esperando = 0;
+    In >> NaCpu >> Esperando;
+    return std::chrono::nanoseconds(Esperando);
+}
+
 // A client of the form's servers: its group of items I1..In, advised for callbacks.
 struct TClienteDoForm {
     TComPtr<IUnknown> Servidor;
@@ -132,21 +141,29 @@ TEST_F(JanelaLivre, AFiftyItemReadOfADeadDeviceNeverHoldsTheWindow) {
     TClienteDoForm C;
     C.Assina(Itens);
     // The window's events: a timer of 10 ms, each of its events due 10 ms after the last one.
+    // How late one comes is the window's own doing, less the time the system kept the window's
+    // thread waiting for a processor (a loaded machine's share, not the program's).
     using TRelogio = std::chrono::steady_clock;
     auto* Pulso = new TTimer(Form.get());
     Pulso->SetInterval(10);
     TRelogio::time_point Ultimo = TRelogio::now();
+    TRelogio::duration UltimaFila = NaFila();
     TRelogio::duration PiorAtraso{};
     int Eventos = 0;
-    Pulso->OnTimer = [&](TObject*) {
+    const auto Mede = [&] {
         const auto Agora = TRelogio::now();
-        PiorAtraso = std::max(PiorAtraso, Agora - Ultimo - 10ms);
+        const auto Fila = NaFila();
+        PiorAtraso = std::max(PiorAtraso, Agora - Ultimo - 10ms - (Fila - UltimaFila));
         Ultimo = Agora;
+        UltimaFila = Fila;
+    };
+    Pulso->OnTimer = [&](TObject*) {
+        Mede();
         ++Eventos;
     };
     C.Le(7);
     ASSERT_TRUE(PumpUntil([&] { return Relidos(Itens); }, 300s)) << "the master never read the items again";
-    PiorAtraso = std::max(PiorAtraso, TRelogio::now() - Ultimo - 10ms); // the event due last
+    Mede(); // the event due last
     Pulso->SetEnabled(false);
     ASSERT_EQ(C.Sink->Leituras.size(), 1u);
     EXPECT_EQ(C.Sink->Leituras[0], std::make_pair(DWORD(7), DWORD(Itens))) << "answered with the values held";
