@@ -177,7 +177,7 @@ TEST_F(JanelaLivre, AFiftyItemReadOfADeadDeviceNeverHoldsTheWindow) {
 // The client lets go of everything once its read is answered, while the master still reads
 // its items: the values that come later find no group and change nothing.
 TEST_F(JanelaLivre, TheDevicesAnswerAfterTheClientLeftTouchesNothing) {
-    constexpr int Itens = 5;
+    constexpr int Itens = 10; // 4 s of the master's time: the client has long gone before
     Tabela(Itens);
     {
         TClienteDoForm C;
