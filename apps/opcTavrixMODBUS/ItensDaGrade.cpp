@@ -23,8 +23,10 @@ AnsiString TItensDaGrade::Celula(int Coluna, int Linha) {
     return Linha >= 0 && Linha < FForm.CItem->RowCount() ? FForm.CItem->Cells(Coluna, Linha) : AnsiString();
 }
 
+// A cell that holds the text already is left alone: writing it would paint it again (each
+// publication empties every "#" cell).
 void TItensDaGrade::DefineCelula(int Coluna, int Linha, const AnsiString& Texto) {
-    if (Linha >= 0 && Linha < FForm.CItem->RowCount())
+    if (Linha >= 0 && Linha < FForm.CItem->RowCount() && FForm.CItem->Cells(Coluna, Linha) != Texto)
         FForm.CItem->SetCells(Coluna, Linha, Texto);
 }
 

@@ -7,7 +7,7 @@
 #include "data/grid/GEX.h"
 #include "foundation/aleph.h"
 #include "opcserver/acquisition/LerSempreTodos.h"
-#include "opcserver/acquisition/MODBUS1.h"
+#include "opcserver/acquisition/LeitorModbus.h"
 #include "opcserver/tray/SysTray.h"
 #include "platform/gfx/Bitmap.h"
 #include "platform/gfx/Canvas.h"
@@ -93,7 +93,9 @@ TF_OPC_Tavrix::TF_OPC_Tavrix(TComponent* AOwner) : TForm(AOwner) {
 }
 
 TF_OPC_Tavrix::~TF_OPC_Tavrix() {
-    // The threads first: their last steps still read the table.
+    // The threads first: their last steps still read the table, and the master's answers
+    // write it.
+    FLeitorModbus.reset();
     FLeitura.reset();
     // The application outlives the form. The form's own components call none of its
     // handlers once it is going.

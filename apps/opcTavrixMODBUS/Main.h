@@ -11,6 +11,7 @@
 #include "platform/rtl/DateTime.h"
 
 #include <array>
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -25,7 +26,7 @@ class TF_Driver_Tavrix;
 class TGEX;
 class TItensDaGrade;
 class TLeitura;
-class TMestreModbus;
+class TLeitorModbus;
 class TLabel;
 class TMainMenu;
 class TMenuItem;
@@ -123,12 +124,14 @@ public:
     // A client's write of Texto to item Indice through its channel; false when nothing went
     // to the device (not a number, or the channel's read never let go).
     bool EscreveItem(int Indice, const AnsiString& Texto);
-    // Item Indice read again by the MODBUS master; the value also goes into its "Valor" cell.
-    double LeituraSincrona(int Indice);
+    // Item Indice read again by the MODBUS master, on the master's thread: Resposta runs on
+    // the main thread with the value, after the row's "Valor" cell took it (never inside this
+    // call; a row outside the table answers the no-value marker).
+    void LeituraSincrona(int Indice, std::function<void(double)> Resposta);
     // After each publication of the reader threads: the values in view, the status light.
     void MostraValores(bool Erro);
     TLeitura& Leitura() { return *FLeitura; }
-    TMestreModbus& MestreModbus() { return *FMestre; }
+    TLeitorModbus& LeitorModbus() { return *FLeitorModbus; }
     // The master's "COM<n>" and the device it opens.
     int PortaModbus() const { return FPortaModbus; }
 
@@ -268,10 +271,13 @@ private:
     int FN = 0;
     std::unique_ptr<TItensDaGrade> FItens;
     std::unique_ptr<TLeitura> FLeitura;
-    std::unique_ptr<TMestreModbus> FMestre;
+    std::unique_ptr<TLeitorModbus> FLeitorModbus;
     int FPortaModbus = 1;
     std::vector<AnsiString> FFalhas;
     bool FLedAceso = false;
+    bool FLedErro = false;
+    std::chrono::steady_clock::time_point FLedTrocado{};
+    static constexpr std::chrono::milliseconds PassoDoLed{250};
     TRegistro FRegistra, FDesregistra;
     int FClientes = 0;
     TOpcoes FOpcoes;

@@ -7,6 +7,7 @@
 #include "data/grid/GEX.h"
 #include "foundation/aleph.h"
 #include "opcserver/acquisition/LerSempreTodos.h"
+#include "opcserver/acquisition/LeitorModbus.h"
 #include "opcserver/acquisition/MODBUS1.h"
 #include "opcserver/acquisition/ocomnt.h"
 #include "platform/gui/CheckBox.h"
@@ -15,8 +16,10 @@
 #include "platform/rtl/IniFile.h"
 #include "platform/rtl/IntConvert.h"
 #include "platform/rtl/Rounding.h"
+#include "platform/rtl/Thread.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <limits>
 
@@ -26,12 +29,27 @@ void TF_OPC_Tavrix::MostraValores(bool Erro) {
         // The rows in view and the one just below them; only the rows whose value is the
         // published one: a text row's "Valor" is its value and stays.
         const int Ultima = std::min({CItem->TopRow() + CItem->VisibleRowCount(), CItem->RowCount() - 1, MaxLinhasItens});
+        // A cell that already shows its value is not written, so not painted again.
         for (int R = std::max(CItem->TopRow(), 1); R <= Ultima; ++R)
-            if (TipoNumerico(CItem->Cells(colTipo, R)))
-                CItem->SetCells(colValor, R, FloatToStr(ValoresLidos[static_cast<std::size_t>(R)]));
+            if (TipoNumerico(CItem->Cells(colTipo, R))) {
+                const AnsiString Texto = FloatToStr(ValoresLidos[static_cast<std::size_t>(R)]);
+                if (CItem->Cells(colValor, R) != Texto)
+                    CItem->SetCells(colValor, R, Texto);
+            }
     }
+    // Every channel publishes after each pass (hundreds of times a second for channels that
+    // read nothing): the light blinks at a pace the eye follows, and a failure, or its end,
+    // shows at once.
+    const auto Agora = std::chrono::steady_clock::now();
+    if (Erro == FLedErro && Agora - FLedTrocado < PassoDoLed)
+        return;
+    FLedErro = Erro;
+    FLedTrocado = Agora;
     FLedAceso = !FLedAceso;
-    PLed->SetColor(Erro ? PaletteRGB(192, 0, 0) : FLedAceso ? RGB(0, 255, 0) : clBtnFace);
+    const TColor Cor = Erro ? PaletteRGB(192, 0, 0) : FLedAceso ? RGB(0, 255, 0) : clBtnFace;
+    if (PLed->Color() == Cor)
+        return;
+    PLed->SetColor(Cor);
     PLed->Repaint();
 }
 
@@ -82,20 +100,31 @@ bool TF_OPC_Tavrix::EscreveItem(int Indice, const AnsiString& Texto) {
     return FLeitura->EscreveItem(Linha, Texto);
 }
 
-double TF_OPC_Tavrix::LeituraSincrona(int Indice) {
+void TF_OPC_Tavrix::LeituraSincrona(int Indice, std::function<void(double)> Resposta) {
     const int Linha = Indice + 1;
-    if (Linha < 1 || Linha >= CItem->RowCount())
-        return MarcadorSemValor;
+    if (Linha < 1 || Linha >= CItem->RowCount()) {
+        QueueOnMainThread([R = std::move(Resposta)] {
+            if (R)
+                R(MarcadorSemValor);
+        });
+        return;
+    }
     const int Parametro = StrToIntDef(CItem->Cells(colParametro, Linha), 1);
     const int Node = StrToIntDef(CItem->Cells(colNo, Linha), 2);
-    const double X = FMestre->LeModbus(Node, Parametro);
-    CItem->SetCells(colValor, Linha, FloatToStr(X));
-    return X;
+    // The reader goes before the grid (the form's destructor), and its answers with it.
+    FLeitorModbus->Le(Node, Parametro, [this, Linha, R = std::move(Resposta)](double X) {
+        if (Linha < CItem->RowCount())
+            CItem->SetCells(colValor, Linha, FloatToStr(X));
+        if (R)
+            R(X);
+    });
 }
 
 // The master's port number (1 when not a number) and its device (the layer's mapping of
-// "COM<n>" when none is given). A new master: the old one's port and cache go with it.
+// "COM<n>" when none is given). A new master: the old one's port, cache and thread go with it
+// (first, so no read of its thread meets the change of the device).
 void TF_OPC_Tavrix::LeConfiguracaoModbus() {
+    FLeitorModbus.reset();
     const TIniFile Ini(ArquivoConfiguracao());
     if (FPortaModbus >= 1)
         DefineDispositivoCom(FPortaModbus, "");
@@ -105,7 +134,7 @@ void TF_OPC_Tavrix::LeConfiguracaoModbus() {
         DefineDispositivoCom(FPortaModbus, Dispositivo);
     TConfigModbus Config;
     Config.Porta = FPortaModbus;
-    FMestre = std::make_unique<TMestreModbus>(Config);
+    FLeitorModbus = std::make_unique<TLeitorModbus>(Config);
 }
 
 // A thread's failure reaches the user once the thread has let go: the message box waits

@@ -48,7 +48,13 @@ bool TTabelaDoForm::EscreveItem(int Indice, const TOleVariant& Valor) {
     }
 }
 
-TOleVariant TTabelaDoForm::LeituraSincrona(int Indice) { return FForm.LeituraSincrona(Indice); }
+// The form's master reads on its own thread and answers on the main thread.
+void TTabelaDoForm::LeituraSincrona(int Indice, TRespostaLeitura Resposta) {
+    FForm.LeituraSincrona(Indice, [R = std::move(Resposta)](double X) {
+        if (R)
+            R(TOleVariant(X));
+    });
+}
 
 bool TTabelaDoForm::Assincrono() const { return FForm.Opcoes().Assincrono; }
 

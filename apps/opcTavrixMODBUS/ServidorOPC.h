@@ -22,7 +22,7 @@ public:
     AnsiString Tipo(int Linha) const override;
     TOleVariant ValorDoItem(int Indice) override;
     bool EscreveItem(int Indice, const TOleVariant& Valor) override;
-    TOleVariant LeituraSincrona(int Indice) override;
+    void LeituraSincrona(int Indice, TRespostaLeitura Resposta) override;
     bool Assincrono() const override;
     bool TempoUpdate() const override;
     bool PropriedadesDesligadas() const override;

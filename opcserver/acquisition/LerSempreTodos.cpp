@@ -6,7 +6,8 @@
 // - a thread's last step stops only its own channel's rows: another channel's copy may
 //   still be inside a read on its own thread;
 // - a failure that escapes a thread's loop still stops its channel and is reported;
-// - a "VAR" row, which no driver reads, leaves the error flag as the last read set it.
+// - a "VAR" row, which no driver reads, leaves the error flag as the last read set it, and so
+//   does a row without a driver (the original read it and failed: status 5).
 #include "opcserver/acquisition/LerSempreTodos.h"
 
 #include "opcserver/acquisition/MODBUS1.h"
@@ -54,6 +55,10 @@ AnsiString MensagemDe(std::exception_ptr Erro) {
 
 } // namespace
 
+bool TemDispositivo(const AnsiString& Driver) {
+    return Driver != "VAR" && !Trim(Driver).empty();
+}
+
 bool TipoNumerico(const AnsiString& Tipo) {
     return !Tipo.empty() && Tipo[0] >= '2' && Tipo[0] <= '5';
 }
@@ -87,9 +92,14 @@ void TLerSempreTodos::Execute() {
             FValores[static_cast<std::size_t>(R)].store(MarcadorSemValor);
         Synchronize([this] { PublicaValores(); });
         while (!Terminated() && !FLeitura.Parar) {
-            Passa();
-            if (FIntervalo >= 0)
-                Sleep(static_cast<std::uint32_t>(FIntervalo));
+            // A pass that read nothing has nothing to publish: the thread waits for the marks
+            // of the servers' next tick instead of publishing again after the interval (a
+            // channel of folders, or nothing asked for in selective mode, would keep the
+            // main thread busy hundreds of times a second).
+            const bool Leu = Passa();
+            const int Pausa = Leu ? FIntervalo : std::max(FIntervalo, PausaSemLeitura);
+            if (Pausa >= 0)
+                Sleep(static_cast<std::uint32_t>(Pausa));
             Synchronize([this] { PublicaValores(); });
         }
     } catch (...) {
@@ -109,22 +119,26 @@ void TLerSempreTodos::Execute() {
     }
 }
 
-void TLerSempreTodos::Passa() {
+bool TLerSempreTodos::Passa() {
+    bool Leu = false;
     try {
         for (int R = 1; R < FLimite; ++R) {
             if (FConfig[static_cast<std::size_t>(R)] != FCanal)
                 continue;
-            LeLinha(R);
+            Leu = LeLinha(R) || Leu;
             if (Terminated() || FLeitura.Parar)
                 break;
         }
     } catch (...) {
         // A failure ends the pass only; the values go out as they are.
+        Leu = true;
     }
+    return Leu;
 }
 
-void TLerSempreTodos::LeLinha(int R) {
+bool TLerSempreTodos::LeLinha(int R) {
     const auto I = static_cast<std::size_t>(R);
+    bool Lido = false;
     const int Node = StrToIntDef(FNo[I], 2);
     if (!FSeletivo || FMarcados[I] == 1) {
         Ocupado = true;
@@ -132,9 +146,8 @@ void TLerSempreTodos::LeLinha(int R) {
             Ocupado = false;
         } else {
             std::int32_t Status = 0;
-            bool Lido = false;
             try {
-                if (FDriver[I] != "VAR") {
+                if (TemDispositivo(FDriver[I])) {
                     FValores[I].store(FLeitura.Drivers().LeDriver(Node, FParametro[I], FParam2[I], FDriver[I], FCanal, Status));
                     Lido = true;
                 }
@@ -144,8 +157,9 @@ void TLerSempreTodos::LeLinha(int R) {
                 throw;
             }
             Ocupado = false;
-            // The flag tells how the last driver read went: a "VAR" row reads nothing and
-            // leaves it, else a folder after a failing row would hide the failure.
+            // The flag tells how the last driver read went: a row of no device reads nothing
+            // and leaves it, else a folder after a failing row would hide the failure (and a
+            // text row of no driver would show as one).
             if (Lido)
                 FLeitura.ErroLeitura = Status != 0;
             if (Lido && Status != 0) {
@@ -157,6 +171,7 @@ void TLerSempreTodos::LeLinha(int R) {
     }
     if (!FManter && FSeletivo && FMarcados[I] == 0)
         FValores[I].store(MarcadorSemValor);
+    return Lido;
 }
 
 void TLerSempreTodos::PublicaValores() {
@@ -267,11 +282,12 @@ void TLeitura::ParaLeitura() {
 bool TLeitura::EscreveItem(int Linha, const AnsiString& Texto) {
     double X = 0;
     const bool Numero = TextoParaValor(Texto, X);
-    const bool Var = FItens.Celula(TItensLeitura::Driver, Linha) == "VAR";
+    const AnsiString Driver = FItens.Celula(TItensLeitura::Driver, Linha);
+    const bool SemDispositivo = !TemDispositivo(Driver);
     const bool Numerico = TipoNumerico(FItens.Celula(TItensLeitura::Tipo, Linha));
     // A text that is no number must not reach the device as 0, nor a number's cell; a text
     // item's value is its text, kept as sent ("007" stays "007").
-    if (!Numero && (Numerico || !Var))
+    if (!Numero && (Numerico || !SemDispositivo))
         return false;
     FItens.DefineCelula(TItensLeitura::Valor, Linha, Numerico ? FloatToStr(X) : Texto);
     const AnsiString Config = FItens.Celula(TItensLeitura::Config, Linha);
@@ -292,11 +308,11 @@ bool TLeitura::EscreveItem(int Linha, const AnsiString& Texto) {
         if (Buffer && Numero)
             T.DefineValor(Linha, X);
     }
-    if (Livre && !Var)
+    if (Livre && !SemDispositivo)
         FDrivers.EscreveDriver(StrToIntDef(FItens.Celula(TItensLeitura::No, Linha), 2),
                                FItens.Celula(TItensLeitura::Parametro, Linha),
                                FItens.Celula(TItensLeitura::Param2, Linha), X, Config,
-                               FItens.Celula(TItensLeitura::Driver, Linha));
+                               Driver);
     for (TLerSempreTodos* T : Pausados)
         T->Pausa = false;
     return Livre;

@@ -15,6 +15,9 @@
 
 // Rows the acquisition keeps values for (1 to 6000).
 constexpr int LinhasLeitura = 6000;
+// The least pause after a pass that called no driver (ms): the servers' tick, at which they
+// mark the rows they want read.
+constexpr int PausaSemLeitura = 100;
 
 // What the acquisition needs of the main form. Called on the main thread only.
 class TItensLeitura {
@@ -47,6 +50,9 @@ public:
     virtual void FalhaNaLeitura(const AnsiString& Canal, const AnsiString& Mensagem) = 0;
 };
 
+// A row is read from and written to a device unless its "Driver" is "VAR" or blank.
+bool TemDispositivo(const AnsiString& Driver);
+
 // Types 2 to 5 ("2 - Integer" .. "5 - Double") are numbers; any other row's value is its text.
 bool TipoNumerico(const AnsiString& Tipo);
 
@@ -70,8 +76,9 @@ protected:
     void Execute() override;
 
 private:
-    void Passa();
-    void LeLinha(int R);
+    // True when a driver was called (or the pass failed).
+    bool Passa();
+    bool LeLinha(int R);
     void PublicaValores();
     void FinalizaCanal();
     void TiraRetratos();
@@ -98,9 +105,9 @@ public:
     void ParaLeitura();
     // Writes the value Texto to the item of table row Linha: its "Valor" cell takes the text
     // as sent for a text item (a type other than 2 to 5), the number in the suite's format
-    // for a numeric one, and the row's driver gets the number unless the row is "VAR".
-    // False, with nothing written, when Texto is not a number and the row is numeric or has
-    // a driver; false when the channel's thread stayed busy in a read for the whole wait.
+    // for a numeric one, and the row's driver gets the number unless the row has no device
+    // (TemDispositivo). False, with nothing written, when Texto is not a number and the row
+    // is numeric or has a device; false when the channel's thread stayed busy in a read for the whole wait.
     bool EscreveItem(int Linha, const AnsiString& Texto);
 
     TItensLeitura& Itens() { return FItens; }

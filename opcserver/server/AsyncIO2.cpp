@@ -104,10 +104,17 @@ void TAsyncIO2::DisparaLeitura(IOPCDataCallback& Cb, const FILETIME& Hora) {
             continue;
         }
         A.DoItem(I, *Item, Hora, Qualidade);
-        // The client gets the value held before; the device's answer serves later reads.
+        // The client gets the value held before; the device's answer, read on the master's
+        // thread, serves later reads when it comes, if the group and the item are still there.
         try {
             if (Tabela)
-                Item->Valor = Tabela->LeituraSincrona(Item->Indice);
+                Tabela->LeituraSincrona(Item->Indice, [Vida = Grupo->Vida(), G = Grupo, H = Handles[I]](
+                                                          const TOleVariant& Valor) {
+                    if (Vida.expired())
+                        return;
+                    if (TOPCItem* Lido = G->ItemDoHandle(H))
+                        Lido->Valor = Valor;
+                });
         } catch (...) {
         }
     }

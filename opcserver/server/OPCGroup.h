@@ -86,6 +86,8 @@ public:
     TOPCItem* ItemDoHandle(OPCHANDLE Handle) const;
     // The advised data callback, or empty.
     TComPtr<IOPCDataCallback> Callback() const;
+    // Expires with the group: an answer that comes later (a device read) checks it first.
+    std::weak_ptr<const int> Vida() const { return FVida; }
 
     class TUsoInterno; // a reference the server holds while the group ticks
 
@@ -116,6 +118,7 @@ private:
     std::int64_t FUltimaMs = 0;
     std::vector<int> FMudancas; // positions of the items a tick sends
     std::uint32_t FInternas = 0;
+    std::shared_ptr<const int> FVida = std::make_shared<const int>(0);
 };
 
 class TOPCGroup::TUsoInterno {

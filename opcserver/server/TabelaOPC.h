@@ -6,6 +6,8 @@
 #include "platform/com/Variant.h"
 #include "platform/rtl/AnsiString.h"
 
+#include <functional>
+
 class TTabelaOPC {
 public:
     virtual ~TTabelaOPC() = default;
@@ -18,8 +20,11 @@ public:
     virtual TOleVariant ValorDoItem(int Indice) = 0;
     // Sends the value to row Indice + 1's device; false when it could not be written.
     virtual bool EscreveItem(int Indice, const TOleVariant& Valor) = 0;
-    // Reads row Indice + 1 from its device at once (may raise).
-    virtual TOleVariant LeituraSincrona(int Indice) = 0;
+    // Reads row Indice + 1 from its device without holding the caller: Resposta runs on the
+    // main thread with the value once it is read (a table held in memory may answer at once;
+    // a read that cannot be made may never answer).
+    using TRespostaLeitura = std::function<void(const TOleVariant& Valor)>;
+    virtual void LeituraSincrona(int Indice, TRespostaLeitura Resposta) = 0;
 
     // The options of the main form.
     virtual bool Assincrono() const = 0;

@@ -5,6 +5,7 @@
 #include "platform/gui/DialogService.h"
 #include "platform/gui/Form.h"
 #include "platform/gui/Screen.h"
+#include "platform/gui/Session.h"
 #include "platform/gui/WinControl_p.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Thread.h"
@@ -18,6 +19,7 @@
 #include <QTranslator>
 
 #include <algorithm>
+#include <atomic>
 #include <filesystem>
 #include <vector>
 
@@ -61,6 +63,9 @@ struct TApplication::Impl {
 
 namespace {
 
+// A call to serve the threads' methods is on its way to the message loop.
+std::atomic<bool> WakePosted{false};
+
 // Qt's own texts (the common dialogs' labels, buttons and columns) in the suite's language,
 // from the translations Qt ships; without them the dialogs stay in English. Qt's widgets also
 // take the language's names of file types and its dates and sizes; the suite's own numbers and
@@ -85,10 +90,22 @@ TApplication::TApplication(int& Argc, char** Argv) : TComponent(nullptr), FImpl(
     GuiPrivate::InstallClassicLook();
     FImpl->QtTexts = InstallQtTexts();
     InstallDialogService();
-    // A thread's Synchronize posts the main loop a call, so methods run while the loop waits.
+    // A thread's Synchronize posts the main loop a call, so methods run while the loop waits;
+    // one call at a time is enough, as each serves every method queued when it runs (it is
+    // let go before it looks). Between them the loop also serves the session's signals: a
+    // loop kept busy by the threads must still end at SIGTERM.
+    WakePosted = false; // a call an earlier application left unserved went with it
     SetWakeMainThread([] {
+        if (WakePosted.exchange(true))
+            return;
         if (QCoreApplication* App = QCoreApplication::instance())
-            QMetaObject::invokeMethod(App, [] { CheckSynchronize(); }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(App, [] {
+                WakePosted = false;
+                CheckSynchronize();
+                ServeSessionSignals();
+            }, Qt::QueuedConnection);
+        else
+            WakePosted = false;
     });
     FImpl->StateWatch = QObject::connect(qApp, &QGuiApplication::applicationStateChanged, qApp,
                                          [this](Qt::ApplicationState State) {

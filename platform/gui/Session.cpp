@@ -85,6 +85,11 @@ void Watch(int Signal) {
 
 bool SessionHasEnded() { return Ended; }
 
+void ServeSessionSignals() {
+    if (SignalPipe[0] >= 0)
+        Dispatch();
+}
+
 void HandleSessionEnd() {
     Watch(SIGTERM);
     QObject::connect(qApp, &QGuiApplication::commitDataRequest, qApp,

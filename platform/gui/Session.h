@@ -13,6 +13,10 @@
 // is how a Linux session, a shutdown or a service manager ends a program. A program that does
 // not ask keeps the default of SIGTERM (it ends at once).
 void HandleSessionEnd();
+// Serves the signals that came (SIGTERM, a show request) at once. The message loop calls it
+// between the methods other threads have it run, so a loop they keep busy, where the pipe's
+// own turn may never come, still ends at SIGTERM.
+void ServeSessionSignals();
 // True once SIGTERM came: the application is terminated, and a program that was still
 // starting (its loop not yet run) ends instead of running it.
 bool SessionHasEnded();

@@ -28,6 +28,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <thread>
 
@@ -279,6 +280,14 @@ TEST_F(ModbusFormTest, ADevicesValuesReachTheTableAndItsLossShowsAsAnError) {
     EXPECT_FALSE(Form->Lendo->Checked());
 }
 
+// The master's row read of item Indice, answered on the main thread (-1 when no answer came).
+double LeituraDoMestre(TF_OPC_Tavrix& Form, int Indice) {
+    auto Valor = std::make_shared<std::optional<double>>();
+    Form.LeituraSincrona(Indice, [Valor](double X) { *Valor = X; });
+    EXPECT_TRUE(PumpUntil([&] { return Valor->has_value(); }, 60s));
+    return Valor->value_or(-1);
+}
+
 // The master's row read on the port the settings name, to the device they name.
 TEST_F(ModbusFormTest, TheRowReadOfTheMasterUsesThePortOfTheSettings) {
     ::unsetenv("ZENT_COM1");
@@ -292,7 +301,7 @@ TEST_F(ModbusFormTest, TheRowReadOfTheMasterUsesThePortOfTheSettings) {
     double X = MarcadorSemValor;
     const auto Limite = std::chrono::steady_clock::now() + 30s;
     while (X == MarcadorSemValor && std::chrono::steady_clock::now() < Limite) {
-        X = Form->LeituraSincrona(0);
+        X = LeituraDoMestre(*Form, 0);
         std::this_thread::sleep_for(50ms);
     }
     // Registers 2 and 3 (0x4102, 0x4103) make one float, first byte least significant.
@@ -305,11 +314,11 @@ TEST_F(ModbusFormTest, TheRowReadOfTheMasterUsesThePortOfTheSettings) {
     const auto Limite2 = std::chrono::steady_clock::now() + 30s;
     do {
         std::this_thread::sleep_for(1100ms); // past the cache's age
-        X = Form->LeituraSincrona(0);
+        X = LeituraDoMestre(*Form, 0);
     } while (X != MarcadorSemValor && std::chrono::steady_clock::now() < Limite2);
     EXPECT_EQ(X, MarcadorSemValor);
     EXPECT_EQ(Cel(colValor, 1), Marcador) << "nothing read: the marker's text";
-    EXPECT_EQ(Form->LeituraSincrona(-1), MarcadorSemValor);
+    EXPECT_EQ(LeituraDoMestre(*Form, -1), MarcadorSemValor);
 }
 
 // The shutdown request: one item per slot, enabled where a client is, the last selected.

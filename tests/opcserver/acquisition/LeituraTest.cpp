@@ -27,6 +27,7 @@ public:
     TOpcoes Valores;
     std::array<double, LinhasLeitura + 1> Lidos{};
     int Publicacoes = 0;
+    int PublicacoesComErro = 0;
     int Linhas = 0;
     int FalhasEmN = 0; // the next calls of N that fail
     std::vector<AnsiString> Falhas;
@@ -53,7 +54,10 @@ public:
     void DefineCelula(int C, int R, const AnsiString& T) override { Celulas[{C, R}] = T; }
     TOpcoes Opcoes() override { return Valores; }
     std::array<double, LinhasLeitura + 1>& ValoresLidos() override { return Lidos; }
-    void MostraValores(bool) override { ++Publicacoes; }
+    void MostraValores(bool Erro) override {
+        ++Publicacoes;
+        PublicacoesComErro += Erro ? 1 : 0;
+    }
     void Ampulheta(bool) override {}
     void FalhaNaLeitura(const AnsiString& Canal, const AnsiString& M) override { Falhas.push_back(Canal + ": " + M); }
 
@@ -203,6 +207,25 @@ TEST_F(LeituraTest, ThreadsReadTheirChannelsAndPublish) {
             EXPECT_NE(C[10], "23") << "the VAR row is never read";
 }
 
+// A row without a driver (a text item of no device) is read by nobody: it never shows as a
+// failed read, on a channel of its own or on another's.
+TEST_F(LeituraTest, ARowWithoutADriverIsNoFailedRead) {
+    TTabela T;
+    T.Linha(1, "8 - String", "", "", "", "");
+    T.Linha(2, "5 - Double", "11", "2", "DRV", "1:A");
+    T.Linha(3, "5 - Double", "", "", "", "1:A");
+    T.Linha(4, "0 - Folder", "", "", "VAR", "1:A");
+    TLeitura L(T, Origem);
+    L.IniciaLeitura();
+    ASSERT_TRUE(Espera([&] { return T.Publicacoes >= 20; }));
+    L.ParaLeitura();
+    EXPECT_EQ(T.PublicacoesComErro, 0) << "the status light showed a failed read";
+    EXPECT_EQ(T.Lidos[2], 2011.0);
+    for (const auto& C : Chamadas())
+        if (C.size() > 3 && C[2] == "1")
+            EXPECT_EQ(C[3], "DRV") << "only the row with a driver is read";
+}
+
 TEST_F(LeituraTest, WritesDuringReadsNeverMeetThemInACopy) {
     std::ofstream(Script) << "11 0 5 20\n12 0 6 20\n";
     TTabela T;
@@ -248,6 +271,11 @@ TEST_F(LeituraTest, AWrittenTextIsTheItemsValueAsSent) {
         {"5 - Double", "VAR", "1,5", true, "1.5", nullptr},
         {"5 - Double", "VAR", "turno B", false, "antes", nullptr},
         {"2 - Integer", "VAR", "007", true, "7", nullptr},
+        // No driver at all is no device either: the text is the item's value.
+        {"8 - String", "", "ligada", true, "ligada", nullptr},
+        {"8 - String", "  ", "007", true, "007", nullptr},
+        {"5 - Double", "", "1,5", true, "1.5", nullptr},
+        {"5 - Double", "", "turno B", false, "antes", nullptr},
     };
     constexpr int Casos = static_cast<int>(std::size(Cases));
     TTabela T;

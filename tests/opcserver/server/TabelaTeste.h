@@ -56,10 +56,10 @@ public:
         FEscritas.emplace_back(Indice + 1, Valor.AsString());
         return true;
     }
-    TOleVariant LeituraSincrona(int Indice) override {
+    // Answers at once; a row with no reading set gives no answer, as a dead device.
+    void LeituraSincrona(int Indice, TRespostaLeitura Resposta) override {
         if (auto It = FLeituras.find(Indice + 1); It != FLeituras.end())
-            return It->second;
-        throw std::runtime_error("no answer");
+            Resposta(It->second);
     }
     bool Assincrono() const override { return FAssincrono; }
     bool TempoUpdate() const override { return FTempoUpdate; }

@@ -1,0 +1,153 @@
+// The program on the sample folder as it ships (and on a table that keeps it busy), seen from
+// outside as a user and a session see it: its CPU while nothing happens, a text item of no
+// device written with the command-line client, and SIGTERM while its main thread is busy.
+#include "apps/opcTavrixMODBUS/ServidorOPC.h"
+#include "opcserver/remote/ProxiesOPC.h"
+#include "platform/ipc/Activation.h"
+#include "platform/rtl/Folders.h"
+#include "tests/support/Processes.h"
+#include "tests/support/TestHome.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+namespace {
+
+using namespace std::chrono_literals;
+
+class ProcessoAmostra : public testing::Test {
+protected:
+    void SetUp() override {
+        std::filesystem::create_directories(ProgramFolder());
+        ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+        RegistraInterfacesOPC();
+    }
+    void TearDown() override {
+        ForgetConnections();
+        ZentTest::EndProgram(Programa);
+    }
+    static std::filesystem::path Pasta() { return std::filesystem::path(ProgramFolder()); }
+    // The sample folder and the driver the program ships, as a new user has them.
+    static void CopiaAmostra() {
+        std::filesystem::copy(ZENT_SAMPLES, Pasta(),
+                              std::filesystem::copy_options::recursive |
+                                  std::filesystem::copy_options::overwrite_existing);
+        std::filesystem::copy_file(ZENT_MODBUS_DRIVER, Pasta() / "quarvel.dll",
+                                   std::filesystem::copy_options::overwrite_existing);
+    }
+    // The program started as a client's activation starts it; true once its endpoint serves.
+    bool Inicia() {
+        Programa = ZentTest::SpawnProgram({ZENT_OPC_PROGRAM, "-Embedding"});
+        if (Programa <= 0)
+            return false;
+        const auto Fim = std::chrono::steady_clock::now() + 60s;
+        TActivationOptions SemIniciar;
+        SemIniciar.Start = false;
+        HRESULT Hr = E_FAIL;
+        while (!ServerConnection(CLSID_DA2, Hr, SemIniciar) && std::chrono::steady_clock::now() < Fim)
+            std::this_thread::sleep_for(20ms);
+        return ServerConnection(CLSID_DA2, Hr, SemIniciar) != nullptr;
+    }
+    // The program's CPU time (user and system), in clock ticks.
+    long Cpu() const {
+        std::ifstream In("/proc/" + std::to_string(Programa) + "/stat");
+        const std::string Linha{std::istreambuf_iterator<char>(In), std::istreambuf_iterator<char>()};
+        std::istringstream Campos(Linha.substr(Linha.rfind(')') + 2));
+        std::string Campo;
+        long Ticks = 0;
+        for (int I = 3; I <= 15 && Campos >> Campo; ++I)
+            if (I >= 14)
+                Ticks += std::stol(Campo);
+        return Ticks;
+    }
+    bool Terminou(int& Status) {
+        const auto Fim = std::chrono::steady_clock::now() + 60s;
+        while (std::chrono::steady_clock::now() < Fim) {
+            if (::waitpid(Programa, &Status, WNOHANG) == Programa) {
+                Programa = -1;
+                return true;
+            }
+            std::this_thread::sleep_for(20ms);
+        }
+        return false;
+    }
+    pid_t Programa = -1;
+};
+
+// The command-line client, its output and exit code.
+std::string Roda(const std::string& Args, int& Codigo) {
+    const std::string Saida = (ZentTest::TestHome() / "saida.txt").string();
+    Codigo = std::system(("'" + std::string(ZENT_OPCCLIENT) + "' " + Args + " > '" + Saida + "' 2>&1").c_str());
+    Codigo = WIFEXITED(Codigo) ? WEXITSTATUS(Codigo) : -1;
+    std::ifstream In(Saida);
+    return {std::istreambuf_iterator<char>(In), std::istreambuf_iterator<char>()};
+}
+
+// With no client and nothing changing, the server uses a small part of a core (a tenth here,
+// for a sanitised build on a loaded machine; it kept a whole core busy).
+TEST_F(ProcessoAmostra, AnIdleServerLeavesTheProcessorAlone) {
+    CopiaAmostra();
+    ASSERT_TRUE(Inicia());
+    const long Hz = ::sysconf(_SC_CLK_TCK);
+    const long Antes = Cpu();
+    const auto Inicio = std::chrono::steady_clock::now();
+    std::this_thread::sleep_for(5s); // the window measured, not a wait for something
+    const long Gasto = Cpu() - Antes;
+    const double Segundos = std::chrono::duration<double>(std::chrono::steady_clock::now() - Inicio).count();
+    EXPECT_LT(static_cast<double>(Gasto) / static_cast<double>(Hz), 0.10 * Segundos)
+        << Gasto << " ticks in " << Segundos << " s";
+}
+
+// The sample's "BOMBA1_ESTADO" is a text item whose "Driver" is empty: a client's text is its
+// value, as for a "VAR" row.
+TEST_F(ProcessoAmostra, ATextItemOfNoDriverTakesTheClientsText) {
+    CopiaAmostra();
+    ASSERT_EQ(std::system(("'" + std::string(ZENT_OPC_PROGRAM) + "' /regserver").c_str()), 0);
+    ASSERT_TRUE(Inicia());
+    int Codigo = -1;
+    EXPECT_EQ(Roda("escreve BOMBA1_ESTADO=ligada", Codigo), "BOMBA1_ESTADO: escrito\n");
+    EXPECT_EQ(Codigo, 0);
+    const std::string Lido = Roda("le BOMBA1_ESTADO", Codigo);
+    EXPECT_NE(Lido.find("BOMBA1_ESTADO=ligada\tqualidade 192\t"), std::string::npos) << Lido;
+    EXPECT_EQ(Codigo, 0);
+}
+
+// Forty channels of rows whose driver answers at once and an interval of 0 ms: the threads
+// keep the main thread publishing without a pause. SIGTERM still ends the program.
+TEST_F(ProcessoAmostra, SigtermEndsABusyServer) {
+    std::filesystem::copy_file(ZENT_MODBUS_DRIVER, Pasta() / "quarvel.dll",
+                               std::filesystem::copy_options::overwrite_existing);
+    std::string Tabela;
+    for (int Canal = 1; Canal <= 40; ++Canal)
+        for (int K = 1; K <= 3; ++K)
+            Tabela += "C" + std::to_string(Canal) + "_" + std::to_string(K) + "\t5 - Double\t0\t30" +
+                      std::to_string(K) + "\t2\t\t\tNENHUM\t" + std::to_string(Canal) + ":9600,N,8,1\t\r\n";
+    Tabela += "FIM\t8 - String\t\t\t\t\t\tVAR\t1:9600,N,8,1\t\r\n";
+    std::ofstream(Pasta() / "t.ols", std::ios::binary) << Tabela;
+    std::ofstream(Pasta() / "TavrixServidorOPC.ini", std::ios::binary)
+        << "[OPC Servidor]\r\nArquivo=t.ols\r\nLendo=1\r\nSeletivo=0\r\nIntervalo=0\r\n";
+    ASSERT_TRUE(Inicia());
+    // Busy: a second of CPU gone since it served.
+    const long Hz = ::sysconf(_SC_CLK_TCK);
+    const long Antes = Cpu();
+    const auto Limite = std::chrono::steady_clock::now() + 60s;
+    while (Cpu() - Antes < Hz && std::chrono::steady_clock::now() < Limite)
+        std::this_thread::sleep_for(20ms);
+    ASSERT_GE(Cpu() - Antes, Hz) << "the table did not keep it busy";
+    ::kill(Programa, SIGTERM);
+    int Status = 0;
+    ASSERT_TRUE(Terminou(Status)) << "SIGTERM did not end it";
+    EXPECT_TRUE(WIFEXITED(Status) && WEXITSTATUS(Status) == 0) << Status;
+}
+
+} // namespace
