@@ -205,8 +205,9 @@ void TFB::Button3Click() {
     RegistraBackup(ProgramFolder() + BackupLog, FUltimo);
     tray->SetHint(DicaDoBackup(FUltimo));
     Esconde();
-    if (!FUltimo.Erro.empty())
-        throw Exception(FUltimo.Erro);
+    // An interrupted run and one that left files out are both the user's to know.
+    if (const AnsiString Aviso = AvisoDoBackup(FUltimo); !Aviso.empty())
+        throw Exception(Aviso);
 }
 
 void TFB::Button2Click() {
