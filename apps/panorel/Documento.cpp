@@ -4,6 +4,7 @@
 #include "data/grid/GEX.h"
 #include "editor2d/ShapeModel.h"
 #include "foundation/MensagemDeErro.h"
+#include "platform/rtl/Exceptions.h"
 #include "platform/rtl/FileSystem.h"
 #include "platform/rtl/IniFile.h"
 #include "platform/rtl/IntConvert.h"
@@ -202,6 +203,10 @@ AnsiString NomeDoIni(const AnsiString& Nome) { return ChangeFileExt(Nome, ".ini"
 AnsiString NomeDoIcone(const AnsiString& Nome) { return ChangeFileExt(Nome, ".bmp"); }
 
 void AbreDocumento(const AnsiString& Nome, ShapeModel& Objetos, TGEX& P, TGEX& A) {
+    // A save killed between the renames of its two files is finished first, so the shapes and
+    // the INI file read here come from one save.
+    if (TSaveFailure Falha; !FinishFilesTogether(Nome, &Falha))
+        throw EFOpenError(FalhaNoArquivo("terminar a gravação interrompida de"_a, Nome, Falha.WinError));
     Objetos.LeObjetos(Nome);
     IniciaGrades(P, A);
     const AnsiString Ini = NomeDoIni(Nome);

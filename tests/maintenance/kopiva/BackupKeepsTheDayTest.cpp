@@ -267,8 +267,9 @@ TEST_F(BackupKeepsTheDay, AKilledRunLeavesTheDaysArchiveWholeAndComplete) {
             }
             int Status = 0;
             ASSERT_EQ(::waitpid(Child, &Status, 0), Child);
-            if (!Full)
+            if (!Full) {
                 EXPECT_EQ(WIFSIGNALED(Status), KillAt <= Files);
+            }
             if (ZentTest::ReadFileBytes(Archive()) != Earlier) {
                 EXPECT_TRUE(UnzipAccepts(Archive()));
                 const std::set<std::string> Now = UnzipNames(Archive());
