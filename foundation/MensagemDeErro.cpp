@@ -1,6 +1,7 @@
 // MensagemDeErro: the Portuguese texts of the error numbers the layer gives.
 #include "foundation/MensagemDeErro.h"
 
+#include "platform/rtl/Exceptions.h"
 #include "platform/rtl/IntConvert.h"
 
 AnsiString DescricaoDoErro(std::uint32_t Codigo) {
@@ -23,6 +24,7 @@ AnsiString DescricaoDoErro(std::uint32_t Codigo) {
     case 123: return "o nome do arquivo ou da pasta é inválido"_a;
     case 145: return "a pasta não está vazia"_a;
     case 206: return "o nome do arquivo é longo demais"_a;
+    case 336: return "há uma pasta com esse nome"_a;
     case 1921: return "o nome do arquivo não pôde ser resolvido"_a;
     default: return "erro do sistema " + IntToStr(Codigo);
     }
@@ -31,4 +33,15 @@ AnsiString DescricaoDoErro(std::uint32_t Codigo) {
 AnsiString FalhaNoArquivo(std::string_view Acao, std::string_view Arquivo, std::uint32_t Codigo) {
     return "Não foi possível "_a + AnsiString(Acao) + " " + AnsiString(Arquivo) + ": " +
            DescricaoDoErro(Codigo) + ".";
+}
+
+AnsiString FalhaAoSalvar(std::string_view Arquivo, const Exception& Erro) {
+    std::uint32_t Codigo = 0;
+    if (const auto* E = dynamic_cast<const EStreamError*>(&Erro))
+        Codigo = E->ErrorCode;
+    else if (const auto* E = dynamic_cast<const EInOutError*>(&Erro))
+        Codigo = static_cast<std::uint32_t>(E->ErrorCode);
+    if (Codigo == 0)
+        return Erro.Message();
+    return FalhaNoArquivo("gravar", Arquivo, Codigo);
 }

@@ -13,3 +13,10 @@ AnsiString DescricaoDoErro(std::uint32_t Codigo);
 
 // "Não foi possível <Acao> <Arquivo>: <reason>." (Acao as "gravar", "copiar", "ler").
 AnsiString FalhaNoArquivo(std::string_view Acao, std::string_view Arquivo, std::uint32_t Codigo);
+
+class Exception;
+
+// A save of Arquivo that failed with Erro, as every program tells it: "Não foi possível gravar
+// <Arquivo>: <reason>.", the reason from the error number the file layer gave (EStreamError,
+// EInOutError). An error without one (a value that cannot be written) keeps its own text.
+AnsiString FalhaAoSalvar(std::string_view Arquivo, const Exception& Erro);

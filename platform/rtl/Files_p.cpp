@@ -29,8 +29,8 @@ std::uint32_t WinErrorFromErrno(int Errno) {
     case EMFILE:
     case ENFILE: return 4;
     case EACCES:
-    case EPERM:
-    case EISDIR: return 5;
+    case EPERM: return 5;
+    case EISDIR: return 336; // ERROR_DIRECTORY_NOT_SUPPORTED: a folder has the file's name
     case EBADF: return 6;
     case ENOMEM: return 8;
     case EROFS: return 19;
@@ -114,6 +114,7 @@ AnsiString SysErrorMessage(std::uint32_t ErrorCode) {
     case 123: return "The filename, directory name, or volume label syntax is incorrect";
     case 145: return "The directory is not empty";
     case 206: return "The filename or extension is too long";
+    case 336: return "An operation is not supported on a directory";
     case 1921: return "The name of the file cannot be resolved by the system";
     default: return "A device attached to the system is not functioning";
     }

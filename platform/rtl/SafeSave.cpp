@@ -222,10 +222,9 @@ bool TAtomicFile::Open(const std::string& HostTarget, bool RemoveStale, bool Abs
     }
     FTarget = Absent ? HostTarget : FollowLinks(HostTarget);
     // Writing in place would fail on a file the user may not write; renaming over it must too.
-    if (!Absent && ::access(FTarget.c_str(), F_OK) == 0 && ::access(FTarget.c_str(), W_OK) != 0) {
-        errno = EACCES;
+    // access says why: EACCES for the file's mode, EROFS for a read-only file system.
+    if (!Absent && ::access(FTarget.c_str(), F_OK) == 0 && ::access(FTarget.c_str(), W_OK) != 0)
         return false;
-    }
     // Nor may a file be replaced while an open of it denies writers, as on Windows.
     if (!Absent && DeniedToWriters(FTarget)) {
         errno = EBUSY;
@@ -411,14 +410,21 @@ constexpr std::int64_t WritebackStep = 1 << 20;
 
 } // namespace
 
+// A file that cannot be made for want of its folder: "path not found", as Windows says it.
+static std::uint32_t CreateError(int Error) {
+    return Error == ENOENT ? 3 : FilesDetail::WinErrorFromErrno(Error);
+}
+
 static int OpenTemporary(FilesDetail::TAtomicFile& File, std::string_view FileName) {
     std::string Host;
     if (!TryHostPath(FileName, Host))
         throw EFCreateError("Cannot create file \"" + std::string(FileName) + "\". " +
-                            SysErrorMessage(123));
-    if (!File.Open(Host))
+                            SysErrorMessage(123), 123);
+    if (!File.Open(Host)) {
+        const int Error = errno;
         throw EFCreateError("Cannot create file \"" + std::string(FileName) + "\". " +
-                            FilesDetail::ErrnoText(errno));
+                            FilesDetail::ErrnoText(Error), CreateError(Error));
+    }
     return File.Fd();
 }
 
@@ -457,7 +463,7 @@ void TSafeSaveStream::Commit() {
     FHandle = -1;
     if (Error)
         throw EWriteError("Cannot save file \"" + FImpl->FileName + "\". " +
-                          FilesDetail::ErrnoText(Error));
+                          FilesDetail::ErrnoText(Error), FilesDetail::WinErrorFromErrno(Error));
 }
 
 void SaveFileSafely(std::string_view FileName, std::string_view Bytes) {
@@ -665,8 +671,13 @@ bool SaveFilesTogether(std::span<const TFileContent> Files, TSaveFailure* Failur
         if (struct stat St; ::stat(FilesDetail::FollowLinks(Host).c_str(), &St) == 0 && S_ISDIR(St.st_mode))
             return Failed(Failure, F.FileName, EISDIR);
         auto File = std::make_unique<FilesDetail::TAtomicFile>();
-        if (!File->Open(Host))
-            return Failed(Failure, F.FileName, errno);
+        if (!File->Open(Host)) {
+            const int Error = errno;
+            Failed(Failure, F.FileName, Error);
+            if (Failure)
+                Failure->WinError = CreateError(Error);
+            return false;
+        }
         if (const int Fault = FilesDetail::InjectedFault(TSafeSaveStep::Write))
             return Failed(Failure, F.FileName, Fault);
         if (!FilesDetail::WriteAll(File->Fd(), F.Bytes.data(), F.Bytes.size()) || !File->Prepare({}, false))

@@ -276,10 +276,10 @@ TEST_F(BackupRun, ErrorsNameTheFileAndSayWhatFailedInPortuguese) {
         const char* Why;
     } Casos[] = {
         {"destino/BkUp 05 03 24.zip.parcial", true, true, "N\xE3o foi poss\xEDvel criar o arquivo compactado ",
-         "destino/BkUp 05 03 24.zip", ": acesso negado.", "the archive cannot be made"},
+         "destino/BkUp 05 03 24.zip", ": h\xE1 uma pasta com esse nome.", "the archive cannot be made"},
         {"destino", false, true, "N\xE3o foi poss\xEDvel criar a pasta de destino ", "destino/",
          ": o arquivo j\xE1 existe.", "a file where the destination folder should be"},
-        {"destino/hoje.tvx", true, false, "Falha ao copiar ", "origem/hoje.tvx", ": acesso negado.",
+        {"destino/hoje.tvx", true, false, "Falha ao copiar ", "origem/hoje.tvx", ": h\xE1 uma pasta com esse nome.",
          "a copy that cannot be made"},
     };
     for (const auto& C : Casos) {
