@@ -16,6 +16,7 @@ AnsiString DescricaoDoErro(std::uint32_t Codigo) {
     case 17: return "não é possível mover o arquivo para outro disco"_a;
     case 19: return "o disco está protegido contra gravação"_a;
     case 29: return "erro de gravação no disco"_a;
+    case 30: return "erro de leitura no disco"_a;
     case 31: return "o dispositivo não está funcionando"_a;
     case 32: return "o arquivo está sendo usado por outro programa"_a;
     case 80: return "o arquivo já existe"_a;

@@ -323,6 +323,7 @@ void TF_OPC_Tavrix::LeConfiguracao() {
             // forgotten so that "Salvar" cannot write the new table over it.
             NovaTabela();
             FNomeArquivo.clear();
+            FArquivoNaoLido = Arquivo;
             Aviso(E.Message());
         }
     }
@@ -335,7 +336,7 @@ void TF_OPC_Tavrix::GravaConfiguracao() {
     const char* S = SecaoConfiguracao;
     Ini.WriteString(S, "ProgID", EServidor->Text());
     Ini.WriteInteger(S, "Itens", CItem->RowCount() - 1);
-    Ini.WriteString(S, "Arquivo", FNomeArquivo);
+    Ini.WriteString(S, "Arquivo", FNomeArquivo.empty() ? FArquivoNaoLido : FNomeArquivo);
     Ini.WriteBool(S, "Lendo", Lendo->Checked());
     Ini.WriteString(S, "Tempo", ETempo->Text());
     Ini.WriteString(S, "Intervalo", EIntervalo->Text());
@@ -389,6 +390,7 @@ void TF_OPC_Tavrix::CalculaN() {
 
 void TF_OPC_Tavrix::CarregaTabela(const AnsiString& Arquivo) {
     FNomeArquivo = Arquivo;
+    FArquivoNaoLido.clear();
     CItem->SetRowCount(LinhasNovaTabela + 1);
     CItem->LeArquivoXY(Arquivo, 0, 1);
     // A table that grew past the new table's rows (names other programs added) comes back
@@ -411,6 +413,7 @@ void TF_OPC_Tavrix::CarregaTabela(const AnsiString& Arquivo) {
 // read back is the table saved. Rows after it hold no item an OPC client can reach.
 void TF_OPC_Tavrix::SalvaTabela(const AnsiString& Arquivo) {
     FNomeArquivo = Arquivo;
+    FArquivoNaoLido.clear();
     CalculaN();
     CItem->GravaArquivo(Arquivo, 0, 1, CItem->ColCount(), FN, -1, false);
     SetCaption(AnsiString(Titulo) + " - " + ExtractFileName(Arquivo));

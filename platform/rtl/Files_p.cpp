@@ -107,6 +107,7 @@ AnsiString SysErrorMessage(std::uint32_t ErrorCode) {
     case 17: return "The system cannot move the file to a different disk drive";
     case 19: return "The media is write protected";
     case 29: return "The system cannot write to the specified device";
+    case 30: return "The system cannot read from the specified device";
     case 32: return "The process cannot access the file because it is being used by another process";
     case 80: return "The file exists";
     case 87: return "The parameter is incorrect";
