@@ -36,13 +36,26 @@ AnsiString FalhaNoArquivo(std::string_view Acao, std::string_view Arquivo, std::
            DescricaoDoErro(Codigo) + ".";
 }
 
-AnsiString FalhaAoSalvar(std::string_view Arquivo, const Exception& Erro) {
-    std::uint32_t Codigo = 0;
+namespace {
+
+// The error number the file layer gave with the error, 0 for none.
+std::uint32_t CodigoDe(const Exception& Erro) {
     if (const auto* E = dynamic_cast<const EStreamError*>(&Erro))
-        Codigo = E->ErrorCode;
-    else if (const auto* E = dynamic_cast<const EInOutError*>(&Erro))
-        Codigo = static_cast<std::uint32_t>(E->ErrorCode);
-    if (Codigo == 0)
-        return Erro.Message();
-    return FalhaNoArquivo("gravar", Arquivo, Codigo);
+        return E->ErrorCode;
+    if (const auto* E = dynamic_cast<const EInOutError*>(&Erro))
+        return static_cast<std::uint32_t>(E->ErrorCode);
+    return 0;
+}
+
+} // namespace
+
+AnsiString FalhaAoSalvar(std::string_view Arquivo, const Exception& Erro) {
+    const std::uint32_t Codigo = CodigoDe(Erro);
+    return Codigo ? FalhaNoArquivo("gravar", Arquivo, Codigo) : Erro.Message();
+}
+
+AnsiString FalhaAoAbrir(std::string_view Arquivo, const Exception& Erro) {
+    if (const std::uint32_t Codigo = CodigoDe(Erro))
+        return FalhaNoArquivo("abrir", Arquivo, Codigo);
+    return "Não foi possível abrir "_a + AnsiString(Arquivo) + ":\n" + Erro.Message();
 }

@@ -20,3 +20,8 @@ class Exception;
 // <Arquivo>: <reason>.", the reason from the error number the file layer gave (EStreamError,
 // EInOutError). An error without one (a value that cannot be written) keeps its own text.
 AnsiString FalhaAoSalvar(std::string_view Arquivo, const Exception& Erro);
+
+// An open of Arquivo that failed with Erro: "Não foi possível abrir <Arquivo>: <reason>." for
+// the file layer's errors, "Não foi possível abrir <Arquivo>:" and a line with the error's own
+// text for the others (a file found damaged says how).
+AnsiString FalhaAoAbrir(std::string_view Arquivo, const Exception& Erro);

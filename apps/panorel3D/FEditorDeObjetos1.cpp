@@ -491,7 +491,7 @@ void TFEditorDeObjetos1::AbreArquivo(const AnsiString& Arquivo) {
     try {
         Doc.Abre(Arquivo);
     } catch (const Exception& E) {
-        Aviso(E.Message());
+        Aviso(FalhaAoAbrir(Arquivo, E));
         return;
     }
     SetCaption(TituloDoDocumento(Arquivo));

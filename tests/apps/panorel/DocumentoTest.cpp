@@ -304,6 +304,32 @@ TEST_F(DocumentoTest, TheShapesAndTheIniFileChangeTogetherOrNotAtAll) {
     }
 }
 
+// An open that fails says why in Portuguese: the file layer's cause, or what is damaged.
+TEST_F(DocumentoTest, AFailedOpenSaysWhyInPortuguese) {
+    const struct {
+        bool Pasta;
+        const char* Texto; // after "Não foi possível abrir <name>"
+        const char* Why;
+    } Casos[] = {
+        {true, ": h\xE1 uma pasta com esse nome.", "a folder has the document's name"},
+        {false, ":\nArquivo de objetos danificado: ", "a shapes file of two bytes"},
+    };
+    for (const auto& C : Casos) {
+        SCOPED_TRACE(C.Why);
+        fs::remove_all(Nome);
+        if (C.Pasta)
+            fs::create_directories(Nome + "/dentro");
+        else
+            ASSERT_TRUE(WriteFileBytes(Nome, "ab"));
+        Dialogs.Answer(IDOK);
+        const std::size_t Avisos = Dialogs.Requests().size();
+        Form.AbreObjetoVisual(Nome);
+        ASSERT_EQ(Dialogs.Requests().size(), Avisos + 1);
+        const std::string Texto = Dialogs.Requests().back().Request.Text;
+        EXPECT_TRUE(Texto.starts_with("N\xE3o foi poss\xEDvel abrir " + Nome + C.Texto)) << Texto;
+    }
+}
+
 // A save killed (SIGKILL, in a child process) between the renames of its two files leaves the
 // new shapes beside the old INI file; the next open finishes the save, so the document opens
 // with the shape and the association that goes with it.
