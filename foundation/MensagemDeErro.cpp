@@ -36,10 +36,7 @@ AnsiString FalhaNoArquivo(std::string_view Acao, std::string_view Arquivo, std::
            DescricaoDoErro(Codigo) + ".";
 }
 
-namespace {
-
-// The error number the file layer gave with the error, 0 for none.
-std::uint32_t CodigoDe(const Exception& Erro) {
+std::uint32_t CodigoDoErro(const Exception& Erro) {
     if (const auto* E = dynamic_cast<const EStreamError*>(&Erro))
         return E->ErrorCode;
     if (const auto* E = dynamic_cast<const EInOutError*>(&Erro))
@@ -47,15 +44,13 @@ std::uint32_t CodigoDe(const Exception& Erro) {
     return 0;
 }
 
-} // namespace
-
 AnsiString FalhaAoSalvar(std::string_view Arquivo, const Exception& Erro) {
-    const std::uint32_t Codigo = CodigoDe(Erro);
+    const std::uint32_t Codigo = CodigoDoErro(Erro);
     return Codigo ? FalhaNoArquivo("gravar", Arquivo, Codigo) : Erro.Message();
 }
 
 AnsiString FalhaAoAbrir(std::string_view Arquivo, const Exception& Erro) {
-    if (const std::uint32_t Codigo = CodigoDe(Erro))
+    if (const std::uint32_t Codigo = CodigoDoErro(Erro))
         return FalhaNoArquivo("abrir", Arquivo, Codigo);
     return "Não foi possível abrir "_a + AnsiString(Arquivo) + ":\n" + Erro.Message();
 }

@@ -16,6 +16,9 @@ AnsiString FalhaNoArquivo(std::string_view Acao, std::string_view Arquivo, std::
 
 class Exception;
 
+// The error number the file layer gave with Erro (EStreamError, EInOutError); 0 for none.
+std::uint32_t CodigoDoErro(const Exception& Erro);
+
 // A save of Arquivo that failed with Erro, as every program tells it: "Não foi possível gravar
 // <Arquivo>: <reason>.", the reason from the error number the file layer gave (EStreamError,
 // EInOutError). An error without one (a value that cannot be written) keeps its own text.

@@ -67,6 +67,8 @@ AnsiString EmPortugues(const AnsiString& Mensagem) {
         {"File too large for the archive: ", "Arquivo grande demais para o arquivo compactado: "},
         {"Too many entries for one archive: ", "Arquivos demais para um arquivo compactado: "},
         {"Entry name longer than 255 characters: ", "Nome com mais de 255 caracteres: "},
+        {"Entry name outside the base folder: ", "Nome fora da pasta de origem: "},
+        {"An archive cannot hold itself: ", "Um arquivo compactado não pode conter a si mesmo: "_a},
     };
     for (const auto& [De, Para] : Prefixos)
         if (Mensagem.starts_with(De))
