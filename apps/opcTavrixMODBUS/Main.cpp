@@ -5,6 +5,7 @@
 #include "apps/opcTavrixMODBUS/ItensDaGrade.h"
 #include "apps/opcTavrixMODBUS/adrivers1.h"
 #include "data/grid/GEX.h"
+#include "foundation/MensagemDeErro.h"
 #include "foundation/aleph.h"
 #include "opcserver/acquisition/LerSempreTodos.h"
 #include "opcserver/acquisition/MODBUS1.h"
@@ -423,7 +424,12 @@ void TF_OPC_Tavrix::ExportaLista(const AnsiString& Arquivo) {
     TStringList Lista;
     for (int R = 1; R < CItem->RowCount(); ++R)
         Lista.Add(CItem->Cells(colNome, R));
-    Lista.SaveToFile(Arquivo);
+    try {
+        Lista.SaveToFile(Arquivo);
+    } catch (const EStreamError& E) {
+        // Shown by the class library's error box, in the words of every failed save.
+        throw EInOutError(FalhaAoSalvar(Arquivo, E), static_cast<int>(E.ErrorCode));
+    }
 }
 
 // Menus ------------------------------------------------------------------------------------

@@ -162,6 +162,25 @@ TEST_F(TabelaTest, ADamagedTableAtStartUpLeavesTheNewTableAndAWarning) {
     EXPECT_NE(ZentTest::ReadFileBytes(Pasta() / "TavrixServidorOPC.ini").find("boa.ols"), std::string::npos);
 }
 
+// A table or a list that cannot be written is said in Portuguese with its cause.
+TEST_F(TabelaTest, FailedSavesSayTheirCauseInPortuguese) {
+    Cria();
+    const AnsiString Tabela = ProgramFolder() + "pasta.ols", Lista = ProgramFolder() + "pasta.txt";
+    for (const AnsiString& Arquivo : {Tabela, Lista}) {
+        SCOPED_TRACE(Arquivo);
+        std::filesystem::create_directories(std::string(Arquivo) + "/dentro");
+        try {
+            if (Arquivo == Tabela)
+                Form->SalvaTabela(Arquivo);
+            else
+                Form->ExportaLista(Arquivo);
+            ADD_FAILURE() << "no error";
+        } catch (const Exception& E) {
+            EXPECT_EQ(E.Message(), "N\xE3o foi poss\xEDvel gravar " + Arquivo + ": h\xE1 uma pasta com esse nome.");
+        }
+    }
+}
+
 TEST_F(TabelaTest, TheSettingsNameTheTableLoadedAtStartUp) {
     ZentTest::WriteFileBytes(Pasta() / "amostra.ols", "T1\t5 - Double\t0\t\t\t\t\tVAR\t" + Cfg + "\t\r\n");
     ZentTest::WriteFileBytes(Pasta() / "TavrixServidorOPC.ini", "[OPC Servidor]\r\nArquivo=amostra.ols\r\n");
