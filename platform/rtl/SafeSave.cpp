@@ -18,6 +18,7 @@
 #include <cerrno>
 #include <condition_variable>
 #include <deque>
+#include <initializer_list>
 #include <mutex>
 #include <random>
 #include <string_view>
@@ -104,7 +105,7 @@ std::string TemporaryName(const std::string& Folder, const std::string& Base,
 // beside the file for ever, each as large as the document: they are removed by the next save.
 // A temporary of a live process, this one or another, is left alone.
 void RemoveStaleTemporaries(const std::string& Folder, const std::string& Base,
-                            std::string_view Suffix = ".tmp") {
+                            std::initializer_list<std::string_view> Suffixes = {".tmp"}) {
     DIR* const Listing = ::opendir(Folder.c_str());
     if (!Listing)
         return;
@@ -112,7 +113,8 @@ void RemoveStaleTemporaries(const std::string& Folder, const std::string& Base,
     const std::string Prefix = TemporaryPrefix(Base);
     while (const dirent* Entry = ::readdir(Listing)) {
         const std::string_view Name = Entry->d_name;
-        if (!Name.starts_with(Prefix) || !Name.ends_with(Suffix))
+        if (!Name.starts_with(Prefix) ||
+            std::none_of(Suffixes.begin(), Suffixes.end(), [&](std::string_view S) { return Name.ends_with(S); }))
             continue;
         const std::string_view Rest = Name.substr(Prefix.size());
         const std::size_t Dash = Rest.find('-');
@@ -564,10 +566,12 @@ bool ReadWhole(const std::string& Path, std::string& Text) {
 }
 
 // The record in place, flushed with its folder; fails with EEXIST when another writer's
-// record is there.
-bool WriteRecord(const std::string& Record, const std::string& Text) {
+// record is there. It is written under a temporary name of the first file's, which that
+// file's next save removes should the writer die before the record is in place.
+bool WriteRecord(const std::string& FirstTarget, const std::string& Text) {
+    const std::string Record = RecordOf(FirstTarget);
     const std::string Folder = FolderOf(Record);
-    const std::string Temporary = TemporaryName(Folder, BaseOf(Record));
+    const std::string Temporary = TemporaryName(Folder, BaseOf(FirstTarget));
     {
         FilesDetail::TFd Fd(::open(Temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600));
         if (!Fd)
@@ -631,10 +635,8 @@ int FinishRecorded(const std::string& Record) {
 int FinishEarlierSave(const std::vector<std::string>& Targets) {
     if (const int Error = FinishRecorded(RecordOf(Targets.front())))
         return Error;
-    for (const std::string& T : Targets) {
-        RemoveStaleTemporaries(FolderOf(T), BaseOf(T), NewSuffix);
-        RemoveStaleTemporaries(FolderOf(T), BaseOf(T), OldSuffix);
-    }
+    for (const std::string& T : Targets)
+        RemoveStaleTemporaries(FolderOf(T), BaseOf(T), {NewSuffix, OldSuffix});
     return 0;
 }
 
@@ -709,7 +711,7 @@ bool SaveFilesTogether(std::span<const TFileContent> Files, TSaveFailure* Failur
     }
     // The names the record gives must be on the disk before it is.
     const std::string Record = RecordOf(Steps.front().Target);
-    if (!SyncFoldersOf(Steps) || !WriteRecord(Record, RecordText(Steps))) {
+    if (!SyncFoldersOf(Steps) || !WriteRecord(Steps.front().Target, RecordText(Steps))) {
         const int Error = errno;
         Forget();
         return Failed(Failure, Files.front().FileName, Error);
