@@ -13,3 +13,18 @@ AnsiString DescricaoDoErro(std::uint32_t Codigo);
 
 // "Não foi possível <Acao> <Arquivo>: <reason>." (Acao as "gravar", "copiar", "ler").
 AnsiString FalhaNoArquivo(std::string_view Acao, std::string_view Arquivo, std::uint32_t Codigo);
+
+class Exception;
+
+// The error number the file layer gave with Erro (EStreamError, EInOutError); 0 for none.
+std::uint32_t CodigoDoErro(const Exception& Erro);
+
+// A save of Arquivo that failed with Erro, as every program tells it: "Não foi possível gravar
+// <Arquivo>: <reason>.", the reason from the error number the file layer gave (EStreamError,
+// EInOutError). An error without one (a value that cannot be written) keeps its own text.
+AnsiString FalhaAoSalvar(std::string_view Arquivo, const Exception& Erro);
+
+// An open of Arquivo that failed with Erro: "Não foi possível abrir <Arquivo>: <reason>." for
+// the file layer's errors, "Não foi possível abrir <Arquivo>:" and a line with the error's own
+// text for the others (a file found damaged says how).
+AnsiString FalhaAoAbrir(std::string_view Arquivo, const Exception& Erro);

@@ -2,6 +2,7 @@
 // that a load causes can save a control that has not loaded yet.
 #include "apps/kopiva/kopiva1.h"
 
+#include "foundation/MensagemDeErro.h"
 #include "foundation/aleph.h"
 #include "foundation/controls/stdctrl2.h"
 #include "maintenance/controls/AtlCheckBox.h"
@@ -10,6 +11,7 @@
 #include "maintenance/kopiva/BackupLog.h"
 #include "maintenance/kopiva/KopivaIcon.h"
 #include "maintenance/picker/folderBrowse.h"
+#include "maintenance/registry/AutoStartEntry.h"
 #include "maintenance/registry/regutil.h"
 #include "opcserver/tray/SysTray.h"
 #include "platform/gui/Application.h"
@@ -205,8 +207,9 @@ void TFB::Button3Click() {
     RegistraBackup(ProgramFolder() + BackupLog, FUltimo);
     tray->SetHint(DicaDoBackup(FUltimo));
     Esconde();
-    if (!FUltimo.Erro.empty())
-        throw Exception(FUltimo.Erro);
+    // An interrupted run and one that left files out are both the user's to know.
+    if (const AnsiString Aviso = AvisoDoBackup(FUltimo); !Aviso.empty())
+        throw Exception(Aviso);
 }
 
 void TFB::Button2Click() {
@@ -244,7 +247,12 @@ void TFB::CAutoClick() {
 
 void TFB::CIniciarClick() {
     RegFree();
-    SetAutoStart(KopivaAutoStartName, CIniciar->Checked());
+    try {
+        SetAutoStart(KopivaAutoStartName, CIniciar->Checked());
+    } catch (const EStreamError& E) {
+        // The entry could not be written: said as every save failure is.
+        throw EInOutError(FalhaAoSalvar(AutoStartFileName(), E), static_cast<int>(E.ErrorCode));
+    }
 }
 
 void TFB::Mostra() {

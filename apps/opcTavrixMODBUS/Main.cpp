@@ -5,6 +5,7 @@
 #include "apps/opcTavrixMODBUS/ItensDaGrade.h"
 #include "apps/opcTavrixMODBUS/adrivers1.h"
 #include "data/grid/GEX.h"
+#include "foundation/MensagemDeErro.h"
 #include "foundation/aleph.h"
 #include "opcserver/acquisition/LerSempreTodos.h"
 #include "opcserver/acquisition/LeitorModbus.h"
@@ -325,6 +326,7 @@ void TF_OPC_Tavrix::LeConfiguracao() {
             // forgotten so that "Salvar" cannot write the new table over it.
             NovaTabela();
             FNomeArquivo.clear();
+            FArquivoNaoLido = Arquivo;
             Aviso(E.Message());
         }
     }
@@ -337,7 +339,7 @@ void TF_OPC_Tavrix::GravaConfiguracao() {
     const char* S = SecaoConfiguracao;
     Ini.WriteString(S, "ProgID", EServidor->Text());
     Ini.WriteInteger(S, "Itens", CItem->RowCount() - 1);
-    Ini.WriteString(S, "Arquivo", FNomeArquivo);
+    Ini.WriteString(S, "Arquivo", FNomeArquivo.empty() ? FArquivoNaoLido : FNomeArquivo);
     Ini.WriteBool(S, "Lendo", Lendo->Checked());
     Ini.WriteString(S, "Tempo", ETempo->Text());
     Ini.WriteString(S, "Intervalo", EIntervalo->Text());
@@ -391,6 +393,7 @@ void TF_OPC_Tavrix::CalculaN() {
 
 void TF_OPC_Tavrix::CarregaTabela(const AnsiString& Arquivo) {
     FNomeArquivo = Arquivo;
+    FArquivoNaoLido.clear();
     CItem->SetRowCount(LinhasNovaTabela + 1);
     CItem->LeArquivoXY(Arquivo, 0, 1);
     // A table that grew past the new table's rows (names other programs added) comes back
@@ -413,6 +416,7 @@ void TF_OPC_Tavrix::CarregaTabela(const AnsiString& Arquivo) {
 // read back is the table saved. Rows after it hold no item an OPC client can reach.
 void TF_OPC_Tavrix::SalvaTabela(const AnsiString& Arquivo) {
     FNomeArquivo = Arquivo;
+    FArquivoNaoLido.clear();
     CalculaN();
     CItem->GravaArquivo(Arquivo, 0, 1, CItem->ColCount(), FN, -1, false);
     SetCaption(AnsiString(Titulo) + " - " + ExtractFileName(Arquivo));
@@ -422,7 +426,12 @@ void TF_OPC_Tavrix::ExportaLista(const AnsiString& Arquivo) {
     TStringList Lista;
     for (int R = 1; R < CItem->RowCount(); ++R)
         Lista.Add(CItem->Cells(colNome, R));
-    Lista.SaveToFile(Arquivo);
+    try {
+        Lista.SaveToFile(Arquivo);
+    } catch (const EStreamError& E) {
+        // Shown by the class library's error box, in the words of every failed save.
+        throw EInOutError(FalhaAoSalvar(Arquivo, E), static_cast<int>(E.ErrorCode));
+    }
 }
 
 // Menus ------------------------------------------------------------------------------------

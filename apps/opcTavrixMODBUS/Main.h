@@ -268,6 +268,9 @@ private:
     void MostraFalhas();
 
     AnsiString FNomeArquivo;
+    // The settings' table that could not be read at start: it stays the settings' "Arquivo"
+    // until another table is opened or saved, so a damaged or missing table is not forgotten.
+    AnsiString FArquivoNaoLido;
     int FN = 0;
     std::unique_ptr<TItensDaGrade> FItens;
     std::unique_ptr<TLeitura> FLeitura;

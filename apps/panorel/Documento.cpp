@@ -4,6 +4,7 @@
 #include "data/grid/GEX.h"
 #include "editor2d/ShapeModel.h"
 #include "foundation/MensagemDeErro.h"
+#include "platform/rtl/Exceptions.h"
 #include "platform/rtl/FileSystem.h"
 #include "platform/rtl/IniFile.h"
 #include "platform/rtl/IntConvert.h"
@@ -202,6 +203,10 @@ AnsiString NomeDoIni(const AnsiString& Nome) { return ChangeFileExt(Nome, ".ini"
 AnsiString NomeDoIcone(const AnsiString& Nome) { return ChangeFileExt(Nome, ".bmp"); }
 
 void AbreDocumento(const AnsiString& Nome, ShapeModel& Objetos, TGEX& P, TGEX& A) {
+    // A save killed between the renames of its two files is finished first, so the shapes and
+    // the INI file read here come from one save.
+    if (TSaveFailure Falha; !FinishFilesTogether(Nome, &Falha))
+        throw EFOpenError(FalhaNoArquivo("terminar a gravação interrompida de"_a, Nome, Falha.WinError));
     Objetos.LeObjetos(Nome);
     IniciaGrades(P, A);
     const AnsiString Ini = NomeDoIni(Nome);
@@ -211,9 +216,7 @@ void AbreDocumento(const AnsiString& Nome, ShapeModel& Objetos, TGEX& P, TGEX& A
 
 namespace {
 
-AnsiString NaoGravou(const AnsiString& Arquivo, int Erro, std::uint32_t Codigo) {
-    if (Erro == EISDIR)
-        return "Não foi possível gravar "_a + Arquivo + ": há uma pasta com esse nome."_a;
+AnsiString NaoGravou(const AnsiString& Arquivo, std::uint32_t Codigo) {
     return FalhaNoArquivo("gravar", Arquivo, Codigo);
 }
 
@@ -234,7 +237,7 @@ bool SalvaDocumento(const AnsiString& Nome, const ShapeModel& Objetos, const TGE
     }
     if (!Ini.TextToSave(TextoIni)) {
         // Rewriting a file that could not be read would lose the keys of other programs.
-        Erro = DirectoryExists(NomeIni) ? NaoGravou(NomeIni, EISDIR, 5)
+        Erro = DirectoryExists(NomeIni) ? NaoGravou(NomeIni, 336)
                                         : "Não foi possível ler "_a + NomeIni + ", que seria regravado.";
         return false;
     }
@@ -242,7 +245,7 @@ bool SalvaDocumento(const AnsiString& Nome, const ShapeModel& Objetos, const TGE
     const TFileContent Arquivos[] = {{Nome, Formas}, {NomeIni, TextoIni}};
     TSaveFailure Falha;
     if (!SaveFilesTogether(Arquivos, &Falha)) {
-        Erro = NaoGravou(Falha.FileName, Falha.Error, Falha.WinError);
+        Erro = NaoGravou(Falha.FileName, Falha.WinError);
         return false;
     }
     // The icon is only the document's picture in lists: one that cannot be written leaves the

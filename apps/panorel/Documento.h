@@ -47,7 +47,8 @@ AnsiString NomeDoIcone(const AnsiString& Nome);
 
 // Reads the shapes file Nome into Objetos, then the grids from "<name>.ini" when it exists
 // (defaults otherwise). A shapes file that cannot be read raises (EShapeFileError,
-// EFOpenError) before the shapes or the grids change.
+// EFOpenError) before the shapes or the grids change. A save of the two files that was cut off
+// between their renames is finished first (EFOpenError when it cannot be).
 void AbreDocumento(const AnsiString& Nome, ShapeModel& Objetos, TGEX& Propriedades, TGEX& Associacoes);
 
 // Saves the document as Nome: the shapes file and the INI file are both written beside their

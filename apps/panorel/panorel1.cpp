@@ -6,6 +6,7 @@
 #include "data/grid/GEX.h"
 #include "editor2d/atributos/AObjPropy1.h"
 #include "editor2d/canvas/AObjPropy.h"
+#include "foundation/MensagemDeErro.h"
 #include "foundation/aleph.h"
 #include "foundation/controls/ACorSeleciona.h"
 #include "foundation/controls/ASBM.h"
@@ -568,7 +569,7 @@ void TFEditorDeObjetos1::AbreObjetoVisual(const AnsiString& Nome) {
         AbreDocumento(Nome, *objs, *gpropriedades1, *gassociacoes1);
     } catch (const Exception& E) {
         // A damaged or unreadable shapes file leaves the open document as it was.
-        Aviso("Não foi possível abrir "_a + Nome + ":\n" + E.Message());
+        Aviso(FalhaAoAbrir(Nome, E));
         return;
     }
     FNomeAtual = Nome;

@@ -7,6 +7,7 @@
 #include "editor3d/Desenho3DTextura.h"
 #include "editor3d/dialogs/FE3DAtributos1.h"
 #include "foundation/aleph.h"
+#include "foundation/MensagemDeErro.h"
 #include "foundation/beth.h"
 #include "foundation/controls/ACorSeleciona.h"
 #include "foundation/controls/ALBox.h"
@@ -490,7 +491,7 @@ void TFEditorDeObjetos1::AbreArquivo(const AnsiString& Arquivo) {
     try {
         Doc.Abre(Arquivo);
     } catch (const Exception& E) {
-        Aviso(E.Message());
+        Aviso(FalhaAoAbrir(Arquivo, E));
         return;
     }
     SetCaption(TituloDoDocumento(Arquivo));
@@ -505,7 +506,7 @@ bool TFEditorDeObjetos1::SalvaArquivo(const AnsiString& Arquivo) {
     try {
         Doc.Salva(Nome);
     } catch (const Exception& E) {
-        Aviso(E.Message());
+        Aviso(FalhaAoSalvar(Nome, E));
         return false;
     }
     return true;

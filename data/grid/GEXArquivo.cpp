@@ -5,6 +5,7 @@
 #include "data/grid/GEX.h"
 
 #include "data/grid/SheetText.h"
+#include "foundation/MensagemDeErro.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/FileSystem.h"
 #include "platform/rtl/PascalStrings.h"
@@ -40,7 +41,7 @@ AnsiString ReadSheetFile(const AnsiString& Arquivo) {
         TFileStream File(Arquivo, fmOpenRead | fmShareDenyWrite);
         const std::int64_t Size = File.Size();
         if (Size > MaxSheetFile)
-            Fail("Sheet file \"" + Arquivo + "\" is too large (" + std::to_string(Size) + " bytes)",
+            Fail("A planilha "_a + Arquivo + " é grande demais para ser lida ("_a + std::to_string(Size) + " bytes).",
                  ErrorNotEnoughMemory);
         Bytes.resize(static_cast<std::size_t>(Size));
         if (Size > 0)
@@ -48,17 +49,19 @@ AnsiString ReadSheetFile(const AnsiString& Arquivo) {
         // A file that grew while it was read is not the one that was measured.
         char Extra = 0;
         if (File.Read(&Extra, 1) != 0)
-            Fail("Sheet file \"" + Arquivo + "\" changed while it was read", ErrorInvalidData);
+            Fail("A planilha "_a + Arquivo + " mudou enquanto era lida.", ErrorInvalidData);
     } catch (const EInOutError&) {
         throw;
     } catch (const Exception& E) {
-        const int Code = static_cast<int>(GetLastError());
-        Fail(E.Message(), Code != 0 ? Code : 100);
+        const auto* Stream = dynamic_cast<const EStreamError*>(&E);
+        const std::uint32_t Code = Stream && Stream->ErrorCode ? Stream->ErrorCode : GetLastError();
+        // A read cut short without a cause of its own is the disk's read fault.
+        Fail(FalhaNoArquivo("ler a planilha", Arquivo, Code != 0 ? Code : 30), Code != 0 ? static_cast<int>(Code) : 100);
     }
     // Windows-1252 text holds no NUL: a file with one is not a sheet, and its cells would be
     // cut short where the grid's texts are handed on as C strings.
     if (Bytes.find('\0') != AnsiString::npos)
-        Fail("Sheet file \"" + Arquivo + "\" is damaged: it holds a NUL byte", ErrorInvalidData);
+        Fail("A planilha "_a + Arquivo + " está danificada: contém um byte nulo."_a, ErrorInvalidData);
     return Bytes;
 }
 
@@ -410,12 +413,13 @@ void TGEX::SaveSheetFile(const AnsiString& Arquivo, int Col1, int Lin1, int Col2
     }
     // The file's own failures are input/output errors; what the owner's OnTexto raises while
     // the rows are built passes as it is (the unfinished temporary file goes with the stream).
-    const auto FileStep = [](auto Step) {
+    const auto FileStep = [&Arquivo](auto Step) {
         try {
             Step();
         } catch (const Exception& E) {
-            const int Code = static_cast<int>(GetLastError());
-            Fail(E.Message(), Code != 0 ? Code : 101);
+            const auto* Stream = dynamic_cast<const EStreamError*>(&E);
+            const std::uint32_t Code = Stream && Stream->ErrorCode ? Stream->ErrorCode : GetLastError();
+            Fail(FalhaNoArquivo("gravar", Arquivo, Code != 0 ? Code : 29), Code != 0 ? static_cast<int>(Code) : 101);
         }
     };
     std::optional<TSafeSaveStream> File;
@@ -512,8 +516,8 @@ void TGEX::LeArquivoXY(const AnsiString& Arquivo, int X, int Y) {
     // Checked before the first cell is stored: every row and column must have a number.
     const long long Lines = SheetText::LineEnds(Bytes) + 1;
     if (X < 0 || Y < 0 || Y + Lines > INT_MAX || X + static_cast<long long>(Bytes.size()) > INT_MAX)
-        Fail("Sheet file \"" + Arquivo + "\" does not fit the grid from cell " + std::to_string(X) + ", " +
-                 std::to_string(Y),
+        Fail("A planilha "_a + Arquivo + " não cabe na grade a partir da célula "_a + std::to_string(X) + ", " +
+                 std::to_string(Y) + ".",
              ErrorNotEnoughMemory);
     // Room for the rows a sheet of real lines brings; a file of bare line ends gets no more
     // than a byte or two of room per byte of the file (the rows grow as they are filled).

@@ -2,6 +2,7 @@
 // instead of being shown half read, and a cache that does not parse is built again.
 #include "editor2d/browser/ListasBrowser.h"
 
+#include "foundation/MensagemDeErro.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/FileSystem.h"
 #include "platform/rtl/Folders.h"
@@ -22,7 +23,8 @@ bool LeBytes(const AnsiString& Arquivo, AnsiString& Bytes, AnsiString& Erro) {
         Bytes.assign(reinterpret_cast<const char*>(M.Memory()), static_cast<std::size_t>(M.Size()));
         return true;
     } catch (const Exception& E) {
-        Erro = E.Message();
+        const std::uint32_t Codigo = CodigoDoErro(E);
+        Erro = Codigo ? DescricaoDoErro(Codigo) : AnsiString(E.Message());
         return false;
     }
 }

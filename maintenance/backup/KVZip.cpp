@@ -2,10 +2,12 @@
 // numbers in the order the files were added, and the end record points at it.
 #include "maintenance/backup/KVZip.h"
 
+#include "maintenance/backup/ZipDirectory.h"
 #include "maintenance/backup/ZipEntryName.h"
 #include "maintenance/backup/gzioext.h"
 #include "platform/rtl/FileSystem.h"
 
+#include <algorithm>
 #include <array>
 
 namespace {
@@ -18,6 +20,12 @@ const AnsiString ErrorClosing = "Error closing ";
 const AnsiString ErrorReading = "Error reading from ";
 const AnsiString ErrorWriting = "Error writing to ";
 const AnsiString TooLarge = "Archive would reach 2 GB: ";
+
+// The system's error number of a write that just failed; a short write without one is a full disk.
+std::uint32_t WriteError() {
+    const std::uint32_t Code = GetLastError();
+    return Code ? Code : 112;
+}
 
 // A failed entry is cut off again, so a stream reader never meets a header whose sizes
 // were never patched. The entry's own error is what the caller hears about.
@@ -144,25 +152,33 @@ TZipEntryResult TKVZip::WriteEntry(TZipSource& Source, const AnsiString& SourceP
     auto Archive = OpenZipArchive(FArchivePath);
     const std::int64_t HeaderOffset = Archive ? Archive->Size() : -1;
     if (HeaderOffset < 0)
-        throw EGZipError(ErrorOpening + FArchivePath);
+        throw EGZipError(ErrorOpening + FArchivePath, TZipFault::Archive, GetLastError());
     if (HeaderOffset + static_cast<std::int64_t>(ZipLocalHeaderSize + Name.size()) +
             CentralDirectorySize(Name.size()) > ZipMaxSize)
         throw EGZipError(TooLarge + FArchivePath);
+    SetLastError(0);
     PZipEntry State = ZipEntryOpen(std::move(Archive), ModeText(), Name, DosDateTime);
     if (!State) {
+        const std::uint32_t Code = WriteError();
         CutBack(FArchivePath, HeaderOffset); // half a header may have been written
-        throw EGZipError(ErrorOpening + FArchivePath);
+        throw EGZipError(ErrorOpening + FArchivePath, TZipFault::Archive, Code);
     }
+    SetLastError(0);
     const int Copied = ZipCopyFile(Source, *State);
     if (Copied != 0) {
+        const std::uint32_t Code = Copied == 1 ? GetLastError() : WriteError();
         State.reset();
         CutBack(FArchivePath, HeaderOffset);
-        throw EGZipError((Copied == 1 ? ErrorReading + SourcePath : ErrorWriting + FArchivePath));
+        if (Copied == 1)
+            throw EGZipError(ErrorReading + SourcePath, TZipFault::Source, Code);
+        throw EGZipError(ErrorWriting + FArchivePath, TZipFault::Archive, Code);
     }
     TZipEntryResult Result;
+    SetLastError(0);
     if (ZipEntryClose(std::move(State), Result) != 0) {
+        const std::uint32_t Code = WriteError();
         CutBack(FArchivePath, HeaderOffset);
-        throw EGZipError(ErrorClosing + FArchivePath);
+        throw EGZipError(ErrorClosing + FArchivePath, TZipFault::Archive, Code);
     }
     // Everything the end record will point at must stay below 2 GB, the directory included.
     const std::int64_t EntryEnd = Result.HeaderOffset +
@@ -185,8 +201,10 @@ void TKVZip::ZipAddFile(const AnsiString& Source, const AnsiString& BaseFolder) 
     TZipSourceFile File;
     try {
         File = OpenZipSource(Source);
+    } catch (const EInOutError& E) {
+        throw EGZipError(ErrorOpening + Source, TZipFault::Source, static_cast<std::uint32_t>(E.ErrorCode));
     } catch (const Exception&) {
-        throw EGZipError(ErrorOpening + Source);
+        throw EGZipError(ErrorOpening + Source, TZipFault::Source, GetLastError());
     }
     const std::string Name = ZipEntryName(Source, BaseFolder);
     if (FEntries.size() >= ZipMaxEntries)
@@ -202,8 +220,53 @@ void TKVZip::ZipAddFile(const AnsiString& Source, const AnsiString& BaseFolder) 
     Header.CompressedSize = static_cast<std::uint32_t>(Result.CompressedSize);
     Header.UncompressedSize = static_cast<std::uint32_t>(Result.UncompressedSize);
     Header.Attributes = File.Attributes;
-    FEntries.push_back({Name, Header});
-    FNameBytes += static_cast<std::int64_t>(Name.size());
+    Append({Name, Header});
+}
+
+void TKVZip::Append(const TZipListEntry& Entry) {
+    FEntries.push_back(Entry);
+    FNameBytes += static_cast<std::int64_t>(Entry.Name.size());
+}
+
+void TKVZip::ZipCopyEntry(TZipStoredArchive& From, const TZipStoredEntry& Stored) {
+    if (!IsOpen())
+        return;
+    const std::string& Name = Stored.Entry.Name;
+    if (FEntries.size() >= ZipMaxEntries)
+        throw EGZipError("Too many entries for one archive: " + FArchivePath);
+    auto Archive = OpenZipArchive(FArchivePath);
+    const std::int64_t HeaderOffset = Archive ? Archive->Size() : -1;
+    if (HeaderOffset < 0 || !Archive->Seek(HeaderOffset))
+        throw EGZipError(ErrorOpening + FArchivePath, TZipFault::Archive, GetLastError());
+    if (HeaderOffset + Stored.Length + CentralDirectorySize(Name.size()) > ZipMaxSize)
+        throw EGZipError(TooLarge + FArchivePath);
+    std::array<std::uint8_t, ZipBufferSize> Block;
+    for (std::int64_t Done = 0; Done < Stored.Length;) {
+        const auto Count = static_cast<std::size_t>(std::min<std::int64_t>(Stored.Length - Done, Block.size()));
+        const std::span Part(Block.data(), Count);
+        if (!From.ReadAt(Stored.Entry.Header.Offset + Done, Part)) {
+            const std::uint32_t Code = GetLastError();
+            Archive.reset();
+            CutBack(FArchivePath, HeaderOffset);
+            throw EGZipError(ErrorReading + From.Path(), TZipFault::Source, Code);
+        }
+        SetLastError(0);
+        if (!Archive->Write(Part)) {
+            const std::uint32_t Code = WriteError();
+            Archive.reset();
+            CutBack(FArchivePath, HeaderOffset);
+            throw EGZipError(ErrorWriting + FArchivePath, TZipFault::Archive, Code);
+        }
+        Done += static_cast<std::int64_t>(Count);
+    }
+    if (!Archive->Close()) {
+        const std::uint32_t Code = WriteError();
+        CutBack(FArchivePath, HeaderOffset);
+        throw EGZipError(ErrorClosing + FArchivePath, TZipFault::Archive, Code);
+    }
+    TZipListEntry Entry = Stored.Entry;
+    Entry.Header.Offset = static_cast<std::uint32_t>(HeaderOffset);
+    Append(Entry);
 }
 
 void TKVZip::ZipFinish() {
@@ -215,12 +278,14 @@ void TKVZip::ZipFinish() {
     auto Archive = OpenZipArchive(Path);
     if (!Archive)
         throw EInOutError(SysErrorMessage(GetLastError()), static_cast<int>(GetLastError()));
+    SetLastError(0);
     const bool Written = WriteDirectory(*Archive, Entries);
+    const std::uint32_t Code = Written ? 0 : WriteError();
     if (Archive->Close() && Written)
         return;
     // Without its end record no reader would open the archive: better none than a broken one.
     RemoveZipArchive(Path);
-    throw EGZipError(ErrorWriting + Path);
+    throw EGZipError(ErrorWriting + Path, TZipFault::Archive, Code ? Code : WriteError());
 }
 
 TKVZip& KVZip() {

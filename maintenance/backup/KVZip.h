@@ -10,12 +10,22 @@
 #include <vector>
 
 struct TZipEntry;
+struct TZipStoredEntry;
+class TZipStoredArchive;
+
+// What an error of the writer concerns: the file being added (it could not be read), the
+// archive (it could not be written: what it holds is not whole), or the entry itself (refused
+// by a limit of the format or by its name).
+enum class TZipFault { Source, Archive, Entry };
 
 // The writer's error; its message is "Error opening ", "Error closing ", "Error reading from "
 // or "Error writing to " followed by a file path, or names the limit an entry passed.
+// ErrorCode is the system's error number (GetLastError's) where one was given.
 class EGZipError : public EInOutError {
 public:
-    explicit EGZipError(std::string Message) : EInOutError(std::move(Message), 0) {}
+    explicit EGZipError(std::string Message, TZipFault What = TZipFault::Entry, std::uint32_t Code = 0)
+        : EInOutError(std::move(Message), static_cast<int>(Code)), Fault(What) {}
+    TZipFault Fault;
 };
 
 // One finished entry, as its central directory record gives it.
@@ -55,6 +65,12 @@ public:
     // no archive is open. Raises EGZipError; a failed entry leaves the archive as it was.
     void ZipAddFile(const AnsiString& Source, const AnsiString& BaseFolder);
 
+    // Appends an entry of an earlier archive as it is stored there (local header, name,
+    // compressed data), with its name and numbers; does nothing when no archive is open.
+    // Raises EGZipError: Source when the earlier archive cannot be read, Archive when this one
+    // cannot be written; a failed entry leaves the archive as it was.
+    void ZipCopyEntry(TZipStoredArchive& From, const TZipStoredEntry& Stored);
+
     // Appends the central directory and the end record and closes the archive; does
     // nothing when none is open. An archive that cannot be finished is removed.
     void ZipFinish();
@@ -72,6 +88,7 @@ private:
     TZipEntryResult WriteEntry(TZipSource& Source, const AnsiString& SourcePath,
                                const std::string& Name, std::uint32_t DosDateTime);
     std::int64_t CentralDirectorySize(std::size_t ExtraNameBytes) const;
+    void Append(const TZipListEntry& Entry);
     void Forget();
 
     AnsiString FArchivePath;

@@ -62,8 +62,10 @@ public:
             return false;
         const auto Count = static_cast<std::int32_t>(Data.size());
         if (WriteBudget >= 0) {
-            if (Count > WriteBudget)
+            if (Count > WriteBudget) {
+                SetLastError(112); // as the disk would say
                 return false;
+            }
             WriteBudget -= Count;
         }
         const std::int32_t Written = FStream->Write(Data.data(), Count);

@@ -18,10 +18,14 @@ AnsiString Resumo(const TBackupResult& R) {
         Texto += ", mantido " + R.Arquivo;
     else
         Texto += R.Arquivo.empty() ? AnsiString(" copiado(s)") : " em " + R.Arquivo;
+    if (!R.Anteriores.empty())
+        Texto += ", " + IntToStr(static_cast<int>(R.Anteriores.size())) + " mantido(s) do arquivo anterior";
     if (!R.Falhas.empty())
         Texto += ", " + IntToStr(static_cast<int>(R.Falhas.size())) + " falha(s)";
     if (!R.Erro.empty())
         Texto += ", interrompido: " + R.Erro;
+    else if (!R.Falhas.empty())
+        Texto += ", incompleto";
     return Texto;
 }
 
@@ -32,6 +36,8 @@ bool RegistraBackup(const AnsiString& LogFile, const TBackupResult& R) {
     AnsiString Texto = Quando + Resumo(R) + "\r\n";
     for (const AnsiString& Falha : R.Falhas)
         Texto += Quando + "Falha: " + Falha + "\r\n";
+    for (const AnsiString& Arquivo : R.Anteriores)
+        Texto += Quando + "Mantido do arquivo anterior: " + Arquivo + "\r\n";
     try {
         const bool Existe = FileExists(LogFile);
         TFileStream Log(LogFile, Existe ? fmOpenReadWrite | fmShareDenyWrite : fmCreate);
@@ -48,6 +54,19 @@ AnsiString DicaDoBackup(const TBackupResult& R) {
     if (!R.Erro.empty())
         return Quando + "interrompido, ver " + BackupLog;
     if (!R.Falhas.empty())
-        return Quando + IntToStr(static_cast<int>(R.Falhas.size())) + " falha(s), ver " + BackupLog;
+        return Quando + "incompleto, " + IntToStr(static_cast<int>(R.Falhas.size())) + " falha(s), ver " + BackupLog;
     return Quando + IntToStr(R.Feitos) + " arquivo(s)";
+}
+
+AnsiString AvisoDoBackup(const TBackupResult& R) {
+    if (!R.Erro.empty())
+        return R.Erro;
+    if (R.Falhas.empty())
+        return {};
+    AnsiString Texto = "Backup incompleto: " + IntToStr(static_cast<int>(R.Falhas.size())) +
+                       " arquivo(s) não foram salvos nesta execução"_a;
+    if (!R.Anteriores.empty())
+        Texto += "; " + IntToStr(static_cast<int>(R.Anteriores.size())) +
+                 " mantido(s) como estavam em " + R.Arquivo;
+    return Texto + ". Ver " + BackupLog + ".";
 }

@@ -10,3 +10,8 @@ bool RegistraBackup(const AnsiString& LogFile, const TBackupResult& Resultado);
 
 // The tip of the tray icon after a run (shorter than 64 characters).
 AnsiString DicaDoBackup(const TBackupResult& Resultado);
+
+// What the error box says after a run: the error that ended it, or that it was incomplete
+// (files not backed up, and those kept from the day's earlier archive); empty when it went
+// well.
+AnsiString AvisoDoBackup(const TBackupResult& Resultado);

@@ -3,6 +3,8 @@
 
 #include "maintenance/backup/KVZip.h"
 #include "maintenance/backup/ZIPUNIT.h"
+#include "maintenance/backup/ZipDirectory.h"
+#include "maintenance/backup/ZipEntryName.h"
 #include "foundation/MensagemDeErro.h"
 #include "maintenance/kopiva/BackupConfig.h"
 #include "platform/rtl/CopyBatch.h"
@@ -14,6 +16,8 @@
 
 #include <cmath>
 #include <cstdint>
+#include <map>
+#include <memory>
 #include <utility>
 #include <set>
 #include <string>
@@ -63,6 +67,8 @@ AnsiString EmPortugues(const AnsiString& Mensagem) {
         {"File too large for the archive: ", "Arquivo grande demais para o arquivo compactado: "},
         {"Too many entries for one archive: ", "Arquivos demais para um arquivo compactado: "},
         {"Entry name longer than 255 characters: ", "Nome com mais de 255 caracteres: "},
+        {"Entry name outside the base folder: ", "Nome fora da pasta de origem: "},
+        {"An archive cannot hold itself: ", "Um arquivo compactado não pode conter a si mesmo: "_a},
     };
     for (const auto& [De, Para] : Prefixos)
         if (Mensagem.starts_with(De))
@@ -146,6 +152,7 @@ private:
             FResult.Mantido = true;
             return;
         }
+        LeAnterior(Final);
         try {
             ArchiveCreate(Parcial, Base);
         } catch (const EInOutError& E) {
@@ -154,42 +161,133 @@ private:
         }
         try {
             for (const AnsiString& A : Lista)
-                Empacota(A, Parcial, Base);
+                Empacota(A, Base);
+            // A source folder gone during the run may have cut its listing short too.
+            if (!OrigemLegivel())
+                MantemOsQueFaltam();
         } catch (const Exception& E) {
-            // Only the archive itself fails this way: what was written still gets its
-            // directory, but it does not replace the day's earlier archive.
-            FResult.Erro = EmPortugues(E.Message());
-            try {
-                ArchiveFinish();
-            } catch (const Exception&) {
-            }
-            DeleteFile(Parcial);
+            // The archive itself could not be written: it is not whole, so it replaces nothing.
+            FResult.Erro = E.Message();
+            AbandonaParcial(Parcial, Final);
             return;
         }
         try {
             ArchiveFinish();
         } catch (const EInOutError& E) {
             FResult.Erro = FalhaNoArquivo("gravar o arquivo compactado", Final, static_cast<std::uint32_t>(E.ErrorCode));
-            DeleteFile(Parcial);
+            AbandonaParcial(Parcial, Final);
             return;
         } catch (const Exception& E) {
             FResult.Erro = EmPortugues(E.Message());
-            DeleteFile(Parcial); // the writer removes it; a file left over is no archive
+            AbandonaParcial(Parcial, Final); // the writer removes it; a file left over is no archive
             return;
         }
         // Every file of the day failed: the day's earlier archive is worth more than an empty one.
         if (FResult.Feitos == 0 && !Lista.empty() && FileExists(Final)) {
             DeleteFile(Parcial);
             FResult.Mantido = true;
+            FResult.Anteriores.clear();
             return;
         }
         if (!RenameFileReplacing(Parcial, Final)) {
             FResult.Erro = FalhaNoArquivo("gravar", Final, GetLastError());
-            DeleteFile(Parcial);
+            AbandonaParcial(Parcial, Final);
         }
     }
 
-    void Empacota(const AnsiString& Arquivo, const AnsiString& Parcial, const AnsiString& Base) {
+    // The partial archive goes; the day's earlier one, when there is one, is what stays.
+    void AbandonaParcial(const AnsiString& Parcial, const AnsiString& Final) {
+        try {
+            ArchiveFinish();
+        } catch (const Exception&) {
+        }
+        DeleteFile(Parcial);
+        FResult.Feitos = 0;
+        FResult.Anteriores.clear();
+        FResult.Mantido = FileExists(Final);
+    }
+
+    // The entries of the day's earlier archive, for the files this run cannot read. An archive
+    // that is not one this writer made whole gives none.
+    void LeAnterior(const AnsiString& Final) {
+        FAnterior.reset();
+        FEntradas.clear();
+        FPorNome.clear();
+        if (!FileExists(Final))
+            return;
+        try {
+            FAnterior = std::make_unique<TZipStoredArchive>(Final);
+        } catch (const Exception&) {
+            return;
+        }
+        if (!ReadZipDirectory(*FAnterior, FEntradas)) {
+            FEntradas.clear();
+            FAnterior.reset();
+            return;
+        }
+        for (std::size_t I = 0; I < FEntradas.size(); ++I)
+            FPorNome.emplace(FEntradas[I].Entry.Name, I);
+    }
+
+    bool OrigemLegivel() {
+        const AnsiString Origem = PastaDe(FConfig.Origem);
+        TSearchRec F;
+        const int R = FindFirst((Origem.empty() ? AnsiString(".") + PathDelim : Origem) + "*", faAnyFile, F);
+        FindClose(F);
+        return R != 3;
+    }
+
+    // A file that could not be read keeps the entry the day's earlier archive has for it, so
+    // the new archive never holds less of the day than the one it replaces.
+    void MantemAnterior(const AnsiString& Arquivo, const AnsiString& Base) {
+        if (!FAnterior)
+            return;
+        std::string Nome;
+        try {
+            Nome = ZipEntryName(Arquivo, Base);
+        } catch (const Exception&) {
+            return;
+        }
+        const auto Achada = FPorNome.find(Nome);
+        if (Achada == FPorNome.end() || FCopiadas.count(Nome))
+            return;
+        Copia(FEntradas[Achada->second], Arquivo);
+    }
+
+    // Every entry of the earlier archive that the new one lacks.
+    void MantemOsQueFaltam() {
+        if (!FAnterior)
+            return;
+        std::set<std::string> Feitas;
+        for (const TZipListEntry& E : KVZip().Entries())
+            Feitas.insert(E.Name);
+        for (const TZipStoredEntry& E : FEntradas)
+            if (!Feitas.count(E.Entry.Name))
+                Copia(E, PastaDe(FConfig.Origem) + E.Entry.Name);
+    }
+
+    void Copia(const TZipStoredEntry& Entrada, const AnsiString& Arquivo) {
+        try {
+            KVZip().ZipCopyEntry(*FAnterior, Entrada);
+        } catch (const EGZipError& E) {
+            if (E.Fault == TZipFault::Source)
+                throw EInOutError(FalhaNoArquivo("ler o arquivo compactado anterior", FAnterior->Path(),
+                                                 static_cast<std::uint32_t>(E.ErrorCode)),
+                                  E.ErrorCode);
+            if (E.Fault == TZipFault::Archive)
+                throw EInOutError(FalhaAoCompactar(Arquivo, E), E.ErrorCode);
+            return; // a limit of the format: this entry cannot be kept
+        }
+        FCopiadas.insert(Entrada.Entry.Name);
+        FResult.Anteriores.push_back(Arquivo);
+    }
+
+    AnsiString FalhaAoCompactar(const AnsiString& Arquivo, const EGZipError& E) const {
+        return "Falha ao compactar " + Arquivo + " em " + FResult.Arquivo + ": " +
+               DescricaoDoErro(static_cast<std::uint32_t>(E.ErrorCode)) + ".";
+    }
+
+    void Empacota(const AnsiString& Arquivo, const AnsiString& Base) {
         Antes(Arquivo);
         AnsiString Nome;
         if (!NomeRelativo(FConfig.Origem, Arquivo, Nome)) {
@@ -198,16 +296,25 @@ private:
         }
         if (!FileExists(Arquivo)) {
             FResult.Falhas.push_back(FalhaNoArquivo("ler", Arquivo, 2));
+            MantemAnterior(Arquivo, Base);
             return;
         }
         try {
-            ArchiveAdd(Arquivo, Parcial, Base, 1);
+            ArchiveAdd(Arquivo, ArquivoParcial(FResult.Arquivo), Base, 1);
             ++FResult.Feitos;
         } catch (const EGZipError& E) {
-            // The entry left the archive as it was; the next file goes on.
+            // The entry left the archive as it was.
+            if (E.Fault == TZipFault::Archive)
+                throw EInOutError(FalhaAoCompactar(Arquivo, E), E.ErrorCode);
+            if (E.Fault == TZipFault::Source) {
+                FResult.Falhas.push_back(FalhaNoArquivo("ler", Arquivo, static_cast<std::uint32_t>(E.ErrorCode)));
+                MantemAnterior(Arquivo, Base);
+                return;
+            }
             FResult.Falhas.push_back(EmPortugues(E.Message()));
         } catch (const EInOutError& E) {
             FResult.Falhas.push_back(FalhaNoArquivo("ler", Arquivo, static_cast<std::uint32_t>(E.ErrorCode)));
+            MantemAnterior(Arquivo, Base);
         }
     }
 
@@ -251,6 +358,11 @@ private:
     const TBackupSettings& FConfig;
     TDateTime FDia = 0;
     TBackupResult FResult;
+    // The day's earlier archive while the new one is written.
+    std::unique_ptr<TZipStoredArchive> FAnterior;
+    std::vector<TZipStoredEntry> FEntradas;
+    std::map<std::string, std::size_t> FPorNome;
+    std::set<std::string> FCopiadas;
 };
 
 } // namespace

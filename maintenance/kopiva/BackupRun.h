@@ -22,8 +22,11 @@ struct TBackupResult {
     AnsiString Arquivo;               // the day's archive, empty in copy mode
     int Feitos = 0;                   // files copied or packed
     std::vector<AnsiString> Falhas;   // one text per file that was not backed up
+    // Files of the day this run could not read, kept in the new archive as the day's earlier
+    // one held them (each is among Falhas too).
+    std::vector<AnsiString> Anteriores;
     AnsiString Erro;                  // what stopped the run, empty when it went to its end
-    bool Mantido = false;             // nothing was packed: the day's archive was kept as it was
+    bool Mantido = false;             // the day's archive was kept as it was
 
     bool Ok() const { return Falhas.empty() && Erro.empty(); }
 };
@@ -38,8 +41,9 @@ std::vector<AnsiString> ArquivosDoDia(const TBackupSettings& Config, TDateTime D
 // leaves no partial archive; a run that packs no file keeps an archive the day already has. A
 // source folder that is missing or cannot be listed is an error of the run, found before the
 // destination changes. A file that cannot be taken is recorded in Falhas and the run
-// goes on; an error that ends the run early is in Erro, after the archive has been finished
-// or removed.
+// goes on; one that cannot be read keeps the entry the day's earlier archive has for it (in
+// Anteriores), and a source folder gone by the end of the run keeps every entry of it the new
+// one lacks. An archive that cannot be written whole ends the run (Erro) and replaces nothing.
 TBackupResult ExecutaBackup(const TBackupSettings& Config, TDateTime Agora);
 
 // The name the archive is written under until it is whole.

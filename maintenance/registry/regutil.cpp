@@ -137,7 +137,7 @@ void SetAutoStart(std::string_view Name, bool On) {
     SetRegKeyPrefix("");
     const AnsiString FileName = AutoStartFileName();
     if (FileName.empty())
-        throw EInOutError("No autostart folder: neither XDG_CONFIG_HOME nor HOME is set", 3);
+        throw EInOutError("Não há pasta de início automático: nem XDG_CONFIG_HOME nem HOME estão definidas."_a, 3);
     // Either way the entry holds the current path, so a moved program finds itself again, and
     // the program folder, so the copy the session starts reads this copy's settings.
     WriteAutoStartEntry(FileName, Name, RunningProgramPath(), !On, RunningProgramEnvironment());

@@ -13,7 +13,7 @@ void Escreve(HKEY Raiz, const AnsiString& Chave, const char* Nome, const AnsiStr
     TRegistry R;
     R.SetRootKey(Raiz);
     if (!R.OpenKey("\\" + Chave, true))
-        throw ERegistryException("Failed to create key " + Chave);
+        throw ERegistryException("Não foi possível criar a chave "_a + Chave + " do registro.");
     R.WriteString(Nome, Valor);
 }
 
@@ -33,7 +33,7 @@ TComPtr<ICatRegister> Categorias() {
     RegistraGerenciadorCategorias();
     TComPtr<ICatRegister> Cat;
     if (FAILED(CoCreateInstance(CLSID_StdComponentCategoriesMgr, nullptr, ICatRegister::IID_, Cat.PutVoid())))
-        throw Exception("The component categories manager cannot be created");
+        throw Exception("Não foi possível criar o gerenciador de categorias de componentes."_a);
     return Cat;
 }
 
@@ -54,7 +54,7 @@ void RegistraServidorOPC(const AnsiString& P, const AnsiString& Programa) {
     std::copy_n(D.begin(), std::min<std::size_t>(D.size(), 127), Info.szDescription);
     if (FAILED(Cat->RegisterCategories(1, &Info)) ||
         FAILED(Cat->RegisterClassImplCategories(CLSID_DA2, 1, &CATID_OPCDAServer20)))
-        throw Exception("The OPC category cannot be registered");
+        throw Exception("Não foi possível registrar a categoria do servidor OPC."_a);
 
     Escreve(HKEY_LOCAL_MACHINE, "SOFTWARE\\Classes\\CLSID\\" + C, "", P);
     Escreve(HKEY_LOCAL_MACHINE, "SOFTWARE\\Classes\\CLSID\\" + C, "AppID", C);

@@ -4,6 +4,7 @@
 
 #include "platform/rtl/Object.h"
 
+#include <cstdint>
 #include <exception>
 #include <string>
 
@@ -41,7 +42,15 @@ ZENT_DECLARE_EXCEPTION(EDivByZero, Exception);
 ZENT_DECLARE_EXCEPTION(EZeroDivide, Exception);
 ZENT_DECLARE_EXCEPTION(EOverflow, Exception);
 ZENT_DECLARE_EXCEPTION(EInvalidOp, Exception);
-ZENT_DECLARE_EXCEPTION(EStreamError, Exception);
+// A file or stream failure; ErrorCode is the cause as GetLastError numbers it (0 when the
+// raiser gave none), so a program can say it in its own words.
+class EStreamError : public Exception {
+public:
+    explicit EStreamError(std::string Message, std::uint32_t Code = 0)
+        : Exception(std::move(Message)), ErrorCode(Code) {}
+
+    std::uint32_t ErrorCode;
+};
 ZENT_DECLARE_EXCEPTION(EFCreateError, EStreamError);
 ZENT_DECLARE_EXCEPTION(EFOpenError, EStreamError);
 ZENT_DECLARE_EXCEPTION(EReadError, EStreamError);

@@ -29,8 +29,8 @@ std::uint32_t WinErrorFromErrno(int Errno) {
     case EMFILE:
     case ENFILE: return 4;
     case EACCES:
-    case EPERM:
-    case EISDIR: return 5;
+    case EPERM: return 5;
+    case EISDIR: return 336; // ERROR_DIRECTORY_NOT_SUPPORTED: a folder has the file's name
     case EBADF: return 6;
     case ENOMEM: return 8;
     case EROFS: return 19;
@@ -107,6 +107,7 @@ AnsiString SysErrorMessage(std::uint32_t ErrorCode) {
     case 17: return "The system cannot move the file to a different disk drive";
     case 19: return "The media is write protected";
     case 29: return "The system cannot write to the specified device";
+    case 30: return "The system cannot read from the specified device";
     case 32: return "The process cannot access the file because it is being used by another process";
     case 80: return "The file exists";
     case 87: return "The parameter is incorrect";
@@ -114,6 +115,7 @@ AnsiString SysErrorMessage(std::uint32_t ErrorCode) {
     case 123: return "The filename, directory name, or volume label syntax is incorrect";
     case 145: return "The directory is not empty";
     case 206: return "The filename or extension is too long";
+    case 336: return "An operation is not supported on a directory";
     case 1921: return "The name of the file cannot be resolved by the system";
     default: return "A device attached to the system is not functioning";
     }

@@ -39,7 +39,8 @@ void SaveFileSafely(std::string_view FileName, std::string_view Bytes);
 // Several files that only make sense together (a document of two files): each new content is
 // written beside its file and flushed; only once all of them are ready are they renamed into
 // place, and when a rename fails the files already replaced get their old content back. So
-// either every file is replaced or none is.
+// either every file is replaced or none is; a writer killed between the renames leaves a
+// record from which the next save or open finishes the replacement.
 struct TFileContent {
     AnsiString FileName;
     std::string_view Bytes;
@@ -50,6 +51,11 @@ struct TSaveFailure {
     std::uint32_t WinError = 0; // the same as GetLastError gives it
 };
 [[nodiscard]] bool SaveFilesTogether(std::span<const TFileContent> Files, TSaveFailure* Failure = nullptr);
+// A save of files together whose writer was killed between its renames is finished (every new
+// content put in place) by the next SaveFilesTogether of the same files, or by this call with
+// the name of the first file, which a program calls before it reads them. True when there was
+// none, it was finished, or its writer still runs; false when it could not be finished.
+[[nodiscard]] bool FinishFilesTogether(std::string_view FirstFileName, TSaveFailure* Failure = nullptr);
 
 // The steps at which a save can fail, for the fault-injection hook.
 enum class TSafeSaveStep { CreateTemporary, Write, Sync, Rename, SyncFolder };

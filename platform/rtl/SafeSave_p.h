@@ -47,6 +47,9 @@ public:
     // temporary has a name) unless AskRename is false, and then by Replace.
     bool Prepare(const TCommitOptions& Options, bool AskRename = true);
     bool Replace();
+    // After Prepare: the temporary takes the name Name (in the target's folder), which Replace
+    // then renames; false with errno.
+    bool RenameTemporary(const std::string& Name);
 
 private:
     // After Commit's rename: the replaced file, held so that it is freed off the caller's path.

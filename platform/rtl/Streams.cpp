@@ -357,12 +357,12 @@ static int OpenForStream(std::string_view FileName, std::uint32_t Mode) {
     if ((Mode & fmCreate) == fmCreate) {
         const int Fd = FileCreate(FileName, (Mode & 0xF0) ? (Mode & 0xF0) : std::uint32_t{fmShareExclusive});
         if (Fd < 0)
-            throw EFCreateError(OpenFailure("Cannot create file", FileName));
+            throw EFCreateError(OpenFailure("Cannot create file", FileName), GetLastError());
         return Fd;
     }
     const int Fd = FileOpen(FileName, Mode);
     if (Fd < 0)
-        throw EFOpenError(OpenFailure("Cannot open file", FileName));
+        throw EFOpenError(OpenFailure("Cannot open file", FileName), GetLastError());
     return Fd;
 }
 

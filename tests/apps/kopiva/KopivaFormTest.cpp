@@ -9,6 +9,7 @@
 #include "platform/rtl/IniFile.h"
 #include "platform/rtl/DialogHook.h"
 #include "platform/rtl/Exceptions.h"
+#include "platform/rtl/SafeSave.h"
 #include "foundation/controls/stdctrl2.h"
 #include "tests/maintenance/backup/ZipReader.h"
 #include "tests/maintenance/backup/ZipTools.h"
@@ -19,6 +20,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <filesystem>
 
 namespace {
@@ -136,6 +138,37 @@ TEST_F(KopivaForm, OneRunPerWindowFromTheTimer) {
     const std::string Log = ZentTest::ReadFileBytes(App / "BKHIST.LOG");
     EXPECT_NE(Log.find("05/03/2024 23:00:05 Backup: 1 arquivo(s) em "), std::string::npos) << Log;
     EXPECT_NE(Log.find("06/03/2024 23:00:00 Backup: 1 arquivo(s) em "), std::string::npos) << Log;
+}
+
+// A run that leaves files out is told in the error box as incomplete, not only in the tip.
+TEST_F(KopivaForm, AnIncompleteRunShowsTheBox) {
+    WriteFileAt(Src / "a.tvx", "a", LocalEpoch(2024, 3, 5, 8, 0, 0));
+    fs::create_directories(Dst / "a.tvx" / "dentro"); // the copy cannot be made
+    WriteIni("Origem=" + std::string(Name(Src, true)) + "\r\nDestino=" + std::string(Name(Dst, true)) +
+             "\r\nCompactar=N\r\n");
+    MakeForm();
+    try {
+        Form->Button3Click();
+        ADD_FAILURE() << "no box";
+    } catch (const Exception& E) {
+        EXPECT_TRUE(E.Message().starts_with("Backup incompleto: 1 arquivo(s) n\xE3o foram salvos")) << E.Message();
+    }
+    EXPECT_EQ(Form->tray->Hint(), "Backup 05/03 23:30: incompleto, 1 falha(s), ver BKHIST.LOG");
+}
+
+// The auto-start entry that cannot be written: the box says so in Portuguese, with the cause.
+TEST_F(KopivaForm, AnAutoStartEntryThatCannotBeWrittenSaysWhy) {
+    MakeForm();
+    const TSafeSaveFault Antes =
+        SetSafeSaveFault([](TSafeSaveStep Step) { return Step == TSafeSaveStep::Write ? ENOSPC : 0; });
+    try {
+        Form->CIniciarClick();
+        ADD_FAILURE() << "no box";
+    } catch (const Exception& E) {
+        EXPECT_TRUE(E.Message().starts_with("N\xE3o foi poss\xEDvel gravar ")) << E.Message();
+        EXPECT_TRUE(E.Message().ends_with(": n\xE3o h\xE1 espa\xE7o suficiente no disco.")) << E.Message();
+    }
+    SetSafeSaveFault(Antes);
 }
 
 // A run that fails still leaves the timer running: the next day's backup happens.

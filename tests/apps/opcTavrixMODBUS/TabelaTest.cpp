@@ -143,6 +143,42 @@ TEST_F(TabelaTest, ADamagedTableAtStartUpLeavesTheNewTableAndAWarning) {
     EXPECT_EQ(Cel(colNome, 1), "Valor1");
     EXPECT_EQ(Form->NomeArquivo(), "") << "a later Salvar cannot overwrite the damaged file";
     EXPECT_EQ(ZentTest::ReadFileBytes(Pasta() / "ruim.ols").size(), 16u);
+    // In Portuguese, naming the table and what is wrong with it.
+    EXPECT_EQ(Dialogos.Requests()[0].Request.Text,
+              "A planilha " + (Pasta() / "ruim.ols").string() + " est\xE1 danificada: cont\xE9m um byte nulo.");
+
+    // The settings keep the table's name: the next start tries it again and says so again.
+    Form->GravaConfiguracao();
+    EXPECT_NE(ZentTest::ReadFileBytes(Pasta() / "TavrixServidorOPC.ini").find("Arquivo=ruim.ols\r\n"), std::string::npos)
+        << ZentTest::ReadFileBytes(Pasta() / "TavrixServidorOPC.ini");
+    Form.reset();
+    Cria();
+    ASSERT_EQ(Dialogos.Requests().size(), 2u);
+    EXPECT_NE(Dialogos.Requests()[1].Request.Text.find("ruim.ols"), std::string::npos);
+
+    // Once another table is saved, that one is the settings' table.
+    Form->SalvaTabela(ProgramFolder() + "boa.ols");
+    Form->GravaConfiguracao();
+    EXPECT_NE(ZentTest::ReadFileBytes(Pasta() / "TavrixServidorOPC.ini").find("boa.ols"), std::string::npos);
+}
+
+// A table or a list that cannot be written is said in Portuguese with its cause.
+TEST_F(TabelaTest, FailedSavesSayTheirCauseInPortuguese) {
+    Cria();
+    const AnsiString Tabela = ProgramFolder() + "pasta.ols", Lista = ProgramFolder() + "pasta.txt";
+    for (const AnsiString& Arquivo : {Tabela, Lista}) {
+        SCOPED_TRACE(Arquivo);
+        std::filesystem::create_directories(std::string(Arquivo) + "/dentro");
+        try {
+            if (Arquivo == Tabela)
+                Form->SalvaTabela(Arquivo);
+            else
+                Form->ExportaLista(Arquivo);
+            ADD_FAILURE() << "no error";
+        } catch (const Exception& E) {
+            EXPECT_EQ(E.Message(), "N\xE3o foi poss\xEDvel gravar " + Arquivo + ": h\xE1 uma pasta com esse nome.");
+        }
+    }
 }
 
 TEST_F(TabelaTest, TheSettingsNameTheTableLoadedAtStartUp) {

@@ -18,6 +18,9 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <csignal>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <cstdio>
 #include <filesystem>
 #include <iterator>
@@ -299,6 +302,72 @@ TEST_F(DocumentoTest, TheShapesAndTheIniFileChangeTogetherOrNotAtAll) {
             Sobras += E.path().filename().string().starts_with(".");
         EXPECT_EQ(Sobras, 0) << "no temporary file is left";
     }
+}
+
+// An open that fails says why in Portuguese: the file layer's cause, or what is damaged.
+TEST_F(DocumentoTest, AFailedOpenSaysWhyInPortuguese) {
+    const struct {
+        bool Pasta;
+        const char* Texto; // after "Não foi possível abrir <name>"
+        const char* Why;
+    } Casos[] = {
+        {true, ": h\xE1 uma pasta com esse nome.", "a folder has the document's name"},
+        {false, ":\nArquivo de objetos danificado: ", "a shapes file of two bytes"},
+    };
+    for (const auto& C : Casos) {
+        SCOPED_TRACE(C.Why);
+        fs::remove_all(Nome);
+        if (C.Pasta)
+            fs::create_directories(Nome + "/dentro");
+        else
+            ASSERT_TRUE(WriteFileBytes(Nome, "ab"));
+        Dialogs.Answer(IDOK);
+        const std::size_t Avisos = Dialogs.Requests().size();
+        Form.AbreObjetoVisual(Nome);
+        ASSERT_EQ(Dialogs.Requests().size(), Avisos + 1);
+        const std::string Texto = Dialogs.Requests().back().Request.Text;
+        EXPECT_TRUE(Texto.starts_with("N\xE3o foi poss\xEDvel abrir " + Nome + C.Texto)) << Texto;
+    }
+}
+
+// A save killed (SIGKILL, in a child process) between the renames of its two files leaves the
+// new shapes beside the old INI file; the next open finishes the save, so the document opens
+// with the shape and the association that goes with it.
+TEST_F(DocumentoTest, ASaveKilledBetweenItsRenamesIsFinishedByTheNextOpen) {
+    ASSERT_TRUE(Salva());
+    const std::string IniAntes = ReadFileBytes(Ini);
+    Form.objs->Template().Tipo = tvRetangulo;
+    PoePonto(0, Form.objs->Template(), 0, 0, 10, 10);
+    PoePonto(1, Form.objs->Template(), 0, 0, 20, 20);
+    Form.objs->AdicionaObjeto();
+    A().SetCells(0, 1, "retangulo1.Largura");
+    A().SetCells(2, 1, "Valor");
+    const pid_t Child = ::fork();
+    ASSERT_GE(Child, 0);
+    if (Child == 0) {
+        int Renomes = 0;
+        SetSafeSaveFault([&](TSafeSaveStep Step) {
+            if (Step == TSafeSaveStep::Rename && ++Renomes == 2)
+                ::raise(SIGKILL);
+            return 0;
+        });
+        AnsiString Erro;
+        [[maybe_unused]] const bool Salvo = SalvaDocumento(Nome, *Form.objs, P(), A(), {}, Erro);
+        ::_exit(0);
+    }
+    int Status = 0;
+    ASSERT_EQ(::waitpid(Child, &Status, 0), Child);
+    ASSERT_TRUE(WIFSIGNALED(Status));
+    ASSERT_EQ(ReadFileBytes(Ini), IniAntes) << "the kill came between the renames";
+
+    TFEditorDeObjetos1 Outro{nullptr};
+    Outro.AbreObjetoVisual(Nome);
+    EXPECT_EQ(Outro.objs->NumeroDeObjetos(), 1);
+    EXPECT_EQ(Outro.gassociacoes1->Cells(0, 1), "retangulo1.Largura");
+    int Sobras = 0;
+    for (const auto& E : fs::directory_iterator(TestHome()))
+        Sobras += E.path().filename().string().starts_with(".doc.");
+    EXPECT_EQ(Sobras, 0) << "nothing of the cut-off save is left";
 }
 
 // The open reads the document through Documento's open, as the form shows it.

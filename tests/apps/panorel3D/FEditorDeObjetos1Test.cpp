@@ -21,16 +21,20 @@
 #include "platform/gui/Timer.h"
 #include "platform/rtl/DialogHook.h"
 #include "platform/rtl/Folders.h"
+#include "platform/rtl/SafeSave.h"
 #include "platform/rtl/StringList.h"
 #include "tests/support/FileBytes.h"
 #include "tests/support/gui/GuiHarness.h"
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cmath>
 #include <filesystem>
 #include <memory>
+
+#include <sys/mount.h>
 
 namespace {
 
@@ -755,6 +759,74 @@ TEST(Editor3DLista, ListTextsOfNames) {
     EXPECT_EQ(TextoNaLista("#valv0|0|TAG2|0|2|1|0|v|1"), "valv0    (TAG2)");
     EXPECT_EQ(TextoNaLista("!"), "!");
     EXPECT_EQ(TituloDoDocumento("/x/Plan3D/a b.lobj3d"), "Objetos 3D - a b.lobj3d");
+}
+
+// A failed save says in Portuguese why, each cause its own text: a read-only disk is not
+// "access denied", a full one is said to be full.
+TEST_F(Editor3D, AFailedSaveSaysItsTrueCauseInPortuguese) {
+    InsereCaixa(0, 0);
+    const std::filesystem::path Disco = std::filesystem::path(ProgramFolder()) / "disco";
+    std::filesystem::create_directories(Disco);
+    const bool Montado = ::mount("tmpfs", Disco.c_str(), "tmpfs", 0, "size=64k") == 0;
+    struct TDesmonta {
+        const std::filesystem::path& D;
+        bool M;
+        ~TDesmonta() {
+            if (M)
+                ::umount2(D.c_str(), MNT_DETACH);
+        }
+    } Desmonta{Disco, Montado};
+    enum class Estorvo { PastaSumiu, PastaNoNome, AcessoNegado, SoLeitura, DiscoCheio };
+    const struct {
+        Estorvo E;
+        const char* Motivo;
+        const char* Why;
+    } Casos[] = {
+        {Estorvo::PastaSumiu, "a pasta n\xE3o foi encontrada", "the folder is gone"},
+        {Estorvo::PastaNoNome, "h\xE1 uma pasta com esse nome", "a folder has the file's name"},
+        {Estorvo::AcessoNegado, "acesso negado", "the user may not write there"},
+        {Estorvo::SoLeitura, "o disco est\xE1 protegido contra grava\xE7\xE3o", "a read-only disk"},
+        {Estorvo::DiscoCheio, "n\xE3o h\xE1 espa\xE7o suficiente no disco", "a full disk"},
+    };
+    for (const auto& C : Casos) {
+        SCOPED_TRACE(C.Why);
+        const bool NoDisco = C.E == Estorvo::SoLeitura || C.E == Estorvo::DiscoCheio;
+        if (NoDisco && !Montado) {
+            std::cout << "no tmpfs can be mounted here: " << C.Why << " left out\n";
+            continue;
+        }
+        std::string Arquivo = (NoDisco ? Disco : std::filesystem::path(ProgramFolder())).string() + "/cena.lobj3d";
+        if (C.E == Estorvo::PastaSumiu)
+            Arquivo = ProgramFolder() + "sumiu/cena.lobj3d";
+        if (C.E == Estorvo::PastaNoNome)
+            std::filesystem::create_directories(Arquivo + "/dentro");
+        if (C.E == Estorvo::SoLeitura) {
+            ASSERT_TRUE(F->SalvaArquivo(Arquivo));
+            ASSERT_EQ(::mount(nullptr, Disco.c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr), 0);
+        }
+        if (C.E == Estorvo::DiscoCheio) {
+            ASSERT_EQ(::mount(nullptr, Disco.c_str(), nullptr, MS_REMOUNT, "size=64k"), 0);
+            std::filesystem::remove(Arquivo);
+            (void)WriteFileBytes(Disco / "enche", std::string(64 * 1024, 'x')); // as much as fits
+        }
+        const TSafeSaveFault Antes = SetSafeSaveFault([&](TSafeSaveStep Step) {
+            return C.E == Estorvo::AcessoNegado && Step == TSafeSaveStep::CreateTemporary ? EACCES : 0;
+        });
+        const std::size_t Avisos = Caixas.Requests().size();
+        Caixas.Answer(IDOK);
+        const bool Salvo = F->SalvaArquivo(Arquivo);
+        SetSafeSaveFault(Antes);
+        EXPECT_FALSE(Salvo);
+        ASSERT_EQ(Caixas.Requests().size(), Avisos + 1);
+        const std::string Texto = Caixas.Requests().back().Request.Text;
+        EXPECT_EQ(Texto, "N\xE3o foi poss\xEDvel gravar " + Arquivo + ": " + C.Motivo + ".");
+        if (C.E == Estorvo::SoLeitura) {
+            // Saved as another name on the same disk: the same cause.
+            Caixas.Answer(IDOK);
+            EXPECT_FALSE(F->SalvaArquivo(Disco.string() + "/nova.lobj3d"));
+            EXPECT_NE(Caixas.Requests().back().Request.Text.find(C.Motivo), std::string::npos);
+        }
+    }
 }
 
 } // namespace

@@ -401,7 +401,13 @@ TEST_F(GEXSheetTest, CorruptFilesRaiseAndLeaveTheGridAsItWas) {
     for (const Case& C : Cases) {
         SCOPED_TRACE(C.Why);
         C.Make();
-        EXPECT_THROW(Grid.LeArquivoXY(File, C.X, C.Y), EInOutError);
+        try {
+            Grid.LeArquivoXY(File, C.X, C.Y);
+            ADD_FAILURE() << "no EInOutError";
+        } catch (const EInOutError& E) {
+            // Shown to the user as it is: in Portuguese, naming the file.
+            EXPECT_TRUE(E.Message().starts_with("A planilha " + File + " ")) << E.Message();
+        }
         EXPECT_EQ(Snapshot(Grid), Before);
     }
 }

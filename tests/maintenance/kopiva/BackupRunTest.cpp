@@ -82,12 +82,12 @@ TEST_F(BackupRun, AFailedCopyIsReportedAndTheOthersAreMade) {
     ASSERT_TRUE(RegistraBackup(Name(Log), Result));
     ASSERT_TRUE(RegistraBackup(Name(Log), Result)); // appended, not replaced
     const std::string Text = ZentTest::ReadFileBytes(Log);
-    EXPECT_NE(Text.find("05/03/2024 23:30:00 Backup: 2 arquivo(s) copiado(s), 1 falha(s)\r\n"),
+    EXPECT_NE(Text.find("05/03/2024 23:30:00 Backup: 2 arquivo(s) copiado(s), 1 falha(s), incompleto\r\n"),
               std::string::npos) << Text;
     EXPECT_NE(Text.find("Falha: Falha ao copiar "), std::string::npos) << Text;
     EXPECT_NE(Text.rfind("05/03/2024 23:30:00 Backup"), Text.find("05/03/2024 23:30:00 Backup"));
     const AnsiString Tip = DicaDoBackup(Result);
-    EXPECT_EQ(Tip, "Backup 05/03 23:30: 1 falha(s), ver BKHIST.LOG");
+    EXPECT_EQ(Tip, "Backup 05/03 23:30: incompleto, 1 falha(s), ver BKHIST.LOG");
     EXPECT_LT(Tip.size(), 64u);
 }
 
@@ -134,8 +134,8 @@ TEST_F(BackupRun, TheEarlierArchiveStaysWholeUntilTheNewOneIsDone) {
                                       {"hoje.tvx", "meianoite.tvx", "novo.tvx", "sub/medida.tvx"});
 }
 
-// A disk that fills up in the middle: the files are reported, the partial archive goes, and the
-// earlier archive of the day is still there, whole.
+// A disk that fills up in the middle: the run stops at the file it was packing, the partial
+// archive goes, and the earlier archive of the day is still there, whole.
 TEST_F(BackupRun, AFailedRunLeavesTheEarlierArchiveAndNoPartialOne) {
     ASSERT_TRUE(ExecutaBackup(Config, RunDay()).Ok());
     const fs::path Archive = Dst / "BkUp 05 03 24.zip";
@@ -149,8 +149,8 @@ TEST_F(BackupRun, AFailedRunLeavesTheEarlierArchiveAndNoPartialOne) {
     const TBackupResult Result = ExecutaBackup(Config, RunDay());
     SetZipWriteBudget(-1);
     EXPECT_FALSE(Result.Ok());
-    EXPECT_FALSE(Result.Falhas.empty());
-    EXPECT_FALSE(Result.Erro.empty());
+    EXPECT_NE(Result.Erro.find("Falha ao compactar " + Config.Origem + "grande.tvx em "), AnsiString::npos) << Result.Erro;
+    EXPECT_NE(Result.Erro.find(": n\xE3o h\xE1 espa\xE7o suficiente no disco."), AnsiString::npos) << Result.Erro;
     EXPECT_TRUE(ZipTest::SameBytes(ZentTest::ReadFileBytes(Archive), Earlier));
     EXPECT_FALSE(fs::exists(Dst / "BkUp 05 03 24.zip.parcial"));
     ZipTest::ExpectAcceptedByAllTools(Archive, {"hoje.tvx", "meianoite.tvx", "sub/medida.tvx"});
@@ -276,10 +276,10 @@ TEST_F(BackupRun, ErrorsNameTheFileAndSayWhatFailedInPortuguese) {
         const char* Why;
     } Casos[] = {
         {"destino/BkUp 05 03 24.zip.parcial", true, true, "N\xE3o foi poss\xEDvel criar o arquivo compactado ",
-         "destino/BkUp 05 03 24.zip", ": acesso negado.", "the archive cannot be made"},
+         "destino/BkUp 05 03 24.zip", ": h\xE1 uma pasta com esse nome.", "the archive cannot be made"},
         {"destino", false, true, "N\xE3o foi poss\xEDvel criar a pasta de destino ", "destino/",
          ": o arquivo j\xE1 existe.", "a file where the destination folder should be"},
-        {"destino/hoje.tvx", true, false, "Falha ao copiar ", "origem/hoje.tvx", ": acesso negado.",
+        {"destino/hoje.tvx", true, false, "Falha ao copiar ", "origem/hoje.tvx", ": h\xE1 uma pasta com esse nome.",
          "a copy that cannot be made"},
     };
     for (const auto& C : Casos) {

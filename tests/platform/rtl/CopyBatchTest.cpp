@@ -65,7 +65,7 @@ TEST_F(CopyBatchTest, FailuresLeaveTheTargetAsItWasAndSayWhy) {
         std::uint32_t Error;
         const char* Why;
     } Cases[] = {
-        {"a.dat", true, TSafeSaveStep::Sync, 5, "a folder of the target's name"},
+        {"a.dat", true, TSafeSaveStep::Sync, 336, "a folder of the target's name"},
         {"a.dat", false, TSafeSaveStep::Write, 112, "the disk fills up while writing"},
         {"", false, TSafeSaveStep::CreateTemporary, 2, "no room beside the target"},
     };

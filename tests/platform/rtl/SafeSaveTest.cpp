@@ -233,3 +233,124 @@ TEST_F(SafeSaveTest, TheNextSaveRemovesTheTemporariesOfWritersThatAreGone) {
 }
 
 } // namespace
+
+namespace {
+
+// A document's two files saved together by a writer (a child process) that is killed at a
+// step of the save. Between the two renames it leaves the new shapes beside the old INI; the
+// next open (FinishFilesTogether) or save finishes the replacement, so both files come from one
+// save, and nothing of the save is left beside them. Killed before the renames, it leaves the
+// old pair.
+TEST_F(SafeSaveTest, AWriterKilledBetweenThePairsRenamesIsFinishedByTheNextOpenOrSave) {
+    const fs::path Shapes = Dir / "doc.lobjp", Ini = Dir / "doc.ini";
+    const struct {
+        TSafeSaveStep Step;
+        int When; // the ask of that step at which the writer dies
+        bool IniExisted;
+        bool NextIsSave; // else an open
+        bool New;        // the pair is the new one afterwards
+        const char* Why;
+    } Cases[] = {
+        {TSafeSaveStep::Rename, 2, true, false, true, "between the renames, then an open"},
+        {TSafeSaveStep::Rename, 2, false, false, true, "between the renames, a new INI, then an open"},
+        {TSafeSaveStep::Rename, 2, true, true, true, "between the renames, then a save"},
+        {TSafeSaveStep::Rename, 1, true, false, true, "before the first rename, its record written"},
+        {TSafeSaveStep::Sync, 2, true, true, false, "while the INI is flushed, then a save"},
+        {TSafeSaveStep::Write, 2, true, false, false, "while the INI is written, then an open"},
+    };
+    for (const auto& C : Cases) {
+        SCOPED_TRACE(C.Why);
+        fs::remove_all(Dir);
+        fs::create_directories(Dir);
+        ZentTest::WriteFileBytes(Shapes, "formas velhas");
+        if (C.IniExisted)
+            ZentTest::WriteFileBytes(Ini, "ini velho");
+        const pid_t Child = ::fork();
+        ASSERT_GE(Child, 0);
+        if (Child == 0) {
+            int Asks = 0;
+            SetSafeSaveFault([&](TSafeSaveStep Now) {
+                if (Now == C.Step && ++Asks == C.When)
+                    ::raise(SIGKILL);
+                return 0;
+            });
+            const TFileContent Files[] = {{Shapes.string(), "formas novas"}, {Ini.string(), "ini novo"}};
+            [[maybe_unused]] const bool Saved = SaveFilesTogether(Files);
+            ::_exit(0);
+        }
+        int Status = 0;
+        ASSERT_EQ(::waitpid(Child, &Status, 0), Child);
+        ASSERT_TRUE(WIFSIGNALED(Status)) << "the writer was killed";
+        if (C.Step == TSafeSaveStep::Rename && C.When == 2) {
+            EXPECT_EQ(ZentTest::ReadFileBytes(Shapes), "formas novas") << "the kill came between the renames";
+            EXPECT_EQ(fs::exists(Ini) ? ZentTest::ReadFileBytes(Ini) : "", C.IniExisted ? "ini velho" : "");
+        }
+
+        if (C.NextIsSave) {
+            const TFileContent Files[] = {{Shapes.string(), "formas de agora"}, {Ini.string(), "ini de agora"}};
+            ASSERT_TRUE(SaveFilesTogether(Files));
+            EXPECT_EQ(ZentTest::ReadFileBytes(Shapes), "formas de agora");
+            EXPECT_EQ(ZentTest::ReadFileBytes(Ini), "ini de agora");
+        } else {
+            TSaveFailure Failure;
+            ASSERT_TRUE(FinishFilesTogether(Shapes.string(), &Failure)) << Failure.Error;
+            EXPECT_EQ(ZentTest::ReadFileBytes(Shapes), C.New ? "formas novas" : "formas velhas");
+            EXPECT_EQ(fs::exists(Ini) ? ZentTest::ReadFileBytes(Ini) : "",
+                      C.New ? "ini novo" : (C.IniExisted ? "ini velho" : ""));
+            // What the killed writer left before its record goes with the next save.
+            const TFileContent Files[] = {{Shapes.string(), "formas de agora"}, {Ini.string(), "ini de agora"}};
+            ASSERT_TRUE(SaveFilesTogether(Files));
+        }
+        EXPECT_EQ(EntriesIn(Dir), 2) << "only the two files are there";
+    }
+}
+
+// The record of a writer that still runs is its own: an open leaves it, a save of the same
+// files waits for no one and says the files are busy.
+TEST_F(SafeSaveTest, AReplacementInProgressIsLeftToItsWriter) {
+    const fs::path Shapes = Dir / "doc.lobjp", Ini = Dir / "doc.ini";
+    ZentTest::WriteFileBytes(Shapes, "formas");
+    ZentTest::WriteFileBytes(Ini, "ini");
+    const fs::path Record = Dir / ".doc.lobjp.pair";
+    const fs::path New = Dir / ".doc.ini.1-0-0.new";
+    ZentTest::WriteFileBytes(New, "ini de outro");
+    ZentTest::WriteFileBytes(Record, std::to_string(::getppid()) + "\n" + Ini.string() + "\n" + New.string() + "\n\n");
+    EXPECT_TRUE(FinishFilesTogether(Shapes.string()));
+    EXPECT_EQ(ZentTest::ReadFileBytes(Ini), "ini");
+    const TFileContent Files[] = {{Shapes.string(), "formas novas"}, {Ini.string(), "ini novo"}};
+    TSaveFailure Failure;
+    EXPECT_FALSE(SaveFilesTogether(Files, &Failure));
+    EXPECT_EQ(Failure.Error, EBUSY);
+    EXPECT_EQ(ZentTest::ReadFileBytes(Shapes), "formas");
+    EXPECT_TRUE(fs::exists(Record));
+}
+
+// A record that is not one a writer made whole is not acted on: the files stay as they are.
+TEST_F(SafeSaveTest, ADamagedRecordChangesNothing) {
+    const fs::path Shapes = Dir / "doc.lobjp", Ini = Dir / "doc.ini";
+    const fs::path New = Dir / ".doc.ini.1-0-0.new";
+    const std::string Dead = "999999999";
+    const std::string Cases[] = {
+        "",
+        Dead,
+        Dead + "\n",
+        Dead + "\n" + Ini.string() + "\n",
+        Dead + "\n" + Ini.string() + "\n" + New.string(),
+        "x1\n" + Ini.string() + "\n" + New.string() + "\n\n",
+        "1234567890\n" + Ini.string() + "\n" + New.string() + "\n\n",
+        Dead + "\n\n" + New.string() + "\n\n",
+    };
+    for (const std::string& Text : Cases) {
+        SCOPED_TRACE(Text);
+        ZentTest::WriteFileBytes(Shapes, "formas");
+        ZentTest::WriteFileBytes(Ini, "ini");
+        ZentTest::WriteFileBytes(New, "ini de outro");
+        ZentTest::WriteFileBytes(Dir / ".doc.lobjp.pair", Text);
+        TSaveFailure Failure;
+        EXPECT_FALSE(FinishFilesTogether(Shapes.string(), &Failure));
+        EXPECT_EQ(Failure.Error, EINVAL);
+        EXPECT_EQ(ZentTest::ReadFileBytes(Ini), "ini");
+    }
+}
+
+} // namespace
