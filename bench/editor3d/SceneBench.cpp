@@ -19,6 +19,7 @@
 #include <GL/gl.h>
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -26,6 +27,8 @@
 #include <string>
 #include <vector>
 #include <chrono>
+
+#include <time.h>
 
 namespace {
 
@@ -188,16 +191,42 @@ void BM_ReconstroiCenaUmElementoMudado(benchmark::State& State) {
 }
 BENCHMARK(BM_ReconstroiCenaUmElementoMudado)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// A camera move: the list replayed from a new eye, read back, the gizmo painted.
+double MsDaThread() {
+    timespec T{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &T);
+    return static_cast<double>(T.tv_sec) * 1e3 + static_cast<double>(T.tv_nsec) * 1e-6;
+}
+
+// A camera move: the list replayed from a new eye, read back, the gizmo painted (goal: under
+// 15 ms of this thread's CPU a frame, llvmpipe's own threads aside). Once, the replayed frame
+// is checked against the scene compiled from nothing at the same eye.
 void BM_DesenhaCenaCameraMovida(benchmark::State& State) {
     TEditor Editor;
     if (!Editor.Abre(State))
         return;
+    ViewOrbit(Editor.View, 0, 7, 0);
+    DesenhaCena(Editor.Cena);
+    const std::vector<TColor> Replayed = Pixels(Editor.Tela);
+    ApagaLista(Editor.Cena);
+    DesenhaCena(Editor.Cena);
+    if (Replayed != Pixels(Editor.Tela)) {
+        State.SkipWithError("the replayed frame differs from the scene compiled whole");
+        return;
+    }
+    std::vector<double> Cpu;
     for (auto _ : State) {
+        const double T0 = MsDaThread();
         ViewOrbit(Editor.View, 0, 1, 0);
         DesenhaCena(Editor.Cena);
+        Cpu.push_back(MsDaThread() - T0);
     }
     Quadros(State);
+    std::sort(Cpu.begin(), Cpu.end());
+    if (!Cpu.empty()) {
+        State.counters["main_cpu_ms_min"] = Cpu.front();
+        State.counters["main_cpu_ms_median"] = Cpu[Cpu.size() / 2];
+        State.counters["main_cpu_ms_max"] = Cpu.back();
+    }
 }
 BENCHMARK(BM_DesenhaCenaCameraMovida)->Unit(benchmark::kMillisecond)->UseRealTime();
 

@@ -1,6 +1,6 @@
 // The anchor's 10,000 mixed primitives (anchors/canvas) on a 1024 x 768 canvas, and the same
 // list drawn by plain QPainter on a QImage as the anchor draws it: the cost of GDI's semantics
-// over Qt's (goal: at most 1.2 times).
+// over Qt's (goal: at most 1.1 times).
 #include "platform/gfx/Bitmap.h"
 #include "platform/gfx/Canvas.h"
 
@@ -236,7 +236,7 @@ double ThreadSeconds() {
 }
 
 // Both in one run, alternating, so the ratio is measured on the same machine state (goal: at
-// most 1.2): the mean of each side's thread CPU time, and the best of each side's runs.
+// most 1.1): the mean of each side's thread CPU time, and the best of each side's runs.
 void BM_CanvasOverQPainter(benchmark::State& State) {
     EnsureApplication();
     const auto Items = Mix();

@@ -17,8 +17,8 @@ const TPen& TCanvas::Pen() const { return FImpl->Pen; }
 const TBrush& TCanvas::Brush() const { return FImpl->Brush; }
 const TFont& TCanvas::Font() const { return FImpl->Font; }
 
-TPoint TCanvas::PenPos() const { return FImpl->PenPos; }
-void TCanvas::SetPenPos(TPoint Value) { FImpl->PenPos = Value; }
+TPoint TCanvas::PenPos() const { return FImpl->PenAt(); }
+void TCanvas::SetPenPos(TPoint Value) { FImpl->SetPenAt(Value); }
 
 std::int32_t TCanvas::CopyMode() const { return FImpl->CopyMode; }
 void TCanvas::SetCopyMode(std::int32_t Value) { FImpl->CopyMode = Value; }
@@ -272,11 +272,11 @@ void Composite(TCanvas::Impl& D, QRect Bounds, DrawFunction&& DrawShape) {
 
 // ---- Lines
 
-void TCanvas::MoveTo(int X, int Y) { FImpl->PenPos = {X, Y}; }
+void TCanvas::MoveTo(int X, int Y) { FImpl->SetPenAt({X, Y}); }
 
 void TCanvas::LineTo(int X, int Y) {
-    const TPoint From = FImpl->PenPos;
-    FImpl->PenPos = {X, Y};
+    const TPoint From = FImpl->PenAt();
+    FImpl->SetPenAt({X, Y});
     CanvasDraw::Stroke Pen(*FImpl);
     if (!Pen.P)
         return;

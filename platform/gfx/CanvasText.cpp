@@ -244,14 +244,20 @@ void TCanvas::TextOut(int X, int Y, const AnsiString& Text) {
     Impl& D = *FImpl;
     const bool UpdateCP = (D.TextAlign & TA_UPDATECP) != 0;
     if (UpdateCP) {
-        X = D.PenPos.X;
-        Y = D.PenPos.Y;
+        const TPoint At = D.PenAt();
+        X = At.X;
+        Y = At.Y;
     }
     const QFontMetrics& M = D.FontMetrics();
     const QString S = CanvasPrivate::ToQString(Text);
-    const int W = D.Advance(Text, S), H = CellHeight(M);
+    // The width places a centred or right-aligned text and its opaque background; otherwise
+    // it is measured when the pen's place is asked for.
+    const bool Placed = (D.TextAlign & TA_CENTER) != 0 || D.Opaque();
+    const int W = Placed ? D.Advance(Text, S) : 0, H = CellHeight(M);
     // The class library's TextOut leaves the pen after the text.
-    D.PenPos = {X + W, Y};
+    D.SetPenAt({X + W, Y});
+    if (!Placed && !S.isEmpty())
+        D.Unmeasured = Impl::TUnmeasured{S, D.Realisation};
     QPainter* P = D.Begin();
     if (!P || S.isEmpty())
         return;

@@ -42,7 +42,27 @@ struct TCanvas::Impl {
     TPen Pen;
     TBrush Brush;
     TFont Font;
+    // Where the pen stands: through PenAt and SetPenAt. TextOut leaves it after its text, whose
+    // advance is measured only when the pen's place is asked for: drawing the text does not
+    // need it, and measuring shapes the text a second time. Unmeasured holds that text and the
+    // face it was drawn in, whatever font the canvas takes meanwhile.
     TPoint PenPos;
+    struct TUnmeasured {
+        QString Text;
+        std::shared_ptr<const TRealisedFont> Face;
+    };
+    std::optional<TUnmeasured> Unmeasured;
+    TPoint PenAt() {
+        if (Unmeasured) {
+            PenPos.X += Unmeasured->Face->Metrics.horizontalAdvance(Unmeasured->Text);
+            Unmeasured.reset();
+        }
+        return PenPos;
+    }
+    void SetPenAt(TPoint P) {
+        PenPos = P;
+        Unmeasured.reset();
+    }
     std::int32_t CopyMode = cmSrcCopy;
     TFillMode FillMode = fmAlternate;
     std::uint32_t TextAlign = TA_LEFT | TA_TOP;

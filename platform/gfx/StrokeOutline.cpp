@@ -141,6 +141,32 @@ std::array<QPointF, 13> Quarters(const QRectF& Box) {
     }};
 }
 
+// Points equal to the last bit (QPointF's own comparison is fuzzy).
+bool SameLine(const QLineF& A, const QLineF& B) {
+    return A.x1() == B.x1() && A.y1() == B.y1() && A.x2() == B.x2() && A.y2() == B.y2();
+}
+
+// Whether Qt's round join takes a turn for the inner side of the path: whether
+// ShortCut.angleTo(Previous) exceeds 90.01 degrees (the turn from ShortCut to Previous,
+// counter-clockwise with y up). Decided from the two directions' dot and cross products,
+// without their angles; a turn within a hair of 0 degrees (which Qt's rounding of the two
+// angles takes as 0 or as almost 360) or of 90.01 degrees is left to QLineF, so the answer is
+// always Qt's own.
+bool TurnsPastRight(const QLineF& ShortCut, const QLineF& Previous) {
+    static const double LimitCos = std::cos(90.01 * (std::numbers::pi / 180)),
+                        LimitSin = std::sin(90.01 * (std::numbers::pi / 180));
+    const double CX = ShortCut.dx(), CY = ShortCut.dy(), PX = Previous.dx(), PY = Previous.dy();
+    const double Cos = CX * PX + CY * PY;   // times both lengths
+    const double Sin = CY * PX - CX * PY;   // times both lengths, y up
+    const double Before = LimitSin * Cos - LimitCos * Sin; // sin(90.01 degrees - turn), so scaled
+    // Both lengths times at most 2; the products' rounding is some 1e-16 of it, Qt's angles
+    // about 1e-14 degrees: a margin of 1e-9 of it (some 3e-8 degrees) leaves no doubt.
+    const double Margin = 1e-9 * (std::fabs(CX) + std::fabs(CY)) * (std::fabs(PX) + std::fabs(PY));
+    if (Margin == 0 || (std::fabs(Sin) <= Margin && Cos > 0) || (std::fabs(Before) <= Margin && Sin > 0))
+        return ShortCut.angleTo(Previous) > 90.01;
+    return !(Sin >= 0 && Before >= 0);
+}
+
 class Builder {
 public:
     Builder(double Radius, QPointF Offset, Outline& Out) : R(Radius), Offset(Offset), Out(Out) {}
@@ -168,12 +194,18 @@ private:
     void Emit(QPointF P);
     void Join(QPointF Focal, const QLineF& Next, bool IsCap);
     void Arc(QPointF Centre, double StartAngle, double Sweep);
+    // QLineF::angle() of Line, measured once for a line that two joins share.
+    double AngleOf(const QLineF& Line);
 
     double R;
     QPointF Offset;
     Outline& Out;
     QPointF Back1, Back2; // the last two points given, as Qt's stroker keeps them
     bool Started = false;
+    // The angle of the last line measured: a join's next line is the following join's
+    // previous one. It belongs to those exact points, so another line never finds it.
+    QLineF Measured;
+    double MeasuredAngle = 0;
 };
 
 void Builder::Emit(QPointF P) {
@@ -306,16 +338,24 @@ void Builder::Join(QPointF Focal, const QLineF& Next, bool IsCap) {
     }
     QPointF Crossing;
     const QLineF::IntersectionType Type = Previous.intersects(Next, &Crossing);
-    const double Turn = QLineF(Previous.p2(), Next.p1()).angleTo(Previous);
-    if ((Type == QLineF::BoundedIntersection || Turn > 90.01) && Next.length() > R) {
+    if ((Type == QLineF::BoundedIntersection || TurnsPastRight(QLineF(Previous.p2(), Next.p1()), Previous)) &&
+        Next.length() > R) {
         // The inner side of a turn: through the path's point.
         LineTo(Focal);
         LineTo(Next.p1());
         return;
     }
-    const double From = Previous.angle(), To = Next.angle();
+    const double From = AngleOf(Previous), To = AngleOf(Next);
     Arc(Focal, From + 90, -std::fabs(To - From));
     LineTo(Next.p1());
+}
+
+double Builder::AngleOf(const QLineF& Line) {
+    if (!SameLine(Line, Measured)) {
+        Measured = Line;
+        MeasuredAngle = Line.angle();
+    }
+    return MeasuredAngle;
 }
 
 bool Builder::Side(std::span<const QPointF> Path, bool Reverse, bool CapFirst, bool MayClose, QLineF& StartTangent) {

@@ -9,7 +9,9 @@
 // inner side of a turn, a line through the point. The fill then flattens each curve by halving
 // it until it is flat to a quarter of its chord and rounds every point to 1/64 of a pixel.
 // Every value here is computed as Qt computes it, operation for operation (the offset lines
-// and the joins' decisions by QLineF itself), so the points come out the same to the last bit:
+// and the arcs' angles by QLineF itself; a join's inner-side test from the lines' products,
+// leaving to QLineF any turn close enough to its bounds for Qt's rounding to decide), so the
+// points come out the same to the last bit:
 // a pixel centre that lies exactly on an outline (even widths put many there) goes the way it
 // goes with Qt.
 #pragma once

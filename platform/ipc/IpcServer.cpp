@@ -231,6 +231,10 @@ bool TIpcServer::Impl::Read(TLink& L, std::vector<std::vector<std::uint8_t>>& Fr
             return false;
         }
         L.Input.insert(L.Input.end(), Block, Block + R);
+        // Less than asked for: the socket is empty, and asking again only finds that out
+        // before the frames can go to the main thread.
+        if (static_cast<std::size_t>(R) < sizeof Block)
+            break;
     }
     std::size_t P = 0;
     while (L.Input.size() - P >= 4) {

@@ -3,6 +3,7 @@
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/SessionFolder.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
@@ -128,15 +129,29 @@ bool TSocketTransport::Send(std::vector<std::uint8_t>&& Frame, bool) {
     return FFd >= 0;
 }
 
-// Until the buffer holds N bytes; false on time-out (the connection stays) or end.
+// Until the buffer holds N bytes; false on time-out (the connection stays) or end. Once the
+// socket has given all it held, the next read waits for more first: a reply is never there
+// the moment its call went out, and a read that finds nothing costs a system call of its own
+// on every call.
 bool TSocketTransport::Fill(std::size_t N, int TimeoutMs) {
     using Clock = std::chrono::steady_clock;
     const auto Deadline = Clock::now() + std::chrono::milliseconds(TimeoutMs);
     while (FFd >= 0 && FBuffer.size() < N) {
+        if (FDrained) {
+            const auto Left = std::chrono::duration_cast<std::chrono::milliseconds>(Deadline - Clock::now()).count();
+            pollfd P{FFd, POLLIN, 0};
+            const int Ready = ::poll(&P, 1, static_cast<int>(std::max<decltype(Left)>(Left, 0)));
+            if (Ready == 0)
+                return false;
+            if (Ready < 0 && errno == EINTR)
+                continue;
+            FDrained = false; // something came, or the end, or an error: the read tells which
+        }
         std::uint8_t Block[65536];
         const ssize_t R = ::recv(FFd, Block, sizeof Block, MSG_DONTWAIT);
         if (R > 0) {
             FBuffer.insert(FBuffer.end(), Block, Block + R);
+            FDrained = static_cast<std::size_t>(R) < sizeof Block;
             continue;
         }
         if (R == 0) {
@@ -149,11 +164,7 @@ bool TSocketTransport::Fill(std::size_t N, int TimeoutMs) {
             Close();
             return false;
         }
-        const auto Left = std::chrono::duration_cast<std::chrono::milliseconds>(Deadline - Clock::now()).count();
-        if (Left <= 0)
-            return false;
-        pollfd P{FFd, POLLIN, 0};
-        ::poll(&P, 1, static_cast<int>(Left));
+        FDrained = true;
     }
     return FFd >= 0;
 }

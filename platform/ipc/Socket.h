@@ -41,6 +41,7 @@ private:
     bool Fill(std::size_t N, int TimeoutMs);
     int FFd;
     std::vector<std::uint8_t> FBuffer;
+    bool FDrained = false; // the last read took all the socket held
 };
 
 // A client connection to the endpoint; null when nobody listens or the peer is another user.

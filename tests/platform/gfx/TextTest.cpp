@@ -62,6 +62,40 @@ TEST_F(TextTest, TextOutDrawsBelowAndRightOfItsPointAndMovesThePen) {
     EXPECT_EQ(Canvas().PenPos(), Point(10 + Canvas().TextWidth("Hj"), 5));
 }
 
+// A transparent text leaves the pen after it however the font changes before the pen is read:
+// by the width of the text in the face it was drawn in, each time, and the next text of a
+// TA_UPDATECP canvas starts there.
+TEST_F(TextTest, ThePenStandsAfterATextInItsOwnFaceWhateverFontComesNext) {
+    Canvas().Brush().SetStyle(bsClear);
+    const char* const Faces[] = {"Liberation Sans", "Liberation Serif", "Liberation Mono"};
+    for (int Round = 0; Round < 100; ++Round) {
+        SCOPED_TRACE("round " + std::to_string(Round));
+        TFont& Font = Canvas().Font();
+        Font.SetName(Faces[Round % 3]);
+        Font.SetSize(8 + Round % 9);
+        const std::string Text = "Wm " + std::to_string(Round);
+        const int Width = Canvas().TextWidth(Text);
+        Canvas().SetTextAlign(TA_LEFT | TA_TOP);
+        Canvas().TextOut(3, Round % 40, Text);
+        Font.SetName(Faces[(Round + 1) % 3]);
+        Font.SetSize(20 + Round % 5);
+        ASSERT_EQ(Canvas().PenPos(), Point(3 + Width, Round % 40));
+
+        Canvas().SetTextAlign(TA_UPDATECP);
+        const int Next = Canvas().TextWidth("ab");
+        Canvas().TextOut(0, 0, "ab");
+        Font.SetSize(30);
+        Canvas().TextOut(0, 0, "c");
+        Font.SetSize(9);
+        const int Last = Canvas().TextWidth("d");
+        Canvas().TextOut(0, 0, "d");
+        Canvas().SetTextAlign(TA_LEFT | TA_TOP);
+        Font.SetSize(30);
+        const int C = Canvas().TextWidth("c");
+        ASSERT_EQ(Canvas().PenPos(), Point(3 + Width + Next + C + Last, Round % 40));
+    }
+}
+
 TEST_F(TextTest, SolidBrushGivesAnOpaqueBackgroundClearBrushATransparentOne) {
     Canvas().Brush().SetColor(clRed);
     Canvas().TextOut(2, 2, "x");
