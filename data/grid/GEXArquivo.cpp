@@ -218,10 +218,20 @@ public:
         if (FUsed >= Piece)
             Flush();
     }
-    // Bytes that are whole already (the old lines of an appended file) go as they are.
+    // Bytes that are whole already (the old lines of an appended file, lines kept from the
+    // file read) join the buffer; a piece too large for it goes to the file as it is. A
+    // sorted sheet's lines come one by one, and a write for each would cost far more than
+    // the copying.
     void PutWhole(std::string_view Bytes) {
-        Flush();
-        Write(Bytes);
+        if (FUsed + Bytes.size() > FCapacity)
+            Flush();
+        if (Bytes.size() >= FCapacity) {
+            Write(Bytes);
+            return;
+        }
+        std::memcpy(FBuffer.get() + FUsed, Bytes.data(), Bytes.size());
+        FUsed += Bytes.size();
+        RowEnded();
     }
     void Flush() {
         Write({FBuffer.get(), FUsed});
@@ -333,6 +343,13 @@ void TGEX::PutSheetRows(TSheetOut& Out, int Col1, int Lin1, int Col2, int Lin2, 
         const bool Plain = RowInside && !Exibido && (ColChave < Col1 || ColChave > Col2) && Col1 >= 0 &&
                            Col2 < ColCount() && Col1 <= Col2;
         if (Plain && Source) {
+            // After a sort the lines lie all over the file's text: the line of a row some way
+            // ahead is asked for while this one is copied.
+            if (Lin + RowsAhead <= Lin2)
+                if (const auto Ahead = RowSource(Lin + RowsAhead); Ahead && !Ahead->Bytes.empty()) {
+                    __builtin_prefetch(Ahead->Bytes.data());
+                    __builtin_prefetch(Ahead->Bytes.data() + Ahead->Bytes.size() - 1);
+                }
             // The rows from here on whose lines went on one after another in the file.
             std::string_view Lines;
             if (const int N = RowSourceRun(Lin, std::min(Lin2, RowCount() - 1), Col2 + 1, LineEndedByCrLf, 2, Lines); N > 0) {
