@@ -320,14 +320,7 @@ void TGEX::PutSheetRows(TSheetOut& Out, int Col1, int Lin1, int Col2, int Lin2, 
     // ended there by CR LF, is written in one piece straight from the file's text, which the
     // grid keeps (and this save holds on to while it writes).
     const std::shared_ptr<const AnsiString> Source = Col1 == 0 ? RowSourceText() : nullptr;
-    std::string_view Run;
-    const auto EndRun = [&] {
-        if (!Run.empty())
-            Out.PutWhole(Run);
-        Run = {};
-    };
     const auto PutSourceLine = [&](const TRowSource& Line) {
-        EndRun();
         // The empty cells after the line's are written as their TABs.
         const auto Tabs = static_cast<std::size_t>(Col2 + 1 - Line.Cols);
         char* Put = Out.Room(Line.Bytes.size() + Tabs + 2);
@@ -343,22 +336,10 @@ void TGEX::PutSheetRows(TSheetOut& Out, int Col1, int Lin1, int Col2, int Lin2, 
         const bool Plain = RowInside && !Exibido && (ColChave < Col1 || ColChave > Col2) && Col1 >= 0 &&
                            Col2 < ColCount() && Col1 <= Col2;
         if (Plain && Source) {
-            // After a sort the lines lie all over the file's text: the line of a row some way
-            // ahead is asked for while this one is copied.
-            if (Lin + RowsAhead <= Lin2)
-                if (const auto Ahead = RowSource(Lin + RowsAhead); Ahead && !Ahead->Bytes.empty()) {
-                    __builtin_prefetch(Ahead->Bytes.data());
-                    __builtin_prefetch(Ahead->Bytes.data() + Ahead->Bytes.size() - 1);
-                }
             // The rows from here on whose lines went on one after another in the file.
-            std::string_view Lines;
-            if (const int N = RowSourceRun(Lin, std::min(Lin2, RowCount() - 1), Col2 + 1, LineEndedByCrLf, 2, Lines); N > 0) {
-                if (!Run.empty() && Run.data() + Run.size() == Lines.data()) {
-                    Run = {Run.data(), Run.size() + Lines.size()};
-                } else {
-                    EndRun();
-                    Run = Lines;
-                }
+            const auto PutLines = [&Out](std::string_view Lines) { Out.PutWhole(Lines); };
+            if (const int N = ForEachRowSourceRun(Lin, std::min(Lin2, RowCount() - 1), Col2 + 1, LineEndedByCrLf, 2, PutLines);
+                N > 0) {
                 Lin += N - 1;
                 continue;
             }
@@ -367,7 +348,6 @@ void TGEX::PutSheetRows(TSheetOut& Out, int Col1, int Lin1, int Col2, int Lin2, 
                 continue;
             }
         }
-        EndRun();
         // Display texts raise OnTexto, which may write cells: then every text is read afresh.
         const std::span<const AnsiString> Near =
             RowInside && !Exibido ? RowStrings(Lin) : std::span<const AnsiString>();
@@ -413,7 +393,6 @@ void TGEX::PutSheetRows(TSheetOut& Out, int Col1, int Lin1, int Col2, int Lin2, 
             break;
         Out.RowEnded();
     }
-    EndRun();
 }
 
 void TGEX::SaveSheetFile(const AnsiString& Arquivo, int Col1, int Lin1, int Col2, int Lin2, int ColChave,
