@@ -412,9 +412,7 @@ bool ShapeModel::LeObjetosNovos(TFileStream& File, std::size_t Size) {
     std::unique_ptr<TIMem32> Nova = NovaLista();
     Nova->Aloca(static_cast<int>(Most), false);
     Nova->Total = 0;
-    LimpaObjetos();
-    FLista = std::move(Nova);
-    auto* const Records = static_cast<TObjetoVetorial*>(static_cast<void*>(FLista->Dados));
+    auto* const Records = static_cast<TObjetoVetorial*>(static_cast<void*>(Nova->Dados));
     const std::size_t Room = Blocos::Espaco();
     // Buffer holds the image's bytes from Base on: a piece, after what the last piece left of
     // a shape it did not hold whole (a shape larger than a piece grows the buffer).
@@ -424,12 +422,18 @@ bool ShapeModel::LeObjetosNovos(TFileStream& File, std::size_t Size) {
     std::uint32_t Handles[2 * Blocos::ObjetosPorLote];
     std::size_t Pending = 0; // shapes of the batch whose blocks are still to be made
     // The batch's blocks, made while the bytes they copy are in the buffer.
+    // The blocks do not fit beside the open document's: it gives way to the new one in place
+    // instead (the general way), which is told by this.
+    struct TSemEspaco {};
     const auto Flush = [&] {
         if (Pending == 0)
             return;
-        if (Blocks > Room)
+        if (Blocks > Room) {
+            if (FLista && FLista->Total > 0)
+                throw TSemEspaco();
             throw EShapeFileError("Arquivo de objetos grande demais: seus pontos e textos não "
                                   "cabem na memória."_a);
+        }
         TObjetoVetorial* const Batch = Records + (Count - Pending);
         std::fill(Handles, Handles + 2 * Pending, 0u);
         std::exception_ptr Failure;
@@ -444,7 +448,7 @@ bool ShapeModel::LeObjetosNovos(TFileStream& File, std::size_t Size) {
             Batch[K].Pontos = Handles[2 * K];
             Batch[K].TextoObjeto = Handles[2 * K + 1];
         }
-        FLista->Total = static_cast<std::int32_t>(Count);
+        Nova->Total = static_cast<std::int32_t>(Count);
         Pending = 0;
         if (Failure)
             std::rethrow_exception(Failure);
@@ -493,11 +497,17 @@ bool ShapeModel::LeObjetosNovos(TFileStream& File, std::size_t Size) {
             Base += At;
             Filled -= At;
         }
+    } catch (const TSemEspaco&) {
+        LiberaBlocosDaLista(*Nova);
+        return false;
     } catch (...) {
-        // A damaged file or a lack of memory leaves the document empty, as it was.
-        LimpaObjetos();
+        // A damaged file or a lack of memory leaves the open document as it was.
+        LiberaBlocosDaLista(*Nova);
         throw;
     }
+    // The whole file is in: the open document gives way.
+    LimpaObjetos();
+    FLista = std::move(Nova);
     ContaMudancaDosTextos();
     return true;
 }
@@ -510,10 +520,10 @@ void ShapeModel::LeObjetos(std::string_view FileName) {
     if (Size < 4)
         throw EShapeFileError("Arquivo de objetos danificado: " + AnsiString(FileName) +
                               " tem menos de 4 bytes.");
-    // Into an empty document (a new window, the editor's first open) the file is made into
-    // shapes as it is read, and its whole image is never held: the bytes go through memory
-    // once fewer. Small files and files of shorter records take the general way.
-    if (NumeroDeObjetos() == 0 && Size > Pedaco && LeObjetosNovos(File, Size))
+    // The file is made into shapes as it is read, and its whole image is never held: the
+    // bytes go through memory once fewer. Small files, files of shorter records and files
+    // whose blocks do not fit beside the open document's take the general way.
+    if (Size > Pedaco && LeObjetosNovos(File, Size))
         return;
     File.SetPosition(0);
     // Read into a buffer left uninitialised, every byte of which the read overwrites, a

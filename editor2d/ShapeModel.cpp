@@ -106,23 +106,28 @@ void ShapeModel::LimpaObjetos() {
     LimpaSelecao();
     if (!FLista)
         return;
-    // The records go with the list: only their blocks are freed, a batch at a time, and the
-    // change of texts is counted once for the whole list.
-    const std::size_t Count = static_cast<std::size_t>(NumeroDeObjetos());
+    LiberaBlocosDaLista(*FLista);
+    ContaMudancaDosTextos();
+    FLista.reset();
+}
+
+// The records go with the list: only their blocks are freed, a batch at a time (the change of
+// texts is counted once, by the caller, for the whole list).
+void ShapeModel::LiberaBlocosDaLista(const TIMem32& Lista) {
+    const std::size_t Count = static_cast<std::size_t>(std::max(Lista.Total, 0));
+    const auto* const Records = static_cast<const TObjetoVetorial*>(static_cast<const void*>(Lista.Dados));
     std::uint32_t Handles[2 * Blocos::ObjetosPorLote];
     for (std::size_t First = 0; First < Count; First += Blocos::ObjetosPorLote) {
         const std::size_t N = std::min(Blocos::ObjetosPorLote, Count - First);
-        const TObjetoVetorial* const Records = PegaObjeto(static_cast<int>(First));
+        const TObjetoVetorial* const Batch = Records + First;
         for (std::size_t K = 0; K < N; ++K) {
             if (First + N + K < Count) // the next batch's records have left the cache too
-                __builtin_prefetch(&Records[N + K].Pontos);
-            Handles[2 * K] = Records[K].Pontos;
-            Handles[2 * K + 1] = Records[K].TextoObjeto;
+                __builtin_prefetch(&Batch[N + K].Pontos);
+            Handles[2 * K] = Batch[K].Pontos;
+            Handles[2 * K + 1] = Batch[K].TextoObjeto;
         }
         Blocos::LiberaVarios(std::span(Handles, 2 * N));
     }
-    ContaMudancaDosTextos();
-    FLista.reset();
 }
 
 std::size_t ShapeModel::BlocosDoDocumento() const {

@@ -136,10 +136,12 @@ private:
     void Constroi(std::span<const std::uint8_t> Image, const TPercurso& Walk);
     // Fills the list from the walked image, over the open document's records.
     void ConstroiObjetos(std::span<const std::uint8_t> Image, const TPercurso& Walk);
-    // An empty document read from File (Size bytes, its header next) a piece at a time, each
-    // piece's shapes made while it is in the cache; false, with nothing read past the header,
-    // when its records are not of the full size.
+    // A document read from File (Size bytes, its header next) a piece at a time into a list of
+    // its own, each piece's shapes made while it is in the cache; the open document goes only
+    // once the whole file has been read. False, with the open document as it was, when the
+    // records are not of the full size or the blocks of both documents do not fit at once.
     bool LeObjetosNovos(TFileStream& File, std::size_t Size);
+    static void LiberaBlocosDaLista(const TIMem32& Lista);
     std::size_t BlocosDoDocumento() const; // the blocks the shapes hold
     void RemoveRecord(int I);   // frees its blocks; links untouched
     void OpenEmptyRecord(int I); // a zero record at I; links untouched

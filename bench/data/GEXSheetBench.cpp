@@ -27,6 +27,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -161,16 +162,31 @@ int OpenDescriptors() {
     return Count;
 }
 
-// The least thread CPU and wall time of the runs of one side of a pair.
+double Median(std::vector<double> Values) {
+    if (Values.empty())
+        return 0;
+    std::sort(Values.begin(), Values.end());
+    const std::size_t Half = Values.size() / 2;
+    return Values.size() % 2 ? Values[Half] : (Values[Half - 1] + Values[Half]) / 2;
+}
+
+// The least thread CPU and wall time of the runs of one side of a pair, and every run's.
 struct TBest {
     double Cpu = 1e300, Wall = 1e300;
+    std::vector<double> Cpus, Walls;
+    void Keep(double RunCpu, double RunWall) {
+        Cpu = std::min(Cpu, RunCpu);
+        Wall = std::min(Wall, RunWall);
+        Cpus.push_back(RunCpu);
+        Walls.push_back(RunWall);
+    }
     template <class F>
     void Time(F Work) {
         const double Cpu0 = ClockMs(CLOCK_THREAD_CPUTIME_ID);
         const auto Wall0 = std::chrono::steady_clock::now();
         Work();
-        Wall = std::min(Wall, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - Wall0).count());
-        Cpu = std::min(Cpu, ClockMs(CLOCK_THREAD_CPUTIME_ID) - Cpu0);
+        Keep(ClockMs(CLOCK_THREAD_CPUTIME_ID) - Cpu0,
+             std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - Wall0).count());
     }
     // A save that hands part of its work to another thread of the process (the replaced file
     // let go of after the rename, which a plain rename does itself): the wall time is until
@@ -183,7 +199,7 @@ struct TBest {
         const double Process0 = ClockMs(CLOCK_PROCESS_CPUTIME_ID);
         const auto Wall0 = std::chrono::steady_clock::now();
         Work();
-        Wall = std::min(Wall, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - Wall0).count());
+        const double RunWall = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - Wall0).count();
         const double Wait0 = ClockMs(CLOCK_THREAD_CPUTIME_ID);
         const auto Deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
         while (OpenDescriptors() > Open && std::chrono::steady_clock::now() < Deadline) {
@@ -191,7 +207,7 @@ struct TBest {
             ::nanosleep(&Nap, nullptr);
         }
         const double Waited = ClockMs(CLOCK_THREAD_CPUTIME_ID) - Wait0;
-        Cpu = std::min(Cpu, ClockMs(CLOCK_PROCESS_CPUTIME_ID) - Process0 - Waited);
+        Keep(ClockMs(CLOCK_PROCESS_CPUTIME_ID) - Process0 - Waited, RunWall);
     }
 };
 
@@ -202,6 +218,9 @@ void PairCounters(benchmark::State& State, const TBest& Ours, const TBest& Ancho
     State.counters["anchor_wall_ms"] = Anchor.Wall;
     State.counters["ratio_cpu"] = Ours.Cpu / Anchor.Cpu;
     State.counters["ratio_wall"] = Ours.Wall / Anchor.Wall;
+    // The medians of the runs, beside the best.
+    State.counters["ratio_cpu_median"] = Median(Ours.Cpus) / Median(Anchor.Cpus);
+    State.counters["ratio_wall_median"] = Median(Ours.Walls) / Median(Anchor.Walls);
 }
 
 void BM_GEXSortTwoColumns(benchmark::State& State) {
@@ -357,16 +376,69 @@ void DurableWrite(const QByteArray& All, const std::string& Out, bool FlushFolde
     }
 }
 
+// The sheet's rows as a save writes them: cells joined by TAB, each row ended by CR LF.
+QByteArray JoinedRows(const std::vector<std::vector<std::string>>& Rows) {
+    QByteArray All;
+    for (const auto& Row : Rows) {
+        for (std::size_t C = 0; C < Row.size(); ++C) {
+            if (C > 0)
+                All += '\t';
+            All.append(Row[C].data(), static_cast<qsizetype>(Row[C].size()));
+        }
+        All += "\r\n";
+    }
+    return All;
+}
+
+// What the grid went through between reading the sheet and the saves.
+enum class TChange { None, Sorted, CellsEdited, RowsInsertedAtTop };
+
+constexpr int InsertedRows = 10;
+
+// Brings the grid (the sheet from row 1) and the anchor's rows through Change alike; the
+// anchor's rows then hold what the grid's save must write. The sort is the stable sort the
+// sort benchmarks check; 1 % of the cells (fixed seed) take new texts; the rows inserted at
+// the top are empty.
+void Apply(TChange Change, TGEX& Grid, std::vector<std::vector<std::string>>& Rows) {
+    if (Change == TChange::Sorted) {
+        Grid.multiordena({1, 5});
+        AnchorSort(Rows);
+    } else if (Change == TChange::CellsEdited) {
+        std::mt19937 Chance(55);
+        const std::size_t Cells = Rows.size() * 8 / 100;
+        for (std::size_t I = 0; I < Cells; ++I) {
+            const auto Row = static_cast<std::size_t>(Chance() % Rows.size()), Col = static_cast<std::size_t>(Chance() % 8);
+            const std::string Text = "E" + std::to_string(I);
+            Grid.SetCells(static_cast<int>(Col), static_cast<int>(Row) + 1, AnsiString(Text));
+            Rows[Row][Col] = Text;
+        }
+    } else if (Change == TChange::RowsInsertedAtTop) {
+        Grid.SetRowCount(Grid.RowCount() + InsertedRows);
+        for (int I = 0; I < InsertedRows; ++I)
+            Grid.inserelinha(1);
+        Rows.insert(Rows.begin(), InsertedRows, std::vector<std::string>(8));
+    }
+}
+
 // The goal's pair: the grid's save and the write, flush and rename of the same bytes, one
 // after the other in each iteration, and beside them the same write with the folder flushed
 // too (what the grid's save does to be durable, which the goal's anchor leaves out). Which
-// goes first turns round each iteration; every file is checked every time.
-void BM_SaveBesideDurableWrite(benchmark::State& State) {
+// goes first turns round each iteration; every file is checked every time against the bytes
+// the anchor's own rows make. The grid is saved as read, after a sort, after 1 % of its cells
+// were edited, and after rows were inserted at its top.
+void BM_SaveBesideDurableWrite(benchmark::State& State, TChange Change) {
     if (!HaveSheet(State))
         return;
     TForm Form(nullptr);
     auto Grid = LoadedGrid(Form);
-    const QByteArray All = SheetBytes();
+    auto Rows = AnchorRows();
+    Apply(Change, *Grid, Rows);
+    const QByteArray All = JoinedRows(Rows);
+    if (Change == TChange::None && All != SheetBytes()) {
+        State.SkipWithError("the anchor's rows are not the sheet file");
+        return;
+    }
+    const int LastRow = static_cast<int>(Rows.size());
     const std::string Saved = (fs::temp_directory_path() / ("zent-grid-pair-save-" + std::to_string(::getpid()))).string();
     const std::string Written = Saved + "-anchor", Flushed = Saved + "-flushed";
     TBest Ours, Anchor, Durable;
@@ -374,7 +446,7 @@ void BM_SaveBesideDurableWrite(benchmark::State& State) {
     for (auto _ : State) {
         const auto Side = [&](int Which) {
             if (Which == 0)
-                Ours.TimeSave([&] { Grid->GravaArquivo(AnsiString(Saved), 0, 1, 7, 100'000, -1, false); });
+                Ours.TimeSave([&] { Grid->GravaArquivo(AnsiString(Saved), 0, 1, 7, LastRow, -1, false); });
             else if (Which == 1)
                 Anchor.TimeSave([&] { DurableWrite(All, Written); });
             else
@@ -390,7 +462,7 @@ void BM_SaveBesideDurableWrite(benchmark::State& State) {
             Same = Same && F.readAll() == All;
         }
         if (!Same) {
-            State.SkipWithError("a saved sheet differs from the sheet file");
+            State.SkipWithError("a saved sheet differs from the rows the grid holds");
             break;
         }
     }
@@ -402,6 +474,11 @@ void BM_SaveBesideDurableWrite(benchmark::State& State) {
     for (const std::string* Name : {&Saved, &Written, &Flushed})
         fs::remove(*Name);
 }
-BENCHMARK(BM_SaveBesideDurableWrite)->Unit(benchmark::kMillisecond)->Iterations(18);
+BENCHMARK_CAPTURE(BM_SaveBesideDurableWrite, AsRead, TChange::None)->Unit(benchmark::kMillisecond)->Iterations(18);
+BENCHMARK_CAPTURE(BM_SaveBesideDurableWrite, AfterSort, TChange::Sorted)->Unit(benchmark::kMillisecond)->Iterations(18);
+BENCHMARK_CAPTURE(BM_SaveBesideDurableWrite, AfterEdits, TChange::CellsEdited)->Unit(benchmark::kMillisecond)->Iterations(18);
+BENCHMARK_CAPTURE(BM_SaveBesideDurableWrite, AfterInsertAtTop, TChange::RowsInsertedAtTop)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(18);
 
 } // namespace

@@ -128,20 +128,34 @@ int TGEX::nivellinha(int Linha) const {
     return static_cast<const std::uint8_t*>(RowLevels->PonteiroDe(Linha))[1];
 }
 
+// The rows below move whole, as a sort moves them: a row keeps the line of the file it was
+// read from, so that a save writes it again as it stands. A negative row moves the rows as
+// row 0 does (the texts above row 0 read empty); past the last row nothing moves.
 void TGEX::inserelinha(int Linha) {
-    for (int R = RowCount() - 1; R > Linha; --R)
-        for (int C = 0; C < ColCount(); ++C)
-            SetCells(C, R, Cells(C, R - 1));
+    if (const int First = std::max(Linha, 0); First < RowCount()) {
+        // The last row's texts, lost, land in row First, which is then emptied.
+        std::vector<int> Order{RowCount() - 1};
+        for (int R = First; R < RowCount() - 1; ++R)
+            Order.push_back(R);
+        PermuteRows(First, Order);
+    }
     for (int C = 0; C < ColCount(); ++C)
-        SetCells(C, Linha, AnsiString());
+        SetCells(C, std::max(Linha, 0), AnsiString());
     if (RowLevels && Linha >= 0 && Linha < RowLevels->Total)
         RowLevels->AbreEspaco(Linha, 1, true);
 }
 
 void TGEX::apagalinha(int Linha) {
-    for (int R = Linha; R < RowCount(); ++R)
+    if (const int First = std::max(Linha, 0); First < RowCount()) {
+        // Row First's texts land in the last row, which is then emptied.
+        std::vector<int> Order;
+        for (int R = First + 1; R < RowCount(); ++R)
+            Order.push_back(R);
+        Order.push_back(First);
+        PermuteRows(First, Order);
         for (int C = 0; C < ColCount(); ++C)
-            SetCells(C, R, R + 1 < RowCount() ? Cells(C, R + 1) : AnsiString());
+            SetCells(C, RowCount() - 1, AnsiString());
+    }
     if (RowLevels && Linha >= 0 && Linha < RowLevels->Total)
         RowLevels->ApagaFaixa(Linha, 1, true);
 }

@@ -221,10 +221,20 @@ public:
         if (FUsed >= Piece)
             Flush();
     }
-    // Bytes that are whole already (the old lines of an appended file) go as they are.
+    // Bytes that are whole already (the old lines of an appended file, lines kept from the
+    // file read) join the buffer; a piece too large for it goes to the file as it is. A
+    // sorted sheet's lines come one by one, and a write for each would cost far more than
+    // the copying.
     void PutWhole(std::string_view Bytes) {
-        Flush();
-        Write(Bytes);
+        if (FUsed + Bytes.size() > FCapacity)
+            Flush();
+        if (Bytes.size() >= FCapacity) {
+            Write(Bytes);
+            return;
+        }
+        std::memcpy(FBuffer.get() + FUsed, Bytes.data(), Bytes.size());
+        FUsed += Bytes.size();
+        RowEnded();
     }
     void Flush() {
         Write({FBuffer.get(), FUsed});
@@ -313,14 +323,7 @@ void TGEX::PutSheetRows(TSheetOut& Out, int Col1, int Lin1, int Col2, int Lin2, 
     // ended there by CR LF, is written in one piece straight from the file's text, which the
     // grid keeps (and this save holds on to while it writes).
     const std::shared_ptr<const AnsiString> Source = Col1 == 0 ? RowSourceText() : nullptr;
-    std::string_view Run;
-    const auto EndRun = [&] {
-        if (!Run.empty())
-            Out.PutWhole(Run);
-        Run = {};
-    };
     const auto PutSourceLine = [&](const TRowSource& Line) {
-        EndRun();
         // The empty cells after the line's are written as their TABs.
         const auto Tabs = static_cast<std::size_t>(Col2 + 1 - Line.Cols);
         char* Put = Out.Room(Line.Bytes.size() + Tabs + 2);
@@ -337,14 +340,9 @@ void TGEX::PutSheetRows(TSheetOut& Out, int Col1, int Lin1, int Col2, int Lin2, 
                            Col2 < ColCount() && Col1 <= Col2;
         if (Plain && Source) {
             // The rows from here on whose lines went on one after another in the file.
-            std::string_view Lines;
-            if (const int N = RowSourceRun(Lin, std::min(Lin2, RowCount() - 1), Col2 + 1, LineEndedByCrLf, 2, Lines); N > 0) {
-                if (!Run.empty() && Run.data() + Run.size() == Lines.data()) {
-                    Run = {Run.data(), Run.size() + Lines.size()};
-                } else {
-                    EndRun();
-                    Run = Lines;
-                }
+            const auto PutLines = [&Out](std::string_view Lines) { Out.PutWhole(Lines); };
+            if (const int N = ForEachRowSourceRun(Lin, std::min(Lin2, RowCount() - 1), Col2 + 1, LineEndedByCrLf, 2, PutLines);
+                N > 0) {
                 Lin += N - 1;
                 continue;
             }
@@ -353,7 +351,6 @@ void TGEX::PutSheetRows(TSheetOut& Out, int Col1, int Lin1, int Col2, int Lin2, 
                 continue;
             }
         }
-        EndRun();
         // Display texts raise OnTexto, which may write cells: then every text is read afresh.
         const std::span<const AnsiString> Near =
             RowInside && !Exibido ? RowStrings(Lin) : std::span<const AnsiString>();
@@ -399,7 +396,6 @@ void TGEX::PutSheetRows(TSheetOut& Out, int Col1, int Lin1, int Col2, int Lin2, 
             break;
         Out.RowEnded();
     }
-    EndRun();
 }
 
 void TGEX::SaveSheetFile(const AnsiString& Arquivo, int Col1, int Lin1, int Col2, int Lin2, int ColChave,

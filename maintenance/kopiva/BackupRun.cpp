@@ -8,6 +8,7 @@
 #include "foundation/MensagemDeErro.h"
 #include "maintenance/kopiva/BackupConfig.h"
 #include "platform/rtl/CopyBatch.h"
+#include "platform/rtl/Cp1252.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/FileFind.h"
 #include "platform/rtl/FileSystem.h"
@@ -382,6 +383,12 @@ std::vector<AnsiString> ArquivosDoDia(const TBackupSettings& Config, TDateTime D
         const AnsiString Padrao = PastaDe(Config.Origem) + Mascara;
         // The file is in the folder the line names, which may be a sub-folder of the source.
         const AnsiString Pasta = ExtractFilePath(Padrao);
+        // The folder resolved once: a file's spelling on disk is then the folder's and the
+        // name the listing gave, with no look at each file (a name that did not convert
+        // cleanly is resolved on its own).
+        std::string ChavePasta = Pasta.empty() ? std::string() : Chave(Pasta);
+        if (ChavePasta.empty() || ChavePasta.back() != '/')
+            ChavePasta.clear();
         TSearchRec F;
         for (int R = FindFirst(Padrao, faAnyFile, F); R == 0; R = FindNext(F)) {
             if (F.Attr & (faDirectory | faVolumeID))
@@ -389,7 +396,8 @@ std::vector<AnsiString> ArquivosDoDia(const TBackupSettings& Config, TDateTime D
             if (std::floor(FileDateToDateTime(F.Time)) != Hoje)
                 continue;
             const AnsiString Arquivo = Pasta + F.Name;
-            if (Vistos.insert(Chave(Arquivo)).second)
+            const bool Limpo = !ChavePasta.empty() && F.Name.find_first_of("?*") == AnsiString::npos;
+            if (Vistos.insert(Limpo ? ChavePasta + Cp1252::ToUtf8(F.Name) : Chave(Arquivo)).second)
                 Lista.push_back(Arquivo);
         }
         FindClose(F);

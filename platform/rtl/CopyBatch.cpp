@@ -141,7 +141,49 @@ private:
 };
 
 TCopyBatch::TCopyBatch() = default;
-TCopyBatch::~TCopyBatch() = default;
+TCopyBatch::~TCopyBatch() {
+    HandOver();
+}
+
+// The copies in place go to the writeback a batch at a time, so that its thread wakes once
+// for many small files rather than once for each.
+void TCopyBatch::HandOver() {
+    if (FReady.empty())
+        return;
+    if (!FWriteback)
+        FWriteback = std::make_unique<TWriteback>();
+    for (const int Fd : FReady)
+        FWriteback->Start(Fd);
+    FReady.clear();
+    FReadyBytes = 0;
+}
+
+// The folder is listed once, when the first copy goes to it: a look at the listing then tells
+// whether a target is there (and in which case) without a stat of its own. The listing goes
+// stale when another program adds or removes a file there during the batch; the copy then
+// finds out as it links the file in (a file made meanwhile is replaced after all, and a
+// rename needs no file to replace).
+void TCopyBatch::ListFolder() {
+    FListed = true;
+    DIR* Dir = ::opendir(FHostFolder.c_str());
+    if (!Dir) {
+        FListed = false; // each name is looked up on its own then
+        return;
+    }
+    while (const dirent* Entry = ::readdir(Dir)) {
+        FOnDisk.emplace(Entry->d_name);
+        bool Lossless = true;
+        const AnsiString Upper = AnsiUpperCase(Cp1252::FromUtf8(Entry->d_name, '?', &Lossless));
+        if (!Lossless)
+            continue;
+        // Of two names that differ only in case, the first in byte order, as a single name's
+        // lookup takes it.
+        auto [It, New] = FNames.try_emplace(Upper, Entry->d_name);
+        if (!New && std::string_view(Entry->d_name) < It->second)
+            It->second = Entry->d_name;
+    }
+    ::closedir(Dir);
+}
 
 bool TCopyBatch::Resolve(std::string_view Target, std::string& Host, bool& Exists) {
     const AnsiString Folder = ExtractFilePath(Target);
@@ -156,55 +198,75 @@ bool TCopyBatch::Resolve(std::string_view Target, std::string& Host, bool& Exist
             HostFolder += '/';
         FFolder = Folder;
         FHostFolder = HostFolder;
-        FListed = false;
         FNames.clear();
+        FOnDisk.clear();
         struct stat St;
         if (::stat(FHostFolder.c_str(), &St) == 0) {
             const auto Id = static_cast<std::uint64_t>(St.st_dev);
             if (std::none_of(FDevices.begin(), FDevices.end(), [Id](const TDevice& D) { return D.Id == Id; }))
                 FDevices.push_back({Id, FHostFolder});
         }
+        ListFolder();
     }
     std::string HostName = Cp1252::ToUtf8(Name);
-    struct stat St;
-    Exists = ::lstat((FHostFolder + HostName).c_str(), &St) == 0;
-    if (!Exists) {
-        if (!FListed) {
-            if (DIR* Dir = ::opendir(FHostFolder.c_str())) {
-                while (const dirent* Entry = ::readdir(Dir)) {
-                    bool Lossless = true;
-                    const AnsiString Upper = AnsiUpperCase(Cp1252::FromUtf8(Entry->d_name, '?', &Lossless));
-                    if (!Lossless)
-                        continue;
-                    // Of two names that differ only in case, the first in byte order, as a
-                    // single name's lookup takes it.
-                    auto [It, New] = FNames.try_emplace(Upper, Entry->d_name);
-                    if (!New && std::string_view(Entry->d_name) < It->second)
-                        It->second = Entry->d_name;
-                }
-                ::closedir(Dir);
+    if (FListed) {
+        Exists = FOnDisk.count(HostName) != 0;
+        if (!Exists)
+            if (const auto It = FNames.find(AnsiUpperCase(Name)); It != FNames.end()) {
+                HostName = It->second;
+                Exists = true;
             }
-            FListed = true;
-        }
-        if (const auto It = FNames.find(AnsiUpperCase(Name)); It != FNames.end()) {
-            HostName = It->second;
-            Exists = true;
-        }
+    } else {
+        struct stat St;
+        Exists = ::lstat((FHostFolder + HostName).c_str(), &St) == 0;
     }
     Host = FHostFolder + HostName;
-    if (FListed)
+    if (FListed) {
         FNames.try_emplace(AnsiUpperCase(Name), HostName);
+        FOnDisk.insert(HostName);
+    }
     return true;
 }
 
-bool TCopyBatch::Copy(std::string_view Source, std::string_view Target) {
-    std::string From, To;
-    bool Exists = false;
-    if (!TryHostPath(Source, From) || !Resolve(Target, To, Exists))
+// The source as the OS names it: the folder is worked out once, the name tried as it is
+// given; only a name that is not there so is looked up through its whole path (a name of
+// another case).
+bool TCopyBatch::OpenSource(std::string_view Source, int& Fd) {
+    const AnsiString Folder = ExtractFilePath(Source);
+    const AnsiString Name = ExtractFileName(Source);
+    if (!Name.empty() && Name.find_first_of(std::string_view("?*\0", 3)) == AnsiString::npos) {
+        if (Folder != FSourceFolder || FSourceHostFolder.empty()) {
+            FSourceFolder = Folder;
+            FSourceHostFolder.clear();
+            if (std::string Host; TryHostPath(Folder.empty() ? AnsiString("./") : Folder, Host))
+                FSourceHostFolder = Host.back() == '/' ? Host : Host + '/';
+        }
+        if (!FSourceHostFolder.empty()) {
+            Fd = ::open((FSourceHostFolder + Cp1252::ToUtf8(Name)).c_str(), O_RDONLY | O_CLOEXEC);
+            if (Fd >= 0)
+                return true;
+            if (errno != ENOENT && errno != ENOTDIR)
+                return Fail(errno);
+        }
+    }
+    std::string From;
+    if (!TryHostPath(Source, From))
         return false;
-    TFd In(::open(From.c_str(), O_RDONLY | O_CLOEXEC));
+    Fd = ::open(From.c_str(), O_RDONLY | O_CLOEXEC);
+    return Fd >= 0 || Fail(errno);
+}
+
+bool TCopyBatch::Copy(std::string_view Source, std::string_view Target) {
+    std::string To;
+    bool Exists = false;
+    int Fd = -1;
+    if (!OpenSource(Source, Fd))
+        return false;
+    TFd In(Fd);
+    if (!Resolve(Target, To, Exists))
+        return false;
     struct stat St;
-    if (!In || ::fstat(In.Get(), &St) != 0)
+    if (::fstat(In.Get(), &St) != 0)
         return Fail(errno);
     if (S_ISDIR(St.st_mode))
         return Fail(EISDIR);
@@ -216,13 +278,15 @@ bool TCopyBatch::Copy(std::string_view Source, std::string_view Target) {
             return Fail(errno);
         if (const int Fault = FilesDetail::InjectedFault(TSafeSaveStep::Write))
             return Fail(Fault);
-        if (::lseek(In.Get(), 0, SEEK_SET) != 0 || !CopyContent(In.Get(), Out.Fd()))
+        // A second attempt reads the source again from its start.
+        if ((Replace != Exists && ::lseek(In.Get(), 0, SEEK_SET) != 0) || !CopyContent(In.Get(), Out.Fd()))
             return Fail(errno);
         int Written = -1;
         if (Out.Commit({.NoReplace = !Replace, .Like = &St, .Sync = false, .KeepFd = &Written})) {
-            if (!FWriteback)
-                FWriteback = std::make_unique<TWriteback>();
-            FWriteback->Start(Written);
+            FReady.push_back(Written);
+            FReadyBytes += static_cast<std::uint64_t>(St.st_size);
+            if (FReady.size() >= BatchFiles || FReadyBytes >= BatchBytes)
+                HandOver();
             SetLastError(0);
             return true;
         }
@@ -234,6 +298,7 @@ bool TCopyBatch::Copy(std::string_view Source, std::string_view Target) {
 }
 
 bool TCopyBatch::Finish() {
+    HandOver();
     if (FWriteback)
         FWriteback->Drain();
     if (const int Fault = FilesDetail::InjectedFault(TSafeSaveStep::Sync))

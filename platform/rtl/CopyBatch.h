@@ -2,8 +2,8 @@
 // renamed into place, with the source's modification time and mode, so a target is always
 // either the old file or the whole new one), but made durable together: nothing is flushed
 // per file, and Finish flushes the file systems the copies went to, once each. Meanwhile a
-// thread of the batch asks the disk to start writing each copy once it is in place, so that
-// the flush waits for little more than the last ones. A copy killed in the middle leaves no
+// thread of the batch asks the disk to start writing the copies in place, a few dozen at a
+// time, so that the flush waits for little more than the last ones. A copy killed in the middle leaves no
 // temporary behind (it has no name until it is linked in). Targets resolve as every name of
 // the layer does (an existing file of another case is replaced).
 #pragma once
@@ -15,6 +15,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 class TCopyBatch {
@@ -33,11 +34,17 @@ private:
     // The target's folder as the OS names it, worked out once per folder: a name that is not
     // there as given is looked up without regard to case in one listing of the folder.
     bool Resolve(std::string_view Target, std::string& Host, bool& Exists);
+    void ListFolder();
+    // The source opened for reading into Fd; false, with GetLastError, when it cannot be.
+    bool OpenSource(std::string_view Source, int& Fd);
 
     AnsiString FFolder;
     std::string FHostFolder;
     bool FListed = false;
     std::unordered_map<AnsiString, std::string> FNames; // upper-case name -> the name on disk
+    std::unordered_set<std::string> FOnDisk;             // the folder's names as they are on disk
+    AnsiString FSourceFolder;
+    std::string FSourceHostFolder; // empty: the sources' folder does not resolve
 
     struct TDevice {
         std::uint64_t Id;
@@ -47,4 +54,11 @@ private:
 
     class TWriteback;
     std::unique_ptr<TWriteback> FWriteback;
+    // Copies in place whose writeback is still to be asked for (their descriptors), and their
+    // bytes; a batch goes once it holds BatchFiles files or BatchBytes bytes.
+    static constexpr std::size_t BatchFiles = 64;
+    static constexpr std::uint64_t BatchBytes = 8 << 20;
+    void HandOver();
+    std::vector<int> FReady;
+    std::uint64_t FReadyBytes = 0;
 };

@@ -497,6 +497,73 @@ TEST_F(ShapeFileTest, LargeFilesReadIntoANewDocumentAsTheirImages) {
     }
 }
 
+// Over an open document a large file is made into shapes as it is read, too, beside that
+// document, which goes only once the whole file is in: the same table of whole, cut and
+// damaged files gives the image's document or its error, and a refused file leaves the open
+// document as it was, its blocks and all.
+TEST_F(ShapeFileTest, LargeFilesReadOverAnOpenDocumentAsTheirImagesOrLeaveIt) {
+    constexpr int Count = 12000, Large = 5000, Big = 100000;
+    const std::string Whole = ImageOf(Count, "poligono", 211, Large, Big) + "tail";
+    std::size_t Later = 4; // the record of shape Count - 7
+    for (int K = 0; K < Count - 7; ++K)
+        Later += 211 + (K == Large ? Big : K % 4 + 1) * 16 + ("poligono" + std::to_string(K + 1)).size();
+    struct Row { std::string Why, File; };
+    const Row Rows[] = {
+        {"whole", Whole},
+        {"cut a byte into the second piece", Whole.substr(0, (1u << 20) + 5)},
+        {"cut a byte short", Whole.substr(0, Whole.size() - 1)},
+        {"negative point count near the end", WithInt32(Whole, Later + 26, -1)},
+        {"a record more than the file holds", Whole.substr(0, Whole.size() - 4) + std::string(300, 'x') + "tail"},
+        {"records of 200 bytes", WithInt32(Whole, 0, 200)},
+    };
+    TBlockTable& Table = TBlockTable::Instance();
+    for (const Row& R : Rows) {
+        SCOPED_TRACE(R.Why);
+        ShapeModel FromImage;
+        std::string Expected;
+        try {
+            FromImage.LeDados(Bytes(R.File.substr(0, R.File.size() - 4)));
+        } catch (const EShapeFileError& E) {
+            Expected = E.Message();
+        }
+        WriteFile(File("sobre.lobjp"), R.File);
+        ShapeModel Open;
+        Open.LeDados(Bytes(ImageOf(2500, "elipse")));
+        const std::size_t Room = Table.Room();
+        try {
+            Open.LeObjetos(File("sobre.lobjp").string());
+            EXPECT_EQ(Expected, "") << "the file was read";
+        } catch (const EShapeFileError& E) {
+            EXPECT_EQ(E.Message(), Expected);
+            ExpectImageOf(Open, 2500, "elipse");
+            EXPECT_EQ(Table.Room(), Room) << "the blocks made for the refused file are given back";
+            continue;
+        }
+        ASSERT_EQ(Open.NumeroDeObjetos(), FromImage.NumeroDeObjetos());
+        int Differing = 0;
+        for (int I = 0; I < Open.NumeroDeObjetos(); ++I)
+            Differing += Open.SerializaObjeto(I) != FromImage.SerializaObjeto(I);
+        EXPECT_EQ(Differing, 0);
+    }
+}
+
+// A large file whose blocks fit the table only once the open document's are given back is
+// still read over that document (in its place).
+TEST_F(ShapeFileTest, ALargeFileThatFitsOnlyInTheOpenDocumentsPlaceIsRead) {
+    const std::string Image = ImageOf(9000, "retangulo"); // 18,000 blocks, about 2.2 MB
+    WriteFile(File("no-lugar.lobjp"), Image + "tail");
+    Model.LeDados(Bytes(ImageOf(9000, "retangulo")));
+    TBlockTable& Table = TBlockTable::Instance();
+    std::vector<TBlockHandle> Filler;
+    while (Table.Room() > 10000)
+        Filler.push_back(Table.AllocateCopy("f", 1));
+    const std::size_t Room = Table.Room();
+    Model.LeObjetos(File("no-lugar.lobjp").string());
+    ExpectImageOf(Model, 9000, "retangulo");
+    EXPECT_EQ(Table.Room(), Room);
+    Table.FreeMany(Filler);
+}
+
 // Into a new document, a large file whose shapes need more blocks than the table holds is
 // refused with the same error, and the blocks made before the table ran short are given back.
 TEST_F(ShapeFileTest, ALargeFileTooLargeForTheBlockTableLeavesANewDocumentEmpty) {

@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <random>
 #include <string>
+#include <vector>
 
 #include <sys/resource.h>
 #include <time.h>
@@ -189,6 +190,7 @@ double ChildrenCpuMs() {
 // The least wall and CPU time of the runs of one side of a pair.
 struct TBest {
     double Wall = 1e300, Cpu = 1e300;
+    double LastWall = 0; // the last run's
     bool Failed = false;
     // Copy's result; its CPU time is this process's or, for a child's work, the children's.
     template <class F>
@@ -200,7 +202,8 @@ struct TBest {
         const double Cpu0 = InChild ? ChildrenCpuMs() : ProcessCpuMs();
         const auto Start = std::chrono::steady_clock::now();
         Failed |= !Copy();
-        Wall = std::min(Wall, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - Start).count());
+        LastWall = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - Start).count();
+        Wall = std::min(Wall, LastWall);
         Cpu = std::min(Cpu, (InChild ? ChildrenCpuMs() : ProcessCpuMs()) - Cpu0);
     }
 };
@@ -223,6 +226,7 @@ void BM_CopyBesideCp(benchmark::State& State) {
     const std::string Command = CopyTo(Theirs), CommandSync = CopyTo(Synced) + " && sync -f '" + Synced.string() + "'";
     const std::int64_t Files = FileCount(Corpus().Sources);
     TBest Kopiva, Cp, CpSync;
+    std::vector<double> Rounds; // each round's wall-time ratio to cp
     int First = 0;
     for (auto _ : State) {
         const auto Side = [&](int Which) {
@@ -236,6 +240,7 @@ void BM_CopyBesideCp(benchmark::State& State) {
         for (int I = 0; I < 3; ++I)
             Side((First + I) % 3);
         First = (First + 1) % 3;
+        Rounds.push_back(Kopiva.LastWall / Cp.LastWall);
         bool Whole = !Kopiva.Failed && !Cp.Failed && !CpSync.Failed;
         for (const fs::path* Out : {&Ours, &Theirs, &Synced})
             Whole = Whole && FileCount(*Out) == Files && FolderSize(*Out) == Corpus().Bytes;
@@ -250,6 +255,10 @@ void BM_CopyBesideCp(benchmark::State& State) {
     State.counters["cp_cpu_ms"] = Cp.Cpu;
     State.counters["ratio_wall"] = Kopiva.Wall / Cp.Wall;
     State.counters["ratio_cpu"] = Kopiva.Cpu / Cp.Cpu;
+    // The goal holds in every round: the worst round's ratio, and the middle one.
+    std::sort(Rounds.begin(), Rounds.end());
+    State.counters["round_ratio_wall_max"] = Rounds.back();
+    State.counters["round_ratio_wall_median"] = Rounds[Rounds.size() / 2];
     State.counters["cp_sync_wall_ms"] = CpSync.Wall;
     State.counters["cp_sync_cpu_ms"] = CpSync.Cpu;
     State.counters["ratio_wall_sync"] = Kopiva.Wall / CpSync.Wall;
@@ -262,6 +271,6 @@ BENCHMARK(BM_InfoZip)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(
 BENCHMARK(BM_KopivaCopy)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 BENCHMARK(BM_CpP)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 BENCHMARK(BM_CpPSync)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
-BENCHMARK(BM_CopyBesideCp)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(6);
+BENCHMARK(BM_CopyBesideCp)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(8);
 
 } // namespace

@@ -76,6 +76,12 @@ public:
     // the text from the first one's start to the last one's end and the Gap after it (which
     // the caller's tag says is there).
     int SourceRun(int Row, int Last, int Cols, int Tag, std::size_t Gap, std::string_view& Bytes) const;
+    // The same for every run from Row on: Put(Bytes) for each run of such rows, as long as the
+    // rows have such sources; returns how many rows the runs hold. After a sort nearly every
+    // row is a run of its own, so the rows are walked here in one go, what rows some way ahead
+    // are written from (their pieces, or their texts) asked for from memory meanwhile.
+    template <class F>
+    int ForEachSourceRun(int Row, int Last, int Cols, int Tag, std::size_t Gap, F Put) const;
     std::optional<TRowSource> RowSource(int Row) const {
         const auto R = static_cast<std::size_t>(Row);
         if (Row < 0 || R >= FSources.size() || FSources[R].Cols < 0)
@@ -111,6 +117,46 @@ private:
     std::shared_ptr<const AnsiString> FSourceText;
     std::vector<TSource> FSources; // by row, as far as any row has one
 };
+
+template <class F>
+int TCellStore::ForEachSourceRun(int Row, int Last, int Cols, int Tag, std::size_t Gap, F Put) const {
+    if (Row < 0 || Last < Row || !FSourceText)
+        return 0;
+    constexpr std::size_t Ahead = 12;
+    const char* const Text = FSourceText->data();
+    const std::uint64_t Size = FSourceText->size();
+    const std::size_t First = static_cast<std::size_t>(Row);
+    const std::size_t End = std::min(static_cast<std::size_t>(Last) + 1, FSources.size());
+    std::uint64_t Start = 0, Next = 0; // the open run's bytes; none while Next is 0
+    std::size_t R = First;
+    for (; R < End; ++R) {
+        const TSource& S = FSources[R];
+        const std::uint64_t Ends = std::uint64_t(S.Offset) + S.Length + Gap;
+        if (S.Cols != Cols || S.Tag != Tag || Ends > Size)
+            break;
+        if (R + Ahead < End) {
+            // A row ahead without a source (an edited one) is written from its texts.
+            if (const TSource& A = FSources[R + Ahead]; A.Cols >= 0) {
+                __builtin_prefetch(Text + A.Offset);
+                __builtin_prefetch(Text + A.Offset + A.Length);
+            } else if (R + Ahead < FRows.size()) {
+                const auto* Texts = reinterpret_cast<const char*>(FRows[R + Ahead].data());
+                for (std::size_t At = 0; At < FRows[R + Ahead].size() * sizeof(AnsiString); At += 64)
+                    __builtin_prefetch(Texts + At);
+            }
+        }
+        if (Next != 0 && S.Offset != Next) {
+            Put(std::string_view(Text + Start, Next - Start));
+            Next = 0;
+        }
+        if (Next == 0)
+            Start = S.Offset;
+        Next = Ends;
+    }
+    if (Next != 0)
+        Put(std::string_view(Text + Start, Next - Start));
+    return static_cast<int>(R - First);
+}
 
 template <class F>
 void TCellStore::SetRow(int Col, int Row, std::span<const std::string_view> Texts, F Changed) {

@@ -75,6 +75,10 @@ public:
     int RowSourceRun(int ARow, int Last, int Cols, int Tag, std::size_t Gap, std::string_view& Bytes) const {
         return FCells.SourceRun(ARow, Last, Cols, Tag, Gap, Bytes);
     }
+    template <class F>
+    int ForEachRowSourceRun(int ARow, int Last, int Cols, int Tag, std::size_t Gap, F Put) const {
+        return FCells.ForEachSourceRun(ARow, Last, Cols, Tag, Gap, Put);
+    }
     TObject* Objects(int ACol, int ARow) const;
     void SetObjects(int ACol, int ARow, TObject* Value);
     TStrings& Cols(int Index);

@@ -472,7 +472,7 @@ TEST_F(GEXSheetTest, ASaveAfterAnyChangeWritesTheCellsAsTheyAre) {
         ZentTest::WriteFileBytes(File, Arquivo);
         G.LeArquivo(File);
         for (int Passo = 0; Passo < 8; ++Passo) {
-            switch (Sorte() % 8) {
+            switch (Sorte() % 10) {
             case 0: G.SetCells(static_cast<int>(Sorte() % 7), static_cast<int>(Sorte() % 12), Texto()); break;
             case 1: G.SetCells(0, static_cast<int>(Sorte() % 12), G.Cells(0, static_cast<int>(Sorte() % 12))); break;
             case 2: G.ordena(static_cast<int>(Sorte() % 6)); break;
@@ -483,12 +483,63 @@ TEST_F(GEXSheetTest, ASaveAfterAnyChangeWritesTheCellsAsTheyAre) {
                 G.LeArquivoXY(File, static_cast<int>(Sorte() % 3), static_cast<int>(Sorte() % 10));
                 break;
             case 6: G.multiordena({static_cast<int>(Sorte() % 6), 0}); break;
+            case 7: G.inserelinha(static_cast<int>(Sorte() % 13) - 1); break;
+            case 8: G.apagalinha(static_cast<int>(Sorte() % 13) - 1); break;
             default: break; // a save of the grid as read
             }
             const int Col1 = Sorte() % 4 == 0 ? 1 : 0, Col2 = Sorte() % 4 == 0 ? 2 : 5;
             G.GravaArquivo(File, Col1, 0, Col2, 11, -1, false);
             ASSERT_EQ(ZentTest::ReadFileBytes(File), Esperado(G, Col1, Col2, 11)) << "file read:\n" << Arquivo;
         }
+    }
+}
+
+// A sheet read and then sorted, edited or shifted is written in a few large writes, not a
+// write per row or per run of rows still as read, and its rows moved by an insertion or a
+// deletion keep their lines of the file.
+TEST_F(GEXSheetTest, AChangedSheetIsWrittenInAFewLargeWrites) {
+    constexpr int Rows = 3'000;
+    std::string Text;
+    for (int R = 0; R < Rows; ++R)
+        Text += "r" + std::to_string(R) + "\t" + std::to_string(R * 7919 % 101) + "\tx\r\n";
+    struct TCaso {
+        const char* Nome;
+        std::function<void(TGEX&)> Muda;
+    };
+    const TCaso Casos[] = {
+        {"sorted", [](TGEX& G) { G.multiordena({1}); }},
+        {"sorted twice", [](TGEX& G) { G.ordena(1); G.multiordena({2, 0}); }},
+        {"1 % of the rows edited", [](TGEX& G) { for (int R = 5; R < Rows; R += 100) G.SetCells(2, R, "e"); }},
+        {"rows inserted at the top", [](TGEX& G) { for (int I = 0; I < 10; ++I) G.inserelinha(0); }},
+        {"rows deleted at the top", [](TGEX& G) { for (int I = 0; I < 10; ++I) G.apagalinha(0); }},
+        {"sorted, edited, shifted", [](TGEX& G) {
+             G.multiordena({1});
+             G.SetCells(0, 77, "novo");
+             G.inserelinha(3);
+             G.apagalinha(1'000);
+         }},
+    };
+    for (const TCaso& Caso : Casos) {
+        SCOPED_TRACE(Caso.Nome);
+        TGEX G(nullptr);
+        G.SetColCount(3);
+        G.SetRowCount(Rows);
+        ZentTest::WriteFileBytes(File, Text);
+        G.LeArquivo(File);
+        Caso.Muda(G);
+        std::string Expected;
+        for (int R = 0; R < Rows; ++R)
+            Expected += G.Cells(0, R) + "\t" + G.Cells(1, R) + "\t" + G.Cells(2, R) + "\r\n";
+        int Writes = 0;
+        const auto Previous = SetSafeSaveFault([&](TSafeSaveStep S) { return S == TSafeSaveStep::Write ? (++Writes, 0) : 0; });
+        G.GravaArquivo(File, 0, 0, 2, Rows - 1, -1, false);
+        SetSafeSaveFault(Previous);
+        EXPECT_LE(Writes, 2) << "a sheet of " << Expected.size() << " bytes";
+        EXPECT_EQ(ZentTest::ReadFileBytes(File), Expected);
+        int Kept = 0;
+        for (int R = 0; R < Rows; ++R)
+            Kept += G.RowSource(R).has_value();
+        EXPECT_GE(Kept, Rows - 30) << "rows that still hold their lines' cells keep the lines";
     }
 }
 

@@ -8,7 +8,9 @@
 #include "platform/gfx/Canvas.h"
 #include "platform/gfx/RecordingCanvas.h"
 
+#include <algorithm>
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -126,6 +128,52 @@ TEST_F(GEXTest, InsertingAndDeletingRows) {
     Grid->apagalinha(9);
     EXPECT_EQ(Grid->Cells(2, 9), "");
     EXPECT_EQ(Grid->Cells(2, 8), "C8");
+}
+
+// Inserting and deleting at any row, the texts of the grid's columns moved row by row as the
+// operations are defined (a row above the first reads empty); texts past the last column
+// stay where they are.
+TEST(GEXRowsTest, InsertingAndDeletingMoveTheGridsColumnsRowByRow) {
+    constexpr int Cols = 3, Rows = 7, Wide = 5;
+    struct TCaso {
+        bool Insere;
+        int Linha;
+        bool TextoAlem; // a text past the grid's columns in some rows
+    };
+    const TCaso Casos[] = {{true, -2, false}, {true, 0, false}, {true, 3, true},   {true, 6, false}, {true, 7, false},
+                           {true, 20, true},  {true, 2, false}, {false, -1, true}, {false, 0, false}, {false, 4, false},
+                           {false, 4, true},  {false, 6, false}, {false, 9, true}};
+    for (const TCaso& Caso : Casos) {
+        SCOPED_TRACE((Caso.Insere ? "inserelinha " : "apagalinha ") + std::to_string(Caso.Linha) +
+                     (Caso.TextoAlem ? " with texts past the columns" : ""));
+        TGEX Grid(nullptr);
+        Grid.SetColCount(Cols);
+        Grid.SetRowCount(Rows);
+        std::vector<std::vector<std::string>> M(25, std::vector<std::string>(Wide));
+        for (int R = 0; R < Rows; ++R)
+            for (int C = 0; C < Wide; ++C)
+                if (C < Cols || (Caso.TextoAlem && R % 2 == 1)) {
+                    M[R][C] = "r" + std::to_string(R) + "c" + std::to_string(C);
+                    Grid.SetCells(C, R, M[R][C]);
+                }
+        const auto Cell = [&](int R, int C) { return R < 0 ? std::string() : M[R][C]; };
+        if (Caso.Insere) {
+            for (int R = Rows - 1; R > Caso.Linha && R >= 0; --R) // rows above the first take nothing
+                for (int C = 0; C < Cols; ++C)
+                    M[R][C] = Cell(R - 1, C);
+            for (int C = 0; C < Cols && Caso.Linha >= 0; ++C)
+                M[Caso.Linha][C].clear();
+            Grid.inserelinha(Caso.Linha);
+        } else {
+            for (int R = std::max(Caso.Linha, 0); R < Rows; ++R)
+                for (int C = 0; C < Cols; ++C)
+                    M[R][C] = R + 1 < Rows ? M[R + 1][C] : std::string();
+            Grid.apagalinha(Caso.Linha);
+        }
+        for (int R = 0; R < 25; ++R)
+            for (int C = 0; C < Wide; ++C)
+                EXPECT_EQ(Grid.Cells(C, R), M[R][C]) << "row " << R << ", column " << C;
+    }
 }
 
 TEST_F(GEXTest, RowLevelsFollowInsertedAndDeletedRows) {

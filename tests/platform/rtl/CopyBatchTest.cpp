@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <filesystem>
 #include <iterator>
 #include <string>
@@ -115,6 +116,29 @@ TEST_F(CopyBatchTest, TheFlushComesOnceAtTheEndAndItsFailureIsReported) {
     ASSERT_TRUE(Batch.Copy(Name(Src / "a.dat"), Name(Dst / "a.dat")));
     EXPECT_FALSE(Batch.Finish());
     EXPECT_EQ(GetLastError(), 29u);
+}
+
+// The batch lists a target folder once; another program that adds or removes files there
+// meanwhile, again and again, never makes a copy fail or come out short.
+TEST_F(CopyBatchTest, FilesAnotherProgramAddsOrRemovesMeanwhileAreReplacedOrMade) {
+    TCopyBatch Batch;
+    ASSERT_TRUE(Batch.Copy(Name(Src / "a.dat"), Name(Dst / "primeiro.dat"))) << "the folder is listed";
+    ASSERT_TRUE(Batch.Copy(Name(Src / "b.DAT"), Name(Dst / "segundo.dat"))) << "a source named in another case";
+    EXPECT_EQ(ZentTest::ReadFileBytes(Dst / "segundo.dat"), "novo b");
+    for (int I = 0; I < 30; ++I) {
+        SCOPED_TRACE(I);
+        const fs::path Novo = Dst / ("n" + std::to_string(I) + ".dat");
+        const fs::path Anterior = Dst / ("n" + std::to_string(I - 1) + ".dat");
+        // Another program: a file of the next copy's name made, the last copy removed.
+        const std::string Outro = "printf velho > '" + Novo.string() + "' && rm -f '" + Anterior.string() + "'";
+        ASSERT_EQ(std::system(Outro.c_str()), 0);
+        ASSERT_TRUE(Batch.Copy(Name(Src / "B.dat"), Name(Dst / Novo.filename())));
+        EXPECT_EQ(ZentTest::ReadFileBytes(Novo), "novo b");
+        ASSERT_TRUE(Batch.Copy(Name(Src / "a.dat"), Name(Anterior))) << "made again after its removal";
+        EXPECT_EQ(ZentTest::ReadFileBytes(Anterior), "novo a");
+    }
+    ASSERT_TRUE(Batch.Finish());
+    EXPECT_EQ(Hidden(Dst), 0);
 }
 
 int OpenDescriptors() {

@@ -8,6 +8,7 @@
 #include <climits>
 #include <functional>
 #include <memory>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -267,6 +268,57 @@ TEST(CellStoreTest, RowsWhoseSourcesFollowEachOtherMakeARun) {
     EXPECT_EQ(Store.SourceRun(3, 3, 2, 1, 30, Bytes), 0) << "a gap past the text's end";
     Store.Set(1, 1, "x");
     EXPECT_EQ(Store.SourceRun(0, 9, 2, 1, 2, Bytes), 1) << "row 1 changed";
+}
+
+// Every run from a row on, walked in one go: the rows' sources in the order the rows hold
+// them, split where one does not follow the one before, up to the first row without such a
+// source.
+TEST(CellStoreTest, EveryRunFromARowOnIsWalkedInOneGo) {
+    const auto Text = std::make_shared<const AnsiString>("a\r\nb\r\nc\r\nd\r\ne\r\nf");
+    const std::string_view T(*Text);
+    // Row -> the line (by its offset in the text) it was read from; -1 none.
+    const struct {
+        std::vector<int> Lines;
+        int Row, Last;
+        std::size_t Gap;
+        std::vector<std::string> Runs;
+        int Rows;
+        const char* Why;
+    } Casos[] = {
+        {{0, 3, 6, 9}, 0, 9, 2, {"a\r\nb\r\nc\r\nd\r\n"}, 4, "as read: one run"},
+        {{6, 0, 3, 12, 9}, 0, 9, 2, {"c\r\n", "a\r\nb\r\n", "e\r\n", "d\r\n"}, 5, "after a sort"},
+        {{0, 3, -1, 9}, 0, 9, 2, {"a\r\nb\r\n"}, 2, "a row without a source stops the walk"},
+        {{0, 3, 6, 9}, 1, 2, 2, {"b\r\nc\r\n"}, 2, "from Row to Last"},
+        {{9, 15}, 0, 9, 2, {"d\r\n"}, 1, "no gap after the text's last line"},
+        {{0, 3}, 0, 9, 3, {"a\r\nb", "b\r\nc"}, 2, "another gap: each run with the gap after it"},
+        {{-1, 0}, 0, 9, 2, {}, 0, "none at the first row"},
+    };
+    for (const auto& Caso : Casos) {
+        SCOPED_TRACE(Caso.Why);
+        TCellStore Store;
+        Store.KeepSourceText(Text);
+        for (std::size_t R = 0; R < Caso.Lines.size(); ++R) {
+            if (Caso.Lines[R] < 0)
+                continue;
+            const std::string_view Line = T.substr(static_cast<std::size_t>(Caso.Lines[R]), 1);
+            Store.SetRow(0, static_cast<int>(R), std::span(&Line, 1), [](int) {});
+            ASSERT_TRUE(Store.SetRowSource(static_cast<int>(R), Line, 1, 1));
+        }
+        std::vector<std::string> Runs;
+        const int Rows = Store.ForEachSourceRun(Caso.Row, Caso.Last, 1, 1, Caso.Gap,
+                                                [&](std::string_view Run) { Runs.emplace_back(Run); });
+        EXPECT_EQ(Runs, Caso.Runs);
+        EXPECT_EQ(Rows, Caso.Rows);
+    }
+    TCellStore Other;
+    Other.KeepSourceText(Text);
+    const std::string_view Line = T.substr(0, 1);
+    Other.SetRow(0, 0, std::span(&Line, 1), [](int) {});
+    ASSERT_TRUE(Other.SetRowSource(0, Line, 1, 1));
+    int Calls = 0;
+    EXPECT_EQ(Other.ForEachSourceRun(0, 5, 2, 1, 2, [&](std::string_view) { ++Calls; }), 0) << "another count of cells";
+    EXPECT_EQ(Other.ForEachSourceRun(0, 5, 1, 0, 2, [&](std::string_view) { ++Calls; }), 0) << "another tag";
+    EXPECT_EQ(Calls, 0);
 }
 
 } // namespace
