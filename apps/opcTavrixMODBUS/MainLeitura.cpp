@@ -38,14 +38,17 @@ void TF_OPC_Tavrix::MostraValores(bool Erro) {
             }
     }
     // Every channel publishes after each pass (hundreds of times a second for channels that
-    // read nothing): the light blinks at a pace the eye follows, and a failure, or its end,
-    // shows at once.
+    // read nothing), and the error flag is the last read's, so channels in and out of error
+    // make it flicker: the light changes at a pace the eye follows, and only a new failure
+    // shows at once. The blink advances only when a pass without error is shown, so shown
+    // passes without error always alternate between lit and dark.
     const auto Agora = std::chrono::steady_clock::now();
-    if (Erro == FLedErro && Agora - FLedTrocado < PassoDoLed)
+    if (Agora - FLedTrocado < PassoDoLed && !(Erro && !FLedErro))
         return;
     FLedErro = Erro;
     FLedTrocado = Agora;
-    FLedAceso = !FLedAceso;
+    if (!Erro)
+        FLedAceso = !FLedAceso;
     const TColor Cor = Erro ? PaletteRGB(192, 0, 0) : FLedAceso ? RGB(0, 255, 0) : clBtnFace;
     if (PLed->Color() == Cor)
         return;
