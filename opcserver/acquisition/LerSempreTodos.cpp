@@ -158,6 +158,8 @@ void TLerSempreTodos::Execute() {
             const int Pausa = Leu ? FIntervalo : std::max(FIntervalo, PausaSemLeitura);
             if (Pausa > 0)
                 Aguarda(Pausa);
+            else if (Pausa == 0)
+                Sleep(0);
             Synchronize([this] { PublicaValores(); });
         }
     } catch (...) {
