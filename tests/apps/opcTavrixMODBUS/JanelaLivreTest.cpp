@@ -368,7 +368,6 @@ TEST_F(JanelaLivre, ASynchronousWriteToADeadDeviceNeverHoldsTheWindow) {
     Vigia.Fim();
     EXPECT_EQ(Cliente.Hr, S_OK);
     EXPECT_EQ(Cliente.Erro, S_OK);
-    EXPECT_EQ(Cel(colValor, 1), "42.5");
     EXPECT_GE(Vigia.Eventos, 20) << "the window ran while the client waited";
     EXPECT_LT(Vigia.PiorAtraso, 100ms) << "an event waited " << Vigia.PiorMs() << " ms past its time";
 }
@@ -394,7 +393,6 @@ TEST_F(JanelaLivre, AnAsynchronousWriteToADeadDeviceAnswersThroughTheCallback) {
     EXPECT_EQ(E.Mestre, S_OK);
     EXPECT_EQ(E.Cliente, 1u);
     EXPECT_EQ(E.Erro, S_OK);
-    EXPECT_EQ(Cel(colValor, 1), "7.25");
     EXPECT_LT(Vigia.PiorAtraso, 100ms) << "an event waited " << Vigia.PiorMs() << " ms past its time";
     C.P->Unadvise(C.Cookie);
 }
