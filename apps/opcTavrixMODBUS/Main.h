@@ -121,9 +121,10 @@ public:
     // the row cannot give one.
     using TValorDoItem = std::variant<std::int32_t, double, AnsiString>;
     void ValorDoItem(int Indice, TValorDoItem& Valor);
-    // A client's write of Texto to item Indice through its channel; false when nothing went
-    // to the device (not a number, or the channel's read never let go).
-    bool EscreveItem(int Indice, const AnsiString& Texto);
+    // A client's write of Texto to item Indice through its channel's thread: Resposta runs on
+    // the main thread (at once when no device is written), false when nothing went to the
+    // device (not a number, or the channel's thread never came to it).
+    void EscreveItem(int Indice, const AnsiString& Texto, std::function<void(bool)> Resposta);
     // Item Indice read again by the MODBUS master, on the master's thread: Resposta runs on
     // the main thread with the value, after the row's "Valor" cell took it (never inside this
     // call; a row outside the table answers the no-value marker).

@@ -96,11 +96,13 @@ void TF_OPC_Tavrix::ValorDoItem(int Indice, TValorDoItem& Valor) {
         CItem->SetCells(colSeletivo, Linha, "X");
 }
 
-bool TF_OPC_Tavrix::EscreveItem(int Indice, const AnsiString& Texto) {
+void TF_OPC_Tavrix::EscreveItem(int Indice, const AnsiString& Texto, std::function<void(bool)> Resposta) {
     const int Linha = Indice + 1;
-    if (Linha < 1 || Linha >= CItem->RowCount() || Linha > MaxLinhasItens)
-        return false;
-    return FLeitura->EscreveItem(Linha, Texto);
+    if (Linha < 1 || Linha >= CItem->RowCount() || Linha > MaxLinhasItens) {
+        Resposta(false);
+        return;
+    }
+    FLeitura->EscreveItem(Linha, Texto, std::move(Resposta));
 }
 
 void TF_OPC_Tavrix::LeituraSincrona(int Indice, std::function<void(double)> Resposta) {

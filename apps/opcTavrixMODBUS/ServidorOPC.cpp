@@ -40,12 +40,15 @@ TOleVariant TTabelaDoForm::ValorDoItem(int Indice) {
 }
 
 // A client's value goes to the device as the text the form's write takes.
-bool TTabelaDoForm::EscreveItem(int Indice, const TOleVariant& Valor) {
+void TTabelaDoForm::EscreveItem(int Indice, const TOleVariant& Valor, TRespostaEscrita Resposta) {
+    AnsiString Texto;
     try {
-        return FForm.EscreveItem(Indice, Valor.AsString());
+        Texto = Valor.AsString();
     } catch (...) {
-        return false;
+        Resposta(false);
+        return;
     }
+    FForm.EscreveItem(Indice, Texto, std::move(Resposta));
 }
 
 // The form's master reads on its own thread and answers on the main thread.

@@ -21,7 +21,7 @@ public:
     AnsiString Nome(int Linha) const override;
     AnsiString Tipo(int Linha) const override;
     TOleVariant ValorDoItem(int Indice) override;
-    bool EscreveItem(int Indice, const TOleVariant& Valor) override;
+    void EscreveItem(int Indice, const TOleVariant& Valor, TRespostaEscrita Resposta) override;
     void LeituraSincrona(int Indice, TRespostaLeitura Resposta) override;
     bool Assincrono() const override;
     bool TempoUpdate() const override;

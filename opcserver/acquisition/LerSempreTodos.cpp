@@ -1,8 +1,7 @@
 // The reader threads. Sound where the original was not:
-// - the hand-shake of a write: the thread sets its busy flag before it looks at the pause
-//   flag, and the write sets the pause flag before it looks at the busy flag, so one of them
-//   always sees the other (sequentially consistent atomics); a write whose wait runs out
-//   fails instead of calling the copy a read is still inside;
+// - a write to a device is made by its channel's thread, between two of its reads, so the
+//   window never waits for a read to end and a read and a write never meet in one copy; a
+//   write the thread did not come to within the wait fails instead of being made late;
 // - a thread's last step stops only its own channel's rows: another channel's copy may
 //   still be inside a read on its own thread;
 // - a failure that escapes a thread's loop still stops its channel and is reported;
@@ -70,7 +69,66 @@ TLerSempreTodos::TLerSempreTodos(TLeitura& Leitura, AnsiString Canal)
 
 TLerSempreTodos::~TLerSempreTodos() {
     Terminate();
+    FAcorda.SetEvent();
     WaitFor(); // before the fields go: the thread may still be in its last steps
+    for (TEscrita& E : FEscritas)
+        QueueOnMainThread([R = std::move(E.Resposta)] {
+            if (R)
+                R(false);
+        });
+}
+
+void TLerSempreTodos::Escreve(TEscrita Escrita) {
+    FEscritas.push_back(std::move(Escrita));
+    FHaEscritas = true;
+    FAcorda.SetEvent();
+}
+
+void TLerSempreTodos::FazEscritas() {
+    while (FHaEscritas && !Terminated() && !FLeitura.Parar) {
+        TEscrita E;
+        bool Tem = false;
+        Synchronize([&] {
+            if (!FEscritas.empty()) {
+                E = std::move(FEscritas.front());
+                FEscritas.pop_front();
+                Tem = true;
+            }
+            FHaEscritas = !FEscritas.empty();
+        });
+        if (!Tem)
+            return;
+        const bool NoTempo = std::chrono::steady_clock::now() - E.Pedida <=
+                             std::chrono::milliseconds(FLeitura.EsperaEscrita);
+        if (NoTempo) {
+            try {
+                FLeitura.Drivers().EscreveDriver(E.No, E.Parametro, E.Param2, E.Valor, E.Config, E.Driver);
+            } catch (...) {
+                // The driver's write raised: the value went nowhere, and the client is told.
+                QueueOnMainThread([R = std::move(E.Resposta)] {
+                    if (R)
+                        R(false);
+                });
+                continue;
+            }
+        }
+        QueueOnMainThread([R = std::move(E.Resposta), NoTempo] {
+            if (R)
+                R(NoTempo);
+        });
+    }
+}
+
+void TLerSempreTodos::Aguarda(int Ms) {
+    const auto Fim = std::chrono::steady_clock::now() + std::chrono::milliseconds(Ms);
+    for (;;) {
+        const auto Falta = std::chrono::duration_cast<std::chrono::milliseconds>(Fim - std::chrono::steady_clock::now());
+        if (Falta.count() <= 0 || !FAcorda.WaitFor(static_cast<std::uint32_t>(Falta.count())))
+            return;
+        if (Terminated() || FLeitura.Parar)
+            return;
+        FazEscritas();
+    }
 }
 
 void TLerSempreTodos::DefineValor(int Linha, double V) {
@@ -83,7 +141,6 @@ double TLerSempreTodos::ValorDe(int Linha) const {
 }
 
 void TLerSempreTodos::Execute() {
-    Pausa = false;
     Ocupado = false;
     std::exception_ptr Falha;
     try {
@@ -97,9 +154,12 @@ void TLerSempreTodos::Execute() {
             // channel of folders, or nothing asked for in selective mode, would keep the
             // main thread busy hundreds of times a second).
             const bool Leu = Passa();
+            FazEscritas();
             const int Pausa = Leu ? FIntervalo : std::max(FIntervalo, PausaSemLeitura);
-            if (Pausa >= 0)
-                Sleep(static_cast<std::uint32_t>(Pausa));
+            if (Pausa > 0)
+                Aguarda(Pausa);
+            else if (Pausa == 0)
+                Sleep(0);
             Synchronize([this] { PublicaValores(); });
         }
     } catch (...) {
@@ -125,6 +185,7 @@ bool TLerSempreTodos::Passa() {
         for (int R = 1; R < FLimite; ++R) {
             if (FConfig[static_cast<std::size_t>(R)] != FCanal)
                 continue;
+            FazEscritas();
             Leu = LeLinha(R) || Leu;
             if (Terminated() || FLeitura.Parar)
                 break;
@@ -142,9 +203,7 @@ bool TLerSempreTodos::LeLinha(int R) {
     const int Node = StrToIntDef(FNo[I], 2);
     if (!FSeletivo || FMarcados[I] == 1) {
         Ocupado = true;
-        if (Pausa) {
-            Ocupado = false;
-        } else {
+        {
             std::int32_t Status = 0;
             try {
                 if (TemDispositivo(FDriver[I])) {
@@ -279,7 +338,7 @@ void TLeitura::ParaLeitura() {
     FDrivers.LiberaDrivers();
 }
 
-bool TLeitura::EscreveItem(int Linha, const AnsiString& Texto) {
+void TLeitura::EscreveItem(int Linha, const AnsiString& Texto, TRespostaEscrita Resposta) {
     double X = 0;
     const bool Numero = TextoParaValor(Texto, X);
     const AnsiString Driver = FItens.Celula(TItensLeitura::Driver, Linha);
@@ -287,33 +346,34 @@ bool TLeitura::EscreveItem(int Linha, const AnsiString& Texto) {
     const bool Numerico = TipoNumerico(FItens.Celula(TItensLeitura::Tipo, Linha));
     // A text that is no number must not reach the device as 0, nor a number's cell; a text
     // item's value is its text, kept as sent ("007" stays "007").
-    if (!Numero && (Numerico || !SemDispositivo))
-        return false;
+    if (!Numero && (Numerico || !SemDispositivo)) {
+        Resposta(false);
+        return;
+    }
     FItens.DefineCelula(TItensLeitura::Valor, Linha, Numerico ? FloatToStr(X) : Texto);
     const AnsiString Config = FItens.Celula(TItensLeitura::Config, Linha);
     const bool Buffer = FItens.Opcoes().SetPointBuffer;
-    std::vector<TLerSempreTodos*> Pausados;
-    bool Livre = true;
+    TLerSempreTodos* DoCanal = nullptr;
     for (std::size_t I = 0; I < FThreads.size(); ++I) {
         TLerSempreTodos& T = *FThreads[I];
-        if (static_cast<int>(I) < FDrivers.Total() && FDrivers.Nome(static_cast<int>(I)) == Config) {
-            T.Pausa = true;
-            Pausados.push_back(&T);
-            const auto Limite = std::chrono::steady_clock::now() + std::chrono::milliseconds(EsperaEscrita);
-            while (T.Ocupado && std::chrono::steady_clock::now() < Limite)
-                Sleep(1);
-            if (T.Ocupado)
-                Livre = false;
-        }
+        if (!DoCanal && static_cast<int>(I) < FDrivers.Total() && FDrivers.Nome(static_cast<int>(I)) == Config)
+            DoCanal = &T;
         if (Buffer && Numero)
             T.DefineValor(Linha, X);
     }
-    if (Livre && !SemDispositivo)
-        FDrivers.EscreveDriver(StrToIntDef(FItens.Celula(TItensLeitura::No, Linha), 2),
-                               FItens.Celula(TItensLeitura::Parametro, Linha),
-                               FItens.Celula(TItensLeitura::Param2, Linha), X, Config,
-                               Driver);
-    for (TLerSempreTodos* T : Pausados)
-        T->Pausa = false;
-    return Livre;
+    // No channel being read has this row's text: no driver copy could take the value.
+    if (SemDispositivo || !DoCanal) {
+        Resposta(true);
+        return;
+    }
+    TLerSempreTodos::TEscrita E;
+    E.No = StrToIntDef(FItens.Celula(TItensLeitura::No, Linha), 2);
+    E.Parametro = FItens.Celula(TItensLeitura::Parametro, Linha);
+    E.Param2 = FItens.Celula(TItensLeitura::Param2, Linha);
+    E.Config = Config;
+    E.Driver = Driver;
+    E.Valor = X;
+    E.Pedida = std::chrono::steady_clock::now();
+    E.Resposta = std::move(Resposta);
+    DoCanal->Escreve(std::move(E));
 }

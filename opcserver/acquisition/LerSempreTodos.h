@@ -6,10 +6,14 @@
 
 #include "opcserver/acquisition/Drivers.h"
 #include "platform/rtl/AnsiString.h"
+#include "platform/rtl/SyncObjs.h"
 #include "platform/rtl/Thread.h"
 
 #include <array>
 #include <atomic>
+#include <chrono>
+#include <deque>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -58,16 +62,33 @@ bool TipoNumerico(const AnsiString& Tipo);
 
 class TLeitura;
 
+// The answer to a write, on the main thread: true when it was written (or had nothing to
+// reach), false when it was refused or could not be made.
+using TRespostaEscrita = std::function<void(bool Escrito)>;
+
 class TLerSempreTodos : public TThread {
 public:
     TLerSempreTodos(TLeitura& Leitura, AnsiString Canal);
+    // Writes still waiting are answered false (queued), unwritten.
     ~TLerSempreTodos() override;
 
     const AnsiString& Canal() const { return FCanal; }
-    // Set by a write to the channel; the thread reads nothing while it is set.
-    std::atomic<bool> Pausa{false};
     // Set by the thread while it is inside a driver read.
     std::atomic<bool> Ocupado{false};
+
+    // One value for the channel's device.
+    struct TEscrita {
+        int No = 2;
+        AnsiString Parametro, Param2, Config, Driver;
+        double Valor = 0;
+        std::chrono::steady_clock::time_point Pedida;
+        TRespostaEscrita Resposta;
+    };
+    // Main thread. The thread makes the driver's write call between two of its reads (so a
+    // read and a write never meet in the channel's copy) and answers on the main thread; a
+    // write that waited longer than the reading's EsperaEscrita for it is answered false,
+    // unwritten.
+    void Escreve(TEscrita Escrita);
     // The values of the last pass, rows 1 to 6003; a write may set one while the thread runs.
     void DefineValor(int Linha, double V);
     double ValorDe(int Linha) const;
@@ -79,6 +100,10 @@ private:
     // True when a driver was called (or the pass failed).
     bool Passa();
     bool LeLinha(int R);
+    // Makes the writes waiting (thread).
+    void FazEscritas();
+    // Waits Ms, making the writes that come meanwhile (thread).
+    void Aguarda(int Ms);
     void PublicaValores();
     void FinalizaCanal();
     void TiraRetratos();
@@ -93,6 +118,12 @@ private:
     std::vector<std::uint8_t> FMarcados;
     // Copies of the columns "Parâmetro", "Nó", "Param 2", "Driver", "Config." and "Tipo".
     std::vector<AnsiString> FParametro, FNo, FParam2, FDriver, FConfig, FTipo;
+    // The writes waiting: the main thread's, taken by the thread through Synchronize.
+    std::deque<TEscrita> FEscritas;
+    // Set while FEscritas holds a write, so the thread looks only then.
+    std::atomic<bool> FHaEscritas{false};
+    // Wakes the thread from its pause between passes for a write.
+    TEvent FAcorda;
 };
 
 class TLeitura {
@@ -106,9 +137,11 @@ public:
     // Writes the value Texto to the item of table row Linha: its "Valor" cell takes the text
     // as sent for a text item (a type other than 2 to 5), the number in the suite's format
     // for a numeric one, and the row's driver gets the number unless the row has no device
-    // (TemDispositivo). False, with nothing written, when Texto is not a number and the row
-    // is numeric or has a device; false when the channel's thread stayed busy in a read for the whole wait.
-    bool EscreveItem(int Linha, const AnsiString& Texto);
+    // (TemDispositivo), on its channel's thread; the caller is never held. Resposta (main
+    // thread; at once, inside the call, when no device is written) gets false, with nothing
+    // written, when Texto is not a number and the row is numeric or has a device, and false
+    // when the channel's thread did not come to the write within EsperaEscrita.
+    void EscreveItem(int Linha, const AnsiString& Texto, TRespostaEscrita Resposta);
 
     TItensLeitura& Itens() { return FItens; }
     TDrivers& Drivers() { return FDrivers; }
@@ -119,7 +152,7 @@ public:
     std::atomic<bool> ErroLeitura{false};
     // Every reader thread ends when it sees it.
     std::atomic<bool> Parar{false};
-    // How long a write waits for its channel's read to end (ms).
+    // How long a write waits for its channel's thread to come to it (ms).
     int EsperaEscrita = 15000;
 
 private:

@@ -2,7 +2,9 @@
 // descriptions' own, and each proxy member sends its description's call.
 #include "opcserver/remote/ProxiesOPC.h"
 
+#include "opcserver/interfaces/EscritaSincrona.h"
 #include "opcserver/remote/MetodosOPC.h"
+#include "platform/ipc/Connection.h"
 
 #include <mutex>
 
@@ -224,6 +226,43 @@ using Read = TMetodo<1, &IOPCSyncIO::Read, InEnum<OPCDATASOURCE>, In<DWORD>, InA
 using Write =
     TMetodo<2, &IOPCSyncIO::Write, In<DWORD>, InArray<OPCHANDLE, 0>, InVariants<0>, OutArray<HRESULT, 0>>;
 using Interface = TInterface<IOPCSyncIO, Read, Write>;
+
+// A group whose write answers when its devices have (TEscritaSincrona): the stub takes the
+// call's reply and gives it then, so the server's main thread, the window and the other
+// clients go on meanwhile; a reply whose caller went away goes nowhere.
+struct Adiado {
+    static void Stub(IUnknown* Objeto, std::uint16_t Numero, TReader& In, TWriter& Out) {
+        auto* Escrita =
+            Numero == Write::Numero ? dynamic_cast<TEscritaSincrona*>(static_cast<IOPCSyncIO*>(Objeto)) : nullptr;
+        if (!Escrita || !Out.Connection()) {
+            Interface::Stub(Objeto, Numero, In, Out);
+            return;
+        }
+        Write::Locais Ls;
+        std::apply([&](auto&... L) { (L.Le(In, Ls), ...); }, Ls);
+        In.ExpectEnd();
+        const HRESULT Recusa = [&]<std::size_t... Is>(std::index_sequence<Is...>) {
+            HRESULT R = S_OK;
+            ((R = R != S_OK ? R : RecusaDe<Write::Locais, Is>(Ls)), ...);
+            return R;
+        }(std::make_index_sequence<std::tuple_size_v<Write::Locais>>{});
+        if (Recusa != S_OK) {
+            Out.Put(Recusa);
+            std::apply([&](auto&... L) { (L.Responde(Out, Ls), ...); }, Ls);
+            return;
+        }
+        const std::shared_ptr<TDeferredReply> Resposta = Out.Connection()->DeferReply();
+        const DWORD N = std::get<0>(Ls).Arg();
+        Escrita->EscreveDepois(N, std::get<1>(Ls).Arg(), std::get<2>(Ls).Arg(), std::get<3>(Ls).Arg() != nullptr,
+                               [Resposta, N](HRESULT Hr, HRESULT* Erros) {
+                                   Resposta->Send([&](TWriter& E) {
+                                       E.Put(Hr);
+                                       CodecOPC::PutScalarsOut(E, std::exchange(Erros, nullptr), N);
+                                   });
+                                   CoTaskMemFree(Erros); // when the reply went nowhere
+                               });
+    }
+};
 } // namespace Sync
 
 class TProxySync : public TParteOPC<IOPCSyncIO> {
@@ -398,7 +437,7 @@ void RegistraInterfacesOPC() {
         Registra<IPersistFile, TProxyPersistFile, PersistFile::Interface>();
         Registra<IOPCGroupStateMgt, TProxyEstado, Estado::Interface>();
         Registra<IOPCPublicGroupStateMgt, TProxyPublico, Publico::Interface>();
-        Registra<IOPCSyncIO, TProxySync, Sync::Interface>();
+        Registra<IOPCSyncIO, TProxySync, Sync::Adiado>();
         Registra<IOPCItemMgt, TProxyItens, Itens::Interface>();
         Registra<IOPCAsyncIO2, TProxyAsync, Async::Interface>();
         Registra<IEnumOPCItemAttributes, TProxyAtributos, Atributos::Interface>();

@@ -4,6 +4,7 @@
 #include "opcserver/server/TabelaOPC.h"
 
 #include <cstring>
+#include <memory>
 
 namespace {
 
@@ -82,7 +83,7 @@ void TAsyncIO2::Dispara(TDateTime Agora) {
     const FILETIME Hora = DataParaFileTime(Agora);
     switch (Tipo) {
     case tpLeitura: DisparaLeitura(*Cb, Hora); break;
-    case tpEscrita: DisparaEscrita(*Cb); break;
+    case tpEscrita: DisparaEscrita(Cb); break;
     case tpRefresh: DisparaRefresh(*Cb, Hora); break;
     case tpMudanca: DisparaMudanca(*Cb, Hora); break;
     }
@@ -122,30 +123,69 @@ void TAsyncIO2::DisparaLeitura(IOPCDataCallback& Cb, const FILETIME& Hora) {
                       A.Clientes, A.Valores, A.Qualidades, A.Horas, A.Erros);
 }
 
-void TAsyncIO2::DisparaEscrita(IOPCDataCallback& Cb) {
-    TArranjos A(Handles.size(), false);
+namespace {
+
+// An asynchronous write waiting for its items' answers.
+struct TEscritaAssincrona {
+    explicit TEscritaAssincrona(std::size_t N) : A(N, false) {}
+    TArranjos A;
+    HRESULT Erro = S_OK;
+    int Faltam = 1; // the items still to answer, and the write's own start
+    TComPtr<IOPCDataCallback> Cb;
+    std::weak_ptr<const int> Vida;
+    DWORD Transacao = 0;
+    OPCHANDLE Grupo = 0;
+    DWORD N = 0;
+    void Termina() {
+        if (--Faltam > 0 || Vida.expired())
+            return;
+        try {
+            Cb->OnWriteComplete(Transacao, Grupo, Erro, N, A.Clientes, A.Erros);
+        } catch (...) {
+            // A late answer runs from the main thread's queue: a failure of the client's ends here.
+        }
+    }
+};
+
+} // namespace
+
+void TAsyncIO2::DisparaEscrita(TComPtr<IOPCDataCallback> Cb) {
+    auto E = std::make_shared<TEscritaAssincrona>(Handles.size());
+    TArranjos& A = E->A;
     if (!A.Ok())
         return;
-    HRESULT Erro = S_OK;
+    E->Cb = std::move(Cb);
+    E->Vida = Grupo->Vida();
+    E->Transacao = Transacao;
+    E->Grupo = Grupo->HandleCliente();
+    E->N = static_cast<DWORD>(Handles.size());
     TTabelaOPC* Tabela = TabelaOPC();
     for (std::size_t I = 0; I < Handles.size(); ++I) {
         TOPCItem* Item = Grupo->ItemDoHandle(Handles[I]);
         if (!Item) {
             A.Erros[I] = OPC_E_INVALIDHANDLE;
-            Erro = S_FALSE;
+            E->Erro = S_FALSE;
             continue;
         }
         A.Clientes[I] = Item->HandleCliente;
         if (!Item->Gravavel) {
             A.Erros[I] = OPC_E_BADRIGHTS;
-            Erro = S_FALSE;
-        } else if (!Tabela || !Tabela->EscreveItem(Item->Indice, Valores[I])) {
+            E->Erro = S_FALSE;
+        } else if (!Tabela) {
             A.Erros[I] = E_FAIL;
-            Erro = S_FALSE;
+            E->Erro = S_FALSE;
+        } else {
+            ++E->Faltam;
+            Tabela->EscreveItem(Item->Indice, Valores[I], [E, I](bool Escrito) {
+                if (!Escrito) {
+                    E->A.Erros[I] = E_FAIL;
+                    E->Erro = S_FALSE;
+                }
+                E->Termina();
+            });
         }
     }
-    Cb.OnWriteComplete(Transacao, Grupo->HandleCliente(), Erro, static_cast<DWORD>(Handles.size()), A.Clientes,
-                       A.Erros);
+    E->Termina();
 }
 
 void TAsyncIO2::DisparaRefresh(IOPCDataCallback& Cb, const FILETIME& Hora) {

@@ -32,7 +32,9 @@ public:
 
 private:
     void DisparaLeitura(IOPCDataCallback& Cb, const FILETIME& Hora);
-    void DisparaEscrita(IOPCDataCallback& Cb);
+    // The values go to the table, and OnWriteComplete when every item has answered, if the
+    // group is still there (a device's answer may come after the client removed it).
+    void DisparaEscrita(TComPtr<IOPCDataCallback> Cb);
     void DisparaRefresh(IOPCDataCallback& Cb, const FILETIME& Hora);
     void DisparaMudanca(IOPCDataCallback& Cb, const FILETIME& Hora);
 };

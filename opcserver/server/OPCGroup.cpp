@@ -3,9 +3,11 @@
 #include "opcserver/server/DA2.h"
 #include "opcserver/server/OPCItemAttEnumerator.h"
 #include "opcserver/server/TabelaOPC.h"
+#include "platform/rtl/Thread.h"
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 namespace {
 
@@ -380,10 +382,60 @@ HRESULT TOPCGroup::Read(OPCDATASOURCE dwSource, DWORD dwCount, const OPCHANDLE* 
 
 HRESULT TOPCGroup::Write(DWORD dwCount, const OPCHANDLE* phServer, const VARIANT* pItemValues,
                          HRESULT** ppErrors) {
+    if (ppErrors)
+        *ppErrors = nullptr;
+    // Shared with the answer, which may come after a wait cut short by an exception.
+    struct TFim {
+        bool Feito = false;
+        HRESULT Hr = S_OK;
+        HRESULT* Erros = nullptr;
+        ~TFim() { CoTaskMemFree(Erros); }
+    };
+    auto Fim = std::make_shared<TFim>();
+    EscreveDepois(dwCount, phServer, pItemValues, ppErrors != nullptr, [Fim](HRESULT Hr, HRESULT* Erros) {
+        Fim->Feito = true;
+        Fim->Hr = Hr;
+        Fim->Erros = Erros;
+    });
+    while (!Fim->Feito)
+        CheckSynchronize(10);
+    if (ppErrors)
+        *ppErrors = std::exchange(Fim->Erros, nullptr);
+    return Fim->Hr;
+}
+
+namespace {
+
+// A synchronous write waiting for its items' answers.
+struct TEscritaPendente {
+    HRESULT* Erros = nullptr;
+    DWORD N = 0;
+    int Faltam = 1; // the items still to answer, and the write's own start
+    TEscritaSincrona::TResposta Resposta;
+    ~TEscritaPendente() { CoTaskMemFree(Erros); } // never answered (the table went first)
+    void Termina() {
+        if (--Faltam > 0)
+            return;
+        HRESULT* E = std::exchange(Erros, nullptr);
+        Resposta(Resultado(E, N), E);
+    }
+};
+
+} // namespace
+
+void TOPCGroup::EscreveDepois(DWORD dwCount, const OPCHANDLE* phServer, const VARIANT* pItemValues, bool ComErros,
+                              TResposta Resposta) {
+    HRESULT* Vazio = nullptr;
     HRESULT* Erros;
-    const HRESULT Hr = ComErros(dwCount, ppErrors, Erros, phServer && pItemValues);
-    if (FAILED(Hr))
-        return Hr;
+    const HRESULT Hr = this->ComErros(dwCount, ComErros ? &Vazio : nullptr, Erros, phServer && pItemValues);
+    if (FAILED(Hr)) {
+        Resposta(Hr, nullptr);
+        return;
+    }
+    auto P = std::make_shared<TEscritaPendente>();
+    P->Erros = Erros;
+    P->N = dwCount;
+    P->Resposta = std::move(Resposta);
     TTabelaOPC* Tabela = TabelaOPC();
     for (DWORD I = 0; I < dwCount; ++I) {
         TOPCItem* Item = ItemDoHandle(phServer[I]);
@@ -391,11 +443,18 @@ HRESULT TOPCGroup::Write(DWORD dwCount, const OPCHANDLE* phServer, const VARIANT
             Erros[I] = OPC_E_INVALIDHANDLE;
         else if (!Item->Gravavel)
             Erros[I] = OPC_E_BADRIGHTS;
-        else if (!Tabela || !Tabela->EscreveItem(Item->Indice, TOleVariant(pItemValues[I])))
-            Erros[I] = E_FAIL; // not written: the device did not take it
+        else if (!Tabela)
+            Erros[I] = E_FAIL;
+        else {
+            ++P->Faltam;
+            Tabela->EscreveItem(Item->Indice, TOleVariant(pItemValues[I]), [P, I](bool Escrito) {
+                if (!Escrito && P->Erros)
+                    P->Erros[I] = E_FAIL; // not written: the device did not take it
+                P->Termina();
+            });
+        }
     }
-    *ppErrors = Erros;
-    return Resultado(Erros, dwCount);
+    P->Termina();
 }
 
 // IOPCAsyncIO2 --------------------------------------------------------------------------------

@@ -3,6 +3,7 @@
 // server's lists only name their groups, and a group leaves its list when it goes.
 #pragma once
 
+#include "opcserver/interfaces/EscritaSincrona.h"
 #include "opcserver/server/AsyncIO2.h"
 #include "opcserver/server/OPCItem.h"
 
@@ -14,7 +15,8 @@ class TDA2;
 enum TListaGrupo { lgPrivada, lgPublica };
 
 class TOPCGroup : public TComClass<IOPCAsyncIO2, IConnectionPointContainer, IOPCSyncIO, IOPCPublicGroupStateMgt,
-                                   IOPCGroupStateMgt, IOPCItemMgt, IOPCGroup> {
+                                   IOPCGroupStateMgt, IOPCItemMgt, IOPCGroup>,
+                  public TEscritaSincrona {
 public:
     explicit TOPCGroup(TDA2* Servidor);
     ~TOPCGroup() override;
@@ -58,7 +60,13 @@ public:
     // IOPCSyncIO
     HRESULT Read(OPCDATASOURCE dwSource, DWORD dwCount, const OPCHANDLE* phServer, OPCITEMSTATE** ppItemValues,
                  HRESULT** ppErrors) override;
+    // An in-process caller waits for the devices' answers, serving the main thread's queue
+    // (where they come); a client of another process comes through EscreveDepois.
     HRESULT Write(DWORD dwCount, const OPCHANDLE* phServer, const VARIANT* pItemValues, HRESULT** ppErrors) override;
+    // TEscritaSincrona: each writable item goes to the table; the answer comes when every
+    // one has answered. It needs nothing of the group then.
+    void EscreveDepois(DWORD dwCount, const OPCHANDLE* phServer, const VARIANT* pItemValues, bool ComErros,
+                       TResposta Resposta) override;
     // IOPCAsyncIO2
     HRESULT Read(DWORD dwCount, const OPCHANDLE* phServer, DWORD dwTransactionID, DWORD* pdwCancelID,
                  HRESULT** ppErrors) override;

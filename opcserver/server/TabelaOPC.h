@@ -18,8 +18,11 @@ public:
     virtual AnsiString Tipo(int Linha) const = 0;
     // The value of row Indice + 1 (never raises).
     virtual TOleVariant ValorDoItem(int Indice) = 0;
-    // Sends the value to row Indice + 1's device; false when it could not be written.
-    virtual bool EscreveItem(int Indice, const TOleVariant& Valor) = 0;
+    // Sends the value to row Indice + 1's device without holding the caller: Resposta runs
+    // on the main thread once, false when the value could not be written (a table held in
+    // memory, or a row of no device, may answer at once, inside the call).
+    using TRespostaEscrita = std::function<void(bool Escrito)>;
+    virtual void EscreveItem(int Indice, const TOleVariant& Valor, TRespostaEscrita Resposta) = 0;
     // Reads row Indice + 1 from its device without holding the caller: Resposta runs on the
     // main thread with the value once it is read (a table held in memory may answer at once;
     // a read that cannot be made may never answer).

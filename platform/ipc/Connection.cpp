@@ -208,13 +208,62 @@ void TConnection::Receive(const std::vector<std::uint8_t>& Frame) {
     }
 }
 
+std::shared_ptr<TDeferredReply> TConnection::DeferReply() {
+    if (!FRunning)
+        return nullptr;
+    if (!FDeferred)
+        FDeferred = std::make_shared<TDeferredReply>(weak_from_this(), FRunning->Number, FRunningAnswer);
+    return FDeferred;
+}
+
+void TDeferredReply::Send(const std::function<void(TWriter& Out)>& Body) {
+    const std::shared_ptr<TConnection> C = FConnection.lock();
+    if (FSent || !C || !FAnswer)
+        return;
+    FSent = true;
+    if (!C->Connected())
+        return;
+    const THeader ReplyHeader{TKind::Reply, 0, FNumber, 0, {}};
+    TWriter Out(ReplyHeader, C.get());
+    try {
+        Body(Out);
+        if (Out.Failure()) {
+            const HRESULT Hr = Out.Failure();
+            Out = TWriter(ReplyHeader, C.get());
+            Out.Put(Hr);
+        }
+    } catch (...) {
+        Out = TWriter(ReplyHeader, C.get());
+        Out.Put(RPC_E_SERVERFAULT);
+    }
+    C->FTransport->Send(std::move(Out.Frame()), false);
+}
+
 void TConnection::Run(const THeader& H, TReader& In, bool Answer) {
     const THeader ReplyHeader{TKind::Reply, 0, H.Number, 0, {}};
     TWriter Out(ReplyHeader, this);
+    bool Failed = false;
     auto Fail = [&](HRESULT Hr) {
         Out = TWriter(ReplyHeader, this);
         Out.Put(Hr);
+        Failed = true;
     };
+    // The stub may take the reply (DeferReply) and give it when its work is done. A call run
+    // inside another's stub (a wait that serves the queue) leaves the outer one's as it was.
+    struct TRunning {
+        TConnection& C;
+        const THeader* Header;
+        bool Answer;
+        std::shared_ptr<TDeferredReply> Deferred;
+        ~TRunning() {
+            C.FRunning = Header;
+            C.FRunningAnswer = Answer;
+            C.FDeferred = std::move(Deferred);
+        }
+    } Outer{*this, FRunning, FRunningAnswer, std::move(FDeferred)};
+    FRunning = &H;
+    FRunningAnswer = Answer;
+    FDeferred.reset();
     try {
         if (H.Object == 0) {
             RunService(H.Method, In, Out);
@@ -240,6 +289,11 @@ void TConnection::Run(const THeader& H, TReader& In, bool Answer) {
         Fail(E_OUTOFMEMORY);
     } catch (...) {
         Fail(RPC_E_SERVERFAULT);
+    }
+    if (const std::shared_ptr<TDeferredReply> Deferred = std::move(FDeferred)) {
+        if (!Failed)
+            return; // the stub answers later
+        Deferred->FSent = true; // a failure after the stub took the reply: answered now
     }
     if (Answer && Connected())
         FTransport->Send(std::move(Out.Frame()), false);

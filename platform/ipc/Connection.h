@@ -24,6 +24,26 @@ struct TIpcMessage {
     std::vector<std::uint8_t> Data;
 };
 
+class TConnection;
+
+// A call's reply that its stub gives later, once the work the call started is done: the
+// connection, the others and the window go on meanwhile. Send writes the reply's body (as a
+// stub writes Out) and sends it, once; nothing goes when the connection has gone (the caller
+// went away) or the call wanted no reply. Main thread.
+class TDeferredReply {
+public:
+    TDeferredReply(std::weak_ptr<TConnection> Connection, std::uint32_t Number, bool Answer)
+        : FConnection(std::move(Connection)), FNumber(Number), FAnswer(Answer) {}
+    void Send(const std::function<void(Ipc::TWriter& Out)>& Body);
+
+private:
+    friend TConnection;
+    std::weak_ptr<TConnection> FConnection;
+    std::uint32_t FNumber;
+    bool FAnswer;
+    bool FSent = false;
+};
+
 class TConnection : public std::enable_shared_from_this<TConnection> {
 public:
     // How frames go out and (on a client) come in.
@@ -61,6 +81,10 @@ public:
     // answer RPC_E_DISCONNECTED from now on.
     void Disconnect();
     bool Connected() const { return !FDisconnected && FTransport->Connected(); }
+
+    // Inside a stub this connection runs: the running call's reply, which the connection then
+    // leaves to the stub (null outside a stub).
+    std::shared_ptr<TDeferredReply> DeferReply();
 
     // Client side: creates an object of the class on the other side.
     HRESULT CreateObject(const CLSID& Clsid, REFIID Iid, void** Object);
@@ -110,4 +134,9 @@ private:
     std::map<IUnknown*, std::uint32_t> FByIdentity;
     std::map<std::uint32_t, Ipc::TProxyObject*> FProxies;
     std::deque<std::vector<std::uint8_t>> FPending;
+    friend TDeferredReply;
+    // The call a stub runs now, and its reply once the stub has taken it.
+    const Ipc::THeader* FRunning = nullptr;
+    bool FRunningAnswer = false;
+    std::shared_ptr<TDeferredReply> FDeferred;
 };

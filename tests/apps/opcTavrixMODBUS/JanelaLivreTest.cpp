@@ -1,21 +1,33 @@
 // A client's asynchronous read of 50 items of a device that never answers (a pseudo-terminal
 // pair nobody answers on): the window keeps handling its events while the master reads the
-// items again, each a failed exchange of several hundred milliseconds or more.
+// items again, each a failed exchange of several hundred milliseconds or more. And a client's
+// write to such a device, synchronous (from another connection) or asynchronous: the window
+// goes on while the channel's thread reads and writes, and the answer reaches the client.
 #include "apps/opcTavrixMODBUS/ServidorOPC.h"
 #include "tests/apps/opcTavrixMODBUS/FormFixture.h"
 
+#include "opcserver/acquisition/LerSempreTodos.h"
 #include "opcserver/acquisition/MODBUS1.h"
+#include "opcserver/remote/ProxiesOPC.h"
 #include "opcserver/server/DA2.h"
+#include "platform/ipc/IpcServer.h"
+#include "platform/ipc/Socket.h"
 #include "platform/gui/Label.h"
 #include "platform/gui/Timer.h"
+#include "platform/rtl/FileSystem.h"
 #include "platform/rtl/FloatFormat.h"
 #include "tests/support/Processes.h"
 #include "tests/support/TestHome.h"
 
 #include <algorithm>
 #include <chrono>
+#include <atomic>
+#include <cstdlib>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <thread>
+#include <unistd.h>
 
 namespace {
 
@@ -34,9 +46,20 @@ public:
         Leituras.emplace_back(Transacao, N);
         return S_OK;
     }
-    HRESULT OnWriteComplete(DWORD, OPCHANDLE, HRESULT, DWORD, const OPCHANDLE*, const HRESULT*) override { return S_OK; }
+    HRESULT OnWriteComplete(DWORD Transacao, OPCHANDLE, HRESULT Mestre, DWORD N, const OPCHANDLE* Clientes,
+                            const HRESULT* Erros) override {
+        Escritas.push_back({Transacao, Mestre, N ? Clientes[0] : 0, N ? Erros[0] : E_FAIL});
+        return S_OK;
+    }
     HRESULT OnCancelComplete(DWORD, OPCHANDLE) override { return S_OK; }
     std::vector<std::pair<DWORD, DWORD>> Leituras;
+    struct TEscrita {
+        DWORD Transacao;
+        HRESULT Mestre;
+        OPCHANDLE Cliente;
+        HRESULT Erro;
+    };
+    std::vector<TEscrita> Escritas;
 };
 
 class JanelaLivre : public FormFixture {
@@ -50,6 +73,7 @@ protected:
         ASSERT_TRUE(std::filesystem::exists(B)) << "socat made no pair";
     }
     void TearDown() override {
+        TearDownLinha();
         DefineTabelaOPC(nullptr);
         FormFixture::TearDown();
         ZentTest::EndProgram(Socat);
@@ -80,8 +104,59 @@ protected:
             N += Cel(colValor, R) == Marcador ? 1 : 0;
         return N;
     }
+    // The form reading rows R1..Rn of a MODBUS device on the pair's first end, through the
+    // shipped driver, with the OPC service open to other connections. The other end is held
+    // (Linha) and nobody answers on it.
+    void TabelaDeDispositivo(int Itens) {
+        ::setenv("ZENT_COM1", A.c_str(), 1);
+        ASSERT_TRUE(CopyFile(ZENT_MODBUS_DRIVER, ProgramFolder() + "quarvel.dll", false));
+        FdLinha = ::open(B.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+        ASSERT_GE(FdLinha, 0);
+        ZentTest::WriteFileBytes(Pasta() / "TavrixServidorOPC.ini",
+                                 "[OPC Servidor]\r\nLendo=0\r\nSeletivo=0\r\n[MODBUS]\r\nPorta=1\r\nDispositivo=" + A +
+                                     "\r\n");
+        Cria();
+        LigaServidorOPC(*Form);
+        ASSERT_TRUE(ShowAndActivate(*Form));
+        for (int R = 1; R <= Itens + 1; ++R) {
+            // The last row, a folder, ends the table: the reading takes the rows before it.
+            Linha(R, R <= Itens ? "R" + std::to_string(R) : AnsiString("PASTA"), R <= Itens ? "MODBUS" : "VAR");
+            Grade().SetCells(colTipo, R, R <= Itens ? "5 - Double" : "8 - String");
+            Grade().SetCells(colParametro, R, std::to_string(100 * R + 1));
+            Grade().SetCells(colNo, R, "2");
+            Grade().SetCells(colConfig, R, "1:19200,E,8,1");
+        }
+        Form->CalculaN();
+        Servico = IniciaServicoOPC(*Form);
+        ASSERT_TRUE(Servico);
+        Form->Leitura().IniciaLeitura();
+        ASSERT_EQ(Form->Leitura().Threads(), 1);
+    }
+    // What reached the other end of the line so far.
+    std::string Recebido() {
+        char Buf[4096];
+        for (;;) {
+            const ssize_t N = ::read(FdLinha, Buf, sizeof Buf);
+            if (N <= 0)
+                return NaLinha;
+            NaLinha.append(Buf, static_cast<std::size_t>(N));
+        }
+    }
+    void TearDownLinha() {
+        if (Servico)
+            EncerraServicoOPC(std::move(Servico));
+        if (Form)
+            Form->Leitura().ParaLeitura();
+        if (FdLinha >= 0)
+            ::close(FdLinha);
+        FdLinha = -1;
+        ::unsetenv("ZENT_COM1");
+    }
     std::string A, B;
     pid_t Socat = -1;
+    int FdLinha = -1;
+    std::string NaLinha;
+    std::unique_ptr<TIpcServer> Servico;
 };
 
 // How long this process's main thread (the window's) has waited for a processor, ready to run.
@@ -92,6 +167,40 @@ std::chrono::steady_clock::duration NaFila() {
     return std::chrono::nanoseconds(Esperando);
 }
 
+// The window's events while it is watched: a timer of 10 ms, each of its events due 10 ms
+// after the last one. How late one comes is the window's own doing, less the time the system
+// kept the window's thread waiting for a processor (a loaded machine's share).
+class TVigia {
+public:
+    explicit TVigia(TComponent* Dono) : FPulso(new TTimer(Dono)) {
+        FPulso->SetInterval(10);
+        FPulso->OnTimer = [this](TObject*) {
+            Mede();
+            ++Eventos;
+        };
+    }
+    // The event due last; the watch ends.
+    void Fim() {
+        Mede();
+        FPulso->SetEnabled(false);
+    }
+    int Eventos = 0;
+    std::chrono::steady_clock::duration PiorAtraso{};
+    long long PiorMs() const { return std::chrono::duration_cast<std::chrono::milliseconds>(PiorAtraso).count(); }
+
+private:
+    void Mede() {
+        const auto Agora = std::chrono::steady_clock::now();
+        const auto Fila = NaFila();
+        PiorAtraso = std::max(PiorAtraso, Agora - FUltimo - 10ms - (Fila - FUltimaFila));
+        FUltimo = Agora;
+        FUltimaFila = Fila;
+    }
+    TTimer* FPulso;
+    std::chrono::steady_clock::time_point FUltimo = std::chrono::steady_clock::now();
+    std::chrono::steady_clock::duration FUltimaFila = NaFila();
+};
+
 // A client of the form's servers: its group of items I1..In, advised for callbacks.
 struct TClienteDoForm {
     TComPtr<IUnknown> Servidor;
@@ -101,7 +210,7 @@ struct TClienteDoForm {
     TComPtr<IConnectionPoint> P;
     std::uint32_t Cookie = 0;
 
-    void Assina(int Itens) {
+    void Assina(int Itens, const std::u16string& Prefixo = u"I") {
         ASSERT_EQ(CoCreateInstance(CLSID_DA2, nullptr, IUnknown::IID_, Servidor.PutVoid()), S_OK);
         OPCHANDLE H;
         DWORD Taxa;
@@ -110,7 +219,7 @@ struct TClienteDoForm {
                   S_OK);
         std::vector<std::u16string> Nomes;
         for (int R = 1; R <= Itens; ++R)
-            Nomes.push_back(u"I" + AnsiToWide(std::to_string(R)));
+            Nomes.push_back(Prefixo + AnsiToWide(std::to_string(R)));
         std::vector<OPCITEMDEF> Defs;
         for (std::size_t I = 0; I < Nomes.size(); ++I)
             Defs.push_back({nullptr, Nomes[I].data(), TRUE, OPCHANDLE(I + 1), 0, nullptr, VT_EMPTY, 0});
@@ -193,6 +302,117 @@ TEST_F(JanelaLivre, TheDevicesAnswerAfterTheClientLeftTouchesNothing) {
     EXPECT_EQ(Form->ClientConLbl->Caption(), "0") << "the group and its server went";
     EXPECT_LT(Relidos(Itens), 2) << "the master still reads";
     ASSERT_TRUE(PumpUntil([&] { return Relidos(Itens) >= 3; }, 120s)) << "answers after the client left";
+}
+
+// A client of another connection, on a thread of its own (the test's main thread is the
+// server's): a group of item R1, and IOPCSyncIO::Write of Valor to it. TimeLimitMs: how long
+// the client waits for its reply.
+struct TEscritor {
+    std::atomic<bool> Feito{false};
+    HRESULT Hr = E_UNEXPECTED;
+    HRESULT Erro = E_UNEXPECTED;
+    std::thread T;
+
+    void Escreve(double Valor, int TimeLimitMs) {
+        T = std::thread([this, Valor, TimeLimitMs] {
+            auto C = Ipc::ConnectClient(Ipc::EndpointOf(CLSID_DA2));
+            if (C) {
+                C->TimeLimitMs = TimeLimitMs;
+                TComPtr<IOPCServer> S;
+                TComPtr<IOPCItemMgt> G;
+                OPCHANDLE HG;
+                DWORD Taxa;
+                if (SUCCEEDED(C->CreateObject(CLSID_DA2, IOPCServer::IID_, S.PutVoid())) &&
+                    SUCCEEDED(S->AddGroup(u"w", TRUE, 1000, 0, nullptr, nullptr, 0, &HG, &Taxa, IOPCItemMgt::IID_,
+                                          reinterpret_cast<IUnknown**>(G.Put())))) {
+                    std::u16string Nome = u"R1";
+                    OPCITEMDEF D{nullptr, Nome.data(), TRUE, 1, 0, nullptr, VT_EMPTY, 0};
+                    OPCITEMRESULT* Res = nullptr;
+                    HRESULT* Erros = nullptr;
+                    if (G->AddItems(1, &D, &Res, &Erros) == S_OK) {
+                        const OPCHANDLE H = Res[0].hServer;
+                        TOleVariant V(Valor);
+                        VARIANT Raw = V.Raw();
+                        HRESULT* E = nullptr;
+                        Hr = G.As<IOPCSyncIO>()->Write(1, &H, &Raw, &E);
+                        if (E)
+                            Erro = E[0];
+                        CoTaskMemFree(E);
+                    }
+                    CoTaskMemFree(Res);
+                    CoTaskMemFree(Erros);
+                }
+                G = TComPtr<IOPCItemMgt>();
+                S = TComPtr<IOPCServer>();
+                C->Disconnect();
+            }
+            Feito = true;
+        });
+    }
+    ~TEscritor() {
+        if (T.joinable())
+            T.join();
+    }
+};
+
+// A client of another process writes to an item of a device that never answers: its call
+// waits for the channel's thread (inside a read of the dead device, then the write itself),
+// the window goes on meanwhile, and the write's answer reaches the client.
+TEST_F(JanelaLivre, ASynchronousWriteToADeadDeviceNeverHoldsTheWindow) {
+    TabelaDeDispositivo(3);
+    ASSERT_TRUE(PumpUntil([&] { return !Recebido().empty(); }, 60s)) << "the channel never read the line";
+    TVigia Vigia(Form.get());
+    TEscritor Cliente;
+    Cliente.Escreve(42.5, 120000);
+    ASSERT_TRUE(PumpUntil([&] { return Cliente.Feito.load(); }, 120s)) << "the client got no answer";
+    Vigia.Fim();
+    EXPECT_EQ(Cliente.Hr, S_OK);
+    EXPECT_EQ(Cliente.Erro, S_OK);
+    EXPECT_GE(Vigia.Eventos, 20) << "the window ran while the client waited";
+    EXPECT_LT(Vigia.PiorAtraso, 100ms) << "an event waited " << Vigia.PiorMs() << " ms past its time";
+}
+
+// The asynchronous write answers through the client's callback once the device was written.
+TEST_F(JanelaLivre, AnAsynchronousWriteToADeadDeviceAnswersThroughTheCallback) {
+    TabelaDeDispositivo(3);
+    ASSERT_TRUE(PumpUntil([&] { return !Recebido().empty(); }, 60s)) << "the channel never read the line";
+    TClienteDoForm C;
+    C.Assina(1, u"R");
+    TVigia Vigia(Form.get());
+    const OPCHANDLE H = C.Handles[0];
+    HRESULT* Erros = nullptr;
+    TOleVariant V(7.25);
+    VARIANT Raw = V.Raw();
+    DWORD Cancel = 0;
+    ASSERT_EQ(C.G.As<IOPCAsyncIO2>()->Write(1, &H, &Raw, 9, &Cancel, &Erros), S_OK);
+    CoTaskMemFree(Erros);
+    ASSERT_TRUE(PumpUntil([&] { return !C.Sink->Escritas.empty(); }, 120s)) << "no OnWriteComplete";
+    Vigia.Fim();
+    const auto& E = C.Sink->Escritas[0];
+    EXPECT_EQ(E.Transacao, 9u);
+    EXPECT_EQ(E.Mestre, S_OK);
+    EXPECT_EQ(E.Cliente, 1u);
+    EXPECT_EQ(E.Erro, S_OK);
+    EXPECT_LT(Vigia.PiorAtraso, 100ms) << "an event waited " << Vigia.PiorMs() << " ms past its time";
+    C.P->Unadvise(C.Cookie);
+}
+
+// A client that gave up waiting and went: the answer that comes later goes nowhere, and the
+// server serves the next client as before.
+TEST_F(JanelaLivre, TheAnswerToAWriteWhoseClientWentTouchesNothing) {
+    TabelaDeDispositivo(3);
+    ASSERT_TRUE(PumpUntil([&] { return !Recebido().empty(); }, 60s)) << "the channel never read the line";
+    for (int I = 0; I < 3; ++I) {
+        TEscritor Impaciente;
+        Impaciente.Escreve(1.0 + I, 50);
+        ASSERT_TRUE(PumpUntil([&] { return Impaciente.Feito.load(); }, 120s));
+        EXPECT_EQ(Impaciente.Hr, RPC_E_TIMEOUT);
+    }
+    TEscritor Cliente;
+    Cliente.Escreve(5.5, 120000);
+    ASSERT_TRUE(PumpUntil([&] { return Cliente.Feito.load(); }, 120s));
+    EXPECT_EQ(Cliente.Hr, S_OK);
+    EXPECT_EQ(Cliente.Erro, S_OK);
 }
 
 } // namespace

@@ -108,11 +108,21 @@ TEST_F(LeituraFormTest, ThreadsFillTheTableAsTheFormRuns) {
 
     // A client's write: after a timer tick the settings block carries "Batelada".
     ASSERT_TRUE(PumpUntil([&] { return Form->Opcoes().Assincrono == false; })) << "a timer tick";
-    EXPECT_TRUE(Form->EscreveItem(0, "7,5"));
-    EXPECT_EQ(Cel(colValor, 1), "7.5");
+    // The answer comes on the main thread once the channel's thread has written.
+    // The cell takes the value at once (a publication after may show the device's again).
+    AnsiString CelulaAoEscrever;
+    auto Escreve = [&](int Indice, const AnsiString& Texto) {
+        int Resposta = 0;
+        Form->EscreveItem(Indice, Texto, [&](bool Escrito) { Resposta = Escrito ? 1 : -1; });
+        CelulaAoEscrever = Cel(colValor, Indice + 1);
+        PumpUntil([&] { return Resposta != 0; });
+        return Resposta;
+    };
+    EXPECT_EQ(Escreve(0, "7,5"), 1);
+    EXPECT_EQ(CelulaAoEscrever, "7.5");
     EXPECT_NE(LeLog().find("|2|DRV|1|1:A|0|2|1|7.5|11||tempo=1000 batelada=12|"), std::string::npos) << LeLog();
-    EXPECT_FALSE(Form->EscreveItem(0, "abc")) << "no number reaches the device";
-    EXPECT_FALSE(Form->EscreveItem(7000, "1"));
+    EXPECT_EQ(Escreve(0, "abc"), -1) << "no number reaches the device";
+    EXPECT_EQ(Escreve(7000, "1"), -1);
 
     ClicaLeitura(); // off: the threads end
     EXPECT_EQ(Form->Leitura().Threads(), 0);

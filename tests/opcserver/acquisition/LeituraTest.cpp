@@ -114,6 +114,13 @@ protected:
             CheckSynchronize(20);
         return Pronto();
     }
+    // A write and its answer, waited for on the main thread (0: no answer came).
+    static int Escreve(TLeitura& L, int Linha, const AnsiString& Texto) {
+        auto Resposta = std::make_shared<int>(0);
+        L.EscreveItem(Linha, Texto, [Resposta](bool Escrito) { *Resposta = Escrito ? 1 : -1; });
+        Espera([&] { return *Resposta != 0; });
+        return *Resposta;
+    }
     AnsiString Origem;
     std::string Log, Script;
 };
@@ -238,12 +245,11 @@ TEST_F(LeituraTest, WritesDuringReadsNeverMeetThemInACopy) {
     L.IniciaLeitura();
     ASSERT_TRUE(Espera([&] { return T.Publicacoes >= 2; }));
     for (int I = 0; I < 30; ++I) {
-        EXPECT_TRUE(L.EscreveItem(2, std::to_string(I) + ",5"));
-        CheckSynchronize(1);
+        EXPECT_EQ(Escreve(L, 2, std::to_string(I) + ",5"), 1);
     }
     EXPECT_EQ(T.Celula(TItensLeitura::Valor, 2), "29.5");
     EXPECT_EQ(L.Thread(1).ValorDe(2), 29.5) << "the set-point buffer reaches every thread";
-    EXPECT_FALSE(L.EscreveItem(2, "abc")) << "no number: nothing goes to the device";
+    EXPECT_EQ(Escreve(L, 2, "abc"), -1) << "no number: nothing goes to the device";
     L.ParaLeitura();
     EXPECT_EQ(Conta("2", "1:A"), 30);
     EXPECT_FALSE(Sobreposicao());
@@ -290,7 +296,7 @@ TEST_F(LeituraTest, AWrittenTextIsTheItemsValueAsSent) {
     for (int I = 0; I < Casos; ++I) {
         const TCase& K = Cases[I];
         SCOPED_TRACE(std::string(K.Tipo) + " " + K.Driver + " \"" + K.Texto + "\"");
-        EXPECT_EQ(L.EscreveItem(I + 1, K.Texto), K.Aceito);
+        EXPECT_EQ(Escreve(L, I + 1, K.Texto), K.Aceito ? 1 : -1);
         EXPECT_EQ(T.Celula(TItensLeitura::Valor, I + 1), K.Celula);
         std::vector<std::string> Valores;
         for (const auto& C : Chamadas())
@@ -305,7 +311,9 @@ TEST_F(LeituraTest, AWrittenTextIsTheItemsValueAsSent) {
     L.ParaLeitura();
 }
 
-TEST_F(LeituraTest, AWriteFailsRatherThanEnterABusyCopy) {
+// A write the channel's thread comes to only after the wait is answered false, unwritten:
+// the value is not sent late, when the client has long been told.
+TEST_F(LeituraTest, AWriteTheThreadComesToTooLateIsNotMade) {
     std::ofstream(Script) << "11 0 5 3000\n";
     TTabela T;
     T.Linha(1, "5 - Double", "11", "2", "DRV", "1:A");
@@ -314,11 +322,56 @@ TEST_F(LeituraTest, AWriteFailsRatherThanEnterABusyCopy) {
     L.EsperaEscrita = 200;
     L.IniciaLeitura();
     ASSERT_TRUE(Espera([&] { return L.Thread(0).Ocupado.load(); }));
-    EXPECT_FALSE(L.EscreveItem(2, "1"));
+    EXPECT_EQ(Escreve(L, 2, "1"), -1);
     EXPECT_EQ(Conta("2"), 0);
-    L.ParaLeitura(); // stops while the read is still inside the driver
+    L.ParaLeitura();
     EXPECT_FALSE(Sobreposicao());
     EXPECT_EQ(Conta("1000", "1:A"), 1);
+}
+
+// A write to a channel whose thread is inside a long read holds nobody: the call returns
+// while the read goes on, and the answer comes on the main thread once the thread, after
+// that read, has made the write call (never inside the read).
+TEST_F(LeituraTest, AWriteIsMadeByItsChannelsThreadAndAnsweredLater) {
+    std::ofstream(Script) << "11 0 5 1500\n";
+    TTabela T;
+    T.Linha(1, "5 - Double", "11", "2", "DRV", "1:A");
+    T.Linha(2, "5 - Double", "12", "2", "DRV", "1:A");
+    TLeitura L(T, Origem);
+    L.IniciaLeitura();
+    ASSERT_TRUE(Espera([&] { return L.Thread(0).Ocupado.load(); }));
+    int Resposta = 0;
+    L.EscreveItem(2, "4,5", [&](bool Escrito) { Resposta = Escrito ? 1 : -1; });
+    EXPECT_TRUE(L.Thread(0).Ocupado.load()) << "the call waited for the read";
+    EXPECT_EQ(Resposta, 0) << "answered before the device was written";
+    EXPECT_EQ(T.Celula(TItensLeitura::Valor, 2), "4.5") << "the cell takes the value at once";
+    ASSERT_TRUE(Espera([&] { return Resposta != 0; }));
+    EXPECT_EQ(Resposta, 1);
+    std::vector<std::string> Escritas;
+    for (const auto& C : Chamadas())
+        if (C.size() > 10 && C[2] == "2")
+            Escritas.push_back(C[10] + "=" + C[9]);
+    EXPECT_EQ(Escritas, std::vector<std::string>{"12=4.5"});
+    L.ParaLeitura();
+    EXPECT_FALSE(Sobreposicao());
+}
+
+// Writes still waiting when the reading stops are answered false, unwritten, after it.
+TEST_F(LeituraTest, WritesWaitingWhenTheReadingStopsAreAnsweredUnwritten) {
+    std::ofstream(Script) << "11 0 5 1500\n";
+    TTabela T;
+    T.Linha(1, "5 - Double", "11", "2", "DRV", "1:A");
+    T.Linha(2, "5 - Double", "12", "2", "DRV", "1:A");
+    TLeitura L(T, Origem);
+    L.IniciaLeitura();
+    ASSERT_TRUE(Espera([&] { return L.Thread(0).Ocupado.load(); }));
+    std::vector<int> Respostas(3, 0);
+    for (int I = 0; I < 3; ++I)
+        L.EscreveItem(2, "1", [&Respostas, I](bool Escrito) { Respostas[static_cast<std::size_t>(I)] = Escrito ? 1 : -1; });
+    L.ParaLeitura();
+    ASSERT_TRUE(Espera([&] { return Respostas[2] != 0; }));
+    EXPECT_EQ(Respostas, (std::vector<int>{-1, -1, -1}));
+    EXPECT_EQ(Conta("2"), 0);
 }
 
 TEST_F(LeituraTest, AFailingThreadStopsItsChannelAndIsReported) {

@@ -50,11 +50,11 @@ public:
             return double(Linha) + Deslocamento;
         return TOleVariant(FLinhas[Linha - 1].Valor);
     }
-    bool EscreveItem(int Indice, const TOleVariant& Valor) override {
-        if (FFalha)
-            return false;
-        FEscritas.emplace_back(Indice + 1, Valor.AsString());
-        return true;
+    // Answers at once, inside the call.
+    void EscreveItem(int Indice, const TOleVariant& Valor, TRespostaEscrita Resposta) override {
+        if (!FFalha)
+            FEscritas.emplace_back(Indice + 1, Valor.AsString());
+        Resposta(!FFalha);
     }
     // Answers at once; a row with no reading set gives no answer, as a dead device.
     void LeituraSincrona(int Indice, TRespostaLeitura Resposta) override {
