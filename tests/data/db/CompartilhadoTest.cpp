@@ -6,6 +6,7 @@
 #include "platform/rtl/SafeSave.h"
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <csignal>
 #include <cstring>
@@ -16,6 +17,7 @@
 #include <thread>
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -593,6 +595,130 @@ TEST_F(CompartilhadoTest, AShiftKilledAtAnyMomentLeavesAtMostOneRecordTwice) {
         std::cout << (Apagando ? "delete" : "insert") << " of " << Duracao.count() << " us killed: " << Antes << " before, " << Meio << " midway, " << Fim
                   << " after\n";
     }
+}
+
+// Another program rebuilds the file many times in a row (every kind of rebuild puts a new file
+// in the data file's place) while this one appends: each append must reach the file that has
+// the data file's name, however many files were put there one after another while it waited,
+// and none may go into a file nobody reads any more. A third program reading the file meanwhile
+// changes nothing. The rebuilder drops the first record each time (the first records are its
+// own), and in the rebuilds made inside a turn it appends one record of its own in that turn.
+TEST_F(CompartilhadoTest, AppendsWhileAnotherProgramRebuildsTheFileManyTimesInARow) {
+    constexpr int Anexos = 3000;
+    constexpr std::int32_t DoRebuilder = 500000;
+    struct TCaso {
+        const char* Nome;
+        int Vezes;
+        bool AcrescentaNaVez; // the rebuild runs inside a turn that appends afterwards
+        std::function<void(TDararix&)> Reconstroi;
+    };
+    const auto NaVez = [](TDararix& D, const std::function<void()>& Faz) {
+        const TVezDeEscrever Vez(D);
+        D.Reconta();
+        Faz();
+    };
+    const TCaso Casos[] = {
+        {"run deletion", 100, false, [](TDararix& D) { D.Posicao = 0; D.ApagaMonte2Novo(1, false); }},
+        {"run deletion keeping the old file", 30, false, [](TDararix& D) { D.Posicao = 0; D.ApagaMonte2Novo(1, true); }},
+        {"run deletion inside a turn", 30, true,
+         [&](TDararix& D) { NaVez(D, [&] { D.Posicao = 0; D.ApagaMonte2Novo(1, false); }); }},
+        {"compaction", 100, false, [](TDararix& D) { D.Posicao = 0; D.m100_apaga(0); D.m100_compacta(0); }},
+        {"compaction inside a turn", 30, true,
+         [&](TDararix& D) { NaVez(D, [&] { D.Posicao = 0; D.m100_apaga(0); D.m100_compacta(0); }); }},
+        {"query file over the data file inside a turn", 30, true,
+         [&](TDararix& D) {
+             NaVez(D, [&] {
+                 std::vector<int> Resto;
+                 for (int R = 1; R < D.Registros; ++R)
+                     Resto.push_back(R);
+                 PoeHits(D, Resto);
+                 if (!D.GeraArquivodoQuery(""))
+                     D.SetErro(ErroInserirApagar);
+             });
+         }},
+    };
+    for (const TCaso& Caso : Casos)
+        for (const bool ComLeitor : {false, true}) {
+            SCOPED_TRACE(std::string(Caso.Nome) + (ComLeitor ? ", a third program reading" : ""));
+            fs::remove_all(Dir);
+            fs::create_directories(Dir);
+            CriaComCodigos(Caso.Vezes, [](int R) { return -1000 - R; }); // never -100, a free record
+            // The rebuilder's progress, shared: the appender paces its run by it, so that the
+            // rebuilds fall all along the run and appends wait behind several in a row.
+            auto* Feitas = static_cast<std::atomic<int>*>(
+                ::mmap(nullptr, sizeof(std::atomic<int>) * 2, PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0));
+            ASSERT_NE(Feitas, MAP_FAILED);
+            new (Feitas) std::atomic<int>(0);
+            new (Feitas + 1) std::atomic<int>(0); // the appender and the rebuilder are done
+            const auto Logs = EmProcessos(ComLeitor ? 3 : 2, [&](int K) {
+                TDararix D(nullptr);
+                Declara32(D, Dados());
+                TStringList C;
+                C.Add("COD");
+                D.Setcampocodigos(C);
+                D.Abre();
+                std::vector<std::int32_t> Feito;
+                if (K == 0) {
+                    for (int I = 0; I < Anexos; ++I) {
+                        while (Feitas[0].load() < I * Caso.Vezes / Anexos)
+                            std::this_thread::yield();
+                        PoeRegistro(D, I);
+                        D.Adiciona();
+                        if (D.Erro() != 0)
+                            ::_exit(2);
+                    }
+                    Feitas[1].fetch_add(1);
+                } else if (K == 1) {
+                    for (int Vez = 0; Vez < Caso.Vezes; ++Vez) {
+                        Feitas[0].store(Vez + 1);
+                        Caso.Reconstroi(D);
+                        if (D.Erro() != 0)
+                            ::_exit(6);
+                        if (Caso.AcrescentaNaVez) {
+                            PoeRegistro(D, DoRebuilder + Vez);
+                            D.Adiciona();
+                            if (D.Erro() != 0)
+                                ::_exit(7);
+                        }
+                    }
+                    Feitas[1].fetch_add(1);
+                } else {
+                    // Reads the last record until both are done: each one it finds is whole.
+                    while (Feitas[1].load() < 2) {
+                        D.Reconta();
+                        if (D.Registros == 0)
+                            continue;
+                        D.Posicao = D.Registros - 1;
+                        D.Le();
+                        const std::int32_t Cod = D.lecampointeiro("COD");
+                        if (D.Erro() == 0 && D.lecampo("NOME") != NomeDe(Cod))
+                            ::_exit(8);
+                        Feito.push_back(Cod);
+                    }
+                }
+                D.Fecha();
+                return Feito;
+            });
+            ::munmap(Feitas, sizeof(std::atomic<int>) * 2);
+            std::vector<std::int32_t> Esperado;
+            for (int I = 0; I < Anexos; ++I)
+                Esperado.push_back(I);
+            std::vector<std::int32_t> DoOutro;
+            if (Caso.AcrescentaNaVez)
+                for (int Vez = 0; Vez < Caso.Vezes; ++Vez)
+                    DoOutro.push_back(DoRebuilder + Vez);
+            const std::vector<std::int32_t> Todos = Codigos();
+            std::vector<std::int32_t> Anexados, DoRebuild, Iniciais;
+            for (const std::int32_t C : Todos)
+                (C < 0 ? Iniciais : C >= DoRebuilder ? DoRebuild : Anexados).push_back(C);
+            EXPECT_TRUE(Iniciais.empty()) << Iniciais.size() << " of the first records are still there";
+            EXPECT_EQ(Anexados.size(), Esperado.size()) << "appends lost";
+            EXPECT_EQ(Anexados, Esperado);
+            EXPECT_EQ(DoRebuild, DoOutro);
+            if (ComLeitor) {
+                EXPECT_FALSE(Logs[2].empty());
+            }
+        }
 }
 
 } // namespace
