@@ -4,6 +4,7 @@
 #include "tests/data/db/DbFixture.h"
 
 #include "platform/rtl/SafeSave.h"
+#include "platform/rtl/Streams.h"
 
 #include <algorithm>
 #include <atomic>
@@ -13,6 +14,7 @@
 #include <fstream>
 #include <iostream>
 #include <map>
+#include <optional>
 #include <random>
 #include <thread>
 
@@ -719,6 +721,152 @@ TEST_F(CompartilhadoTest, AppendsWhileAnotherProgramRebuildsTheFileManyTimesInAR
                 EXPECT_FALSE(Logs[2].empty());
             }
         }
+}
+
+// A program that forks (without exec) goes on writing through the database it had in both
+// processes: the child's appends take a turn of the child's own, so parent and child never
+// write at the same place, and every record of each is kept, in its order.
+TEST_F(CompartilhadoTest, AForkedChildWritingThroughTheInheritedDatabaseTakesATurnOfItsOwn) {
+    constexpr int Cada = 3000;
+    CriaComCodigos(0, {});
+    TDararix D(nullptr);
+    Declara32(D, Dados());
+    D.Abre();
+    PoeRegistro(D, 0);
+    D.Adiciona(); // the turn is kept when the fork comes
+    ASSERT_EQ(D.Erro(), 0);
+    const pid_t Filho = ::fork();
+    ASSERT_GE(Filho, 0);
+    const std::int32_t Base = Filho == 0 ? 200000 : 100000;
+    for (int I = 0; I < Cada; ++I) {
+        PoeRegistro(D, Base + I);
+        D.Adiciona();
+        if (D.Erro() != 0) {
+            if (Filho == 0)
+                ::_exit(2);
+            FAIL() << "append " << I << ": error " << D.Erro();
+        }
+    }
+    if (Filho == 0)
+        ::_exit(0);
+    int Status = 0;
+    ASSERT_EQ(::waitpid(Filho, &Status, 0), Filho);
+    ASSERT_TRUE(WIFEXITED(Status) && WEXITSTATUS(Status) == 0) << "child status " << Status;
+    D.Fecha();
+    const std::vector<std::int32_t> Todos = Codigos();
+    ASSERT_EQ(Todos.size(), static_cast<std::size_t>(2 * Cada + 1));
+    for (const std::int32_t B : {100000, 200000}) {
+        std::vector<std::int32_t> Seus;
+        std::copy_if(Todos.begin(), Todos.end(), std::back_inserter(Seus), [&](std::int32_t C) { return C / 100000 == B / 100000; });
+        ASSERT_EQ(Seus.size(), static_cast<std::size_t>(Cada)) << "the records of " << B;
+        for (int I = 0; I < Cada; ++I)
+            ASSERT_EQ(Seus[static_cast<std::size_t>(I)], B + I);
+    }
+}
+
+// A fork in the middle of a turn: the turn is the parent's, and the child's writes in it are
+// refused with the write's error; once the child gives it back, its next append takes a turn
+// of its own and is kept.
+TEST_F(CompartilhadoTest, AForkedChildCannotWriteInItsParentsTurn) {
+    CriaComCodigos(2, [](int R) { return R; });
+    TDararix D(nullptr);
+    Declara32(D, Dados());
+    D.Abre();
+    int Canal[2];
+    ASSERT_EQ(::pipe(Canal), 0);
+    pid_t Filho = -1;
+    {
+        const TVezDeEscrever Vez(D);
+        ASSERT_TRUE(Vez);
+        Filho = ::fork();
+        ASSERT_GE(Filho, 0);
+        if (Filho == 0) {
+            ::alarm(100);
+            PoeRegistro(D, 7);
+            D.Adiciona();
+            char R = D.Erro() == ErroGravar ? 'r' : 'w';
+            D.SetErro(0);
+            D.Posicao = 0;
+            D.Le();
+            PoeRegistro(D, 70);
+            D.Grava(); // in place, in the parent's turn
+            R = R == 'r' && D.Erro() == ErroGravar ? 'r' : 'w';
+            [[maybe_unused]] const auto W = ::write(Canal[1], &R, 1);
+        }
+        if (Filho != 0) {
+            char R = 0;
+            ASSERT_EQ(::read(Canal[0], &R, 1), 1);
+            EXPECT_EQ(R, 'r') << "the child wrote in its parent's turn";
+            PoeRegistro(D, 8);
+            D.Adiciona();
+            EXPECT_EQ(D.Erro(), 0);
+        }
+    }
+    if (Filho == 0) {
+        D.SetErro(0);
+        PoeRegistro(D, 9);
+        D.Adiciona();
+        ::_exit(D.Erro() == 0 ? 0 : 2);
+    }
+    int Status = 0;
+    ASSERT_EQ(::waitpid(Filho, &Status, 0), Filho);
+    EXPECT_TRUE(WIFEXITED(Status) && WEXITSTATUS(Status) == 0) << "child status " << Status;
+    ::close(Canal[0]);
+    ::close(Canal[1]);
+    D.Fecha();
+    EXPECT_EQ(Codigos(), (std::vector<std::int32_t>{0, 1, 8, 9}));
+}
+
+// A program killed while it held the turn, its forked child still living (and never using the
+// file): the turn is free at once for every other program, not only when the child ends.
+TEST_F(CompartilhadoTest, AWriterKilledWhileItsForkedChildLivesHoldsNoTurn) {
+    for (const bool Guardada : {false, true}) {
+        SCOPED_TRACE(Guardada ? "a kept turn" : "a turn in use");
+        CriaComCodigos(1, [](int R) { return R; });
+        int Pronto[2], Fim[2];
+        ASSERT_EQ(::pipe(Pronto), 0);
+        ASSERT_EQ(::pipe(Fim), 0);
+        const pid_t Escritor = ::fork();
+        ASSERT_GE(Escritor, 0);
+        if (Escritor == 0) {
+            ::alarm(100);
+            ::close(Pronto[0]);
+            ::close(Fim[1]);
+            TDararix D(nullptr);
+            Declara32(D, Dados());
+            D.Abre();
+            std::optional<TVezDeEscrever> Vez;
+            PoeRegistro(D, 1);
+            D.Adiciona(); // the kept turn
+            if (!Guardada)
+                Vez.emplace(D);
+            const pid_t Neto = ::fork();
+            if (Neto == 0) { // lives until the test is done, the file untouched
+                ::close(Pronto[1]);
+                char C = 0;
+                [[maybe_unused]] const auto R = ::read(Fim[0], &C, 1);
+                ::_exit(0);
+            }
+            [[maybe_unused]] const auto W = ::write(Pronto[1], &Neto, sizeof Neto);
+            for (;;)
+                ::pause(); // killed here, the turn held or kept
+        }
+        ::close(Pronto[1]);
+        ::close(Fim[0]);
+        pid_t Neto = -1;
+        ASSERT_EQ(::read(Pronto[0], &Neto, sizeof Neto), static_cast<ssize_t>(sizeof Neto));
+        ::close(Pronto[0]);
+        ASSERT_EQ(::kill(Escritor, SIGKILL), 0);
+        int Status = 0;
+        ASSERT_EQ(::waitpid(Escritor, &Status, 0), Escritor);
+        ASSERT_EQ(::kill(Neto, 0), 0) << "the child lives on";
+        // Asked once, without waiting: the turn is free now.
+        const int H = FileOpen(Dados(), fmOpenReadWrite | fmShareDenyNone);
+        ASSERT_GE(H, 0);
+        EXPECT_EQ(FileTryLockWriters(H), TWritersTry::Taken) << "the turn stayed with the child";
+        FileClose(H);
+        ::close(Fim[1]); // the grandchild ends; it is the killed writer's, reaped by init
+    }
 }
 
 } // namespace
