@@ -94,11 +94,12 @@ bool TWorker::Wake(TLock& Held) {
         FThread = T;
         FHasThread = true;
     }
-    // A worker waiting for its time steps then; only one waiting for a Wake is woken (a wake
-    // costs a system call, and a keeper of turns is told of every keep).
-    FWoken = true;
-    if (FIdle)
+    // Only a worker waiting for a Wake is woken (a wake costs a system call, and the keeper of
+    // turns is told of every keep): one in a step or waiting for its time steps anyway.
+    if (FIdle) {
+        FWoken = true;
         FWake.notify_one();
+    }
     return true;
 }
 
@@ -128,8 +129,6 @@ void TWorker::Run() {
         FStepped.notify_all();
         if (FStop)
             break;
-        if (FWoken)
-            continue;
         const auto Woken = [this] { return FWoken || FStop; };
         if (Wait) {
             FWake.wait_for(L, *Wait, Woken);

@@ -6,8 +6,10 @@
 //   a thread of the system's own, and the worker allocates nothing to run it.
 // - Work: the worker calls Step again and again with its mutex held (Step may let go of it
 //   while it works and take it back before it returns). Step says how long the worker waits
-//   before the next call: a time, or Forever (until the next Wake). The work handed over and
-//   every field Step reads are guarded by the worker's mutex.
+//   before the next call: a time, or Forever (until the next Wake); it says Forever only when
+//   it found nothing left to do with the mutex held, as a Wake during a step or a timed wait
+//   is not counted. The work handed over and every field Step reads are guarded by the
+//   worker's mutex.
 // - End: Stop (also the destructor) lets the step that runs finish, ends the thread and joins
 //   it; Step is not called again. A worker that serves the whole process is made once and never
 //   destroyed (its thread may still wait when the process ends).

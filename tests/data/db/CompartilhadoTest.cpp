@@ -723,6 +723,28 @@ TEST_F(CompartilhadoTest, AppendsWhileAnotherProgramRebuildsTheFileManyTimesInAR
         }
 }
 
+// The data file's name gone (a program that takes no turn deleted it) while this one keeps
+// appending: the appends stop at the holder's next look at the name (once a beat) with the
+// write's error, and no later one reaches the deleted file.
+TEST_F(CompartilhadoTest, AnAppendThatCannotReachTheNamedFileFails) {
+    CriaComCodigos(2, [](int R) { return R; });
+    TDararix D(nullptr);
+    Declara32(D, Dados());
+    D.Abre();
+    PoeRegistro(D, 5);
+    D.Adiciona(); // the turn kept, then the name gone
+    ASSERT_EQ(D.Erro(), 0);
+    fs::remove(Dados());
+    int Feitos = 0;
+    for (; Feitos < 1'000'000 && D.Erro() == 0; ++Feitos) {
+        PoeRegistro(D, 6);
+        D.Adiciona();
+    }
+    EXPECT_EQ(D.Erro(), ErroGravar) << "after " << Feitos << " appends";
+    EXPECT_FALSE(fs::exists(Dados()));
+    EXPECT_FALSE(D.Aberto());
+}
+
 // A program that forks (without exec) goes on writing through the database it had in both
 // processes: the child's appends take a turn of the child's own, so parent and child never
 // write at the same place, and every record of each is kept, in its order.
