@@ -13,11 +13,12 @@
 // - End: Stop (also the destructor) lets the step that runs finish, ends the thread and joins
 //   it; Step is not called again. A worker that serves the whole process is made once and never
 //   destroyed (its thread may still wait when the process ends).
-// - Fork: a fork waits until no worker is in a step or starting (the worker's mutex is held
-//   across it). In the child only the forking thread goes on: each worker has no thread there,
-//   its mutex and condition are new, the work handed to it stays, and the next Wake starts a
-//   thread of the child's own. Before the child's handler runs, the worker's own child hook
-//   (OnFork) may forget or redo what belongs to the parent.
+// - Fork: a fork waits until no worker holds its mutex or is still starting, and holds every
+//   worker's mutex across it (a step that let go of it goes on in the parent alone, with the
+//   piece of work it took). In the child only the forking thread goes on: each worker has no
+//   thread there, its mutex and conditions are new, the work still handed to it stays, and the
+//   next Wake starts a thread of the child's own. Before that, the worker's own child hook
+//   (OnFork) runs with the mutex held, to forget or redo what belongs to the parent.
 #pragma once
 
 #include <chrono>
