@@ -392,15 +392,21 @@ bool TDararix::EscreveCabecalhoLB7() {
     return true;
 }
 
+// Opened inside a turn (a file put in place under it, a close and open in the turn's work),
+// the handle takes the turn at once: the turn goes on with the file, or is lost and the
+// turn's writes fail.
 bool TDararix::AbreArquivo() {
     FArquivo = FileOpen(FNome, fmOpenReadWrite | fmShareDenyNone);
     if (FArquivo < 0 && FileExists(FNome))
         FArquivo = FileOpen(FNome, fmOpenRead | fmShareDenyNone);
+    if (FArquivo >= 0 && FVezes > 0 && !Remoto)
+        TomaNoArquivoAberto();
     return FArquivo >= 0;
 }
 
 void TDararix::FechaArquivo() {
-    EsqueceVezGuardada();
+    FVez.Forget(FArquivo);
+    FTamanhoSabido = false;
     if (FArquivo >= 0)
         FileClose(FArquivo);
     FArquivo = -1;

@@ -42,6 +42,7 @@
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/StringList.h"
+#include "platform/rtl/WritersLease.h"
 
 #include <array>
 #include <cstdint>

@@ -84,6 +84,7 @@ int TDararix::AbreColuna(TVariavelColuna& V, bool Criar) {
 void TDararix::FechaColunas() {
     for (auto& V : FColunas)
         if (V.Arquivo >= 0) {
+            FVez.Forget(V.Arquivo);
             FileClose(V.Arquivo);
             V.Arquivo = -1;
         }
@@ -112,6 +113,7 @@ void TDararix::RecontaColunas() {
     TVariavelColuna& V = FColunas.front();
     const bool EstavaAberta = V.Arquivo >= 0;
     if (EstavaAberta && FVezes == 0) { // another program may have appended: measure a fresh handle
+        FVez.Forget(V.Arquivo);
         FileClose(V.Arquivo);
         V.Arquivo = -1;
     }

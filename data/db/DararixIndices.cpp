@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <cstring>
 #include <limits>
+#include <optional>
 
 namespace {
 
@@ -262,8 +263,10 @@ bool TDararix::IndiceNoDiscoConfere(int N) {
 void TDararix::DataCodigosPelosDados(const std::vector<int>& Salvos, const std::optional<TFileStamp>& Lidos) {
     if (ModoINM || Remoto || CodigosEmMemoria || FArquivo < 0 || Salvos.empty())
         return;
-    const bool Tomada = FVezes == 0;
-    if (Tomada && !FileLockWriters(FArquivo))
+    // Through the lease like every turn: a lock taken beside it on the same handle would be
+    // the lease's kept turn, and giving it back would leave the lease keeping nothing.
+    std::optional<TVezDeEscrever> Vez;
+    if (FVezes == 0 && !Vez.emplace(*this))
         return;
     const auto Dados = FileStamp(FNome);
     const bool Mesmos = Dados && (!Lidos || (Dados->Identity == Lidos->Identity && Dados->Size == Lidos->Size &&
@@ -280,8 +283,6 @@ void TDararix::DataCodigosPelosDados(const std::vector<int>& Salvos, const std::
     }
     if (Datados)
         SetFileModifiedNs(FNome, Dados->ModifiedNs - 1);
-    if (Tomada)
-        FileUnlockWriters(FArquivo);
 }
 
 void TDararix::leindiceporcodigo(int N) {

@@ -494,11 +494,18 @@ bool TDararix::GeraArquivodoQuery(std::string_view NomeNovo) {
             if (const AnsiString I = NomeIndiceCodigo(FNome, K); FileExists(I))
                 DeleteFile(I);
         }
-        // The new file's declarations are read again; a file found closed is left closed.
-        Fecha();
+        // The new file's declarations are read again, its handle (and the turn on it) kept: a
+        // close and open here would give up the turn of a caller that holds it. A file found
+        // closed is closed again by Abertura.
+        DescartaCache();
         FazLista();
-        if (Abertura.EstavaAberto())
-            Abre();
+        Reconta();
+        if (puxarparamemoria) {
+            letudoparamemoria();
+            emmemoria = true;
+        }
+        if (manterindiceporcodigo)
+            leindiceporcodigos();
         return true;
     }
     try {

@@ -159,16 +159,13 @@
     int FArquivo = -1; // FileOpen handle of the data file
     int FVezes = 0;    // writers' turns taken and not given back
     std::int64_t FTamanhoNaVez = -1; // the turn's file's size while it is held
-    // The turn kept for a moment after it was given back (DararixVez.cpp), so that a run of
-    // writes takes it once. FVezGuardada is read and written under the keeper's lock only.
-    friend class TVezesGuardadas;
-    bool FVezGuardada = false;
-    bool FTamanhoSabido = false;      // FTamanhoNaVez is the size this object's own append left
-    bool FCedeVez = false;            // others wait: the next take lets them go first
-    bool GuardaVez(int Handle);
-    bool RetomaVezGuardada(int Handle, bool Sabido);
-    void EsqueceVezGuardada();
-    bool TomaNoArquivo(int Handle);
+    // The lease on the turn (platform/rtl/WritersLease.h): it keeps the turn for a moment after
+    // it was given back, so that a run of writes takes it once.
+    TWritersLease FVez;
+    bool FTamanhoSabido = false; // FTamanhoNaVez is the size this object's own append left
+    // The turn taken on the handle just opened while this object holds it (a file opened again
+    // inside the turn); false when it could not be, and the turn is then lost.
+    bool TomaNoArquivoAberto();
     bool FPreparado = false;
     bool FSnAberto = false;
     int FSnPosicao = 0;

@@ -8,6 +8,7 @@
 #include "platform/rtl/Paths.h"
 #include "platform/rtl/SafeSave_p.h"
 #include "platform/rtl/TextCompare.h"
+#include "platform/rtl/Worker.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -62,82 +63,56 @@ bool CopyContent(int From, int To) {
 } // namespace
 
 // The copies in place whose writing the disk is to start on: each one's descriptor, closed
-// once asked. Started at the first copy, so a batch of nothing makes no thread.
+// once asked, on a worker (Worker.h) started at the first copy, so a batch of nothing makes no
+// thread.
 class TCopyBatch::TWriteback {
 public:
+    TWriteback() : FWorker([this](TWorker::TLock& Lock) { return Step(Lock); }) {}
     ~TWriteback() {
-        {
-            std::lock_guard Lock(FMutex);
-            FStop = true;
-        }
-        FChanged.notify_all();
-        if (FThread.joinable())
-            FThread.join();
+        FWorker.Stop();
+        for (const int Fd : FQueue) // handed over after the last step
+            ::close(Fd);
     }
 
     // Takes Fd. A queue that is far behind (a disk slower than the copying) gets no more:
     // the descriptors it holds count against the process's limit.
     void Start(int Fd) {
-        bool Wake = false;
-        {
-            std::unique_lock Lock(FMutex);
-            if (!FThread.joinable()) {
-                try {
-                    FThread = std::thread([this] { Run(); });
-                } catch (const std::system_error&) {
-                    Lock.unlock();
-                    ::close(Fd);
-                    return;
-                }
-            }
-            if (FQueue.size() < MaxQueued) {
-                // A busy thread looks at the queue again before it waits.
-                Wake = !FBusy && FQueue.empty();
-                FQueue.push_back(Fd);
-                Fd = -1;
-            }
+        TWorker::TLock Lock = FWorker.Lock();
+        if (FQueue.size() < MaxQueued) {
+            FQueue.push_back(Fd);
+            if (FWorker.Wake(Lock))
+                return;
+            FQueue.pop_back();
         }
-        if (Fd >= 0)
-            ::close(Fd);
-        if (Wake)
-            FChanged.notify_one();
+        Lock.unlock();
+        ::close(Fd);
     }
 
     // Returns once every descriptor taken has been handled.
     void Drain() {
-        std::unique_lock Lock(FMutex);
-        FChanged.wait(Lock, [this] { return FQueue.empty() && !FBusy; });
+        TWorker::TLock Lock = FWorker.Lock();
+        FWorker.WaitUntil(Lock, [this] { return FQueue.empty(); });
     }
 
 private:
     static constexpr std::size_t MaxQueued = 256;
 
-    void Run() {
-        std::unique_lock Lock(FMutex);
-        for (;;) {
-            FChanged.wait(Lock, [this] { return FStop || !FQueue.empty(); });
-            if (FQueue.empty())
-                return;
+    // The queue is empty only once its last descriptor is handled.
+    TWorker::TWait Step(TWorker::TLock& Lock) {
+        while (!FQueue.empty()) {
             const int Fd = FQueue.front();
-            FQueue.pop_front();
-            FBusy = true;
             Lock.unlock();
             // A hint: Finish's flush makes the copies durable and reports its failures.
             ::sync_file_range(Fd, 0, 0, SYNC_FILE_RANGE_WRITE);
             ::close(Fd);
             Lock.lock();
-            FBusy = false;
-            if (FQueue.empty())
-                FChanged.notify_all();
+            FQueue.pop_front();
         }
+        return TWorker::Forever;
     }
 
-    std::mutex FMutex;
-    std::condition_variable FChanged;
     std::deque<int> FQueue;
-    bool FBusy = false;
-    bool FStop = false;
-    std::thread FThread;
+    TWorker FWorker;
 };
 
 TCopyBatch::TCopyBatch() = default;

@@ -5,6 +5,7 @@
 #include "platform/rtl/FileSystem.h"
 #include "platform/rtl/Paths.h"
 #include "platform/rtl/SafeSave_p.h"
+#include "platform/rtl/Worker.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -138,50 +139,36 @@ void RemoveStaleTemporaries(const std::string& Folder, const std::string& Base,
 // rename, it is closed here on a thread of its own.
 constexpr blkcnt_t LargeBlocks = (1 << 20) / 512;
 
-// One thread for the process, made at the first large replacement and handed each file
-// after. Never destroyed: it may still be waiting when the process ends, and its state must
-// outlive every static destructor.
+// One worker for the process (Worker.h), started at the first large replacement and handed
+// each file after. Never destroyed: it may still be waiting when the process ends.
 class TCloser {
 public:
     static void Close(int Fd) {
-        static TCloser* const Closer = Make();
-        if (!Closer) {
+        static TCloser* const Closer = new TCloser;
+        TWorker::TLock Lock = Closer->FWorker.Lock();
+        Closer->FQueue.push_back(Fd);
+        if (!Closer->FWorker.Wake(Lock)) {
+            Closer->FQueue.pop_back();
+            Lock.unlock();
             ::close(Fd);
-            return;
         }
-        {
-            std::lock_guard Lock(Closer->FMutex);
-            Closer->FQueue.push_back(Fd);
-        }
-        Closer->FReady.notify_one();
     }
 
 private:
-    static TCloser* Make() {
-        auto* C = new TCloser;
-        try {
-            std::thread([C] { C->Run(); }).detach();
-            return C;
-        } catch (const std::system_error&) {
-            delete C;
-            return nullptr;
-        }
-    }
-    void Run() {
-        std::unique_lock Lock(FMutex);
-        for (;;) {
-            FReady.wait(Lock, [this] { return !FQueue.empty(); });
+    TCloser() : FWorker([this](TWorker::TLock& Lock) { return Step(Lock); }) {}
+    TWorker::TWait Step(TWorker::TLock& Lock) {
+        while (!FQueue.empty()) {
             const int Fd = FQueue.front();
             FQueue.pop_front();
             Lock.unlock();
             ::close(Fd);
             Lock.lock();
         }
+        return TWorker::Forever;
     }
 
-    std::mutex FMutex;
-    std::condition_variable FReady;
     std::deque<int> FQueue;
+    TWorker FWorker;
 };
 
 void CloseElsewhere(int Fd) { TCloser::Close(Fd); }

@@ -16,6 +16,13 @@ const char* __asan_default_options() {
            "intercept_tls_get_addr=0";
 }
 
+// The record files' tests fork writers from a process whose workers run, and the children
+// start workers of their own (the library's fork rule): ThreadSanitizer's default is to end
+// such a child, as it cannot vouch for its own state there.
+const char* __tsan_default_options() {
+    return "die_after_fork=0:second_deadlock_stack=1";
+}
+
 const char* __ubsan_default_options() {
     return "print_stacktrace=1:halt_on_error=1";
 }

@@ -4,18 +4,22 @@
 #include "tests/data/db/DbFixture.h"
 
 #include "platform/rtl/SafeSave.h"
+#include "platform/rtl/Streams.h"
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <csignal>
 #include <cstring>
 #include <fstream>
 #include <iostream>
 #include <map>
+#include <optional>
 #include <random>
 #include <thread>
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -592,6 +596,305 @@ TEST_F(CompartilhadoTest, AShiftKilledAtAnyMomentLeavesAtMostOneRecordTwice) {
         // Said, not asserted: where the kills landed depends on the machine's load.
         std::cout << (Apagando ? "delete" : "insert") << " of " << Duracao.count() << " us killed: " << Antes << " before, " << Meio << " midway, " << Fim
                   << " after\n";
+    }
+}
+
+// Another program rebuilds the file many times in a row (every kind of rebuild puts a new file
+// in the data file's place) while this one appends: each append must reach the file that has
+// the data file's name, however many files were put there one after another while it waited,
+// and none may go into a file nobody reads any more. A third program reading the file meanwhile
+// changes nothing. The rebuilder drops the first record each time (the first records are its
+// own), and in the rebuilds made inside a turn it appends one record of its own in that turn.
+TEST_F(CompartilhadoTest, AppendsWhileAnotherProgramRebuildsTheFileManyTimesInARow) {
+    constexpr int Anexos = 3000;
+    constexpr std::int32_t DoRebuilder = 500000;
+    struct TCaso {
+        const char* Nome;
+        int Vezes;
+        bool AcrescentaNaVez; // the rebuild runs inside a turn that appends afterwards
+        std::function<void(TDararix&)> Reconstroi;
+    };
+    const auto NaVez = [](TDararix& D, const std::function<void()>& Faz) {
+        const TVezDeEscrever Vez(D);
+        D.Reconta();
+        Faz();
+    };
+    const TCaso Casos[] = {
+        {"run deletion", 100, false, [](TDararix& D) { D.Posicao = 0; D.ApagaMonte2Novo(1, false); }},
+        {"run deletion keeping the old file", 30, false, [](TDararix& D) { D.Posicao = 0; D.ApagaMonte2Novo(1, true); }},
+        {"run deletion inside a turn", 30, true,
+         [&](TDararix& D) { NaVez(D, [&] { D.Posicao = 0; D.ApagaMonte2Novo(1, false); }); }},
+        {"compaction", 100, false, [](TDararix& D) { D.Posicao = 0; D.m100_apaga(0); D.m100_compacta(0); }},
+        {"compaction of text codes", 100, false,
+         [](TDararix& D) { D.Posicao = 0; D.m100_apaga(1); D.m100_compactastring(1); }},
+        {"emptying", 100, false, [](TDararix& D) { D.ApagaArquivo(); }},
+        {"compaction inside a turn", 30, true,
+         [&](TDararix& D) { NaVez(D, [&] { D.Posicao = 0; D.m100_apaga(0); D.m100_compacta(0); }); }},
+        {"query file over the data file inside a turn", 30, true,
+         [&](TDararix& D) {
+             NaVez(D, [&] {
+                 std::vector<int> Resto;
+                 for (int R = 1; R < D.Registros; ++R)
+                     Resto.push_back(R);
+                 PoeHits(D, Resto);
+                 if (!D.GeraArquivodoQuery(""))
+                     D.SetErro(ErroInserirApagar);
+             });
+         }},
+    };
+    for (const TCaso& Caso : Casos)
+        for (const bool ComLeitor : {false, true}) {
+            SCOPED_TRACE(std::string(Caso.Nome) + (ComLeitor ? ", a third program reading" : ""));
+            fs::remove_all(Dir);
+            fs::create_directories(Dir);
+            CriaComCodigos(Caso.Vezes, [](int R) { return -1000 - R; }); // never -100, a free record
+            // The rebuilder's progress, shared: the appender paces its run by it, so that the
+            // rebuilds fall all along the run and appends wait behind several in a row.
+            auto* Feitas = static_cast<std::atomic<int>*>(
+                ::mmap(nullptr, sizeof(std::atomic<int>) * 2, PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0));
+            ASSERT_NE(Feitas, MAP_FAILED);
+            new (Feitas) std::atomic<int>(0);
+            new (Feitas + 1) std::atomic<int>(0); // the appender and the rebuilder are done
+            const auto Logs = EmProcessos(ComLeitor ? 3 : 2, [&](int K) {
+                TDararix D(nullptr);
+                Declara32(D, Dados());
+                TStringList C;
+                C.Add("COD");
+                C.Add("NOME");
+                D.Setcampocodigos(C);
+                D.Abre();
+                std::vector<std::int32_t> Feito;
+                if (K == 0) {
+                    for (int I = 0; I < Anexos; ++I) {
+                        while (Feitas[0].load() < I * Caso.Vezes / Anexos)
+                            std::this_thread::yield();
+                        PoeRegistro(D, I);
+                        D.Adiciona();
+                        if (D.Erro() != 0)
+                            ::_exit(2);
+                    }
+                    Feitas[1].fetch_add(1);
+                } else if (K == 1) {
+                    for (int Vez = 0; Vez < Caso.Vezes; ++Vez) {
+                        Feitas[0].store(Vez + 1);
+                        Caso.Reconstroi(D);
+                        if (D.Erro() != 0)
+                            ::_exit(6);
+                        if (Caso.AcrescentaNaVez) {
+                            PoeRegistro(D, DoRebuilder + Vez);
+                            D.Adiciona();
+                            if (D.Erro() != 0)
+                                ::_exit(7);
+                        }
+                    }
+                    Feitas[1].fetch_add(1);
+                } else {
+                    // Reads the last record until both are done: each one it finds is whole.
+                    while (Feitas[1].load() < 2) {
+                        D.Reconta();
+                        if (D.Registros == 0)
+                            continue;
+                        D.Posicao = D.Registros - 1;
+                        D.Le();
+                        const std::int32_t Cod = D.lecampointeiro("COD");
+                        if (D.Erro() == 0 && D.lecampo("NOME") != NomeDe(Cod))
+                            ::_exit(8);
+                        Feito.push_back(Cod);
+                    }
+                }
+                D.Fecha();
+                return Feito;
+            });
+            ::munmap(Feitas, sizeof(std::atomic<int>) * 2);
+            std::vector<std::int32_t> Esperado;
+            for (int I = 0; I < Anexos; ++I)
+                Esperado.push_back(I);
+            std::vector<std::int32_t> DoOutro;
+            if (Caso.AcrescentaNaVez)
+                for (int Vez = 0; Vez < Caso.Vezes; ++Vez)
+                    DoOutro.push_back(DoRebuilder + Vez);
+            const std::vector<std::int32_t> Todos = Codigos();
+            std::vector<std::int32_t> Anexados, DoRebuild, Iniciais;
+            for (const std::int32_t C : Todos)
+                (C < 0 ? Iniciais : C >= DoRebuilder ? DoRebuild : Anexados).push_back(C);
+            EXPECT_TRUE(Iniciais.empty()) << Iniciais.size() << " of the first records are still there";
+            if (Caso.Nome == std::string("emptying")) // the appends after the last emptying
+                Esperado.erase(Esperado.begin(), Esperado.end() - static_cast<std::ptrdiff_t>(std::min(Anexados.size(), Esperado.size())));
+            else
+                EXPECT_EQ(Anexados.size(), Esperado.size()) << "appends lost";
+            EXPECT_EQ(Anexados, Esperado);
+            EXPECT_EQ(DoRebuild, DoOutro);
+            if (ComLeitor) {
+                EXPECT_FALSE(Logs[2].empty());
+            }
+        }
+}
+
+// The data file's name gone (a program that takes no turn deleted it) while this one keeps
+// appending: the appends stop at the holder's next look at the name (once a beat) with the
+// write's error, and no later one reaches the deleted file.
+TEST_F(CompartilhadoTest, AnAppendThatCannotReachTheNamedFileFails) {
+    CriaComCodigos(2, [](int R) { return R; });
+    TDararix D(nullptr);
+    Declara32(D, Dados());
+    D.Abre();
+    PoeRegistro(D, 5);
+    D.Adiciona(); // the turn kept, then the name gone
+    ASSERT_EQ(D.Erro(), 0);
+    fs::remove(Dados());
+    int Feitos = 0;
+    for (; Feitos < 1'000'000 && D.Erro() == 0; ++Feitos) {
+        PoeRegistro(D, 6);
+        D.Adiciona();
+    }
+    EXPECT_EQ(D.Erro(), ErroGravar) << "after " << Feitos << " appends";
+    EXPECT_FALSE(fs::exists(Dados()));
+    EXPECT_FALSE(D.Aberto());
+}
+
+// A program that forks (without exec) goes on writing through the database it had in both
+// processes: the child's appends take a turn of the child's own, so parent and child never
+// write at the same place, and every record of each is kept, in its order.
+TEST_F(CompartilhadoTest, AForkedChildWritingThroughTheInheritedDatabaseTakesATurnOfItsOwn) {
+    constexpr int Cada = 3000;
+    CriaComCodigos(0, {});
+    TDararix D(nullptr);
+    Declara32(D, Dados());
+    D.Abre();
+    PoeRegistro(D, 0);
+    D.Adiciona(); // the turn is kept when the fork comes
+    ASSERT_EQ(D.Erro(), 0);
+    const pid_t Filho = ::fork();
+    ASSERT_GE(Filho, 0);
+    const std::int32_t Base = Filho == 0 ? 200000 : 100000;
+    for (int I = 0; I < Cada; ++I) {
+        PoeRegistro(D, Base + I);
+        D.Adiciona();
+        if (D.Erro() != 0) {
+            if (Filho == 0)
+                ::_exit(2);
+            FAIL() << "append " << I << ": error " << D.Erro();
+        }
+    }
+    if (Filho == 0)
+        ::_exit(0);
+    int Status = 0;
+    ASSERT_EQ(::waitpid(Filho, &Status, 0), Filho);
+    ASSERT_TRUE(WIFEXITED(Status) && WEXITSTATUS(Status) == 0) << "child status " << Status;
+    D.Fecha();
+    const std::vector<std::int32_t> Todos = Codigos();
+    ASSERT_EQ(Todos.size(), static_cast<std::size_t>(2 * Cada + 1));
+    for (const std::int32_t B : {100000, 200000}) {
+        std::vector<std::int32_t> Seus;
+        std::copy_if(Todos.begin(), Todos.end(), std::back_inserter(Seus), [&](std::int32_t C) { return C / 100000 == B / 100000; });
+        ASSERT_EQ(Seus.size(), static_cast<std::size_t>(Cada)) << "the records of " << B;
+        for (int I = 0; I < Cada; ++I)
+            ASSERT_EQ(Seus[static_cast<std::size_t>(I)], B + I);
+    }
+}
+
+// A fork in the middle of a turn: the turn is the parent's, and the child's writes in it are
+// refused with the write's error; once the child gives it back, its next append takes a turn
+// of its own and is kept.
+TEST_F(CompartilhadoTest, AForkedChildCannotWriteInItsParentsTurn) {
+    CriaComCodigos(2, [](int R) { return R; });
+    TDararix D(nullptr);
+    Declara32(D, Dados());
+    D.Abre();
+    int Canal[2];
+    ASSERT_EQ(::pipe(Canal), 0);
+    pid_t Filho = -1;
+    {
+        const TVezDeEscrever Vez(D);
+        ASSERT_TRUE(Vez);
+        Filho = ::fork();
+        ASSERT_GE(Filho, 0);
+        if (Filho == 0) {
+            ::alarm(100);
+            PoeRegistro(D, 7);
+            D.Adiciona();
+            char R = D.Erro() == ErroGravar ? 'r' : 'w';
+            D.SetErro(0);
+            D.Posicao = 0;
+            D.Le();
+            PoeRegistro(D, 70);
+            D.Grava(); // in place, in the parent's turn
+            R = R == 'r' && D.Erro() == ErroGravar ? 'r' : 'w';
+            [[maybe_unused]] const auto W = ::write(Canal[1], &R, 1);
+        }
+        if (Filho != 0) {
+            char R = 0;
+            ASSERT_EQ(::read(Canal[0], &R, 1), 1);
+            EXPECT_EQ(R, 'r') << "the child wrote in its parent's turn";
+            PoeRegistro(D, 8);
+            D.Adiciona();
+            EXPECT_EQ(D.Erro(), 0);
+        }
+    }
+    if (Filho == 0) {
+        D.SetErro(0);
+        PoeRegistro(D, 9);
+        D.Adiciona();
+        ::_exit(D.Erro() == 0 ? 0 : 2);
+    }
+    int Status = 0;
+    ASSERT_EQ(::waitpid(Filho, &Status, 0), Filho);
+    EXPECT_TRUE(WIFEXITED(Status) && WEXITSTATUS(Status) == 0) << "child status " << Status;
+    ::close(Canal[0]);
+    ::close(Canal[1]);
+    D.Fecha();
+    EXPECT_EQ(Codigos(), (std::vector<std::int32_t>{0, 1, 8, 9}));
+}
+
+// A program killed while it held the turn, its forked child still living (and never using the
+// file): the turn is free at once for every other program, not only when the child ends.
+TEST_F(CompartilhadoTest, AWriterKilledWhileItsForkedChildLivesHoldsNoTurn) {
+    for (const bool Guardada : {false, true}) {
+        SCOPED_TRACE(Guardada ? "a kept turn" : "a turn in use");
+        CriaComCodigos(1, [](int R) { return R; });
+        int Pronto[2], Fim[2];
+        ASSERT_EQ(::pipe(Pronto), 0);
+        ASSERT_EQ(::pipe(Fim), 0);
+        const pid_t Escritor = ::fork();
+        ASSERT_GE(Escritor, 0);
+        if (Escritor == 0) {
+            ::alarm(100);
+            ::close(Pronto[0]);
+            ::close(Fim[1]);
+            TDararix D(nullptr);
+            Declara32(D, Dados());
+            D.Abre();
+            std::optional<TVezDeEscrever> Vez;
+            PoeRegistro(D, 1);
+            D.Adiciona(); // the kept turn
+            if (!Guardada)
+                Vez.emplace(D);
+            const pid_t Neto = ::fork();
+            if (Neto == 0) { // lives until the test is done, the file untouched
+                ::close(Pronto[1]);
+                char C = 0;
+                [[maybe_unused]] const auto R = ::read(Fim[0], &C, 1);
+                ::_exit(0);
+            }
+            [[maybe_unused]] const auto W = ::write(Pronto[1], &Neto, sizeof Neto);
+            for (;;)
+                ::pause(); // killed here, the turn held or kept
+        }
+        ::close(Pronto[1]);
+        ::close(Fim[0]);
+        pid_t Neto = -1;
+        ASSERT_EQ(::read(Pronto[0], &Neto, sizeof Neto), static_cast<ssize_t>(sizeof Neto));
+        ::close(Pronto[0]);
+        ASSERT_EQ(::kill(Escritor, SIGKILL), 0);
+        int Status = 0;
+        ASSERT_EQ(::waitpid(Escritor, &Status, 0), Escritor);
+        ASSERT_EQ(::kill(Neto, 0), 0) << "the child lives on";
+        // Asked once, without waiting: the turn is free now.
+        const int H = FileOpen(Dados(), fmOpenReadWrite | fmShareDenyNone);
+        ASSERT_GE(H, 0);
+        EXPECT_EQ(FileTryLockWriters(H), TWritersTry::Taken) << "the turn stayed with the child";
+        FileClose(H);
+        ::close(Fim[1]); // the grandchild ends; it is the killed writer's, reaped by init
     }
 }
 
