@@ -507,8 +507,10 @@ TEST_F(ProcessoServidor, ASecondCopyOnThePortIsRefusedAndTheFirstReadsOn) {
     ASSERT_TRUE(std::filesystem::exists(B)) << "socat made no pair";
     Slave = ZentTest::SpawnProgram({ZENT_MODBUS_SLAVE, B, "2", Valores});
     std::filesystem::copy_file(ZENT_MODBUS_DRIVER, std::filesystem::path(ProgramFolder()) / "quarvel.dll");
-    std::ofstream(Valores) << "5 0\n6 8257\n"; // 10.0f
+    std::ofstream(Valores) << "5 0\n6 8257\n20 0\n21 59456\n"; // 10.0f and 7.25f: two blocks, two values
+    ::setenv("ZENT_COM1", A.c_str(), 1); // and in the settings: whichever a copy follows
     Grava("t.ols", "REG\t5 - Double\t0\t601\t2\t\t\tMODBUS\t1:19200,E,8,1\t\r\n"
+                   "REG2\t5 - Double\t0\t2101\t2\t\t\tMODBUS\t1:19200,E,8,1\t\r\n"
                    "PASTA\t8 - String\t\t\t\t\t\tVAR\t1:19200,E,8,1\t\r\n");
     Grava("TavrixServidorOPC.ini", "[OPC Servidor]\r\nArquivo=t.ols\r\nLendo=1\r\nSeletivo=0\r\n[MODBUS]\r\nDispositivo=" + A +
                                        "\r\n");
@@ -517,8 +519,9 @@ TEST_F(ProcessoServidor, ASecondCopyOnThePortIsRefusedAndTheFirstReadsOn) {
     TComPtr<IOPCServer> S;
     ASSERT_EQ(C->CreateObject(CLSID_DA2, IOPCServer::IID_, S.PutVoid()), S_OK);
     auto Sink = MakeCom<TSink>();
-    auto G = Assina(*S, {u"REG"}, *Sink);
-    ASSERT_TRUE(Espera(*C, [&] { return Sink->Valores[1] == "10"; })) << Sink->Valores[1];
+    auto G = Assina(*S, {u"REG", u"REG2"}, *Sink);
+    ASSERT_TRUE(Espera(*C, [&] { return Sink->Valores[1] == "10" && Sink->Valores[2] == "7.25"; }))
+        << Sink->Valores[1] << " " << Sink->Valores[2];
 
     const std::string Erros = (Home / "segundo.txt").string();
     posix_spawn_file_actions_t Acoes;
@@ -528,17 +531,19 @@ TEST_F(ProcessoServidor, ASecondCopyOnThePortIsRefusedAndTheFirstReadsOn) {
     char* Argv[] = {P.data(), nullptr};
     ASSERT_EQ(::posix_spawn(&Segundo, Argv[0], &Acoes, nullptr, Argv, environ), 0);
     posix_spawn_file_actions_destroy(&Acoes);
+    std::string Texto;
     const auto Recusa = [&] {
         std::ifstream In(Erros);
-        const std::string Texto{std::istreambuf_iterator<char>(In), std::istreambuf_iterator<char>()};
+        Texto.assign(std::istreambuf_iterator<char>(In), std::istreambuf_iterator<char>());
         return Texto.find("A porta COM1 (" + A + ") está em uso por outro programa") != std::string::npos;
     };
-    EXPECT_TRUE(Espera(*C, Recusa)) << "the second copy never said its port was refused";
+    EXPECT_TRUE(Espera(*C, Recusa)) << "the second copy never said its port was refused: " << Texto;
     // The first copy's values while the second one runs and tries the port.
-    Sink->Historico[1].clear();
-    ASSERT_TRUE(Espera(*C, [&] { return Sink->Historico[1].size() >= 30; }));
-    for (const AnsiString& V : Sink->Historico[1])
-        EXPECT_EQ(V, "10");
+    Sink->Historico.clear();
+    ASSERT_TRUE(Espera(*C, [&] { return Sink->Historico[2].size() >= 30; }));
+    for (const auto& [Item, Esperado] : {std::pair<OPCHANDLE, AnsiString>{1, "10"}, {2, "7.25"}})
+        for (const AnsiString& V : Sink->Historico[Item])
+            EXPECT_EQ(V, Esperado) << "item " << Item;
 }
 
 // A copy a client starts shows no box nobody would see: the warning of a damaged table goes to
