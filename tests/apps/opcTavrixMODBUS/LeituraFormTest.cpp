@@ -1,8 +1,8 @@
 // The main form running its reader threads: on the acquisition tests' driver (values in the
 // table's cells at each publication, selective reading asked for by the servers, a write
-// with the settings the timer copies), and end to end on a driver that reads through
-// libmodbus's own master from a libmodbus slave on a socat pair (a value that changes, a
-// device that goes away). Also the items' values for the servers, the MODBUS master's row
+// with the settings the timer copies), and end to end on the driver the program ships, which
+// reads through the program's master, from a libmodbus slave on a socat pair (a value that
+// changes, a device that goes away, the device the settings name). Also the items' values for the servers, the MODBUS master's row
 // read, and the shutdown request's dialog.
 #include "tests/apps/opcTavrixMODBUS/FormFixture.h"
 
