@@ -148,6 +148,24 @@ TEST_F(DriverModbusTest, StaleAndLateRepliesNeverMakeTwoBlocksTradeValues) {
     EXPECT_EQ(LeAsDuas(2), 2) << "and goes on answering";
 }
 
+// What the line owes after an unanswered request goes stale when the late reply has come and
+// gone: 30 late replies in a row (0.3 to 0.9 s late, past the 100 ms time-out), each between
+// reads of the two rows, and after each the rows still read their own values.
+TEST_F(DriverModbusTest, LateRepliesOneAfterAnotherNeverMakeTheRowsTradeValues) {
+    Liga();
+    Carrega();
+    ASSERT_TRUE(LeAteResponder());
+    for (int Vez = 0; Vez < 30; ++Vez) {
+        SCOPED_TRACE(Vez);
+        std::ofstream(Valores + ".atraso") << 300 + 20 * Vez;
+        std::int32_t Status = -1;
+        EXPECT_NE(Le(Vez % 2 ? "2101" : "301", Status), Vez % 2 ? ValorA : ValorB);
+        ASSERT_TRUE(EsperaArquivo(Valores + ".atraso", false)) << "the slave never took the delay";
+        LeAsDuas(4);
+    }
+    EXPECT_EQ(LeAsDuas(2), 2) << "the device is read again";
+}
+
 // The device goes away (socat and its slave end: the pseudo-terminals are gone) and comes
 // back at the same name: the reads in between fail, and once the device is there again the
 // first or second read has a value. The first read may meet the old device's failure; the
@@ -156,7 +174,7 @@ TEST_F(DriverModbusTest, ADeviceThatComesBackIsReadAgain) {
     Liga();
     Carrega();
     ASSERT_TRUE(LeAteResponder());
-    for (int Vez = 0; Vez < 3; ++Vez) {
+    for (int Vez = 0; Vez < 30; ++Vez) {
         SCOPED_TRACE(Vez);
         for (pid_t* P : {&Slave, &Socat})
             ZentTest::EndProgram(*P);
