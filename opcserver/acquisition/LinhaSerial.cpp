@@ -38,5 +38,9 @@ void TLinhaSerial::Fecha() {
     ComFecha(Handle, Ignorado);
     Handle = -1;
     Configuracao.clear();
+}
+
+void TLinhaSerial::Perde() {
+    Fecha();
     RespostaDevida = false;
 }

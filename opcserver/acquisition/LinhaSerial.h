@@ -34,13 +34,16 @@ public:
     TRelogio::time_point UltimaAtividade{};
     // A request that got no byte at all may still be answered, late, until this moment: no
     // other request goes out before its reply has come and gone or the moment has passed.
-    // Stale once the reply came (bytes after it) or the port was closed (a new open, maybe
-    // a new device, owes nothing).
+    // Stale once the reply came (bytes after it) or the device failed (a new open of a device
+    // that went away owes nothing); a mere close and open (the periodic reset) keeps it, since
+    // the device still answers what it was asked.
     bool RespostaDevida = false;
     TRelogio::time_point DevidaAte{};
     // The refusal of the open (another program holds the device) has been told.
     bool RecusaAvisada = false;
 
-    // Lets the device go (the next exchange opens it again); what was owed goes with it.
+    // Lets the device go (the next exchange opens it again).
     void Fecha();
+    // The same after the device failed: what it owed goes with it.
+    void Perde();
 };

@@ -72,14 +72,16 @@ std::string TMestreModbus::Pedido(int Node, int Inicio) {
 }
 
 // The line of the device "COM<Porta>" names now: the settings may have named another since.
-std::shared_ptr<TLinhaSerial> TMestreModbus::LinhaAtual() {
+const std::shared_ptr<TLinhaSerial>& TMestreModbus::LinhaAtual() {
     const std::string Caminho = FConfig.Porta >= 1 ? DispositivoCom(FConfig.Porta) : std::string();
     if (!FLinha || FLinha->Caminho != Caminho)
         FLinha = TLinhaSerial::Do(Caminho);
     return FLinha;
 }
 
-// Under the line's lock. The periodic reset closes the line for every master of the device.
+// Under the line's lock. The periodic reset closes the line only while this master is its one
+// reader: closing it under other masters (the driver's rows) would take the device from them
+// too, and end a pseudo-terminal's peer (socat) for all.
 bool TMestreModbus::AbrePorta(TLinhaSerial& Linha) {
     if (FConfig.IntervaloReset > 0) {
         const std::uint32_t Agora = GetTickCount();
@@ -87,7 +89,8 @@ bool TMestreModbus::AbrePorta(TLinhaSerial& Linha) {
             FResetIniciado = true;
             FUltimoReset = Agora;
         } else if (Agora - FUltimoReset > FConfig.IntervaloReset) {
-            Linha.Fecha();
+            if (FLinha.use_count() == 1)
+                Linha.Fecha();
             FUltimoReset = Agora;
         }
     }
@@ -141,7 +144,7 @@ TFalhaModbus TMestreModbus::Troca(TLinhaSerial& Linha, const std::string& Quadro
     if (!AbrePorta(Linha))
         return TFalhaModbus::Porta;
     const auto Falhou = [&] {
-        Linha.Fecha();
+        Linha.Perde();
         return TFalhaModbus::Dispositivo;
     };
     if (!EsperaRespostaDevida(Linha))
@@ -182,7 +185,7 @@ void TMestreModbus::Drena(TLinhaSerial& Linha) {
     const auto Agora = TRelogio::now();
     ComEsperaSilencio(Linha.Handle, Agora, SilencioAposFalha(), Agora + 2 * SilencioAposFalha(), Status);
     if (Status == 2)
-        Linha.Fecha();
+        Linha.Perde();
     else
         ComLimpa(Linha.Handle, PURGE_RXCLEAR);
     Linha.UltimaAtividade = TRelogio::now();
@@ -217,7 +220,8 @@ double TMestreModbus::LeModbus(int Node, int Parameter) {
     std::lock_guard G(FTrava);
     FFalha = TFalhaModbus::Nenhuma;
     try {
-        const std::shared_ptr<TLinhaSerial> Linha = LinhaAtual();
+        // Not a copy: the count of the line's holders is the count of its masters.
+        const std::shared_ptr<TLinhaSerial>& Linha = LinhaAtual();
         {
             std::lock_guard L(Linha->Trava);
             if (!AbrePorta(*Linha)) {

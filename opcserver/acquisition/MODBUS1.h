@@ -85,7 +85,7 @@ public:
     std::chrono::milliseconds SilencioAposFalha() const { return std::chrono::milliseconds(FConfig.TimeOutTotal); }
 
 private:
-    std::shared_ptr<TLinhaSerial> LinhaAtual();
+    const std::shared_ptr<TLinhaSerial>& LinhaAtual();
     bool AbrePorta(TLinhaSerial& Linha);
     TFalhaModbus Troca(TLinhaSerial& Linha, const std::string& Quadro, int Node, std::string& Resposta);
     bool EsperaRespostaDevida(TLinhaSerial& Linha);

@@ -17,7 +17,8 @@ enum { MestreLeu = 0, MestreFalhou = 3, MestreSemResposta = 5 };
 struct TMestreParaDrivers {
     /* A master of "COM<Porta>" (the settings' device, else the layer's mapping) with the line
      * settings text Linha ("19200,E,8,1"), the read time-out and interval time-out (ms), the
-     * port reset interval (ms, 0 for none) and the attempts of a read. No request cache: each
+     * port reset interval (ms, 0 for none; the reset closes the port only while this master
+     * is its one reader) and the attempts of a read. No request cache: each
      * read asks the device. */
     void* (*Cria)(int32_t Porta, const char* Linha, int32_t TimeOut, int32_t Intervalo, int32_t Reset,
                   int32_t Tentativas);

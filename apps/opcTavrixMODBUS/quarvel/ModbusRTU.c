@@ -6,8 +6,9 @@
  * The channel names the port: its number n (P2) is "COM<n>", the device the server's settings
  * give for it, else $ZENT_COM<n>; its text after ":" (P3, "1:19200,E,8,1") the line settings,
  * 19200,E,8,1 when absent. The configure call's settings block gives the read time-out
- * ("TimeOut"), the interval time-out ("RI"), the port reset interval ("Reset") and the
- * attempts ("Tentativas"). A row is read as the server's own master reads it: "Parametro" is
+ * ("TimeOut"), the interval time-out ("RI") and the attempts ("Tentativas"). Its "Reset" is
+ * not taken: the master opens the port again after any failure of the device, and a periodic
+ * close would end a pseudo-terminal's peer (socat) for every reader of the line. A row is read as the server's own master reads it: "Parametro" is
  * 100 x (the block's first input register + 1) + the value's position k (1 to 11) in the
  * block, "No" (P6) the node. A device that does not answer gives status 5 (no value), any
  * other failure 3. Writes are not sent to devices. Each loaded copy (one per channel) holds
@@ -23,10 +24,10 @@
 #include <strings.h>
 
 /* The settings block's fields this driver takes, by their int32 index: "TimeOut", "RI",
- * "Reset", "Tentativas". */
-enum { CampoTimeOut = 2, CampoRI = 3, CampoReset = 4, CampoTentativas = 5 };
+ * "Tentativas". */
+enum { CampoTimeOut = 2, CampoRI = 3, CampoTentativas = 5 };
 
-static int32_t TimeOut = 100, RI = 5, Reset = 60000, Tentativas = 1;
+static int32_t TimeOut = 100, RI = 5, Tentativas = 1;
 static const struct TMestreParaDrivers* Host;
 static void* Mestre;
 
@@ -50,7 +51,6 @@ static void Configura(const int32_t* Bloco) {
         return;
     TimeOut = Bloco[CampoTimeOut];
     RI = Bloco[CampoRI];
-    Reset = Bloco[CampoReset];
     Tentativas = Bloco[CampoTentativas];
 }
 
@@ -70,7 +70,7 @@ static void Le(const char* Numero, const char* Canal, int32_t Node, const char* 
     if (!Mestre) {
         char Texto[64];
         Linha(Canal, Texto, sizeof Texto);
-        Mestre = S->Cria(Numero ? (int32_t)strtol(Numero, NULL, 10) : 1, Texto, TimeOut, RI, Reset, Tentativas);
+        Mestre = S->Cria(Numero ? (int32_t)strtol(Numero, NULL, 10) : 1, Texto, TimeOut, RI, 0, Tentativas);
     }
     const long P = Parametro ? strtol(Parametro, NULL, 10) : 0;
     if (P <= 0 || P > 6553611) {

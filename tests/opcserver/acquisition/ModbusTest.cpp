@@ -535,6 +535,31 @@ TEST_F(ScriptedSlaveTest, CacheAnswersWithinItsAgeAndIsClearedPastAThousandFrame
     SetTickCountSource(std::move(Previous));
 }
 
+// The periodic reset closes and opens the port, but a device does not forget a request it is
+// still answering: a reply owed before the reset is still waited for and dropped after it, 30
+// times in a row.
+TEST_F(ScriptedSlaveTest, AReplyOwedBeforeTheResetIsStillWaitedFor) {
+    std::uint32_t Agora = 100;
+    auto Previous = SetTickCountSource([&] { return Agora; });
+    std::atomic<bool> Atrasa{false};
+    Script([&](const TBytes& Request) {
+        return std::vector<TPedaco>{{Atrasa ? 400 : 0, DoBloco(Request[0], InicioDe(Request))}};
+    });
+    TConfigModbus C;
+    C.IdadeCache = 0;
+    TMestreModbus M(C);
+    ASSERT_EQ(M.LeModbus(2, 301), ValorDoBloco(2));
+    for (int Vez = 0; Vez < 30; ++Vez) {
+        SCOPED_TRACE(Vez);
+        Atrasa = true;
+        EXPECT_EQ(M.LeModbus(2, 301), MarcadorSemValor) << "400 ms late";
+        Atrasa = false;
+        Agora += 60001; // the next read closes and opens the port first
+        EXPECT_EQ(M.LeModbus(2, 401), ValorDoBloco(3)) << "block 3's own registers, not block 2's late reply";
+    }
+    SetTickCountSource(std::move(Previous));
+}
+
 TEST_F(ScriptedSlaveTest, ThePortIsReopenedAfterTheResetInterval) {
     std::uint32_t Agora = 100;
     auto Previous = SetTickCountSource([&] { return Agora; });
