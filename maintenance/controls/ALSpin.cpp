@@ -11,7 +11,8 @@
 namespace {
 
 // The arrows of the original's "UG" and "DG" resources: a black triangle on the button face,
-// which the bitmap's bottom-left pixel makes transparent.
+// which is the transparent colour. It is named, not taken from the bottom-left pixel: the up
+// arrow's base covers that pixel, which would make the triangle itself transparent.
 void DesenhaSeta(TBitmap& Glyph, bool ParaCima) {
     Glyph.SetSize(7, 4);
     TCanvas& C = Glyph.Canvas();
@@ -23,6 +24,7 @@ void DesenhaSeta(TBitmap& Glyph, bool ParaCima) {
         C.MoveTo(Linha, Y);
         C.LineTo(7 - Linha, Y);
     }
+    Glyph.SetTransparentColor(clBtnFace);
     Glyph.SetTransparent(true);
 }
 

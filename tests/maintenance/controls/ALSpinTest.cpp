@@ -167,6 +167,25 @@ TEST_F(LSpinTest, LimitsOutOfOrderLeaveTheValueAtMin) {
     EXPECT_EQ(Spin->Valor, 60);
 }
 
+// Both arrows are black triangles of 7 x 4 pixels, centred in their halves (the control is
+// 20 x 40: the up arrow's rows 8 to 11, the down arrow's rows 28 to 31, columns 6 to 12).
+TEST_F(LSpinTest, BothArrowsAreDrawn) {
+    const TPicture P = Grab(*Spin);
+    struct TCaso {
+        const char* Seta;
+        int Base, Ponta; // the rows of the triangle's 7-pixel base and of its 1-pixel tip
+    };
+    for (const TCaso& Caso : {TCaso{"up", 11, 8}, TCaso{"down", 28, 31}}) {
+        SCOPED_TRACE(Caso.Seta);
+        for (int X = 6; X <= 12; ++X)
+            EXPECT_EQ(P.Pixel(X, Caso.Base), ColorToRGB(clBlack)) << "base, column " << X;
+        EXPECT_EQ(P.Pixel(9, Caso.Ponta), ColorToRGB(clBlack)) << "tip";
+        EXPECT_EQ(P.Pixel(8, Caso.Ponta), ColorToRGB(clBtnFace)) << "beside the tip";
+        EXPECT_EQ(P.Pixel(5, Caso.Base), ColorToRGB(clBtnFace)) << "left of the base";
+        EXPECT_EQ(P.Pixel(13, Caso.Base), ColorToRGB(clBtnFace)) << "right of the base";
+    }
+}
+
 TEST_F(LSpinTest, ThePressedHalfIsDrawnSunken) {
     const TPicture Up = Grab(*Spin);
     EXPECT_EQ(Up.Pixel(0, 0), ColorToRGB(clBtnHighlight));
