@@ -150,6 +150,10 @@ void EndProcessesStartedIn(const std::filesystem::path& Home) {
 }
 
 void InstallTestHome() {
+    // The mark of this run's processes, which the suite's last check ends when they are left:
+    // the pid of the ctest that started the program (kept when a test program is started by
+    // another, which set it already).
+    ::setenv(TestRunVariable, std::to_string(::getppid()).c_str(), 0);
     testing::UnitTest::GetInstance()->listeners().Append(new TestHomeListener);
 }
 

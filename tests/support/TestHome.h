@@ -26,8 +26,13 @@ std::filesystem::path BinaryDir();
 // its result.
 void EndProcessesStartedIn(const std::filesystem::path& Home);
 
-// Registers the listener that makes and removes the home around each test. Called by the
-// test mains before RUN_ALL_TESTS.
+// The environment variable that marks the processes of one run of the suite (its value: the
+// pid of the ctest that runs it); every program a test starts inherits it. The suite's last
+// check (tests/support/no-process-left) ends the marked programs still running, and no other.
+inline constexpr const char* TestRunVariable = "ZENT_TEST_RUN";
+
+// Registers the listener that makes and removes the home around each test, and marks the
+// process with TestRunVariable. Called by the test mains before RUN_ALL_TESTS.
 void InstallTestHome();
 
 } // namespace ZentTest
