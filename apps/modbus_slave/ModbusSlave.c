@@ -1,5 +1,5 @@
-/* A MODBUS RTU slave on a serial device, for the master's tests and benchmark: libmodbus
- * answers function 04 from 64 input registers holding 0x4100 + their address. With a third
+/* modbus_slave: a MODBUS RTU slave on a serial device, shipped beside the server to try its
+ * driver with, and the slave of the master's tests and benchmark: libmodbus answers function 04 from 64 input registers holding 0x4100 + their address. With a third
  * argument, a file of lines "address value", those registers take those values before each
  * reply, so a test can change what the device measures while it runs. Beside that file:
  * "<file>.pronto" is made once the device is open (the slave listens from then on), and a
@@ -48,7 +48,7 @@ static void Pronto(const char* Caminho) {
 
 int main(int argc, char** argv) {
     if (argc < 3) {
-        fprintf(stderr, "usage: ModbusSlave DEVICE SLAVE_ID [VALUES_FILE]\n");
+        fprintf(stderr, "usage: modbus_slave DEVICE SLAVE_ID [VALUES_FILE]\n");
         return 2;
     }
     modbus_t* Ctx = modbus_new_rtu(argv[1], 19200, 'E', 8, 1);
