@@ -722,16 +722,12 @@ void TFEditorDeObjetos1::EscolheFerramenta(int Valor) {
     FFerramenta = Valor;
     if (Valor > 0 && Valor <= 3) {
         DesmarcaTudo();
+        // A chosen tool starts from the default template: visible, without texture, in the
+        // swatch's colour; only its name stays.
         TElemento3D& M = Doc.Modelo();
         const AnsiString Nome = M.Nome.Str();
-        const AnsiString Textura = M.Textura.Str();
-        const std::uint8_t Invisivel = M.Invisivel;
         M = ModeloPadrao(Valor - 1, PCor1->Color());
         M.Nome = Nome;
-        // The texture and visibility chosen in the bar stay with the template, as the bar
-        // shows them.
-        M.Textura = Textura;
-        M.Invisivel = Invisivel;
         ReconstroiCena();
     } else {
         FFerramenta = 0;

@@ -89,6 +89,7 @@ void TDocumento3D::Abre(const AnsiString& Arquivo) {
 void TDocumento3D::Salva(const AnsiString& Arquivo) {
     GravaObjeto3D(Arquivo, Cena.Elementos);
     FSalvo = Bytes(Cena.Elementos);
+    LimpaDesfazer();
 }
 
 bool TDocumento3D::Modificado() const { return Bytes(Cena.Elementos) != FSalvo; }

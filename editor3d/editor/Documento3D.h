@@ -50,8 +50,8 @@ public:
     // Opening replaces the elements (a missing file gives an empty document); raises as
     // LeObjeto3D does, the document then unchanged. The selection and the undo ring go.
     void Abre(const AnsiString& Arquivo);
-    // Writes the elements to Arquivo; raises EFCreateError or EWriteError, the document and
-    // its undo history kept either way.
+    // Writes the elements to Arquivo and clears the undo ring; raises EFCreateError or
+    // EWriteError, the document and its undo history then kept.
     void Salva(const AnsiString& Arquivo);
     // The elements differ from the ones last opened or saved.
     bool Modificado() const;

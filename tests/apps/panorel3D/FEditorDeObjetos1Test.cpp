@@ -150,7 +150,13 @@ TEST_F(Editor3D, InsertDragScaleUndoSaveAndReopenGivesTheSameBytes) {
     ASSERT_TRUE(PumpUntil([&] { return std::filesystem::exists(Arquivo); }));
     EXPECT_EQ(F->Caption(), "Objetos 3D - caixa.lobj3d");
     EXPECT_FALSE(F->Doc.Modificado());
-    EXPECT_TRUE(F->Doc.PodeDesfazer()); // saving keeps the history
+    // Saving clears the undo ring: "Desfazer" is disabled and Ctrl+Z changes nothing.
+    EXPECT_FALSE(F->Doc.PodeDesfazer());
+    F->Editar1->Click();
+    EXPECT_FALSE(F->Desfazer1->Enabled());
+    KeyClick('Z', {ssCtrl});
+    PumpEvents();
+    EXPECT_FALSE(F->Doc.Modificado());
     const std::string Gravado = ReadFileBytes(Arquivo);
 
     // Reopen through "Abrir..." and save under another name: the same bytes.
@@ -584,6 +590,40 @@ testing::AssertionResult BarraMostra(TFEditorDeObjetos1& F, int I) {
 // The bar stands for the selected element: after a change made behind it (undo, paste, a
 // selection, a drag) every box shows that element's values, and the next change in a box
 // starts from them: the angle boxes are applied together, so a stale one would be put back.
+// Ticking "Invisível" and choosing a texture set the selection and the template, but a tool
+// chosen afterwards starts from the default template: visible, without texture.
+TEST_F(Editor3D, AChosenToolInsertsAVisibleElementWithoutTexture) {
+    const int A = InsereCaixa(-4, 0);
+    ASSERT_EQ(F->Doc.IndicesSelecionados(), std::vector<int>{A});
+    MouseClick(*F->CInvisivel, 8, 10);
+    PumpEvents();
+    ASSERT_TRUE(F->CInvisivel->Checked());
+    ASSERT_NE(+F->Doc.Elemento(A).Invisivel, 0);
+    F->Doc.DefineTextura("madeira.bmp");
+    ASSERT_EQ(F->Doc.Elemento(A).Textura.Str(), "madeira.bmp");
+    struct TCaso {
+        int Ferramenta;
+        double DY;
+    };
+    for (const TCaso& Caso : {TCaso{1, 12}, TCaso{2, 12}, TCaso{3, 4}}) {
+        SCOPED_TRACE(Caso.Ferramenta);
+        F->Doc.Modelo().Invisivel = 1;
+        F->Doc.Modelo().Textura = "madeira.bmp";
+        F->EscolheFerramenta(Caso.Ferramenta);
+        const TPoint P = NaTela(4 * Caso.Ferramenta, 0, 6);
+        MouseMove(*F->Tela1, P.X, P.Y);
+        MouseClick(*F->Tela1, P.X, P.Y);
+        PumpEvents();
+        const TElemento3D& B = F->Doc.Elemento(F->Doc.Total() - 1);
+        EXPECT_EQ(+B.Tipo, Caso.Ferramenta - 1);
+        EXPECT_EQ(+B.Invisivel, 0);
+        EXPECT_EQ(B.Textura.Str(), "");
+        EXPECT_DOUBLE_EQ(+B.DY, Caso.DY);
+    }
+    EXPECT_EQ(F->Doc.Total(), 4);
+    EXPECT_NE(+F->Doc.Elemento(A).Invisivel, 0) << "the first box keeps its own";
+}
+
 TEST_F(Editor3D, TheAttributeBarShowsTheSelectedElementAfterEveryChangeBehindIt) {
     const int A = InsereCaixa(-4, 0);
     KeyClick('R');

@@ -222,7 +222,7 @@ TEST(Documento3D, RenameRefusesEmptyDuplicateAndOverlongNames) {
     EXPECT_EQ(D.Instantaneos(), 1); // only the rename that changed something
 }
 
-TEST(Documento3D, SaveKeepsTheUndoHistoryAndAFailedSaveLosesNothing) {
+TEST(Documento3D, SaveClearsTheUndoRingAndAFailedSaveLosesNothing) {
     TDocumento3D D;
     const AnsiString Arquivo = ProgramFolder() + "cena.lobj3d";
     D.Abre(Arquivo); // missing: an empty document named after it
@@ -231,20 +231,25 @@ TEST(Documento3D, SaveKeepsTheUndoHistoryAndAFailedSaveLosesNothing) {
     D.Modelo() = ModeloPadrao(tipoCubo, 0);
     D.InsereModelo();
     EXPECT_TRUE(D.Modificado());
+    D.InsereModelo();
+    ASSERT_EQ(D.Instantaneos(), 2);
     D.Salva(Arquivo);
     EXPECT_FALSE(D.Modificado());
-    EXPECT_TRUE(D.PodeDesfazer());
-    ASSERT_TRUE(D.Desfaz());
-    EXPECT_TRUE(D.Modificado());
+    EXPECT_FALSE(D.PodeDesfazer());
+    EXPECT_EQ(D.Instantaneos(), 0);
+    EXPECT_FALSE(D.Desfaz());
+    EXPECT_EQ(D.Total(), 2) << "nothing undone";
 
-    // A folder that does not exist: the save raises and the document is as it was.
+    // A folder that does not exist: the save raises and the document is as it was, its
+    // undo history too.
     D.InsereModelo();
     D.InsereModelo();
     const int Antes = D.Instantaneos();
     EXPECT_THROW(D.Salva(ProgramFolder() + "nao/existe/cena.lobj3d"), Exception);
     EXPECT_TRUE(D.Modificado());
     EXPECT_EQ(D.Instantaneos(), Antes);
-    EXPECT_EQ(D.Total(), 2);
+    EXPECT_EQ(Antes, 2);
+    EXPECT_EQ(D.Total(), 4);
 
     // Open reads back the same elements and clears the ring and the selection.
     D.Salva(Arquivo);
