@@ -327,8 +327,10 @@ void TFEditorDeObjetos1::LigaEventos() {
     gpropriedades1->OnKeyPressGEX = [this](TObject*, char& Key) { gpropriedades1KeyPressGEX(Key); };
     gpropriedades1->OnAtributo = [this](TObject*, TColor& Cor, TRect, TCanvas*, double&, int Col, int Lin,
                                         const AnsiString&) {
+        // The current cell among them keeps the face colour: on the shadow colour the focus
+        // frame's grey inner line would not show.
         if (Col == 0 && Lin >= 1 && Lin <= LinhasFixasDePropriedades)
-            Cor = clBtnShadow;
+            Cor = Col == gpropriedades1->Col() && Lin == gpropriedades1->Row() ? clBtnFace : clBtnShadow;
     };
     gpropriedades1->OnSaidoTexto = [this](TObject*) { SaidoTexto(); };
 
@@ -471,6 +473,7 @@ void TFEditorDeObjetos1::MPreview1Paint() {
     C.Pen().SetColor(clBlack);
     C.Pen().SetStyle(psDot);
     C.Pen().SetMode(pmCopy);
+    C.Pen().SetWidth(1); // the last shape drawn here may have left a wider pen
     C.Rectangle(0, 0, MPreview1->Width(), MPreview1->Height());
     C.Pen().SetStyle(psSolid);
     DesenhaExecucao(C, MPreview1->Width(), MPreview1->Height());

@@ -413,6 +413,13 @@ void TListBox::Paint() {
         if (State.Contains(odFocused))
             C.DrawFocusRect(R);
     }
+    // As the system's list: a focused list with no current line shows the caret on its first
+    // line, or where that line would be in an empty list.
+    if (Focused() && (FItemIndex < 0 || FItemIndex >= FLines->Count()) && FTopIndex == 0) {
+        const TRect First = FLines->Count() > 0 ? ItemRect(0)
+                                                : Rect(Inset(), Inset(), ClientWidth() - Inset(), Inset() + ItemHeight());
+        C.DrawFocusRect(First);
+    }
     if (FBorder) {
         TRect Edge = All;
         Frame3D(C, Edge, clBtnShadow, clBtnHighlight, 1);

@@ -9,6 +9,7 @@
 #include "editor2d/canvas/AObjPropy.h"
 #include "foundation/aleph.h"
 #include "foundation/controls/Janif.h"
+#include "foundation/drawing/MPanel.h"
 #include "foundation/toolbars/Amulfig.h"
 #include "foundation/toolbars/ToolbarFloat.h"
 #include "platform/gui/Clipboard.h"
@@ -22,6 +23,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -448,6 +450,83 @@ TEST_F(FormTest, APictureOfTheMainFormWithTheSampleDocument) {
     EXPECT_EQ(Form->Lista1->Items().Count(), C->NumeroDeObjetos());
     const TPicture Picture = Grab(*Form);
     ASSERT_TRUE(Picture.SavePng(ArtifactPath("panorel-main.png").string()));
+}
+
+// Each control Tab reaches on the form shows where the keyboard is: the list its caret line
+// (a focus rectangle, also with no current line), a grid the frame of its current cell, a grey
+// line inside a black one, standing out from the cell's fill.
+TEST_F(FormTest, EveryTabStopShowsTheFocus) {
+    for (const char* Nome : {"amostra.lobjp", "amostra.ini"})
+        fs::copy_file(fs::path(ZENT_SAMPLES_DIR) / Nome, TestHome() / Nome);
+    Form->AbreArgumentos({(TestHome() / "amostra.lobjp").string()});
+    PumpEvents();
+    C->SetFocus();
+    PumpEvents();
+    std::vector<TWinControl*> Vistos;
+    for (int K = 0; K < 10; ++K) {
+        KeyClick(VK_TAB);
+        PumpEvents();
+        TWinControl* A = Form->ActiveControl();
+        ASSERT_NE(A, nullptr);
+        if (std::find(Vistos.begin(), Vistos.end(), A) != Vistos.end())
+            break;
+        Vistos.push_back(A);
+        const TPicture Focado = Grab(*A);
+        SCOPED_TRACE(A->Name().c_str());
+        if (auto* G = dynamic_cast<TGEX*>(A)) {
+            const TRect R = G->CellRect(G->Col(), G->Row());
+            const TColor Fundo = Focado.Pixel(R.Left + 2, R.Top + 2);
+            EXPECT_EQ(Focado.Pixel(R.Left, R.Top + 8), ColorToRGB(clBlack)) << "the outer line";
+            EXPECT_EQ(Focado.Pixel(R.Left + 1, R.Top + 8), RGB(128, 128, 128)) << "the inner line";
+            EXPECT_NE(Fundo, RGB(128, 128, 128)) << "the inner line shows on the fill";
+            EXPECT_NE(Fundo, ColorToRGB(clBlack));
+        } else {
+            C->SetFocus();
+            PumpEvents();
+            EXPECT_NE(Grab(*A).Pixels, Focado.Pixels) << "the focus changes nothing on " << A->Name().c_str();
+            A->SetFocus();
+            PumpEvents();
+        }
+        Focado.SavePng(ArtifactPath("panorel-tab-" + std::to_string(K) + ".png").string());
+    }
+    EXPECT_EQ(Vistos.size(), 3u) << "the list and the two grids";
+    EXPECT_EQ(Vistos.front(), Form->Lista1);
+}
+
+// An empty list shows the caret where its first line would be.
+TEST_F(FormTest, AnEmptyListShowsItHasTheFocus) {
+    ASSERT_EQ(Form->Lista1->Items().Count(), 0);
+    C->SetFocus();
+    ASSERT_TRUE(PumpUntil([&] { return C->TWinControl::Focused(); }));
+    const TPicture Antes = Grab(*Form->Lista1);
+    Form->Lista1->SetFocus();
+    ASSERT_TRUE(PumpUntil([&] { return Form->Lista1->Focused(); }));
+    EXPECT_NE(Grab(*Form->Lista1).Pixels, Antes.Pixels);
+}
+
+// After a shape with a wide pen, the preview's frame is still a dotted line one pixel wide.
+TEST_F(FormTest, ThePreviewsFrameIsAThinDottedLine) {
+    Desenha(5, {{30, 30}, {60, 70}});
+    ASSERT_EQ(C->NumeroDeObjetos(), 1);
+    C->PegaObjeto(0)->Espessura = 9;
+    for (int Vez = 0; Vez < 2; ++Vez) { // the second paint starts with what the first left
+        Form->MPreview1->Invalidate();
+        PumpEvents();
+    }
+    const TPicture P = Grab(*Form->MPreview1);
+    int Pretos = 0, Outros = 0;
+    for (int X = 10; X < P.Width - 10; ++X) {
+        (P.Pixel(X, 0) == ColorToRGB(clBlack) ? Pretos : Outros)++;
+        EXPECT_NE(P.Pixel(X, 1), ColorToRGB(clBlack)) << "below the top line, column " << X;
+        EXPECT_NE(P.Pixel(X, P.Height - 2), ColorToRGB(clBlack)) << "above the bottom line, column " << X;
+    }
+    for (int Y = 10; Y < P.Height - 10; ++Y) {
+        EXPECT_NE(P.Pixel(1, Y), ColorToRGB(clBlack)) << "right of the left line, row " << Y;
+        EXPECT_NE(P.Pixel(P.Width - 2, Y), ColorToRGB(clBlack)) << "left of the right line, row " << Y;
+    }
+    EXPECT_GT(Pretos, 0) << "the line is black";
+    EXPECT_GT(Outros, 0) << "and dotted";
+    P.SavePng(ArtifactPath("panorel-preview-frame.png").string());
 }
 
 } // namespace
