@@ -5,6 +5,7 @@
 
 #include "platform/gfx/Canvas_p.h"
 #include "platform/gui/Application.h"
+#include "platform/gui/DialogTexts_p.h"
 #include "platform/gui/Form.h"
 #include "platform/gui/MessageBoxWindow_p.h"
 #include "platform/gui/Screen.h"
@@ -160,6 +161,7 @@ TFileDialogAnswer RunFileDialog(const TFileDialogRequest& Request) {
     }
     if (!Request.FileName.empty())
         Dialog.selectFile(GuiPrivate::ToQString(Request.FileName));
+    GuiPrivate::ShowFileListInOurLanguage(Dialog);
     SizeDialog(Dialog);
     ShowFileColumns(Dialog);
     TFileDialogAnswer Answer;
@@ -206,6 +208,7 @@ TFontDialogAnswer RunFontDialog(const TFontDialogRequest& Request) {
     Initial.setStrikeOut(Request.Style.Contains(fsStrikeOut));
     QFontDialog Dialog(Initial, PrepareModal());
     Dialog.setOption(QFontDialog::DontUseNativeDialog);
+    GuiPrivate::ShowFontStylesInOurLanguage(Dialog);
     SizeDialog(Dialog);
     TFontDialogAnswer Answer;
     if (Dialog.exec() != QDialog::Accepted)
@@ -237,6 +240,7 @@ TFolderDialogAnswer RunFolderDialog(const TFolderDialogRequest& Request) {
     Dialog.setFileMode(QFileDialog::Directory);
     if (!Root.isEmpty())
         Dialog.setSidebarUrls({QUrl::fromLocalFile(Root)});
+    GuiPrivate::ShowFileListInOurLanguage(Dialog);
     SizeDialog(Dialog);
     ShowFileColumns(Dialog);
     // Qt's chooser has no status line: the text stands where the folder box is named.

@@ -14,10 +14,12 @@
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListView>
 #include <QRegularExpression>
 #include <QScreen>
 #include <QStyleOptionViewItem>
+#include <QStyledItemDelegate>
 #include <QTest>
 #include <QWindow>
 
@@ -324,8 +326,9 @@ bool ButtonCut(const QAbstractButton& B) {
     return B.isVisible() && !B.text().isEmpty() && (!Inside(B) || B.sizeHint().width() > B.width());
 }
 
-// The visible cells of a list whose texts need more room than their column gives.
-void CellsCut(QAbstractItemView& View, std::vector<std::string>& Cut) {
+// The visible cells of a list as drawn (Cells), and those whose texts need more room than
+// their column gives (Cut).
+void ListCells(QAbstractItemView& View, std::vector<std::string>& Cells, std::vector<std::string>& Cut) {
     QAbstractItemModel* Model = View.model();
     if (!Model || !View.isVisible())
         return;
@@ -349,6 +352,8 @@ void CellsCut(QAbstractItemView& View, std::vector<std::string>& Cut) {
             const QString Text = Index.data(Qt::DisplayRole).toString();
             if (Text.isEmpty())
                 continue;
+            const auto* Styled = qobject_cast<QStyledItemDelegate*>(View.itemDelegateForIndex(Index));
+            Cells.push_back(Utf8(Styled ? Styled->displayText(Index.data(Qt::DisplayRole), View.locale()) : Text));
             Option.rect = Whole;
             if (View.itemDelegateForIndex(Index)->sizeHint(Option, Index).width() > Cell.width())
                 Cut.push_back(Utf8(Text));
@@ -393,8 +398,11 @@ TDialogView ModalDialog() {
                     View.Texts.push_back(Utf8(Header->model()->headerData(I, Header->orientation()).toString()));
             continue;
         }
-        CellsCut(*List, View.Cut);
+        ListCells(*List, View.Cells, View.Cut);
     }
+    for (QLineEdit* Box : D->findChildren<QLineEdit*>())
+        if (Box->isVisible())
+            View.Boxes.push_back(Utf8(Box->text()));
     return View;
 }
 

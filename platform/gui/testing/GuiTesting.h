@@ -76,6 +76,9 @@ struct TDialogView {
     std::string Title;
     std::vector<std::string> Texts;
     std::vector<std::string> Cut;
+    // The visible cells of its lists as they are drawn, and the texts of its visible boxes.
+    std::vector<std::string> Cells;
+    std::vector<std::string> Boxes;
     int Width = 0, Height = 0;
 };
 TDialogView ModalDialog();

@@ -12,15 +12,20 @@
 #include "platform/rtl/Cp1252.h"
 #include "platform/rtl/FileSystem.h"
 #include "platform/rtl/StringList.h"
+#include "tests/support/TestHome.h"
 #include "tests/support/gui/GuiHarness.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cctype>
+#include <ctime>
+#include <fcntl.h>
+#include <filesystem>
 #include <functional>
 #include <sstream>
 #include <string>
+#include <sys/stat.h>
 #include <vector>
 
 namespace {
@@ -74,12 +79,14 @@ protected:
         SavedFile = SetFileDialogScript(nullptr);
         SavedColor = SetColorDialogScript(nullptr);
         SavedFont = SetFontDialogScript(nullptr);
+        SavedFolder = SetFolderDialogScript(nullptr);
     }
     void TearDown() override {
         SetDialogScript(SavedBox);
         SetFileDialogScript(SavedFile);
         SetColorDialogScript(SavedColor);
         SetFontDialogScript(SavedFont);
+        SetFolderDialogScript(SavedFolder);
     }
 
     TForm Owner{nullptr};
@@ -87,6 +94,7 @@ protected:
     TFileDialogScript SavedFile;
     TColorDialogScript SavedColor;
     TFontDialogScript SavedFont;
+    TFolderDialogScript SavedFolder;
 };
 
 TEST_F(RealDialogsTest, TheFileDialogSpeaksPortugueseAndShowsItsColumnsWhole) {
@@ -124,6 +132,66 @@ TEST_F(RealDialogsTest, TheFileDialogSpeaksPortugueseAndShowsItsColumnsWhole) {
         EXPECT_GE(View.Width, std::min(760, Screen->WorkAreaWidth()));
         EXPECT_GE(View.Height, std::min(460, Screen->WorkAreaHeight()));
     }
+}
+
+bool HasCell(const TDialogView& View, const std::string& Text) {
+    return std::find(View.Cells.begin(), View.Cells.end(), Text) != View.Cells.end();
+}
+
+// The file list's cells too: a folder's type, and sizes and dates as Brazilian Portuguese
+// writes them (day/month/year, a decimal comma), in the file dialogs and the folder chooser.
+TEST_F(RealDialogsTest, TheFileListWritesTypesSizesAndDatesInPortuguese) {
+    ASSERT_TRUE(ForceDirectories("c:\\dados\\objs\\modelos"));
+    TStringList Lines;
+    for (int I = 0; I < 40; ++I)
+        Lines.Add("linha de texto para o tamanho do arquivo");
+    Lines.SaveToFile("c:\\dados\\objs\\bomba.lobjp");
+    const std::filesystem::path Folder = TestHome() / "root" / "dados" / "objs";
+    ASSERT_EQ(std::filesystem::file_size(Folder / "bomba.lobjp"), 1680u) << "1,64 KiB";
+    std::tm Quando{};
+    Quando.tm_year = 2026 - 1900;
+    Quando.tm_mon = 11;
+    Quando.tm_mday = 17;
+    Quando.tm_hour = 10;
+    Quando.tm_min = 30;
+    Quando.tm_isdst = -1;
+    const timespec Tempo{std::mktime(&Quando), 0};
+    const timespec Tempos[2] = {Tempo, Tempo};
+    for (const char* Nome : {"bomba.lobjp", "modelos"})
+        ASSERT_EQ(::utimensat(AT_FDCWD, (Folder / Nome).c_str(), Tempos, 0), 0);
+
+    const auto Verifica = [](const TDialogView& View, bool Arquivos) {
+        EXPECT_TRUE(HasCell(View, "Pasta")) << Listed(View.Cells);
+        EXPECT_TRUE(HasCell(View, "17/12/2026 10:30")) << Listed(View.Cells);
+        if (Arquivos)
+            EXPECT_TRUE(HasCell(View, "1,64 KiB")) << Listed(View.Cells);
+        for (const std::string& Cell : View.Cells) {
+            EXPECT_NE(Cell, "Folder");
+            EXPECT_EQ(Cell.find("Dec"), std::string::npos) << Cell;
+            EXPECT_EQ(Cell.find("1.64"), std::string::npos) << Cell;
+        }
+    };
+    const auto Le = [] {
+        PumpUntil([] { return HasCell(GuiTesting::ModalDialog(), "Pasta"); }, 5s);
+        TDialogView View = GuiTesting::ModalDialog();
+        GuiTesting::CloseModalDialog(false);
+        return View;
+    };
+    TOpenDialog Open(nullptr);
+    Open.InitialDir = "c:\\dados\\objs\\";
+    Open.Filter = "Objetos visuais (*.lobjp)|*.lobjp";
+    TDialogView View;
+    ASSERT_TRUE(WhileShown([&] { Open.Execute(); }, [&](const TDialogView&) { View = Le(); }));
+    SCOPED_TRACE("file dialog");
+    Verifica(View, true);
+
+    TDialogView Pastas;
+    TFolderDialogRequest Pedido;
+    Pedido.Title = "Escolha a pasta";
+    Pedido.Folder = "c:\\dados\\objs";
+    ASSERT_TRUE(WhileShown([&] { ShowFolderDialog(Pedido); }, [&](const TDialogView&) { Pastas = Le(); }));
+    SCOPED_TRACE("folder chooser");
+    Verifica(Pastas, false);
 }
 
 TEST_F(RealDialogsTest, TheColourDialogSpeaksPortuguese) {
@@ -177,6 +245,35 @@ TEST_F(RealDialogsTest, TheFontDialogKeepsTheDocumentsFaceUnlessTheUserChangesIt
         EXPECT_TRUE(Has(View, "Cancelar")) << Listed(View.Texts);
         EXPECT_EQ(Listed(View.Cut), "");
     }
+}
+
+// The styles of Liberation Sans (the face Arial is drawn with) are listed and shown in the
+// style box in Portuguese, by Qt's own translations of the style words; picking one still
+// gives that style.
+TEST_F(RealDialogsTest, TheFontDialogNamesTheStylesInPortuguese) {
+    TFontDialog Dialog(nullptr);
+    Dialog.Font.SetName("Arial");
+    Dialog.Font.SetSize(10);
+    Dialog.Font.SetStyle(TFontStyles{fsBold});
+    TDialogView View;
+    bool Chosen = false;
+    ASSERT_TRUE(WhileShown([&] { Chosen = Dialog.Execute(); }, [&](const TDialogView& V) {
+        View = V;
+        GuiTesting::GrabModalDialog().SavePng(ArtifactPath("dialog-font.png").string());
+        GuiTesting::SetFontDialogStyleAndSize(false, true, 12);
+        GuiTesting::CloseModalDialog(true);
+    }));
+    for (const char* Style : {"Normal", "Negrito", "Itálico", "Negrito Itálico"})
+        EXPECT_TRUE(HasCell(View, Style)) << Style << " among " << Listed(View.Cells);
+    for (const char* English : {"Regular", "Bold", "Italic", "Bold Italic"}) {
+        EXPECT_FALSE(HasCell(View, English)) << English;
+        EXPECT_TRUE(std::find(View.Boxes.begin(), View.Boxes.end(), English) == View.Boxes.end()) << English;
+    }
+    EXPECT_TRUE(std::find(View.Boxes.begin(), View.Boxes.end(), "Negrito") != View.Boxes.end())
+        << "the style box shows the chosen style: " << Listed(View.Boxes);
+    ASSERT_TRUE(Chosen);
+    EXPECT_EQ(Dialog.Font.Style(), TFontStyles{fsItalic});
+    EXPECT_EQ(Dialog.Font.Name(), "Arial");
 }
 
 // The class library's message box breaks its lines at blanks, and a word longer than a line
