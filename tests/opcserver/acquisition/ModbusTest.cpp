@@ -207,8 +207,10 @@ protected:
                     if (C.AntesMs > 0)
                         std::this_thread::sleep_for(std::chrono::milliseconds(C.AntesMs));
                     const TRelogio::time_point Agora = TRelogio::now();
-                    if (C.AteMs > 0 && Agora - Enviado > std::chrono::milliseconds(C.AteMs))
+                    if (C.AteMs > 0 && Agora - Enviado > std::chrono::milliseconds(C.AteMs)) {
+                        ++Descartados;
                         continue;
+                    }
                     {
                         std::lock_guard G(Lock);
                         UltimoEnvio = Agora;
@@ -231,6 +233,23 @@ protected:
             Pedidos.push_back(TRelogio::now());
         }
         return M.LeModbus(Node, Parameter);
+    }
+    // A read of node 2's good reply that a loaded machine cannot spoil: the slave sends the
+    // reply only within 50 ms of the request (half the master's time-out), and a read it had to
+    // leave unanswered, its thread having run too late, is made again. What a read the slave
+    // answered in time gives is the answer. Sent counts the requests; each is answered in full
+    // before the next read.
+    double LeBom(TMestreModbus& M, std::size_t& Sent) {
+        Script([&](const TBytes&) { return std::vector<TPedaco>{{0, Good(2), 50}}; });
+        double V = MarcadorSemValor;
+        for (int Vez = 0; Vez < 100; ++Vez) {
+            const std::size_t Antes = Descartados;
+            V = Pede(M, 2, 301);
+            ++Sent;
+            if (!AnsweredAll(Sent) || Descartados == Antes)
+                break;
+        }
+        return V;
     }
     void Script(std::function<std::vector<TPedaco>(const TBytes&)> F) {
         std::lock_guard G(Lock);
@@ -305,6 +324,7 @@ protected:
     std::thread Peer;
     std::atomic<bool> Stop{false};
     std::atomic<std::size_t> Answered{0};
+    std::atomic<std::size_t> Descartados{0}; // chunks dropped past their bound
     std::mutex Lock;
     std::vector<TBytes> Requests;
     std::function<std::vector<TPedaco>(const TBytes&)> Answer;
@@ -347,9 +367,7 @@ TEST_F(ScriptedSlaveTest, EveryBadReplyGivesTheMarkerAndTheLineRecovers) {
         EXPECT_EQ(M.Status(), 0) << "reset so that the next read tries again";
         // Whatever the bad reply left on the line is purged before the next request.
         ASSERT_TRUE(AnsweredAll(Sent)) << "the slave sent its whole reply";
-        ++Sent;
-        Script([&](const TBytes&) { return std::vector<TPedaco>{{0, Good(2)}}; });
-        EXPECT_EQ(M.LeModbus(2, 301), Bom);
+        EXPECT_EQ(LeBom(M, Sent), Bom);
     }
 }
 
