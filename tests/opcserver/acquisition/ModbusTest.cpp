@@ -207,10 +207,8 @@ protected:
                     if (C.AntesMs > 0)
                         std::this_thread::sleep_for(std::chrono::milliseconds(C.AntesMs));
                     const TRelogio::time_point Agora = TRelogio::now();
-                    if (C.AteMs > 0 && Agora - Enviado > std::chrono::milliseconds(C.AteMs)) {
-                        ++Descartados;
+                    if (C.AteMs > 0 && Agora - Enviado > std::chrono::milliseconds(C.AteMs))
                         continue;
-                    }
                     {
                         std::lock_guard G(Lock);
                         UltimoEnvio = Agora;
@@ -234,19 +232,23 @@ protected:
         }
         return M.LeModbus(Node, Parameter);
     }
-    // A read of node 2's good reply that a loaded machine cannot spoil: the slave sends the
-    // reply only within 50 ms of the request (half the master's time-out), and a read it had to
-    // leave unanswered, its thread having run too late, is made again. What a read the slave
-    // answered in time gives is the answer. Sent counts the requests; each is answered in full
-    // before the next read.
+    // A read of node 2's good reply that a loaded machine cannot spoil. A loaded machine may
+    // run the slave's thread so late that its reply goes out after the master gave the read
+    // up: that read is made again (the master waits for the reply it is owed and drops it
+    // first). A reply that went out while the master still waited is the line's answer, and
+    // what the read gave stands. Sent counts the requests; each is answered in full before
+    // the next read.
     double LeBom(TMestreModbus& M, std::size_t& Sent) {
-        Script([&](const TBytes&) { return std::vector<TPedaco>{{0, Good(2), 50}}; });
+        Script([&](const TBytes&) { return std::vector<TPedaco>{{0, Good(2)}}; });
         double V = MarcadorSemValor;
-        for (int Vez = 0; Vez < 100; ++Vez) {
-            const std::size_t Antes = Descartados;
+        for (int Vez = 0; Vez < 20; ++Vez) {
             V = Pede(M, 2, 301);
+            const TRelogio::time_point Desistiu = TRelogio::now();
             ++Sent;
-            if (!AnsweredAll(Sent) || Descartados == Antes)
+            if (!AnsweredAll(Sent) || V != MarcadorSemValor)
+                break;
+            std::lock_guard G(Lock);
+            if (UltimoEnvio < Desistiu)
                 break;
         }
         return V;
@@ -324,7 +326,6 @@ protected:
     std::thread Peer;
     std::atomic<bool> Stop{false};
     std::atomic<std::size_t> Answered{0};
-    std::atomic<std::size_t> Descartados{0}; // chunks dropped past their bound
     std::mutex Lock;
     std::vector<TBytes> Requests;
     std::function<std::vector<TPedaco>(const TBytes&)> Answer;
