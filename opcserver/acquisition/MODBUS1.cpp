@@ -1,22 +1,30 @@
 // The MODBUS master. Sound where the original trusted the line: the line is quiet before
-// each request and drained after each failed exchange, a reply counts only when its length,
-// CRC, address, function and byte count are right, only the registers the request asked for
-// are decoded, and a port whose device went away is opened again at the next read.
+// each request, an unanswered request's late reply is waited for and dropped before the next
+// request, a broken reply is drained, a reply counts only when its length, CRC, address,
+// function and byte count are right, only the registers the request asked for are decoded,
+// and a port whose device went away is opened again at the next read.
 #include "opcserver/acquisition/MODBUS1.h"
 
+#include "opcserver/acquisition/LinhaSerial.h"
 #include "opcserver/acquisition/ocomnt.h"
 #include "platform/io/SerialPort.h"
 #include "platform/rtl/TickCount.h"
 
+#include <cstdio>
 #include <cstring>
 
 namespace {
 
 constexpr std::size_t LimiteCache = 1000;
 constexpr std::uint8_t FuncaoLeEntradas = 0x04;
+// What a late reply is read into while it is dropped; more is dropped by the silence after.
+constexpr int TamanhoDoDescarte = 256;
 using TRelogio = std::chrono::steady_clock;
-// A line that keeps talking for this long past its silence is given up on.
-constexpr std::chrono::milliseconds LimiteTagarela{1000};
+
+int MsAte(TRelogio::time_point Momento) {
+    const auto Ms = std::chrono::ceil<std::chrono::milliseconds>(Momento - TRelogio::now()).count();
+    return Ms > 0 ? static_cast<int>(Ms) : 0;
+}
 
 } // namespace
 
@@ -47,10 +55,7 @@ std::chrono::microseconds TMestreModbus::SilencioEntreQuadros(const std::string&
 TMestreModbus::TMestreModbus(TConfigModbus Config)
     : FConfig(std::move(Config)), FSilencio(SilencioEntreQuadros(FConfig.Linha)) {}
 
-TMestreModbus::~TMestreModbus() {
-    int Ignorado = 0;
-    ComFecha(FHandle, Ignorado);
-}
+TMestreModbus::~TMestreModbus() = default; // the line closes with its last master
 
 std::string TMestreModbus::Pedido(int Node, int Inicio) {
     std::string Quadro;
@@ -66,63 +71,124 @@ std::string TMestreModbus::Pedido(int Node, int Inicio) {
     return Quadro;
 }
 
-bool TMestreModbus::AbrePorta() {
+// The line of the device "COM<Porta>" names now: the settings may have named another since.
+const std::shared_ptr<TLinhaSerial>& TMestreModbus::LinhaAtual() {
+    const std::string Caminho = FConfig.Porta >= 1 ? DispositivoCom(FConfig.Porta) : std::string();
+    if (!FLinha || FLinha->Caminho != Caminho)
+        FLinha = TLinhaSerial::Do(Caminho);
+    return FLinha;
+}
+
+// Under the line's lock. The periodic reset closes the line only while this master is its one
+// reader: closing it under other masters (the driver's rows) would take the device from them
+// too, and end a pseudo-terminal's peer (socat) for all.
+bool TMestreModbus::AbrePorta(TLinhaSerial& Linha) {
     if (FConfig.IntervaloReset > 0) {
         const std::uint32_t Agora = GetTickCount();
         if (!FResetIniciado) {
             FResetIniciado = true;
             FUltimoReset = Agora;
         } else if (Agora - FUltimoReset > FConfig.IntervaloReset) {
-            int Ignorado = 0;
-            ComFecha(FHandle, Ignorado);
-            FHandle = -1;
+            if (FLinha.use_count() == 1)
+                Linha.Fecha();
             FUltimoReset = Agora;
         }
     }
-    if (FHandle == -1) {
-        FHandle = ComAbre(FConfig.Porta, FStatus);
-        if (FHandle >= 0)
-            ComConfigura(FHandle, FConfig.Linha, FStatus);
-        FUltimaAtividade = TRelogio::now(); // what the line held before the open is unknown
+    FStatus = 0;
+    if (Linha.Handle < 0) {
+        bool EmUso = false;
+        Linha.Handle = ComAbreDispositivo(Linha.Caminho, FStatus, EmUso);
+        if (Linha.Handle < 0) {
+            if (EmUso && !Linha.RecusaAvisada)
+                std::fprintf(stderr, "A porta COM%d (%s) está em uso por outro programa: nada é lido dela enquanto ele a tiver.\n",
+                             FConfig.Porta, Linha.Caminho.c_str());
+            Linha.RecusaAvisada = Linha.RecusaAvisada || EmUso;
+            return false;
+        }
+        Linha.RecusaAvisada = false;
+        Linha.UltimaAtividade = TRelogio::now(); // what the line held before the open is unknown
     }
-    return FStatus == 0;
+    if (Linha.Configuracao != FConfig.Linha) {
+        ComConfigura(Linha.Handle, FConfig.Linha, FStatus);
+        if (FStatus != 0)
+            return false;
+        Linha.Configuracao = FConfig.Linha;
+    }
+    return true;
 }
 
-// A port whose device failed (gone, a pseudo-terminal's other end closed) is let go, so the
-// next read opens the device again rather than waiting for the periodic reset.
-void TMestreModbus::FechaPorta() {
-    int Ignorado = 0;
-    ComFecha(FHandle, Ignorado);
-    FHandle = -1;
+// A request of this line got no byte: its reply may still come until DevidaAte. It is read
+// and dropped when it comes, and the line must then stay quiet for a read time-out (the
+// read's interval time-out), so it never passes for the answer to the request after it.
+// False when the port failed meanwhile.
+bool TMestreModbus::EsperaRespostaDevida(TLinhaSerial& Linha) {
+    if (!Linha.RespostaDevida)
+        return true;
+    Linha.RespostaDevida = false;
+    const int Resta = MsAte(Linha.DevidaAte);
+    if (Resta == 0)
+        return true;
+    std::string Atrasada;
+    ComLe(Linha.Handle, TamanhoDoDescarte, Resta, Atrasada, FStatus, FConfig.TimeOutTotal);
+    if (FStatus == 2)
+        return false;
+    if (!Atrasada.empty())
+        Linha.UltimaAtividade = TRelogio::now();
+    return true;
 }
 
-// One exchange on a quiet line; nothing is sent when the line never went quiet (status 1).
-// The port's status tells a failed call (2) from a reply that is merely missing or short.
-void TMestreModbus::Troca(const std::string& Quadro, std::string& Resposta) {
-    ComEsperaSilencio(FHandle, FUltimaAtividade, FSilencio, TRelogio::now() + FSilencio + LimiteTagarela, FStatus);
-    if (FStatus != 0)
-        return;
-    ComLimpa(FHandle, PURGE_RXCLEAR);
-    ComEscreve(FHandle, FConfig.TimeOutTotal, FConfig.TimeOutIntervalo, FStatus, Quadro);
-    FUltimaAtividade = TRelogio::now();
+// One exchange on a quiet line, under the line's lock; nothing is sent when the line never
+// went quiet within a read time-out past its silence.
+TFalhaModbus TMestreModbus::Troca(TLinhaSerial& Linha, const std::string& Quadro, int Node, std::string& Resposta) {
+    std::lock_guard G(Linha.Trava);
+    if (!AbrePorta(Linha))
+        return TFalhaModbus::Porta;
+    const auto Falhou = [&] {
+        Linha.Perde();
+        return TFalhaModbus::Dispositivo;
+    };
+    if (!EsperaRespostaDevida(Linha))
+        return Falhou();
+    const auto Limite = TRelogio::now() + FSilencio + std::chrono::milliseconds(FConfig.TimeOutTotal);
+    ComEsperaSilencio(Linha.Handle, Linha.UltimaAtividade, FSilencio, Limite, FStatus);
+    if (FStatus == 2)
+        return Falhou();
+    if (FStatus != 0) {
+        Linha.UltimaAtividade = TRelogio::now();
+        return TFalhaModbus::Linha;
+    }
+    ComLimpa(Linha.Handle, PURGE_RXCLEAR);
+    ComEscreve(Linha.Handle, FConfig.TimeOutTotal, FConfig.TimeOutIntervalo, FStatus, Quadro);
+    const auto Envio = TRelogio::now();
+    Linha.UltimaAtividade = Envio;
     if (FStatus == 0)
-        ComLe(FHandle, TamanhoResposta, FConfig.TimeOutTotal, Resposta, FStatus, FConfig.TimeOutIntervalo);
-    FUltimaAtividade = TRelogio::now();
+        ComLe(Linha.Handle, TamanhoResposta, FConfig.TimeOutTotal, Resposta, FStatus, FConfig.TimeOutIntervalo);
+    Linha.UltimaAtividade = TRelogio::now();
+    if (FStatus == 2)
+        return Falhou();
+    if (FStatus == 0 && Resposta.empty()) {
+        Linha.RespostaDevida = true;
+        Linha.DevidaAte = Envio + std::chrono::milliseconds(FConfig.AtrasoMaximo);
+        return TFalhaModbus::SemResposta;
+    }
+    if (FStatus != 0 || !RespostaValida(Resposta, Node)) {
+        Drena(Linha);
+        return Linha.Handle < 0 ? TFalhaModbus::Dispositivo : TFalhaModbus::Resposta;
+    }
+    return TFalhaModbus::Nenhuma;
 }
 
-// After a failed exchange: whatever the slave still sends (a late reply, the rest of a
-// broken one) is dropped until the line has been quiet for SilencioAposFalha.
-void TMestreModbus::Drena() {
-    if (FHandle < 0)
-        return;
+// After a broken or foreign reply: whatever still comes (the rest of it) is dropped until the
+// line has been quiet for SilencioAposFalha, for at most twice that.
+void TMestreModbus::Drena(TLinhaSerial& Linha) {
     int Status = 0;
     const auto Agora = TRelogio::now();
-    ComEsperaSilencio(FHandle, Agora, SilencioAposFalha(), Agora + SilencioAposFalha() + LimiteTagarela, Status);
+    ComEsperaSilencio(Linha.Handle, Agora, SilencioAposFalha(), Agora + 2 * SilencioAposFalha(), Status);
     if (Status == 2)
-        FechaPorta();
+        Linha.Perde();
     else
-        ComLimpa(FHandle, PURGE_RXCLEAR);
-    FUltimaAtividade = TRelogio::now();
+        ComLimpa(Linha.Handle, PURGE_RXCLEAR);
+    Linha.UltimaAtividade = TRelogio::now();
 }
 
 bool TMestreModbus::RespostaValida(const std::string& Resposta, int Node) const {
@@ -151,15 +217,26 @@ void TMestreModbus::GuardaCache(const std::string& Quadro, const std::string& Re
 }
 
 double TMestreModbus::LeModbus(int Node, int Parameter) {
+    std::lock_guard G(FTrava);
+    FFalha = TFalhaModbus::Nenhuma;
     try {
-        if (!AbrePorta())
-            return MarcadorSemValor;
+        // Not a copy: the count of the line's holders is the count of its masters.
+        const std::shared_ptr<TLinhaSerial>& Linha = LinhaAtual();
+        {
+            std::lock_guard L(Linha->Trava);
+            if (!AbrePorta(*Linha)) {
+                FFalha = TFalhaModbus::Porta;
+                return MarcadorSemValor;
+            }
+        }
         const int Registro = Parameter % 100;
         const int Inicio = Parameter / 100 - 1;
         // A value takes two registers of the block: the first register is 1, the last pair
         // starts at 11. Anything else would read the reply's header or its CRC.
-        if (Inicio < 0 || Inicio > 65535 || Registro < 1 || Registro > RegistrosPorPedido - 1)
+        if (Inicio < 0 || Inicio > 65535 || Registro < 1 || Registro > RegistrosPorPedido - 1) {
+            FFalha = TFalhaModbus::Parametro;
             return MarcadorSemValor;
+        }
         const std::string Quadro = Pedido(Node, Inicio);
         for (int Tentativa = 0;;) {
             FStatus = 0;
@@ -168,17 +245,13 @@ double TMestreModbus::LeModbus(int Node, int Parameter) {
             if (const std::string* Guardada = ProcuraCache(Quadro)) {
                 Resposta = *Guardada;
             } else {
-                Troca(Quadro, Resposta);
+                FFalha = Troca(*Linha, Quadro, Node, Resposta);
                 Fresca = true;
             }
-            if (FStatus > 0 || !RespostaValida(Resposta, Node)) {
-                // The drain's wait (three read time-outs) holds the pause a short reply
-                // would take.
-                if (FStatus == 2)
-                    FechaPorta();
-                else if (Fresca)
-                    Drena();
-                if (FHandle < 0 || ++Tentativa >= FConfig.Tentativas) {
+            if (FFalha != TFalhaModbus::Nenhuma) {
+                if (FFalha == TFalhaModbus::Porta)
+                    return MarcadorSemValor; // status stays: the port is not open
+                if (FFalha == TFalhaModbus::Dispositivo || ++Tentativa >= FConfig.Tentativas) {
                     FStatus = 0;
                     return MarcadorSemValor;
                 }
@@ -197,6 +270,7 @@ double TMestreModbus::LeModbus(int Node, int Parameter) {
             return Valor;
         }
     } catch (...) {
+        FFalha = TFalhaModbus::Porta;
         return MarcadorSemValor;
     }
 }

@@ -1,19 +1,29 @@
-// MODBUS1: the MODBUS RTU master of the OPC server's asynchronous reads. It asks a device on
-// a serial port for 12 input registers (function 04) and takes one single-precision value
-// from the reply; replies younger than the cache age answer repeated requests.
+// MODBUS1: the MODBUS RTU master of the OPC server, for its own reads (the asynchronous
+// read's re-read of a row) and for the driver library's rows (MestreParaDrivers.h): it asks a
+// device on a serial port for 12 input registers (function 04) and takes one single-precision
+// value from the reply; replies younger than the cache age answer repeated requests.
 //
 // An RTU reply does not name the register it starts at, so it can only be matched to its
-// request by time: before every request the line keeps the inter-frame silence of 3.5
-// characters, and after a time-out or a bad reply the master waits until the line has been
-// quiet for three read time-outs (dropping what comes), so a late reply to an earlier
-// request is never taken as the answer to the next one.
+// request by time. Every master of a device goes through the device's one line (LinhaSerial.h),
+// one exchange at a time, and:
+// - before every request the line keeps the inter-frame silence of 3.5 characters (bytes that
+//   come meanwhile are dropped); a line that never goes quiet is given up on for that read;
+// - a request that got no byte at all may still be answered late: no request goes out on
+//   that line until its reply has come and the line has been quiet for a read time-out, or
+//   until AtrasoMaximo after it was sent;
+// - after a broken or foreign reply the line is drained until quiet for a read time-out;
+// - a failed system call (the device gone) closes the port, so the next read opens it again.
 #pragma once
 
 #include <chrono>
 #include <cstdint>
 #include <map>
+#include <memory>
+#include <mutex>
 #include <string>
 #include <string_view>
+
+class TLinhaSerial;
 
 // The acquisition's no-value marker: a value equal to it means that nothing was read.
 constexpr double MarcadorSemValor = 1.17549e-38;
@@ -31,6 +41,20 @@ struct TConfigModbus {
     int TimeOutIntervalo = 5;           // read interval time-out, ms
     std::uint32_t IntervaloReset = 60000; // ms between closing and reopening the port
     int Tentativas = 1;
+    // ms after an unanswered request during which its reply may still come (and is waited
+    // for and dropped before the line's next request).
+    int AtrasoMaximo = 2000;
+};
+
+// Why the last read gave no value.
+enum class TFalhaModbus {
+    Nenhuma,
+    Porta,       // the port did not open (or was refused: another program holds it)
+    Parametro,   // "Parâmetro" names no value of a block: nothing sent
+    SemResposta, // not one byte came within the time-out
+    Resposta,    // a reply came, short, broken or not this request's
+    Linha,       // the line never went quiet: nothing sent
+    Dispositivo, // a system call on the port failed (the device went away): port closed
 };
 
 // Registers per request, and the length of their reply (address, function, count, data, CRC).
@@ -52,18 +76,20 @@ public:
     static std::string Pedido(int Node, int Inicio);
 
     int Status() const { return FStatus; }
+    TFalhaModbus UltimaFalha() const { return FFalha; }
 
     // The silence before a request: 3.5 characters of the line settings, 1750 us above 19200
     // bit/s (the serial line's rule); 3.5 characters at 19200 when the text cannot be read.
     static std::chrono::microseconds SilencioEntreQuadros(const std::string& Linha);
-    // How long the line must stay quiet after a failed exchange.
-    std::chrono::milliseconds SilencioAposFalha() const { return std::chrono::milliseconds(3 * FConfig.TimeOutTotal); }
+    // How long the line must stay quiet after a broken reply, or after a late one.
+    std::chrono::milliseconds SilencioAposFalha() const { return std::chrono::milliseconds(FConfig.TimeOutTotal); }
 
 private:
-    bool AbrePorta();
-    void FechaPorta();
-    void Troca(const std::string& Quadro, std::string& Resposta);
-    void Drena();
+    const std::shared_ptr<TLinhaSerial>& LinhaAtual();
+    bool AbrePorta(TLinhaSerial& Linha);
+    TFalhaModbus Troca(TLinhaSerial& Linha, const std::string& Quadro, int Node, std::string& Resposta);
+    bool EsperaRespostaDevida(TLinhaSerial& Linha);
+    void Drena(TLinhaSerial& Linha);
     bool RespostaValida(const std::string& Resposta, int Node) const;
     const std::string* ProcuraCache(const std::string& Pedido);
     void GuardaCache(const std::string& Pedido, const std::string& Resposta);
@@ -72,13 +98,15 @@ private:
         std::string Resposta;
         std::uint32_t Tick = 0;
     };
+    // One read at a time per master (its cache, status and reset clock).
+    std::mutex FTrava;
     TConfigModbus FConfig;
-    int FHandle = -1;
+    std::shared_ptr<TLinhaSerial> FLinha;
     int FStatus = 0;
+    TFalhaModbus FFalha = TFalhaModbus::Nenhuma;
     bool FResetIniciado = false;
     std::uint32_t FUltimoReset = 0;
     std::chrono::microseconds FSilencio;
-    // The last moment the master knows the line was busy (its request, the reply's end).
-    std::chrono::steady_clock::time_point FUltimaAtividade{};
+    // A reply stays good for IdadeCache ms after it was stored; older ones are asked again.
     std::map<std::string, TEntrada> FCache;
 };

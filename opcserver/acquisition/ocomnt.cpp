@@ -1,29 +1,37 @@
-// ocomnt on the platform layer's serial ports. Main thread only, as the master that uses it.
+// ocomnt on the platform layer's serial ports, whose per-handle state has its own lock; the
+// settings' devices are read by the reader threads and set on the main thread.
 #include "opcserver/acquisition/ocomnt.h"
 
 #include "platform/io/SerialPort.h"
 
+#include <atomic>
+#include <cerrno>
 #include <map>
+#include <mutex>
 #include <span>
 
 namespace {
 
-bool TimeOutPendente = true;
+std::atomic<bool> TimeOutPendente{true};
 
+std::mutex TravaDispositivos;
 std::map<int, std::string>& Dispositivos() {
     static std::map<int, std::string> Mapa;
     return Mapa;
 }
 
 void AplicaTimeOuts(int Handle, int ConstanteTotal, int Intervalo) {
-    if (!TimeOutPendente)
-        return;
     TCommTimeouts T;
     if (!SerialGetTimeouts(Handle, T))
         return;
-    T.ReadIntervalTimeout = static_cast<std::uint32_t>(Intervalo);
+    const auto Total = static_cast<std::uint32_t>(ConstanteTotal);
+    const auto Entre = static_cast<std::uint32_t>(Intervalo);
+    if (!TimeOutPendente && T.ReadIntervalTimeout == Entre && T.ReadTotalTimeoutConstant == Total &&
+        T.ReadTotalTimeoutMultiplier == 0 && T.WriteTotalTimeoutMultiplier == 0 && T.WriteTotalTimeoutConstant == 0)
+        return;
+    T.ReadIntervalTimeout = Entre;
     T.ReadTotalTimeoutMultiplier = 0;
-    T.ReadTotalTimeoutConstant = static_cast<std::uint32_t>(ConstanteTotal);
+    T.ReadTotalTimeoutConstant = Total;
     T.WriteTotalTimeoutMultiplier = 0;
     T.WriteTotalTimeoutConstant = 0;
     if (SerialSetTimeouts(Handle, T))
@@ -33,11 +41,13 @@ void AplicaTimeOuts(int Handle, int ConstanteTotal, int Intervalo) {
 } // namespace
 
 std::string DispositivoCom(int N) {
+    std::lock_guard G(TravaDispositivos);
     const auto It = Dispositivos().find(N);
     return It != Dispositivos().end() ? It->second : SerialDevicePath(N);
 }
 
 void DefineDispositivoCom(int N, const std::string& Caminho) {
+    std::lock_guard G(TravaDispositivos);
     if (Caminho.empty())
         Dispositivos().erase(N);
     else
@@ -45,11 +55,16 @@ void DefineDispositivoCom(int N, const std::string& Caminho) {
 }
 
 int ComAbre(int N, int& Status) {
+    bool EmUso = false;
+    return ComAbreDispositivo(N >= 1 ? DispositivoCom(N) : std::string(), Status, EmUso);
+}
+
+int ComAbreDispositivo(const std::string& Caminho, int& Status, bool& EmUso) {
     TimeOutPendente = true;
-    const std::string Caminho = N >= 1 ? DispositivoCom(N) : std::string();
     int Erro = 0;
     const int Handle = Caminho.empty() ? -1 : SerialOpen(Caminho, Erro);
     Status = Handle >= 0 ? 0 : 1;
+    EmUso = Handle < 0 && Erro == EBUSY;
     return Handle;
 }
 

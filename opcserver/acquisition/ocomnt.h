@@ -1,7 +1,9 @@
 // ocomnt: the serial routines of the MODBUS master. Every routine reports through a status
 // shared by all of them: 0 success, 1 the operation failed, 2 a system call failed, 3 an
 // exception was raised. The read and write time-outs are applied at the first exchange
-// after an open or a close (the time-out flag).
+// after an open or a close (the time-out flag), and whenever a caller asks for others (the
+// masters that share a port may use different ones). Any thread may call them; one port is
+// used by one thread at a time (the line's lock, LinhaSerial.h).
 #pragma once
 
 #include <chrono>
@@ -17,6 +19,9 @@ void DefineDispositivoCom(int N, const std::string& Caminho);
 // Opens "COM<N>" for reading and writing, for this program alone. The handle, or -1 with
 // status 1 when the system refuses (a port number below 1 names no port: refused too).
 int ComAbre(int N, int& Status);
+// The same for a device by its path; EmUso tells a refusal because another program (or
+// another open of this one) holds the device.
+int ComAbreDispositivo(const std::string& Caminho, int& Status, bool& EmUso);
 // Applies a line settings text ("19200,E,8,1"); status 0 when set, else 1.
 void ComConfigura(int Handle, const std::string& Configuracao, int& Status);
 // A negative handle does nothing; status 0, or 1 on failure.

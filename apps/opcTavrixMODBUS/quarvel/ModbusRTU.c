@@ -1,105 +1,83 @@
-/* quarvel.dll, the OPC server's MODBUS RTU driver, on libmodbus's master: the entry point
- * dllExecutarEsteDriver for the rows whose "Driver" is "MODBUS" (others get no answer).
+/* quarvel.dll, the OPC server's MODBUS RTU driver: the entry point dllExecutarEsteDriver for
+ * the rows whose "Driver" is "MODBUS" (others get no answer). The rows are read by the
+ * server's own master (MestreParaDrivers.h), which the driver finds in the program that loaded
+ * it, so they share its checks, its lines and its port locks with the server's own reads.
  *
- * The channel names the port: its number n (P2) is the device $ZENT_COM<n>, its text after
- * ":" (P3, "1:19200,E,8,1") the line settings, 19200,E,8,1 when absent. A row is read as the
- * server's own master reads it: "Parametro" is 100 x (the block's first input register + 1)
- * + the value's position k (1 to 11) in the block, "No" (P6) the node; the 12 registers of the
- * block are asked for (function 04) and registers k and k+1 make one single-precision value,
- * their bytes in reply order, first byte least significant. A device that does not answer
- * gives status 5 (no value), any other failure 3. Writes are not sent to devices. Each
- * loaded copy holds its own connection; the stop call closes it. */
+ * The channel names the port: its number n (P2) is "COM<n>", the device the server's settings
+ * give for it, else $ZENT_COM<n>; its text after ":" (P3, "1:19200,E,8,1") the line settings,
+ * 19200,E,8,1 when absent. The configure call's settings block gives the read time-out
+ * ("TimeOut"), the interval time-out ("RI") and the attempts ("Tentativas"). Its "Reset" is
+ * not taken: the master opens the port again after any failure of the device, and a periodic
+ * close would end a pseudo-terminal's peer (socat) for every reader of the line. A row is read as the server's own master reads it: "Parametro" is
+ * 100 x (the block's first input register + 1) + the value's position k (1 to 11) in the
+ * block, "No" (P6) the node. A device that does not answer gives status 5 (no value), any
+ * other failure 3. Writes are not sent to devices. Each loaded copy (one per channel) holds
+ * its own master, made at its first read; the stop call lets it go. */
+#include "opcserver/acquisition/MestreParaDrivers.h"
+
 #include <ctype.h>
-#include <errno.h>
-#include <modbus.h>
+#include <dlfcn.h>
 #include <stdint.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
 #include <strings.h>
 
-enum { Registros = 12 };
+/* The settings block's fields this driver takes, by their int32 index: "TimeOut", "RI",
+ * "Tentativas". */
+enum { CampoTimeOut = 2, CampoRI = 3, CampoTentativas = 5 };
 
-static modbus_t* Ligacao;
+static int32_t TimeOut = 100, RI = 5, Tentativas = 1;
+static const struct TMestreParaDrivers* Host;
+static void* Mestre;
 
-/* "19200,E,8,1" after the channel's ":"; what is missing or unreadable keeps the default. */
-static void LeLinha(const char* Canal, int* Baud, char* Paridade, int* Dados, int* Parada) {
-    const char* Texto = Canal ? strchr(Canal, ':') : NULL;
-    if (!Texto)
-        return;
-    int B = 0, D = 0, S = 0;
-    char P = 0;
-    if (sscanf(Texto + 1, "%d,%c,%d,%d", &B, &P, &D, &S) != 4)
-        return;
-    P = (char)toupper((unsigned char)P);
-    if (B <= 0 || (P != 'N' && P != 'E' && P != 'O') || D < 5 || D > 8 || S < 1 || S > 2)
-        return;
-    *Baud = B, *Paridade = P, *Dados = D, *Parada = S;
+static const struct TMestreParaDrivers* Servidor(void) {
+    if (!Host) {
+        typedef const struct TMestreParaDrivers* (*TEntrada)(void);
+        TEntrada Entrada = (TEntrada)dlsym(RTLD_DEFAULT, "ZentMestreModbus");
+        Host = Entrada ? Entrada() : NULL;
+    }
+    return Host;
 }
 
-static modbus_t* Abre(const char* Numero, const char* Canal) {
-    if (Ligacao)
-        return Ligacao;
-    char Nome[32];
-    snprintf(Nome, sizeof Nome, "ZENT_COM%s", Numero);
-    const char* Dispositivo = getenv(Nome);
-    if (!Dispositivo)
-        return NULL;
-    int Baud = 19200, Dados = 8, Parada = 1;
-    char Paridade = 'E';
-    LeLinha(Canal, &Baud, &Paridade, &Dados, &Parada);
-    modbus_t* M = modbus_new_rtu(Dispositivo, Baud, Paridade, Dados, Parada);
-    if (!M)
-        return NULL;
-    modbus_set_response_timeout(M, 1, 0);
-    if (modbus_connect(M) == -1) {
-        modbus_free(M);
-        return NULL;
-    }
-    Ligacao = M;
-    return M;
+/* "19200,E,8,1" after the channel's ":"; empty (the master's own line) when there is none. */
+static void Linha(const char* Canal, char* Texto, size_t Tamanho) {
+    const char* DoisPontos = Canal ? strchr(Canal, ':') : NULL;
+    snprintf(Texto, Tamanho, "%s", DoisPontos ? DoisPontos + 1 : "");
+}
+
+static void Configura(const int32_t* Bloco) {
+    if (!Bloco)
+        return;
+    TimeOut = Bloco[CampoTimeOut];
+    RI = Bloco[CampoRI];
+    Tentativas = Bloco[CampoTentativas];
 }
 
 static void Fecha(void) {
-    if (!Ligacao)
-        return;
-    modbus_close(Ligacao);
-    modbus_free(Ligacao);
-    Ligacao = NULL;
-}
-
-/* Registers k and k+1 of the block as one float, their bytes in reply order (each register
- * high byte first), first byte least significant. */
-static double Valor(const uint16_t* Bloco, int K) {
-    const uint32_t Bits = (uint32_t)(Bloco[K - 1] >> 8) | ((uint32_t)(Bloco[K - 1] & 0xFF) << 8) |
-                          ((uint32_t)(Bloco[K] >> 8) << 16) | ((uint32_t)(Bloco[K] & 0xFF) << 24);
-    float F;
-    memcpy(&F, &Bits, sizeof F);
-    return F;
+    if (Mestre && Host)
+        Host->Libera(Mestre);
+    Mestre = NULL;
 }
 
 static void Le(const char* Numero, const char* Canal, int32_t Node, const char* Parametro, double* Resultado,
                int32_t* Status) {
+    const struct TMestreParaDrivers* S = Servidor();
+    if (!S) {
+        *Status = MestreFalhou;
+        return;
+    }
+    if (!Mestre) {
+        char Texto[64];
+        Linha(Canal, Texto, sizeof Texto);
+        Mestre = S->Cria(Numero ? (int32_t)strtol(Numero, NULL, 10) : 1, Texto, TimeOut, RI, 0, Tentativas);
+    }
     const long P = Parametro ? strtol(Parametro, NULL, 10) : 0;
-    const long Inicio = P / 100 - 1, K = P % 100;
-    if (Inicio < 0 || Inicio > 65535 - Registros + 1 || K < 1 || K > Registros - 1) {
-        *Status = 3;
+    if (P <= 0 || P > 6553611) {
+        *Status = MestreFalhou;
         return;
     }
-    modbus_t* M = Abre(Numero, Canal);
-    if (!M) {
-        *Status = 3;
-        return;
-    }
-    uint16_t Bloco[Registros];
-    modbus_set_slave(M, Node);
-    if (modbus_read_input_registers(M, (int)Inicio, Registros, Bloco) != Registros) {
-        *Status = errno == ETIMEDOUT ? 5 : 3;
-        modbus_flush(M);
-        return;
-    }
-    *Resultado = Valor(Bloco, (int)K);
-    *Status = 0;
+    *Status = S->Le(Mestre, Node, (int32_t)P, Resultado);
 }
 
 __attribute__((visibility("default"))) int32_t dllExecutarEsteDriver(
@@ -111,10 +89,14 @@ __attribute__((visibility("default"))) int32_t dllExecutarEsteDriver(
         Fecha();
         return 0;
     }
+    if (Operacao == 0) {
+        Configura(Status);
+        return 0;
+    }
     if (Operacao != 1)
         return 0;
     if (!Driver || strcasecmp(Driver, "MODBUS") != 0) {
-        *Status = 5;
+        *Status = MestreSemResposta;
         return 0;
     }
     Le(Numero, Canal, Node, Parametro, Resultado, Status);

@@ -1,8 +1,8 @@
 // The main form running its reader threads: on the acquisition tests' driver (values in the
 // table's cells at each publication, selective reading asked for by the servers, a write
-// with the settings the timer copies), and end to end on a driver that reads through
-// libmodbus's own master from a libmodbus slave on a socat pair (a value that changes, a
-// device that goes away). Also the items' values for the servers, the MODBUS master's row
+// with the settings the timer copies), and end to end on the driver the program ships, which
+// reads through the program's master, from a libmodbus slave on a socat pair (a value that
+// changes, a device that goes away, the device the settings name). Also the items' values for the servers, the MODBUS master's row
 // read, and the shutdown request's dialog.
 #include "tests/apps/opcTavrixMODBUS/FormFixture.h"
 
@@ -319,6 +319,26 @@ TEST_F(ModbusFormTest, TheRowReadOfTheMasterUsesThePortOfTheSettings) {
     EXPECT_EQ(X, MarcadorSemValor);
     EXPECT_EQ(Cel(colValor, 1), Marcador) << "nothing read: the marker's text";
     EXPECT_EQ(LeituraDoMestre(*Form, -1), MarcadorSemValor);
+}
+
+// The device the settings name for a port is the one the driver's rows of that channel read,
+// as the server's own reads do: with the settings alone (no $ZENT_COM<n>) the rows get values.
+TEST_F(ModbusFormTest, TheDriversRowsReadTheDeviceOfTheSettings) {
+    ::unsetenv("ZENT_COM1");
+    Driver(ZENT_MODBUS_DRIVER);
+    std::ofstream(Valores) << "5 0\n6 8257\n"; // 10.0f, as above
+    ZentTest::WriteFileBytes(Pasta() / "TavrixServidorOPC.ini", "[MODBUS]\r\nPorta=2\r\nDispositivo=" + A + "\r\n");
+    Cria();
+    ASSERT_TRUE(ShowAndActivate(*Form));
+    Form->CSeletivo->SetChecked(false);
+    Item(1, "5 - Double", "601", "2", "MODBUS", "2:19200,E,8,1");
+    Item(2, "8 - String", "", "", "VAR", "2:19200,E,8,1");
+    Form->CalculaN();
+    ClicaLeitura(); // off
+    ClicaLeitura(); // on
+    ASSERT_EQ(Form->Leitura().Threads(), 1);
+    EXPECT_TRUE(PumpUntil([&] { return Cel(colValor, 1) == "10"; }, 60s)) << Cel(colValor, 1);
+    ClicaLeitura(); // off
 }
 
 // The shutdown request: one item per slot, enabled where a client is, the last selected.

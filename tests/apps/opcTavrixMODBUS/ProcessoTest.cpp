@@ -34,8 +34,10 @@ class TSink : public TComClass<IOPCDataCallback, IOPCShutdown> {
 public:
     HRESULT OnDataChange(DWORD, OPCHANDLE, HRESULT, HRESULT, DWORD N, const OPCHANDLE* C, const VARIANT* V,
                          const WORD*, const FILETIME*, const HRESULT*) override {
-        for (DWORD I = 0; I < N; ++I)
+        for (DWORD I = 0; I < N; ++I) {
             Valores[C[I]] = TOleVariant(V[I]).AsString();
+            Historico[C[I]].push_back(Valores[C[I]]);
+        }
         ++Mudancas;
         return S_OK;
     }
@@ -50,6 +52,8 @@ public:
         return S_OK;
     }
     std::map<OPCHANDLE, AnsiString> Valores;
+    // Every value each item was sent, in order.
+    std::map<OPCHANDLE, std::vector<AnsiString>> Historico;
     int Mudancas = 0;
     AnsiString Motivo;
 };
@@ -63,7 +67,7 @@ protected:
     }
     void TearDown() override {
         ForgetConnections();
-        for (pid_t* P : {&Programa, &Slave, &Socat})
+        for (pid_t* P : {&Segundo, &Programa, &Slave, &Socat})
             ZentTest::EndProgram(*P);
         ::unsetenv("ZENT_COM1");
     }
@@ -124,7 +128,7 @@ protected:
         }
         return false;
     }
-    pid_t Programa = -1, Socat = -1, Slave = -1;
+    pid_t Programa = -1, Socat = -1, Slave = -1, Segundo = -1;
 };
 
 TEST_F(ProcessoServidor, ClientsOfAnotherProcessBrowseReadSubscribeAndSendTheFormMessages) {
@@ -490,6 +494,56 @@ TEST_F(ProcessoServidor, TheSampleTableReadsItsModbusRowsThroughTheShippedDriver
     ASSERT_TRUE(Espera(*C, [&] { return Sink->Valores[1] == "21.5"; })) << Sink->Valores[1];
     std::ofstream(Valores) << "3 46145\n"; // 0xB441: 22.5f
     EXPECT_TRUE(Espera(*C, [&] { return Sink->Valores[1] == "22.5"; })) << Sink->Valores[1];
+}
+
+// A second copy started by a user on the same folder (the same settings, table and port)
+// while the first serves: its reading is refused the port, which it says in Portuguese on its
+// errors, and the first copy's client goes on getting the device's value, never the no-value
+// marker.
+TEST_F(ProcessoServidor, ASecondCopyOnThePortIsRefusedAndTheFirstReadsOn) {
+    const auto Home = ZentTest::TestHome();
+    const std::string A = (Home / "ttyA").string(), B = (Home / "ttyB").string(), Valores = (Home / "valores").string();
+    Socat = ZentTest::SpawnSocatPair(A, B);
+    ASSERT_TRUE(std::filesystem::exists(B)) << "socat made no pair";
+    Slave = ZentTest::SpawnProgram({ZENT_MODBUS_SLAVE, B, "2", Valores});
+    std::filesystem::copy_file(ZENT_MODBUS_DRIVER, std::filesystem::path(ProgramFolder()) / "quarvel.dll");
+    std::ofstream(Valores) << "5 0\n6 8257\n20 0\n21 59456\n"; // 10.0f and 7.25f: two blocks, two values
+    ::setenv("ZENT_COM1", A.c_str(), 1); // and in the settings: whichever a copy follows
+    Grava("t.ols", "REG\t5 - Double\t0\t601\t2\t\t\tMODBUS\t1:19200,E,8,1\t\r\n"
+                   "REG2\t5 - Double\t0\t2101\t2\t\t\tMODBUS\t1:19200,E,8,1\t\r\n"
+                   "PASTA\t8 - String\t\t\t\t\t\tVAR\t1:19200,E,8,1\t\r\n");
+    Grava("TavrixServidorOPC.ini", "[OPC Servidor]\r\nArquivo=t.ols\r\nLendo=1\r\nSeletivo=0\r\n[MODBUS]\r\nDispositivo=" + A +
+                                       "\r\n");
+    auto C = Inicia();
+    ASSERT_TRUE(C);
+    TComPtr<IOPCServer> S;
+    ASSERT_EQ(C->CreateObject(CLSID_DA2, IOPCServer::IID_, S.PutVoid()), S_OK);
+    auto Sink = MakeCom<TSink>();
+    auto G = Assina(*S, {u"REG", u"REG2"}, *Sink);
+    ASSERT_TRUE(Espera(*C, [&] { return Sink->Valores[1] == "10" && Sink->Valores[2] == "7.25"; }))
+        << Sink->Valores[1] << " " << Sink->Valores[2];
+
+    const std::string Erros = (Home / "segundo.txt").string();
+    posix_spawn_file_actions_t Acoes;
+    posix_spawn_file_actions_init(&Acoes);
+    posix_spawn_file_actions_addopen(&Acoes, 2, Erros.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    std::string P = ZENT_OPC_PROGRAM;
+    char* Argv[] = {P.data(), nullptr};
+    ASSERT_EQ(::posix_spawn(&Segundo, Argv[0], &Acoes, nullptr, Argv, environ), 0);
+    posix_spawn_file_actions_destroy(&Acoes);
+    std::string Texto;
+    const auto Recusa = [&] {
+        std::ifstream In(Erros);
+        Texto.assign(std::istreambuf_iterator<char>(In), std::istreambuf_iterator<char>());
+        return Texto.find("A porta COM1 (" + A + ") está em uso por outro programa") != std::string::npos;
+    };
+    EXPECT_TRUE(Espera(*C, Recusa)) << "the second copy never said its port was refused: " << Texto;
+    // The first copy's values while the second one runs and tries the port.
+    Sink->Historico.clear();
+    ASSERT_TRUE(Espera(*C, [&] { return Sink->Historico[2].size() >= 30; }));
+    for (const auto& [Item, Esperado] : {std::pair<OPCHANDLE, AnsiString>{1, "10"}, {2, "7.25"}})
+        for (const AnsiString& V : Sink->Historico[Item])
+            EXPECT_EQ(V, Esperado) << "item " << Item;
 }
 
 // A copy a client starts shows no box nobody would see: the warning of a damaged table goes to

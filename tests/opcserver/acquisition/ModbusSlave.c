@@ -1,11 +1,16 @@
 /* A MODBUS RTU slave on a serial device, for the master's tests and benchmark: libmodbus
  * answers function 04 from 64 input registers holding 0x4100 + their address. With a third
  * argument, a file of lines "address value", those registers take those values before each
- * reply, so a test can change what the device measures while it runs. */
+ * reply, so a test can change what the device measures while it runs. Beside that file:
+ * "<file>.pronto" is made once the device is open (the slave listens from then on), and a
+ * file "<file>.atraso" holding a number of milliseconds makes the next reply that late; the
+ * slave removes it when it takes it, so one reply is late. */
 #include <errno.h>
 #include <modbus.h>
 #include <stdio.h>
 #include <stdlib.h>
+#include <time.h>
+#include <unistd.h>
 
 static void LeValores(const char* Caminho, modbus_mapping_t* Map) {
     FILE* F = fopen(Caminho, "r");
@@ -16,6 +21,29 @@ static void LeValores(const char* Caminho, modbus_mapping_t* Map) {
         if (Endereco >= 0 && Endereco < Map->nb_input_registers)
             Map->tab_input_registers[Endereco] = (uint16_t)Valor;
     fclose(F);
+}
+
+/* The delay the test asked for the next reply (0 when none), taken once. */
+static long Atraso(const char* Caminho) {
+    char Nome[4096];
+    snprintf(Nome, sizeof Nome, "%s.atraso", Caminho);
+    FILE* F = fopen(Nome, "r");
+    if (!F)
+        return 0;
+    long Ms = 0;
+    if (fscanf(F, "%ld", &Ms) != 1)
+        Ms = 0;
+    fclose(F);
+    unlink(Nome);
+    return Ms > 0 ? Ms : 0;
+}
+
+static void Pronto(const char* Caminho) {
+    char Nome[4096];
+    snprintf(Nome, sizeof Nome, "%s.pronto", Caminho);
+    FILE* F = fopen(Nome, "w");
+    if (F)
+        fclose(F);
 }
 
 int main(int argc, char** argv) {
@@ -34,12 +62,20 @@ int main(int argc, char** argv) {
         fprintf(stderr, "connect: %s\n", modbus_strerror(errno));
         return 1;
     }
+    if (argc > 3)
+        Pronto(argv[3]);
     uint8_t Query[MODBUS_RTU_MAX_ADU_LENGTH];
     for (;;) {
         int Rc = modbus_receive(Ctx, Query);
         if (Rc > 0) {
-            if (argc > 3)
+            if (argc > 3) {
                 LeValores(argv[3], Map);
+                const long Ms = Atraso(argv[3]);
+                if (Ms > 0) {
+                    const struct timespec T = {Ms / 1000, (Ms % 1000) * 1000000L};
+                    nanosleep(&T, NULL);
+                }
+            }
             modbus_reply(Ctx, Query, Rc, Map);
         }
         else if (Rc == -1 && errno != EMBBADCRC && errno != ETIMEDOUT && errno != EMBBADDATA)

@@ -162,7 +162,11 @@ protected:
         ASSERT_EQ(::openpty(&Master, &SlaveFd, Name, nullptr, nullptr), 0);
         ::close(SlaveFd);
         SlaveName = Name;
-        DefineDispositivoCom(1, Name);
+        // The master's COM1 is a link to the terminal, as socat and udev name devices: the
+        // name stays when the device behind it is made again.
+        Enlace = ZentTest::TestHome() / "ttyM";
+        std::filesystem::create_symlink(Name, Enlace);
+        DefineDispositivoCom(1, Enlace.string());
         Peer = std::thread([this] { Serve(); });
     }
     void TearDown() override {
@@ -277,7 +281,7 @@ protected:
         return Float(B, B + 1, B + 2, B + 3);
     }
     // A new pseudo-terminal in place of the old one, whose end the master holds is closed:
-    // the device went away and came back under another name.
+    // the device went away and came back (under the same link).
     void RefazTerminal() {
         Stop = true;
         Peer.join();
@@ -287,12 +291,14 @@ protected:
         ASSERT_EQ(::openpty(&Master, &SlaveFd, Name, nullptr, nullptr), 0);
         ::close(SlaveFd);
         SlaveName = Name;
-        DefineDispositivoCom(1, Name);
+        std::filesystem::remove(Enlace);
+        std::filesystem::create_symlink(Name, Enlace);
         Stop = false;
         Peer = std::thread([this] { Serve(); });
     }
     int Master = -1;
     std::string SlaveName;
+    std::filesystem::path Enlace;
     std::vector<TRelogio::time_point> Chegadas, FimDasRespostas;
     std::deque<TRelogio::time_point> Pedidos; // when the test asked for the reads the slave has not read yet
     TRelogio::time_point UltimoEnvio{};
@@ -412,6 +418,47 @@ TEST_F(ScriptedSlaveTest, NoiseAfterRepliesNeverGivesAnotherBlocksValue) {
     EXPECT_GT(Certas, 0) << "the replies themselves are good";
 }
 
+// A line that never goes quiet (noise faster than the 3.5 characters of silence: a wrong
+// rate, a second master on the bus) is given up on: a read that finds no silence sends
+// nothing into it, and once the noise stops the line is read again. The noise here is a byte
+// every 0.1 ms; a loaded machine may still leave a gap of 2 ms now and then, and a request
+// sent into such a gap is answered (a pseudo-terminal does not mix the noise into the reply):
+// that read has its own block's value. The time a read takes is the benchmark's
+// (BM_ModbusFailedRead/ruido).
+TEST_F(ScriptedSlaveTest, ANoisyLineIsGivenUpWithoutARequest) {
+    Script([&](const TBytes& Request) { return std::vector<TPedaco>{{0, DoBloco(Request[0], InicioDe(Request))}}; });
+    TConfigModbus C;
+    C.IdadeCache = 0;
+    TMestreModbus M(C);
+    ASSERT_EQ(M.LeModbus(2, 301), ValorDoBloco(2)); // the port is open
+    std::atomic<bool> Ruido{true};
+    std::atomic<int> Bytes{0};
+    std::thread Barulho([&] {
+        const std::uint8_t B = 0x55;
+        while (Ruido) {
+            if (::write(Master, &B, 1) == 1)
+                ++Bytes;
+            std::this_thread::sleep_for(std::chrono::microseconds(100));
+        }
+    });
+    while (Bytes < 5)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    const std::size_t Antes = RequestCount();
+    int SemPedido = 0;
+    for (int I = 0; I < 10; ++I) {
+        const double V = M.LeModbus(2, 301);
+        if (V != MarcadorSemValor)
+            EXPECT_EQ(V, ValorDoBloco(2)) << I;
+        if (M.UltimaFalha() == TFalhaModbus::Linha)
+            ++SemPedido;
+    }
+    Ruido = false;
+    Barulho.join();
+    EXPECT_GT(SemPedido, 0) << "the line never went quiet: nothing to send";
+    EXPECT_LE(RequestCount(), Antes + static_cast<std::size_t>(10 - SemPedido));
+    EXPECT_EQ(M.LeModbus(2, 401), ValorDoBloco(3)) << "the quiet line is read again";
+}
+
 // The serial line's rule: 3.5 characters of silence between frames, so the request never
 // follows the last reply closer than that (2.005 ms at 19200,E,8,1).
 TEST_F(ScriptedSlaveTest, EveryRequestKeepsTheLinesSilenceAfterTheLastReply) {
@@ -485,6 +532,31 @@ TEST_F(ScriptedSlaveTest, CacheAnswersWithinItsAgeAndIsClearedPastAThousandFrame
     const std::size_t Antes = RequestCount();
     EXPECT_EQ(M.LeModbus(2, 301), Bom);
     EXPECT_EQ(RequestCount(), Antes + 1) << "the cache was cleared, so the fresh block is asked for";
+    SetTickCountSource(std::move(Previous));
+}
+
+// The periodic reset closes and opens the port, but a device does not forget a request it is
+// still answering: a reply owed before the reset is still waited for and dropped after it, 30
+// times in a row.
+TEST_F(ScriptedSlaveTest, AReplyOwedBeforeTheResetIsStillWaitedFor) {
+    std::uint32_t Agora = 100;
+    auto Previous = SetTickCountSource([&] { return Agora; });
+    std::atomic<bool> Atrasa{false};
+    Script([&](const TBytes& Request) {
+        return std::vector<TPedaco>{{Atrasa ? 400 : 0, DoBloco(Request[0], InicioDe(Request))}};
+    });
+    TConfigModbus C;
+    C.IdadeCache = 0;
+    TMestreModbus M(C);
+    ASSERT_EQ(M.LeModbus(2, 301), ValorDoBloco(2));
+    for (int Vez = 0; Vez < 30; ++Vez) {
+        SCOPED_TRACE(Vez);
+        Atrasa = true;
+        EXPECT_EQ(M.LeModbus(2, 301), MarcadorSemValor) << "400 ms late";
+        Atrasa = false;
+        Agora += 60001; // the next read closes and opens the port first
+        EXPECT_EQ(M.LeModbus(2, 401), ValorDoBloco(3)) << "block 3's own registers, not block 2's late reply";
+    }
     SetTickCountSource(std::move(Previous));
 }
 

@@ -1,0 +1,49 @@
+// LinhaSerial: a serial device as the process's MODBUS masters share it. A device is opened
+// once per process (its open is exclusive: a second open, here or in another program, is
+// refused), so every master that reads it, the server's own and each driver copy's, goes
+// through its one TLinhaSerial: one exchange at a time under its lock, and what one master
+// learnt of the line (when it was last busy, a reply it still owes) binds the others.
+#pragma once
+
+#include <chrono>
+#include <memory>
+#include <mutex>
+#include <string>
+
+class TLinhaSerial {
+public:
+    using TRelogio = std::chrono::steady_clock;
+
+    // The line of device Caminho: the one the process has while any master holds it, else a
+    // new one, closed until a master opens it.
+    static std::shared_ptr<TLinhaSerial> Do(const std::string& Caminho);
+    explicit TLinhaSerial(std::string Caminho) : Caminho(std::move(Caminho)) {}
+    ~TLinhaSerial();
+    TLinhaSerial(const TLinhaSerial&) = delete;
+    TLinhaSerial& operator=(const TLinhaSerial&) = delete;
+
+    // Held for a whole exchange: the silence before the request, the request, the reply,
+    // the drain after a failure. Everything below is read and written under it.
+    std::mutex Trava;
+
+    const std::string Caminho;
+    int Handle = -1;
+    // The settings text applied since the open (empty: none yet).
+    std::string Configuracao;
+    // The last moment the line is known to have been busy (a request, a reply's end, an open).
+    TRelogio::time_point UltimaAtividade{};
+    // A request that got no byte at all may still be answered, late, until this moment: no
+    // other request goes out before its reply has come and gone or the moment has passed.
+    // Stale once the reply came (bytes after it) or the device failed (a new open of a device
+    // that went away owes nothing); a mere close and open (the periodic reset) keeps it, since
+    // the device still answers what it was asked.
+    bool RespostaDevida = false;
+    TRelogio::time_point DevidaAte{};
+    // The refusal of the open (another program holds the device) has been told.
+    bool RecusaAvisada = false;
+
+    // Lets the device go (the next exchange opens it again).
+    void Fecha();
+    // The same after the device failed: what it owed goes with it.
+    void Perde();
+};

@@ -1,0 +1,198 @@
+// The driver the program ships (quarvel.dll), hosted as the server hosts it (TDrivers, a copy
+// per channel), reading the tests' libmodbus slave on a socat pair: two rows of one node on
+// two register blocks must never show each other's value with good quality, whatever the
+// line held before (a reply left on it) or brings late (a reply past the time-out); a device
+// that goes away and comes back is read again.
+#include "opcserver/acquisition/Drivers.h"
+#include "opcserver/acquisition/MODBUS1.h"
+#include "opcserver/acquisition/ocomnt.h"
+#include "tests/support/Processes.h"
+#include "tests/support/TestHome.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <thread>
+#include <vector>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace {
+
+using namespace std::chrono_literals;
+
+const AnsiString Canal = "1:19200,E,8,1";
+
+// Row A: "Parâmetro" 301, the first value of the block from register 2 (registers 2 and 3);
+// row B: 2101, the block from register 20 (registers 20 and 21). Their registers as the
+// slave's values file sets them, and the floats they make (bytes in reply order, first byte
+// least significant): 0x0000 0xAC41 is 21.5f, 0x0000 0xE840 is 7.25f.
+constexpr double ValorA = 21.5, ValorB = 7.25;
+constexpr const char* Registros = "2 0\n3 44097\n20 0\n21 59456\n";
+
+// What the slave answers for the block from register 20 of node 2: registers 20 and 21 as
+// set, the others 0x4100 + their address.
+std::vector<std::uint8_t> RespostaDoBlocoB() {
+    std::vector<std::uint8_t> R{0x02, 0x04, 24};
+    for (int Reg = 20; Reg < 32; ++Reg) {
+        const int V = Reg == 20 ? 0 : Reg == 21 ? 0xE840 : 0x4100 + Reg;
+        R.push_back(static_cast<std::uint8_t>(V >> 8));
+        R.push_back(static_cast<std::uint8_t>(V & 0xFF));
+    }
+    const std::uint16_t Crc = CRC16Modbus(std::string(R.begin(), R.end()));
+    R.push_back(static_cast<std::uint8_t>(Crc & 0xFF));
+    R.push_back(static_cast<std::uint8_t>(Crc >> 8));
+    return R;
+}
+
+bool EsperaArquivo(const std::string& Caminho, bool Existe) {
+    const auto Fim = std::chrono::steady_clock::now() + 60s;
+    while (std::filesystem::exists(Caminho) != Existe && std::chrono::steady_clock::now() < Fim)
+        std::this_thread::sleep_for(5ms);
+    return std::filesystem::exists(Caminho) == Existe;
+}
+
+class DriverModbusTest : public testing::Test {
+protected:
+    void SetUp() override {
+        const auto Home = ZentTest::TestHome();
+        A = (Home / "ttyA").string();
+        B = (Home / "ttyB").string();
+        Valores = (Home / "valores").string();
+        std::ofstream(Valores) << Registros;
+        ::setenv("ZENT_COM1", A.c_str(), 1);
+    }
+    void TearDown() override {
+        if (Drivers)
+            Drivers->FinalizaDriver("MODBUS", Canal); // the stop call lets the port go
+        Drivers.reset();
+        ::unsetenv("ZENT_COM1");
+        for (pid_t* P : {&Slave, &Socat})
+            ZentTest::EndProgram(*P);
+    }
+    // The pair and the slave on its B end, listening.
+    void Liga() {
+        std::filesystem::remove(Valores + ".pronto");
+        Socat = ZentTest::SpawnSocatPair(A, B);
+        ASSERT_TRUE(std::filesystem::exists(B)) << "socat made no pair";
+        Slave = ZentTest::SpawnProgram({ZENT_MODBUS_SLAVE, B, "2", Valores});
+        ASSERT_TRUE(EsperaArquivo(Valores + ".pronto", true)) << "the slave never opened its end";
+    }
+    // The channel's copy of the shipped driver, configured as reading starts.
+    void Carrega() {
+        Drivers = std::make_unique<TDrivers>(ZENT_MODBUS_DRIVER);
+        ASSERT_EQ(Drivers->CanalDoDriver(true, Canal), 0);
+        ASSERT_TRUE(Drivers->Carregado(0));
+        Drivers->ConfiguraDriver("MODBUS", Canal);
+    }
+    double Le(const char* Parametro, std::int32_t& Status) {
+        return Drivers->LeDriver(2, Parametro, "", "MODBUS", Canal, Status);
+    }
+    // Reads A and B in turn N times: a read that answers (status 0) gives its own row's
+    // value, never the other's; a read that fails is bad quality, which is allowed. The
+    // number of good reads.
+    int LeAsDuas(int N) {
+        int Boas = 0;
+        for (int I = 0; I < N; ++I) {
+            const bool LinhaA = I % 2 == 0;
+            std::int32_t Status = -1;
+            const double V = Le(LinhaA ? "301" : "2101", Status);
+            if (Status == 0) {
+                EXPECT_EQ(V, LinhaA ? ValorA : ValorB) << "read " << I << " of row " << (LinhaA ? "A" : "B")
+                                                        << " answered with good quality";
+                ++Boas;
+            }
+        }
+        return Boas;
+    }
+    // Until a read of A answers (the slave may still be starting): at most 60 s.
+    bool LeAteResponder() {
+        const auto Fim = std::chrono::steady_clock::now() + 60s;
+        std::int32_t Status = -1;
+        while (std::chrono::steady_clock::now() < Fim) {
+            if (Le("301", Status) == ValorA && Status == 0)
+                return true;
+        }
+        return false;
+    }
+    std::string A, B, Valores;
+    pid_t Socat = -1, Slave = -1;
+    std::unique_ptr<TDrivers> Drivers;
+};
+
+// A reply left on the line before reading starts (the block B answer, complete and with a good
+// CRC) is no answer to the first request; then one reply comes 1.3 s late, past the time-out:
+// neither makes the rows trade values, and the line is read again once the late reply is gone.
+TEST_F(DriverModbusTest, StaleAndLateRepliesNeverMakeTwoBlocksTradeValues) {
+    Liga();
+    {
+        const int Fd = ::open(B.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
+        ASSERT_GE(Fd, 0);
+        const auto Velha = RespostaDoBlocoB();
+        ASSERT_EQ(::write(Fd, Velha.data(), Velha.size()), static_cast<ssize_t>(Velha.size()));
+        ::close(Fd);
+    }
+    Carrega();
+    EXPECT_GT(LeAsDuas(24), 0) << "the device answers";
+
+    std::ofstream(Valores + ".atraso") << 1300;
+    // The slave takes the delay at the next request it answers; 20 reads and more after it.
+    std::int32_t Status = -1;
+    Le("301", Status);
+    ASSERT_TRUE(EsperaArquivo(Valores + ".atraso", false)) << "the slave never took the delay";
+    EXPECT_GT(LeAsDuas(30), 0) << "the device answers again after its late reply";
+    EXPECT_EQ(LeAsDuas(2), 2) << "and goes on answering";
+}
+
+// What the line owes after an unanswered request goes stale when the late reply has come and
+// gone: 30 late replies in a row (0.3 to 0.9 s late, past the 100 ms time-out), each between
+// reads of the two rows, and after each the rows still read their own values.
+TEST_F(DriverModbusTest, LateRepliesOneAfterAnotherNeverMakeTheRowsTradeValues) {
+    Liga();
+    Carrega();
+    ASSERT_TRUE(LeAteResponder());
+    for (int Vez = 0; Vez < 30; ++Vez) {
+        SCOPED_TRACE(Vez);
+        std::ofstream(Valores + ".atraso") << 300 + 20 * Vez;
+        std::int32_t Status = -1;
+        EXPECT_NE(Le(Vez % 2 ? "2101" : "301", Status), Vez % 2 ? ValorA : ValorB);
+        ASSERT_TRUE(EsperaArquivo(Valores + ".atraso", false)) << "the slave never took the delay";
+        LeAsDuas(4);
+    }
+    EXPECT_EQ(LeAsDuas(2), 2) << "the device is read again";
+}
+
+// The device goes away (socat and its slave end: the pseudo-terminals are gone) and comes
+// back at the same name: the reads in between fail, and once the device is there again the
+// first or second read has a value. The first read may meet the old device's failure; the
+// second opens the new one.
+TEST_F(DriverModbusTest, ADeviceThatComesBackIsReadAgain) {
+    Liga();
+    Carrega();
+    ASSERT_TRUE(LeAteResponder());
+    for (int Vez = 0; Vez < 30; ++Vez) {
+        SCOPED_TRACE(Vez);
+        for (pid_t* P : {&Slave, &Socat})
+            ZentTest::EndProgram(*P);
+        std::int32_t Status = -1;
+        EXPECT_EQ(Le("301", Status), MarcadorSemValor);
+        EXPECT_NE(Status, 0);
+        Liga();
+        const auto Volta = std::chrono::steady_clock::now();
+        int Leituras = 0;
+        double V = MarcadorSemValor;
+        for (; Leituras < 2 && V != ValorA; ++Leituras)
+            V = Le("301", Status);
+        EXPECT_EQ(V, ValorA) << "no value within " << Leituras << " reads of the device's return";
+        RecordProperty("ms_ate_o_valor_" + std::to_string(Vez),
+                       static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                            std::chrono::steady_clock::now() - Volta)
+                                            .count()));
+    }
+}
+
+} // namespace
