@@ -129,6 +129,39 @@ TEST_F(RealSlaveTest, ReadsInputRegistersOfARealSlave) {
     EXPECT_EQ(PrimeiraLeitura(M, 2, 301), Float(0x41, 0x02, 0x41, 0x03)) << "and the line recovers";
 }
 
+// A real slave (node 2) beside a node that never answers (3): after a request to node 3, node
+// 2's rows on two blocks are still read at once with their own registers, while node 3's reply
+// is still owed (its next request would wait for it). 24 rounds; no read of node 2 shows the
+// other block's value.
+TEST_F(RealSlaveTest, ASilentNodeLeavesTheOtherNodesRowsTheirPaceAndValues) {
+    TConfigModbus C;
+    C.IdadeCache = 0;
+    C.TimeOutTotal = 1000; // socat's relaying on a loaded machine, as above
+    C.TimeOutIntervalo = 100;
+    C.AtrasoMaximo = 60000; // far longer than the test: a read that waited for it shows
+    const double Bloco2 = Float(0x41, 0x02, 0x41, 0x03), Bloco20 = Float(0x41, 0x14, 0x41, 0x15);
+    // Until the slave listens, with the usual bound (a request it did not hear owes 2 s).
+    TMestreModbus Primeiro;
+    ASSERT_EQ(PrimeiraLeitura(Primeiro, 2, 301), Bloco2);
+    TMestreModbus M(C); // the same line
+    const auto Inicio = std::chrono::steady_clock::now();
+    int Boas = 0;
+    EXPECT_EQ(M.LeModbus(3, 301), MarcadorSemValor) << "node 3 is silent";
+    for (int Vez = 0; Vez < 24; ++Vez) {
+        SCOPED_TRACE(Vez);
+        for (const auto& [Parametro, Esperado] : {std::pair{301, Bloco2}, std::pair{2101, Bloco20}}) {
+            const double V = M.LeModbus(2, Parametro);
+            if (V != MarcadorSemValor) {
+                EXPECT_EQ(V, Esperado) << Parametro;
+                ++Boas;
+            }
+        }
+    }
+    EXPECT_LT(std::chrono::steady_clock::now() - Inicio, std::chrono::milliseconds(C.AtrasoMaximo))
+        << "no read of node 2 waited for node 3's reply";
+    EXPECT_GE(Boas, 40) << "node 2 is read at its pace";
+}
+
 TEST(ModbusPortTest, APortThatDoesNotOpenAnswersAtOnce) {
     DefineDispositivoCom(1, (ZentTest::TestHome() / "no-such-tty").string());
     TMestreModbus M;
