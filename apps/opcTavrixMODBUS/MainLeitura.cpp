@@ -40,12 +40,18 @@ void TF_OPC_Tavrix::MostraValores(bool Erro) {
     // Every channel publishes after each pass (hundreds of times a second for channels that
     // read nothing): the light blinks at a pace the eye follows, and a failure, or its end,
     // shows at once.
+    // The blink keeps its own pace: channels that publish a failure and a success in turn
+    // (one failing row, one good channel) must not toggle it in step with them, which would
+    // leave it on one colour between the red.
     const auto Agora = std::chrono::steady_clock::now();
-    if (Erro == FLedErro && Agora - FLedTrocado < PassoDoLed)
+    const bool Passo = Agora - FLedTrocado >= PassoDoLed;
+    if (Erro == FLedErro && !Passo)
         return;
     FLedErro = Erro;
-    FLedTrocado = Agora;
-    FLedAceso = !FLedAceso;
+    if (Passo) {
+        FLedTrocado = Agora;
+        FLedAceso = !FLedAceso;
+    }
     const TColor Cor = Erro ? PaletteRGB(192, 0, 0) : FLedAceso ? RGB(0, 255, 0) : clBtnFace;
     if (PLed->Color() == Cor)
         return;
