@@ -2,7 +2,8 @@
 // once per process (its open is exclusive: a second open, here or in another program, is
 // refused), so every master that reads it, the server's own and each driver copy's, goes
 // through its one TLinhaSerial: one exchange at a time under its lock, and what one master
-// learnt of the line (when it was last busy, the late replies its nodes still owe) binds the others.
+// learnt of the line (when it was last busy, the late replies its nodes still owe) binds the
+// others.
 #pragma once
 
 #include <chrono>
