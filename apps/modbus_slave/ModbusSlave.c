@@ -4,9 +4,16 @@
  * reply, so a test can change what the device measures while it runs. Beside that file:
  * "<file>.pronto" is made once the device is open (the slave listens from then on), and a
  * file "<file>.atraso" holding a number of milliseconds makes the next reply that late; the
- * slave removes it when it takes it, so one reply is late. */
+ * slave removes it when it takes it, so one reply is late.
+ *
+ * Frames are told apart as a device on a bus tells them: a request ends where its CRC is
+ * good, and bytes that make no frame are dropped after a pause. A request for another node is
+ * ignored and nothing else with it (libmodbus's own receive would take the next frame for that
+ * node's reply and drop it, which no real device does); libmodbus builds the replies. */
 #include <errno.h>
 #include <modbus.h>
+#include <poll.h>
+#include <string.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <time.h>
@@ -46,6 +53,29 @@ static void Pronto(const char* Caminho) {
         fclose(F);
 }
 
+/* Bytes that make no frame are dropped after this pause (ms). */
+enum { PausaMs = 20 };
+
+static uint16_t Crc16(const uint8_t* B, int N) {
+    uint16_t Crc = 0xFFFF;
+    for (int I = 0; I < N; I++) {
+        Crc ^= B[I];
+        for (int Bit = 0; Bit < 8; Bit++)
+            Crc = (Crc & 1) ? (uint16_t)((Crc >> 1) ^ 0xA001) : (uint16_t)(Crc >> 1);
+    }
+    return Crc;
+}
+
+/* The length of the frame the first N bytes begin with (its CRC good), or 0. */
+static int Quadro_(const uint8_t* B, int N) {
+    for (int L = 4; L <= N; L++) {
+        const uint16_t Crc = Crc16(B, L - 2);
+        if (B[L - 2] == (Crc & 0xFF) && B[L - 1] == (Crc >> 8))
+            return L;
+    }
+    return 0;
+}
+
 int main(int argc, char** argv) {
     if (argc < 3) {
         fprintf(stderr, "usage: modbus_slave DEVICE SLAVE_ID [VALUES_FILE]\n");
@@ -64,22 +94,45 @@ int main(int argc, char** argv) {
     }
     if (argc > 3)
         Pronto(argv[3]);
-    uint8_t Query[MODBUS_RTU_MAX_ADU_LENGTH];
+    const int Id = atoi(argv[2]);
+    const int Fd = modbus_get_socket(Ctx);
+    uint8_t Quadro[MODBUS_RTU_MAX_ADU_LENGTH];
+    int N = 0;
     for (;;) {
-        int Rc = modbus_receive(Ctx, Query);
-        if (Rc > 0) {
-            if (argc > 3) {
-                LeValores(argv[3], Map);
-                const long Ms = Atraso(argv[3]);
-                if (Ms > 0) {
-                    const struct timespec T = {Ms / 1000, (Ms % 1000) * 1000000L};
-                    nanosleep(&T, NULL);
-                }
-            }
-            modbus_reply(Ctx, Query, Rc, Map);
-        }
-        else if (Rc == -1 && errno != EMBBADCRC && errno != ETIMEDOUT && errno != EMBBADDATA)
+        struct pollfd P = {Fd, POLLIN, 0};
+        const int R = poll(&P, 1, N > 0 ? PausaMs : -1);
+        if (R < 0 && errno == EINTR)
+            continue;
+        if (R < 0)
             break;
+        if (R == 0) { /* a pause inside no frame: noise */
+            N = 0;
+            continue;
+        }
+        const ssize_t Lidos = read(Fd, Quadro + N, sizeof Quadro - (size_t)N);
+        if (Lidos < 0 && (errno == EAGAIN || errno == EINTR))
+            continue;
+        if (Lidos <= 0)
+            break; /* the device is gone */
+        N += (int)Lidos;
+        int Tamanho;
+        while ((Tamanho = Quadro_(Quadro, N)) > 0) {
+            if (Quadro[0] == Id) {
+                if (argc > 3) {
+                    LeValores(argv[3], Map);
+                    const long Ms = Atraso(argv[3]);
+                    if (Ms > 0) {
+                        const struct timespec T = {Ms / 1000, (Ms % 1000) * 1000000L};
+                        nanosleep(&T, NULL);
+                    }
+                }
+                modbus_reply(Ctx, Quadro, Tamanho, Map);
+            }
+            N -= Tamanho;
+            memmove(Quadro, Quadro + Tamanho, (size_t)N);
+        }
+        if (N == (int)sizeof Quadro)
+            N = 0;
     }
     modbus_mapping_free(Map);
     modbus_free(Ctx);

@@ -1,7 +1,9 @@
 // What a failed read of the program's master costs, one read after the other as the reader
 // threads and the asynchronous re-reads make them: a device that never answers, a 28-byte
 // reply, a reply with a bad CRC, and a line with a byte of noise every millisecond, beside a
-// good exchange (the anchor) in the same run. The device is a responder thread on a
+// good exchange (the anchor) in the same run; and a good read of a node right after another
+// node's request went unanswered (that node's next request waits for its late reply; this
+// one does not). The device is a responder thread on a
 // pseudo-terminal pair of the benchmark's own, which answers at once (a pseudo-terminal moves
 // bytes without line time).
 #include "opcserver/acquisition/MODBUS1.h"
@@ -20,7 +22,7 @@
 
 namespace {
 
-enum TModo { Bom, Mudo, Curta, CrcRuim, Ruido };
+enum TModo { Bom, Mudo, Curta, CrcRuim, Ruido, OutroMudo };
 
 std::string Resposta(TModo Modo) {
     std::string R{'\x02', '\x04', '\x18'};
@@ -37,7 +39,7 @@ std::string Resposta(TModo Modo) {
 }
 
 // The device: answers each 8-byte request as Modo says; with Ruido it answers nothing and
-// writes a byte every millisecond.
+// writes a byte every millisecond; with OutroMudo node 2 answers and node 3 never does.
 struct TDispositivo {
     explicit TDispositivo(TModo M) : Modo(M) {
         int Escravo = -1;
@@ -58,17 +60,19 @@ struct TDispositivo {
     }
     void Serve() {
         const std::string R = Resposta(Modo);
-        std::size_t Pendentes = 0;
+        std::string Pendentes;
         while (!Parar) {
             pollfd P{Mestre, POLLIN, 0};
             if (::poll(&P, 1, 1) > 0 && (P.revents & POLLIN)) {
                 char Buf[256];
                 const ssize_t N = ::read(Mestre, Buf, sizeof Buf);
-                Pendentes += N > 0 ? static_cast<std::size_t>(N) : 0;
+                Pendentes.append(Buf, N > 0 ? static_cast<std::size_t>(N) : 0);
             }
-            for (; Pendentes >= 8; Pendentes -= 8)
-                if (Modo != Mudo && Modo != Ruido && ::write(Mestre, R.data(), R.size()) < 0)
+            for (; Pendentes.size() >= 8; Pendentes.erase(0, 8)) {
+                const bool Responde = Modo != Mudo && Modo != Ruido && !(Modo == OutroMudo && Pendentes[0] == 3);
+                if (Responde && ::write(Mestre, R.data(), R.size()) < 0)
                     return;
+            }
             if (Modo == Ruido && ::write(Mestre, "\x55", 1) < 0)
                 return;
         }
@@ -86,16 +90,21 @@ void BM_ModbusFailedRead(benchmark::State& State) {
     C.IdadeCache = 0;
     C.IntervaloReset = 0;
     TMestreModbus M(C);
-    if (M.LeModbus(2, 301) == MarcadorSemValor && Modo == Bom) {
+    if (M.LeModbus(2, 301) == MarcadorSemValor && (Modo == Bom || Modo == OutroMudo)) {
         State.SkipWithError("the device never answered");
         return;
     }
     int Falhas = 0;
     for (auto _ : State) {
+        if (Modo == OutroMudo) {
+            State.PauseTiming();
+            M.LeModbus(3, 301); // unanswered; waits for node 3's reply owed since the last one
+            State.ResumeTiming();
+        }
         if (M.LeModbus(2, 301) == MarcadorSemValor)
             ++Falhas;
     }
-    if ((Modo == Bom) != (Falhas == 0))
+    if ((Modo == Bom || Modo == OutroMudo) != (Falhas == 0))
         State.SkipWithError("a read went the wrong way");
     State.counters["falhas"] = Falhas;
 }
@@ -112,3 +121,5 @@ BENCHMARK(BM_ModbusFailedRead)
     ->ArgName("crc")->Arg(CrcRuim)->Iterations(10)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ModbusFailedRead)
     ->ArgName("ruido")->Arg(Ruido)->Iterations(10)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ModbusFailedRead)
+    ->ArgName("apos_outro_mudo")->Arg(OutroMudo)->Iterations(4)->UseRealTime()->Unit(benchmark::kMillisecond);

@@ -152,7 +152,8 @@ void TLerSempreTodos::Execute() {
             // A pass that read nothing has nothing to publish: the thread waits for the marks
             // of the servers' next tick instead of publishing again after the interval (a
             // channel of folders, or nothing asked for in selective mode, would keep the
-            // main thread busy hundreds of times a second).
+            // main thread busy hundreds of times a second). So does a pass whose every read
+            // failed: a port that does not open fails at once, again and again.
             const bool Leu = Passa();
             FazEscritas();
             const int Pausa = Leu ? FIntervalo : std::max(FIntervalo, PausaSemLeitura);
@@ -199,7 +200,7 @@ bool TLerSempreTodos::Passa() {
 
 bool TLerSempreTodos::LeLinha(int R) {
     const auto I = static_cast<std::size_t>(R);
-    bool Lido = false;
+    bool Lido = false, Respondeu = false;
     const int Node = StrToIntDef(FNo[I], 2);
     if (!FSeletivo || FMarcados[I] == 1) {
         Ocupado = true;
@@ -221,6 +222,7 @@ bool TLerSempreTodos::LeLinha(int R) {
             // text row of no driver would show as one).
             if (Lido)
                 FLeitura.ErroLeitura = Status != 0;
+            Respondeu = Status == 0;
             if (Lido && Status != 0) {
                 double Erro;
                 if (ValorDeErro(FTipo[I], Erro))
@@ -230,7 +232,7 @@ bool TLerSempreTodos::LeLinha(int R) {
     }
     if (!FManter && FSeletivo && FMarcados[I] == 0)
         FValores[I].store(MarcadorSemValor);
-    return Lido;
+    return Lido && Respondeu;
 }
 
 void TLerSempreTodos::PublicaValores() {

@@ -19,8 +19,10 @@
 
 // Rows the acquisition keeps values for (1 to 6000).
 constexpr int LinhasLeitura = 6000;
-// The least pause after a pass that called no driver (ms): the servers' tick, at which they
-// mark the rows they want read.
+// The least pause after a pass in which no driver answered (ms): none was called, or every
+// read failed (a port that does not open, a driver that is not there fail at once and would
+// make the thread go round at the interval). The servers' tick, at which they mark the rows
+// they want read.
 constexpr int PausaSemLeitura = 100;
 
 // What the acquisition needs of the main form. Called on the main thread only.
@@ -97,8 +99,9 @@ protected:
     void Execute() override;
 
 private:
-    // True when a driver was called (or the pass failed).
+    // True when a driver answered a read (or the pass failed).
     bool Passa();
+    // True when the row was read from its driver and the driver answered.
     bool LeLinha(int R);
     // Makes the writes waiting (thread).
     void FazEscritas();

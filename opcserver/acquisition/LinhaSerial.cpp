@@ -42,5 +42,5 @@ void TLinhaSerial::Fecha() {
 
 void TLinhaSerial::Perde() {
     Fecha();
-    RespostaDevida = false;
+    Devidas.clear();
 }

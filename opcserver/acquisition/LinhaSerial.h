@@ -2,10 +2,12 @@
 // once per process (its open is exclusive: a second open, here or in another program, is
 // refused), so every master that reads it, the server's own and each driver copy's, goes
 // through its one TLinhaSerial: one exchange at a time under its lock, and what one master
-// learnt of the line (when it was last busy, a reply it still owes) binds the others.
+// learnt of the line (when it was last busy, the late replies its nodes still owe) binds the
+// others.
 #pragma once
 
 #include <chrono>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -32,13 +34,14 @@ public:
     std::string Configuracao;
     // The last moment the line is known to have been busy (a request, a reply's end, an open).
     TRelogio::time_point UltimaAtividade{};
-    // A request that got no byte at all may still be answered, late, until this moment: no
-    // other request goes out before its reply has come and gone or the moment has passed.
-    // Stale once the reply came (bytes after it) or the device failed (a new open of a device
-    // that went away owes nothing); a mere close and open (the periodic reset) keeps it, since
-    // the device still answers what it was asked.
-    bool RespostaDevida = false;
-    TRelogio::time_point DevidaAte{};
+    // The nodes whose last request got no byte at all, each with the moment until which its
+    // reply may still come, late. A late reply names its node, so only the next request to that
+    // node (or a broadcast, which every node hears) waits for it; another node's reply checks
+    // refuse it. An entry is stale once the node's reply was seen (a whole frame of it, dropped),
+    // its moment passed, or the device failed (a new open of a device that went away owes
+    // nothing); a mere close and open (the periodic reset) keeps it, since the device still
+    // answers what it was asked.
+    std::map<int, TRelogio::time_point> Devidas;
     // The refusal of the open (another program holds the device) has been told.
     bool RecusaAvisada = false;
 

@@ -10,6 +10,7 @@
 #include "platform/io/SerialPort.h"
 #include "platform/rtl/TickCount.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -24,6 +25,31 @@ using TRelogio = std::chrono::steady_clock;
 int MsAte(TRelogio::time_point Momento) {
     const auto Ms = std::chrono::ceil<std::chrono::milliseconds>(Momento - TRelogio::now()).count();
     return Ms > 0 ? static_cast<int>(Ms) : 0;
+}
+
+// Whether Bytes hold a whole reply frame of node Endereco to a read of input registers: its
+// 12 registers or its exception, with a good CRC, anywhere in them.
+bool TemRespostaDe(const std::string& Bytes, int Endereco) {
+    const auto Byte = [&](std::size_t I) { return static_cast<std::uint8_t>(Bytes[I]); };
+    for (std::size_t I = 0; I + 5 <= Bytes.size(); ++I) {
+        if (Byte(I) != Endereco || (Byte(I + 1) & 0x7F) != FuncaoLeEntradas)
+            continue;
+        const std::size_t Tamanho = Byte(I + 1) & 0x80 ? 5 : static_cast<std::size_t>(TamanhoResposta);
+        if (I + Tamanho > Bytes.size() || (Tamanho == TamanhoResposta && Byte(I + 2) != 2 * RegistrosPorPedido))
+            continue;
+        const std::uint16_t Crc = CRC16Modbus(std::string_view(Bytes.data() + I, Tamanho - 2));
+        if (Byte(I + Tamanho - 2) == (Crc & 0xFF) && Byte(I + Tamanho - 1) == (Crc >> 8))
+            return true;
+    }
+    return false;
+}
+
+// Bytes dropped from the line: a node whose late reply is among them owes nothing more (it got
+// no other request since), and a bound that has passed is forgotten.
+void EsqueceDevidas(TLinhaSerial& Linha, const std::string& Bytes) {
+    const auto Agora = TRelogio::now();
+    for (auto It = Linha.Devidas.begin(); It != Linha.Devidas.end();)
+        It = It->second <= Agora || TemRespostaDe(Bytes, It->first) ? Linha.Devidas.erase(It) : std::next(It);
 }
 
 } // namespace
@@ -117,24 +143,31 @@ bool TMestreModbus::AbrePorta(TLinhaSerial& Linha) {
     return true;
 }
 
-// A request of this line got no byte: its reply may still come until DevidaAte. It is read
-// and dropped when it comes, and the line must then stay quiet for a read time-out (the
-// read's interval time-out), so it never passes for the answer to the request after it.
-// False when the port failed meanwhile.
-bool TMestreModbus::EsperaRespostaDevida(TLinhaSerial& Linha) {
-    if (!Linha.RespostaDevida)
-        return true;
-    Linha.RespostaDevida = false;
-    const int Resta = MsAte(Linha.DevidaAte);
-    if (Resta == 0)
-        return true;
-    std::string Atrasada;
-    ComLe(Linha.Handle, TamanhoDoDescarte, Resta, Atrasada, FStatus, FConfig.TimeOutTotal);
-    if (FStatus == 2)
-        return false;
-    if (!Atrasada.empty())
-        Linha.UltimaAtividade = TRelogio::now();
-    return true;
+// Node Endereco's last request got no byte (for a broadcast: any node's): its reply may still
+// come until the bound the line keeps. It is waited for and dropped when it comes (the read
+// ends after a read time-out of quiet, so it never passes for the answer to the request
+// after it), or the bound passes. Late replies of other nodes that come meanwhile are dropped
+// too. False when the port failed meanwhile.
+bool TMestreModbus::EsperaRespostaDevida(TLinhaSerial& Linha, int Endereco) {
+    std::string Descartados;
+    for (;;) {
+        EsqueceDevidas(Linha, Descartados);
+        TRelogio::time_point Ate{};
+        for (const auto& [No, Momento] : Linha.Devidas)
+            if (Endereco == 0 || No == Endereco)
+                Ate = std::max(Ate, Momento);
+        const int Resta = MsAte(Ate);
+        if (Resta == 0)
+            return true;
+        std::string Atrasada;
+        ComLe(Linha.Handle, TamanhoDoDescarte, Resta, Atrasada, FStatus, FConfig.TimeOutTotal);
+        if (FStatus == 2)
+            return false;
+        if (!Atrasada.empty())
+            Linha.UltimaAtividade = TRelogio::now();
+        // A frame may straddle two reads: the tail of the last one is kept.
+        Descartados = Descartados.substr(Descartados.size() - std::min<std::size_t>(Descartados.size(), TamanhoResposta)) + Atrasada;
+    }
 }
 
 // One exchange on a quiet line, under the line's lock; nothing is sent when the line never
@@ -147,7 +180,8 @@ TFalhaModbus TMestreModbus::Troca(TLinhaSerial& Linha, const std::string& Quadro
         Linha.Perde();
         return TFalhaModbus::Dispositivo;
     };
-    if (!EsperaRespostaDevida(Linha))
+    const int Endereco = Node & 0xFF;
+    if (!EsperaRespostaDevida(Linha, Endereco))
         return Falhou();
     const auto Limite = TRelogio::now() + FSilencio + std::chrono::milliseconds(FConfig.TimeOutTotal);
     ComEsperaSilencio(Linha.Handle, Linha.UltimaAtividade, FSilencio, Limite, FStatus);
@@ -167,11 +201,13 @@ TFalhaModbus TMestreModbus::Troca(TLinhaSerial& Linha, const std::string& Quadro
     if (FStatus == 2)
         return Falhou();
     if (FStatus == 0 && Resposta.empty()) {
-        Linha.RespostaDevida = true;
-        Linha.DevidaAte = Envio + std::chrono::milliseconds(FConfig.AtrasoMaximo);
+        if (Endereco != 0) // no node answers a broadcast
+            Linha.Devidas[Endereco] = Envio + std::chrono::milliseconds(FConfig.AtrasoMaximo);
         return TFalhaModbus::SemResposta;
     }
     if (FStatus != 0 || !RespostaValida(Resposta, Node)) {
+        // Maybe another node's late reply, or one inside the bytes.
+        EsqueceDevidas(Linha, Resposta);
         Drena(Linha);
         return Linha.Handle < 0 ? TFalhaModbus::Dispositivo : TFalhaModbus::Resposta;
     }

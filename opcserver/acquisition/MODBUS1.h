@@ -8,9 +8,10 @@
 // one exchange at a time, and:
 // - before every request the line keeps the inter-frame silence of 3.5 characters (bytes that
 //   come meanwhile are dropped); a line that never goes quiet is given up on for that read;
-// - a request that got no byte at all may still be answered late: no request goes out on
-//   that line until its reply has come and the line has been quiet for a read time-out, or
-//   until AtrasoMaximo after it was sent;
+// - a request that got no byte at all may still be answered late: no request to that node
+//   (nor a broadcast) goes out until its reply has come and the line has been quiet for a read
+//   time-out, or until AtrasoMaximo after it was sent; a request to another node goes at
+//   once, since a reply names its node and the reply checks refuse another node's;
 // - after a broken or foreign reply the line is drained until quiet for a read time-out;
 // - a failed system call (the device gone) closes the port, so the next read opens it again.
 #pragma once
@@ -88,7 +89,7 @@ private:
     const std::shared_ptr<TLinhaSerial>& LinhaAtual();
     bool AbrePorta(TLinhaSerial& Linha);
     TFalhaModbus Troca(TLinhaSerial& Linha, const std::string& Quadro, int Node, std::string& Resposta);
-    bool EsperaRespostaDevida(TLinhaSerial& Linha);
+    bool EsperaRespostaDevida(TLinhaSerial& Linha, int Endereco);
     void Drena(TLinhaSerial& Linha);
     bool RespostaValida(const std::string& Resposta, int Node) const;
     const std::string* ProcuraCache(const std::string& Pedido);

@@ -108,6 +108,40 @@ TEST_F(ProcessoAmostra, AnIdleServerLeavesTheProcessorAlone) {
         << Gasto << " ticks in " << Segundos << " s";
 }
 
+// The same with the sample's port naming no device (nothing at the configured path), as the
+// sample shipped (selective: nothing asked for) and with every row read: a pass whose reads all
+// failed at once (the port does not open; SENOIDAL has no driver) must not make its thread go
+// round again at the 5 ms interval.
+TEST_F(ProcessoAmostra, AnIdleServerWhosePortDoesNotOpenLeavesTheProcessorAlone) {
+    for (const bool Seletivo : {true, false}) {
+        SCOPED_TRACE(Seletivo ? "selective, as shipped" : "every row read");
+        CopiaAmostra();
+        if (!Seletivo) {
+            std::ifstream In(Pasta() / "TavrixServidorOPC.ini", std::ios::binary);
+            std::string Ini{std::istreambuf_iterator<char>(In), std::istreambuf_iterator<char>()};
+            In.close();
+            const auto P = Ini.find("Seletivo=1");
+            ASSERT_NE(P, std::string::npos);
+            Ini.replace(P, 10, "Seletivo=0");
+            std::ofstream(Pasta() / "TavrixServidorOPC.ini", std::ios::binary) << Ini;
+        }
+        ::setenv("ZENT_COM1", (ZentTest::TestHome() / "no-such-tty").c_str(), 1);
+        ASSERT_TRUE(Inicia());
+        ::unsetenv("ZENT_COM1");
+        const long Hz = ::sysconf(_SC_CLK_TCK);
+        const long Antes = Cpu();
+        const auto Inicio = std::chrono::steady_clock::now();
+        std::this_thread::sleep_for(5s); // the window measured, not a wait for something
+        const long Gasto = Cpu() - Antes;
+        const double Segundos = std::chrono::duration<double>(std::chrono::steady_clock::now() - Inicio).count();
+        EXPECT_LT(static_cast<double>(Gasto) / static_cast<double>(Hz), 0.10 * Segundos)
+            << Gasto << " ticks in " << Segundos << " s";
+        RecordProperty(Seletivo ? "ticks_seletivo" : "ticks_todas", static_cast<int>(Gasto));
+        ForgetConnections();
+        ZentTest::EndProgram(Programa);
+    }
+}
+
 // The sample's "BOMBA1_ESTADO" is a text item whose "Driver" is empty: a client's text is its
 // value, as for a "VAR" row.
 TEST_F(ProcessoAmostra, ATextItemOfNoDriverTakesTheClientsText) {

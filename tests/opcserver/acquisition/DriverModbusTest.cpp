@@ -89,8 +89,8 @@ protected:
         ASSERT_TRUE(Drivers->Carregado(0));
         Drivers->ConfiguraDriver("MODBUS", Canal);
     }
-    double Le(const char* Parametro, std::int32_t& Status) {
-        return Drivers->LeDriver(2, Parametro, "", "MODBUS", Canal, Status);
+    double Le(const char* Parametro, std::int32_t& Status, int No = 2) {
+        return Drivers->LeDriver(No, Parametro, "", "MODBUS", Canal, Status);
     }
     // Reads A and B in turn N times: a read that answers (status 0) gives its own row's
     // value, never the other's; a read that fails is bad quality, which is allowed. The
@@ -164,6 +164,25 @@ TEST_F(DriverModbusTest, LateRepliesOneAfterAnotherNeverMakeTheRowsTradeValues) 
         LeAsDuas(4);
     }
     EXPECT_EQ(LeAsDuas(2), 2) << "the device is read again";
+}
+
+// A channel's pass as the reader thread makes it: a row of node 3, which is not on the line,
+// then node 2's rows on two blocks, ten times. Node 3's row never has a value; node 2's rows
+// are asked at once after it (only node 3's next request waits for its late reply) and never
+// show each other's value, nor anything of node 3's.
+TEST_F(DriverModbusTest, ASilentNodeOnTheLineLeavesTheOtherNodesRowsTheirOwnValues) {
+    Liga();
+    Carrega();
+    ASSERT_TRUE(LeAteResponder());
+    int Boas = 0;
+    for (int Passo = 0; Passo < 10; ++Passo) {
+        SCOPED_TRACE(Passo);
+        std::int32_t Status = 0;
+        EXPECT_EQ(Le("301", Status, 3), MarcadorSemValor);
+        EXPECT_NE(Status, 0) << "node 3 never answers";
+        Boas += LeAsDuas(2);
+    }
+    EXPECT_GE(Boas, 15) << "node 2's rows are read beside the silent node";
 }
 
 // The device goes away (socat and its slave end: the pseudo-terminals are gone) and comes

@@ -129,6 +129,39 @@ TEST_F(RealSlaveTest, ReadsInputRegistersOfARealSlave) {
     EXPECT_EQ(PrimeiraLeitura(M, 2, 301), Float(0x41, 0x02, 0x41, 0x03)) << "and the line recovers";
 }
 
+// A real slave (node 2) beside a node that never answers (3): after a request to node 3, node
+// 2's rows on two blocks are still read at once with their own registers, while node 3's reply
+// is still owed (its next request would wait for it). 24 rounds; no read of node 2 shows the
+// other block's value.
+TEST_F(RealSlaveTest, ASilentNodeLeavesTheOtherNodesRowsTheirPaceAndValues) {
+    TConfigModbus C;
+    C.IdadeCache = 0;
+    C.TimeOutTotal = 1000; // socat's relaying on a loaded machine, as above
+    C.TimeOutIntervalo = 100;
+    C.AtrasoMaximo = 60000; // far longer than the test: a read that waited for it shows
+    const double Bloco2 = Float(0x41, 0x02, 0x41, 0x03), Bloco20 = Float(0x41, 0x14, 0x41, 0x15);
+    // Until the slave listens, with the usual bound (a request it did not hear owes 2 s).
+    TMestreModbus Primeiro;
+    ASSERT_EQ(PrimeiraLeitura(Primeiro, 2, 301), Bloco2);
+    TMestreModbus M(C); // the same line
+    const auto Inicio = std::chrono::steady_clock::now();
+    int Boas = 0;
+    EXPECT_EQ(M.LeModbus(3, 301), MarcadorSemValor) << "node 3 is silent";
+    for (int Vez = 0; Vez < 24; ++Vez) {
+        SCOPED_TRACE(Vez);
+        for (const auto& [Parametro, Esperado] : {std::pair{301, Bloco2}, std::pair{2101, Bloco20}}) {
+            const double V = M.LeModbus(2, Parametro);
+            if (V != MarcadorSemValor) {
+                EXPECT_EQ(V, Esperado) << Parametro;
+                ++Boas;
+            }
+        }
+    }
+    EXPECT_LT(std::chrono::steady_clock::now() - Inicio, std::chrono::milliseconds(C.AtrasoMaximo))
+        << "no read of node 2 waited for node 3's reply";
+    EXPECT_GE(Boas, 40) << "node 2 is read at its pace";
+}
+
 TEST(ModbusPortTest, APortThatDoesNotOpenAnswersAtOnce) {
     DefineDispositivoCom(1, (ZentTest::TestHome() / "no-such-tty").string());
     TMestreModbus M;
@@ -577,6 +610,81 @@ TEST_F(ScriptedSlaveTest, AReplyOwedBeforeTheResetIsStillWaitedFor) {
         EXPECT_EQ(M.LeModbus(2, 401), ValorDoBloco(3)) << "block 3's own registers, not block 2's late reply";
     }
     SetTickCountSource(std::move(Previous));
+}
+
+// A late reply names its node, so a silent node holds only its own next request: node 3
+// never answers, and node 2's two blocks are read at once after it, 24 times, each with its own
+// registers, all while node 3's reply is still owed (a bound far longer than the reads take).
+// Node 3's next request waits for its bound; a broadcast would too.
+TEST_F(ScriptedSlaveTest, ASilentNodeHoldsOnlyItsOwnNextRequest) {
+    Script([&](const TBytes& Request) {
+        if (Request[0] == 3)
+            return std::vector<TPedaco>{};
+        return std::vector<TPedaco>{{0, DoBloco(Request[0], InicioDe(Request))}};
+    });
+    TConfigModbus C;
+    C.IdadeCache = 0;
+    C.AtrasoMaximo = 30000;
+    TMestreModbus M(C);
+    ASSERT_EQ(M.LeModbus(2, 301), ValorDoBloco(2)); // the port is open
+    const auto Pedido3 = TRelogio::now();
+    EXPECT_EQ(M.LeModbus(3, 401), MarcadorSemValor) << "node 3 is silent";
+    ASSERT_EQ(M.UltimaFalha(), TFalhaModbus::SemResposta);
+    for (int I = 0; I < 24; ++I) {
+        const int Bloco = 2 + I % 2;
+        EXPECT_EQ(M.LeModbus(2, (Bloco + 1) * 100 + 1), ValorDoBloco(Bloco)) << "read " << I << " of node 2";
+    }
+    EXPECT_LT(TRelogio::now() - Pedido3, std::chrono::milliseconds(C.AtrasoMaximo))
+        << "node 2 was read while node 3's reply was still owed";
+    EXPECT_EQ(RequestCount(), 26u) << "every read of node 2 was asked of the device";
+}
+
+// A late reply of node 3 that comes while node 2's reply is being read (its bytes before,
+// around or among node 2's on the line) is refused by the reply checks and drained: node 2's
+// read gives its own value or none, never node 3's registers, and the next read of node 2 has
+// its own value. A whole late reply seen so ends what node 3 owes.
+TEST_F(ScriptedSlaveTest, ALateReplyOfAnotherNodeAmongTheRepliesBytesIsRefused) {
+    const TBytes De3 = DoBloco(3, 3), De2 = DoBloco(2, 2);
+    const auto Parte = [](const TBytes& B, std::size_t De, std::size_t Ate) {
+        return TBytes(B.begin() + static_cast<long>(De), B.begin() + static_cast<long>(std::min(Ate, B.size())));
+    };
+    TBytes Misturados; // byte by byte, as two senders at once would leave them on a pty
+    for (std::size_t I = 0; I < De2.size(); ++I)
+        Misturados.insert(Misturados.end(), {De3[I], De2[I]});
+    struct TCase {
+        const char* Why;
+        std::vector<TPedaco> Reply;
+        bool PodeValer; // node 2's whole reply comes first: it may be read
+    };
+    const TCase Cases[] = {
+        {"node 3's whole reply, then node 2's", {{0, De3}, {0, De2}}, false},
+        {"half of node 3's, node 2's, the other half", {{0, Parte(De3, 0, 14)}, {0, De2}, {0, Parte(De3, 14, 29)}}, false},
+        {"node 2's first 10 bytes, node 3's reply, the rest", {{0, Parte(De2, 0, 10)}, {0, De3}, {0, Parte(De2, 10, 29)}}, false},
+        {"interleaved byte by byte", {{0, Misturados}}, false},
+        {"node 2's reply, then node 3's at once", {{0, De2}, {0, De3}}, true},
+    };
+    TConfigModbus C;
+    C.IdadeCache = 0;
+    TMestreModbus M(C);
+    for (int Vez = 0; Vez < 3; ++Vez) {
+        for (const TCase& K : Cases) {
+            SCOPED_TRACE(K.Why);
+            SCOPED_TRACE(Vez);
+            Script([&](const TBytes& Request) {
+                return Request[0] == 3 ? std::vector<TPedaco>{} : K.Reply; // node 3's reply comes late
+            });
+            EXPECT_EQ(M.LeModbus(3, 401), MarcadorSemValor);
+            const double V = M.LeModbus(2, 301);
+            if (K.PodeValer && V != MarcadorSemValor)
+                EXPECT_EQ(V, ValorDoBloco(2));
+            else
+                EXPECT_EQ(V, MarcadorSemValor) << "node 3's bytes were on the line: no value, least of all block 3's";
+            ASSERT_TRUE(AnsweredAll(RequestCount())) << "the slave sent every byte";
+            Script([&](const TBytes& Request) { return std::vector<TPedaco>{{0, DoBloco(Request[0], InicioDe(Request))}}; });
+            EXPECT_EQ(M.LeModbus(2, 301), ValorDoBloco(2)) << "the line was drained";
+            EXPECT_EQ(M.LeModbus(3, 401), ValorDoBloco(3)) << "and node 3, once what it owed is gone, is read";
+        }
+    }
 }
 
 TEST_F(ScriptedSlaveTest, ThePortIsReopenedAfterTheResetInterval) {
