@@ -8,11 +8,14 @@
 #include "opcserver/acquisition/LinhaSerial.h"
 #include "opcserver/acquisition/ocomnt.h"
 #include "platform/io/SerialPort.h"
+#include "platform/rtl/AnsiString.h"
+#include "platform/rtl/Cp1252.h"
 #include "platform/rtl/TickCount.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 namespace {
 
@@ -21,6 +24,12 @@ constexpr std::uint8_t FuncaoLeEntradas = 0x04;
 // What a late reply is read into while it is dropped; more is dropped by the silence after.
 constexpr int TamanhoDoDescarte = 256;
 using TRelogio = std::chrono::steady_clock;
+
+// What a copy refused the port writes once to its error output (its log when a client started it).
+AnsiString AvisoPortaEmUso(int Porta, const std::string& Caminho) {
+    return "A porta COM"_a + std::to_string(Porta) + " (" + Caminho +
+           ") está em uso por outro programa: nada é lido dela enquanto ele a tiver."_a;
+}
 
 int MsAte(TRelogio::time_point Momento) {
     const auto Ms = std::chrono::ceil<std::chrono::milliseconds>(Momento - TRelogio::now()).count();
@@ -126,8 +135,7 @@ bool TMestreModbus::AbrePorta(TLinhaSerial& Linha) {
         Linha.Handle = ComAbreDispositivo(Linha.Caminho, FStatus, EmUso);
         if (Linha.Handle < 0) {
             if (EmUso && !Linha.RecusaAvisada)
-                std::fprintf(stderr, "A porta COM%d (%s) está em uso por outro programa: nada é lido dela enquanto ele a tiver.\n",
-                             FConfig.Porta, Linha.Caminho.c_str());
+                std::fprintf(stderr, "%s\n", Cp1252::ToUtf8(AvisoPortaEmUso(FConfig.Porta, Linha.Caminho)).c_str());
             Linha.RecusaAvisada = Linha.RecusaAvisada || EmUso;
             return false;
         }
