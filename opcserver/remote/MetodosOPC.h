@@ -53,49 +53,6 @@ std::uint32_t ContagemLocal(const Locais& Ls) {
     return std::get<Indice>(Ls).Valor();
 }
 
-// Inputs have no part in the reply.
-struct TEntrada {
-    struct Recebido {
-        template <class Args>
-        void Le(TReader&, const Args&) {}
-        template <class P>
-        void Entrega(const P&) {}
-    };
-    template <class P>
-    static void Anula(const P&) {}
-};
-struct TLocalEntrada {
-    template <class Locais>
-    void Responde(TWriter&, const Locais&) {}
-};
-
-// A scalar, as its bytes.
-template <class T>
-struct In : TEntrada {
-    using Param = T;
-    template <class Args>
-    static void Envia(TWriter& E, T Valor, const Args&) {
-        E.Put(Valor);
-    }
-    struct Local : TLocalEntrada {
-        T V{};
-        template <class Locais>
-        void Le(TReader& L, const Locais&) {
-            V = L.template Get<T>();
-        }
-        T Arg() const { return V; }
-        std::uint32_t Valor() const { return static_cast<std::uint32_t>(V); }
-    };
-};
-
-// A count the stub refuses above Max with E_OUTOFMEMORY, without calling the object.
-template <std::uint32_t Max>
-struct InAte : In<DWORD> {
-    struct Local : In<DWORD>::Local {
-        HRESULT Recusa() const { return V > Max ? E_OUTOFMEMORY : S_OK; }
-    };
-};
-
 // An enumeration, as a DWORD.
 template <class T>
 struct InEnum : TEntrada {
@@ -129,23 +86,6 @@ struct InWStr : TEntrada {
             S = CodecOPC::Texto(L, Tem);
         }
         LPCWSTR Arg() const { return Tem ? S.c_str() : nullptr; }
-    };
-};
-
-// An interface identifier.
-struct InGuid : TEntrada {
-    using Param = REFIID;
-    template <class Args>
-    static void Envia(TWriter& E, REFIID Valor, const Args&) {
-        E.PutGuid(Valor);
-    }
-    struct Local : TLocalEntrada {
-        IID V{};
-        template <class Locais>
-        void Le(TReader& L, const Locais&) {
-            V = L.GetGuid();
-        }
-        REFIID Arg() const { return V; }
     };
 };
 
@@ -272,57 +212,6 @@ struct InFileTimes : TEntrada {
     };
 };
 
-// Outputs: the call frame says whether the caller wants it; the stub passes its own storage
-// then, null otherwise, and always writes what the storage holds.
-template <class P>
-struct TSaida {
-    using Param = P;
-    template <class Args>
-    static void Envia(TWriter& E, P Valor, const Args&) {
-        Ipc::PutWanted(E, Valor);
-    }
-    static void Anula(P Valor) {
-        if (Valor)
-            *Valor = {};
-    }
-};
-// A scalar output's storage in the proxy.
-template <class T>
-struct TRecebidoEscalar {
-    T V{};
-    void Entrega(T* Valor) const {
-        if (Valor)
-            *Valor = V;
-    }
-};
-struct TLocalSaida {
-    bool Quer = false;
-    template <class Locais>
-    void Le(TReader& L, const Locais&) {
-        Quer = Ipc::GetWanted(L);
-    }
-};
-
-// One scalar.
-template <class T>
-struct Out : TSaida<T*> {
-    struct Recebido : TRecebidoEscalar<T> {
-        template <class Args>
-        void Le(TReader& L, const Args&) {
-            this->V = L.template Get<T>();
-        }
-    };
-    struct Local : TLocalSaida {
-        T V{};
-        T* Arg() { return Quer ? &V : nullptr; }
-        template <class Locais>
-        void Responde(TWriter& E, const Locais&) {
-            E.Put(V);
-        }
-        std::uint32_t Valor() const { return static_cast<std::uint32_t>(V); }
-    };
-};
-
 // An enumeration, as a DWORD.
 template <class T>
 struct OutEnum : TSaida<T*> {
@@ -338,24 +227,6 @@ struct OutEnum : TSaida<T*> {
         template <class Locais>
         void Responde(TWriter& E, const Locais&) {
             E.Put(static_cast<DWORD>(V));
-        }
-    };
-};
-
-// A class identifier.
-struct OutGuid : TSaida<CLSID*> {
-    struct Recebido : TRecebidoEscalar<CLSID> {
-        template <class Args>
-        void Le(TReader& L, const Args&) {
-            V = L.GetGuid();
-        }
-    };
-    struct Local : TLocalSaida {
-        CLSID V{};
-        CLSID* Arg() { return Quer ? &V : nullptr; }
-        template <class Locais>
-        void Responde(TWriter& E, const Locais&) {
-            E.PutGuid(V);
         }
     };
 };

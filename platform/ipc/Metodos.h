@@ -12,7 +12,8 @@
 // does not compile. The outputs go in the parameters' order unless a description gives
 // another (TMetodoEmOrdem).
 //
-// The argument kinds are the interfaces' own (the OPC ones: opcserver/remote/MetodosOPC.h).
+// The kinds every interface has (scalars, identifiers, interface pointers' parts) are here;
+// the OPC interfaces add theirs (opcserver/remote/MetodosOPC.h), COM's own (ProxiesCom.cpp).
 // Each kind has Param (the member's parameter type), Envia(E, Valor, Args), Recebido (with
 // Le(L, Args), Entrega(Valor) and a destructor that frees what was not handed over),
 // Anula(Valor) and Local (the stub's storage: Le(L, Locais), Arg(), Responde(E, Locais)).
@@ -29,6 +30,137 @@
 #include <utility>
 
 namespace Ipc::Metodos {
+
+// ---- argument kinds every interface has -------------------------------------------------
+
+// Inputs have no part in the reply.
+struct TEntrada {
+    struct Recebido {
+        template <class Args>
+        void Le(TReader&, const Args&) {}
+        template <class P>
+        void Entrega(const P&) {}
+    };
+    template <class P>
+    static void Anula(const P&) {}
+};
+struct TLocalEntrada {
+    template <class Locais>
+    void Responde(TWriter&, const Locais&) {}
+};
+
+// A scalar, as its bytes.
+template <class T>
+struct In : TEntrada {
+    using Param = T;
+    template <class Args>
+    static void Envia(TWriter& E, T Valor, const Args&) {
+        E.Put(Valor);
+    }
+    struct Local : TLocalEntrada {
+        T V{};
+        template <class Locais>
+        void Le(TReader& L, const Locais&) {
+            V = L.template Get<T>();
+        }
+        T Arg() const { return V; }
+        std::uint32_t Valor() const { return static_cast<std::uint32_t>(V); }
+    };
+};
+
+// A count the stub refuses above Max with E_OUTOFMEMORY, without calling the object.
+template <std::uint32_t Max>
+struct InAte : In<std::uint32_t> {
+    struct Local : In<std::uint32_t>::Local {
+        HRESULT Recusa() const { return V > Max ? E_OUTOFMEMORY : S_OK; }
+    };
+};
+
+// An interface identifier.
+struct InGuid : TEntrada {
+    using Param = REFIID;
+    template <class Args>
+    static void Envia(TWriter& E, REFIID Valor, const Args&) {
+        E.PutGuid(Valor);
+    }
+    struct Local : TLocalEntrada {
+        IID V{};
+        template <class Locais>
+        void Le(TReader& L, const Locais&) {
+            V = L.GetGuid();
+        }
+        REFIID Arg() const { return V; }
+    };
+};
+
+// Outputs: the call frame says whether the caller wants it; the stub passes its own storage
+// then, null otherwise, and always writes what the storage holds.
+template <class P>
+struct TSaida {
+    using Param = P;
+    template <class Args>
+    static void Envia(TWriter& E, P Valor, const Args&) {
+        PutWanted(E, Valor);
+    }
+    static void Anula(P Valor) {
+        if (Valor)
+            *Valor = {};
+    }
+};
+// A scalar output's storage in the proxy.
+template <class T>
+struct TRecebidoEscalar {
+    T V{};
+    void Entrega(T* Valor) const {
+        if (Valor)
+            *Valor = V;
+    }
+};
+struct TLocalSaida {
+    bool Quer = false;
+    template <class Locais>
+    void Le(TReader& L, const Locais&) {
+        Quer = GetWanted(L);
+    }
+};
+
+// One scalar.
+template <class T>
+struct Out : TSaida<T*> {
+    struct Recebido : TRecebidoEscalar<T> {
+        template <class Args>
+        void Le(TReader& L, const Args&) {
+            this->V = L.template Get<T>();
+        }
+    };
+    struct Local : TLocalSaida {
+        T V{};
+        T* Arg() { return Quer ? &V : nullptr; }
+        template <class Locais>
+        void Responde(TWriter& E, const Locais&) {
+            E.Put(V);
+        }
+        std::uint32_t Valor() const { return static_cast<std::uint32_t>(V); }
+    };
+};
+
+// A class or interface identifier.
+struct OutGuid : TSaida<CLSID*> {
+    struct Recebido : TRecebidoEscalar<CLSID> {
+        template <class Args>
+        void Le(TReader& L, const Args&) {
+            V = L.GetGuid();
+        }
+    };
+    struct Local : TLocalSaida {
+        CLSID V{};
+        CLSID* Arg() { return Quer ? &V : nullptr; }
+        template <class Locais>
+        void Responde(TWriter& E, const Locais&) {
+            E.PutGuid(V);
+        }
+    };
+};
 
 // ---- methods ------------------------------------------------------------------------------
 

@@ -14,67 +14,7 @@ namespace {
 // the stubs are the interfaces' lists, and each proxy member sends its description's call.
 using namespace Metodos;
 
-// ---- argument kinds -----------------------------------------------------------------------
-
-// Inputs have no part in the reply.
-struct TEntrada {
-    struct Recebido {
-        template <class Args>
-        void Le(TReader&, const Args&) {}
-        template <class P>
-        void Entrega(const P&) {}
-    };
-    template <class P>
-    static void Anula(const P&) {}
-};
-struct TLocalEntrada {
-    template <class Locais>
-    void Responde(TWriter&, const Locais&) {}
-};
-
-// A scalar, as its bytes.
-template <class T>
-struct In : TEntrada {
-    using Param = T;
-    template <class Args>
-    static void Envia(TWriter& E, T Valor, const Args&) {
-        E.Put(Valor);
-    }
-    struct Local : TLocalEntrada {
-        T V{};
-        template <class Locais>
-        void Le(TReader& L, const Locais&) {
-            V = L.template Get<T>();
-        }
-        T Arg() const { return V; }
-        std::uint32_t Valor() const { return static_cast<std::uint32_t>(V); }
-    };
-};
-
-// A count the stub refuses above Max with E_OUTOFMEMORY, without calling the object.
-template <std::uint32_t Max>
-struct InAte : In<std::uint32_t> {
-    struct Local : In<std::uint32_t>::Local {
-        HRESULT Recusa() const { return V > Max ? E_OUTOFMEMORY : S_OK; }
-    };
-};
-
-// An interface identifier.
-struct InGuid : TEntrada {
-    using Param = REFIID;
-    template <class Args>
-    static void Envia(TWriter& E, REFIID Valor, const Args&) {
-        E.PutGuid(Valor);
-    }
-    struct Local : TLocalEntrada {
-        IID V{};
-        template <class Locais>
-        void Le(TReader& L, const Locais&) {
-            V = L.GetGuid();
-        }
-        REFIID Arg() const { return V; }
-    };
-};
+// ---- COM's own argument kinds ---------------------------------------------------------
 
 // An interface pointer handed in (a sink to advise): the stub holds its reference while the
 // call runs.
@@ -92,55 +32,6 @@ struct InInterface : TEntrada {
             U = TComPtr<IUnknown>::Attach(GetInterface(L, I::IID_));
         }
         I* Arg() const { return static_cast<I*>(U.Get()); }
-    };
-};
-
-// Outputs: the call frame says whether the caller wants it; the stub passes its own storage
-// then, null otherwise. A reply that delivers nothing leaves the caller's output cleared.
-template <class P>
-struct TSaida {
-    using Param = P;
-    template <class Args>
-    static void Envia(TWriter& E, P Valor, const Args&) {
-        PutWanted(E, Valor);
-    }
-    static void Anula(P Valor) {
-        if (Valor)
-            *Valor = {};
-    }
-};
-struct TLocalSaida {
-    bool Quer = false;
-    template <class Locais>
-    void Le(TReader& L, const Locais&) {
-        Quer = GetWanted(L);
-    }
-};
-template <class T>
-struct TRecebidoEscalar {
-    T V{};
-    void Entrega(T* Valor) const {
-        if (Valor)
-            *Valor = V;
-    }
-};
-
-// One scalar, always in the reply.
-template <class T>
-struct Out : TSaida<T*> {
-    struct Recebido : TRecebidoEscalar<T> {
-        template <class Args>
-        void Le(TReader& L, const Args&) {
-            this->V = L.template Get<T>();
-        }
-    };
-    struct Local : TLocalSaida {
-        T V{};
-        T* Arg() { return Quer ? &V : nullptr; }
-        template <class Locais>
-        void Responde(TWriter& E, const Locais&) {
-            E.Put(V);
-        }
     };
 };
 
@@ -164,24 +55,6 @@ struct OutSeQuer : TSaida<T*> {
                 E.Put(V);
         }
         std::uint32_t Valor() const { return static_cast<std::uint32_t>(V); }
-    };
-};
-
-// An interface identifier.
-struct OutIid : TSaida<IID*> {
-    struct Recebido : TRecebidoEscalar<IID> {
-        template <class Args>
-        void Le(TReader& L, const Args&) {
-            V = L.GetGuid();
-        }
-    };
-    struct Local : TLocalSaida {
-        IID V{};
-        IID* Arg() { return Quer ? &V : nullptr; }
-        template <class Locais>
-        void Responde(TWriter& E, const Locais&) {
-            E.PutGuid(V);
-        }
     };
 };
 
@@ -345,7 +218,7 @@ public:
 };
 
 namespace Ponto {
-using GetConnectionInterface = TMetodo<1, &IConnectionPoint::GetConnectionInterface, OutIid>;
+using GetConnectionInterface = TMetodo<1, &IConnectionPoint::GetConnectionInterface, OutGuid>;
 using GetConnectionPointContainer =
     TMetodo<2, &IConnectionPoint::GetConnectionPointContainer, OutIface<IConnectionPointContainer>>;
 using Advise = TMetodo<3, &IConnectionPoint::Advise, InInterface<IUnknown>, Out<std::uint32_t>>;
