@@ -26,9 +26,9 @@ using Interface =
     TInterface<IOPCServer, AddGroup, GetErrorString, GetGroupByName, GetStatus, RemoveGroup, CreateGroupEnumerator>;
 } // namespace Servidor
 
-class TProxyServer : public TParteOPC<IOPCServer> {
+class TProxyServer : public TParte<Servidor::Interface> {
 public:
-    using TParteOPC::TParteOPC;
+    using TParte::TParte;
     HRESULT AddGroup(LPCWSTR szName, BOOL bActive, DWORD dwRate, OPCHANDLE hClientGroup, const std::int32_t* pTimeBias,
                      const float* pPercentDeadband, DWORD dwLCID, OPCHANDLE* phServerGroup, DWORD* pRevised,
                      REFIID riid, IUnknown** ppUnk) override {
@@ -58,9 +58,9 @@ using Interface =
     TInterface<IOPCCommon, SetLocaleID, GetLocaleID, QueryAvailableLocaleIDs, GetErrorString, SetClientName>;
 } // namespace Common
 
-class TProxyCommon : public TParteOPC<IOPCCommon> {
+class TProxyCommon : public TParte<Common::Interface> {
 public:
-    using TParteOPC::TParteOPC;
+    using TParte::TParte;
     HRESULT SetLocaleID(LCID dwLcid) override { return Chama<Common::SetLocaleID>(dwLcid); }
     HRESULT GetLocaleID(LCID* pdwLcid) override { return Chama<Common::GetLocaleID>(pdwLcid); }
     HRESULT QueryAvailableLocaleIDs(DWORD* pdwCount, LCID** pdwLcid) override {
@@ -79,9 +79,9 @@ using RemovePublicGroup = TMetodo<2, &IOPCServerPublicGroups::RemovePublicGroup,
 using Interface = TInterface<IOPCServerPublicGroups, GetPublicGroupByName, RemovePublicGroup>;
 } // namespace Publicos
 
-class TProxyPublicos : public TParteOPC<IOPCServerPublicGroups> {
+class TProxyPublicos : public TParte<Publicos::Interface> {
 public:
-    using TParteOPC::TParteOPC;
+    using TParte::TParte;
     HRESULT GetPublicGroupByName(LPCWSTR szName, REFIID riid, IUnknown** ppUnk) override {
         return Chama<Publicos::GetPublicGroupByName>(szName, riid, ppUnk);
     }
@@ -104,9 +104,9 @@ using Interface = TInterface<IOPCBrowseServerAddressSpace, QueryOrganization, Ch
                              GetItemID, BrowseAccessPaths>;
 } // namespace Browse
 
-class TProxyBrowse : public TParteOPC<IOPCBrowseServerAddressSpace> {
+class TProxyBrowse : public TParte<Browse::Interface> {
 public:
-    using TParteOPC::TParteOPC;
+    using TParte::TParte;
     HRESULT QueryOrganization(OPCNAMESPACETYPE* p) override { return Chama<Browse::QueryOrganization>(p); }
     HRESULT ChangeBrowsePosition(OPCBROWSEDIRECTION d, LPCWSTR s) override {
         return Chama<Browse::ChangeBrowsePosition>(d, s);
@@ -131,9 +131,9 @@ using LookupItemIDs = TMetodo<3, &IOPCItemProperties::LookupItemIDs, InWStr, In<
 using Interface = TInterface<IOPCItemProperties, QueryAvailableProperties, GetItemProperties, LookupItemIDs>;
 } // namespace Propriedades
 
-class TProxyPropriedades : public TParteOPC<IOPCItemProperties> {
+class TProxyPropriedades : public TParte<Propriedades::Interface> {
 public:
-    using TParteOPC::TParteOPC;
+    using TParte::TParte;
     HRESULT QueryAvailableProperties(LPCWSTR id, DWORD* pN, DWORD** ppIds, LPWSTR** ppDesc,
                                      VARTYPE** ppTipos) override {
         return Chama<Propriedades::QueryAvailableProperties>(id, pN, ppIds, ppDesc, ppTipos);
@@ -161,14 +161,14 @@ using GetCurFile = TMetodo<6, &IPersistFile::GetCurFile, OutWStr>;
 using Interface = TInterface<IPersistFile, GetClassID, IsDirty, Load, Save, SaveCompleted, GetCurFile>;
 } // namespace PersistFile
 
-template <class I>
-class TProxyPersistBase : public TParteOPC<I> {
+template <class Lista>
+class TProxyPersistBase : public TParte<Lista> {
 public:
-    using TParteOPC<I>::TParteOPC;
+    using TParte<Lista>::TParte;
     HRESULT GetClassID(CLSID* p) override { return this->template Chama<Persist::GetClassID>(p); }
 };
 
-class TProxyPersistFile : public TProxyPersistBase<IPersistFile> {
+class TProxyPersistFile : public TProxyPersistBase<PersistFile::Interface> {
 public:
     using TProxyPersistBase::TProxyPersistBase;
     HRESULT IsDirty() override { return Chama<PersistFile::IsDirty>(); }
@@ -190,9 +190,9 @@ using CloneGroup = TMetodo<4, &IOPCGroupStateMgt::CloneGroup, InWStr, InGuid, Ou
 using Interface = TInterface<IOPCGroupStateMgt, GetState, SetState, SetName, CloneGroup>;
 } // namespace Estado
 
-class TProxyEstado : public TParteOPC<IOPCGroupStateMgt> {
+class TProxyEstado : public TParte<Estado::Interface> {
 public:
-    using TParteOPC::TParteOPC;
+    using TParte::TParte;
     HRESULT GetState(DWORD* pRate, BOOL* pActive, LPWSTR* ppName, std::int32_t* pBias, float* pBanda, LCID* pLcid,
                      OPCHANDLE* phC, OPCHANDLE* phS) override {
         return Chama<Estado::GetState>(pRate, pActive, ppName, pBias, pBanda, pLcid, phC, phS);
@@ -213,9 +213,9 @@ using MoveToPublic = TMetodo<2, &IOPCPublicGroupStateMgt::MoveToPublic>;
 using Interface = TInterface<IOPCPublicGroupStateMgt, GetState, MoveToPublic>;
 } // namespace Publico
 
-class TProxyPublico : public TParteOPC<IOPCPublicGroupStateMgt> {
+class TProxyPublico : public TParte<Publico::Interface> {
 public:
-    using TParteOPC::TParteOPC;
+    using TParte::TParte;
     HRESULT GetState(BOOL* p) override { return Chama<Publico::GetState>(p); }
     HRESULT MoveToPublic() override { return Chama<Publico::MoveToPublic>(); }
 };
@@ -265,9 +265,9 @@ struct Adiado {
 };
 } // namespace Sync
 
-class TProxySync : public TParteOPC<IOPCSyncIO> {
+class TProxySync : public TParte<Sync::Interface> {
 public:
-    using TParteOPC::TParteOPC;
+    using TParte::TParte;
     HRESULT Read(OPCDATASOURCE src, DWORD n, const OPCHANDLE* h, OPCITEMSTATE** ppV, HRESULT** ppE) override {
         return Chama<Sync::Read>(src, n, h, ppV, ppE);
     }
@@ -293,9 +293,9 @@ using Interface = TInterface<IOPCItemMgt, AddItems, ValidateItems, RemoveItems, 
                              SetDatatypes, CreateEnumerator>;
 } // namespace Itens
 
-class TProxyItens : public TParteOPC<IOPCItemMgt> {
+class TProxyItens : public TParte<Itens::Interface> {
 public:
-    using TParteOPC::TParteOPC;
+    using TParte::TParte;
     HRESULT AddItems(DWORD n, const OPCITEMDEF* d, OPCITEMRESULT** ppR, HRESULT** ppE) override {
         return Chama<Itens::AddItems>(n, d, ppR, ppE);
     }
@@ -329,9 +329,9 @@ using GetEnable = TMetodo<6, &IOPCAsyncIO2::GetEnable, Out<BOOL>>;
 using Interface = TInterface<IOPCAsyncIO2, Read, Write, Refresh2, Cancel2, SetEnable, GetEnable>;
 } // namespace Async
 
-class TProxyAsync : public TParteOPC<IOPCAsyncIO2> {
+class TProxyAsync : public TParte<Async::Interface> {
 public:
-    using TParteOPC::TParteOPC;
+    using TParte::TParte;
     HRESULT Read(DWORD n, const OPCHANDLE* h, DWORD t, DWORD* pC, HRESULT** ppE) override {
         return Chama<Async::Read>(n, h, t, pC, ppE);
     }
@@ -355,9 +355,9 @@ using Clone = TMetodo<4, &IEnumOPCItemAttributes::Clone, OutIfaceDe<IEnumOPCItem
 using Interface = TInterface<IEnumOPCItemAttributes, Next, Skip, Reset, Clone>;
 } // namespace Atributos
 
-class TProxyAtributos : public TParteOPC<IEnumOPCItemAttributes> {
+class TProxyAtributos : public TParte<Atributos::Interface> {
 public:
-    using TParteOPC::TParteOPC;
+    using TParte::TParte;
     HRESULT Next(DWORD celt, OPCITEMATTRIBUTES** pp, DWORD* pF) override {
         return Chama<Atributos::Next>(celt, pp, pF);
     }
@@ -382,9 +382,9 @@ using OnCancelComplete = TAviso<4, &IOPCDataCallback::OnCancelComplete, In<DWORD
 using Interface = TInterface<IOPCDataCallback, OnDataChange, OnReadComplete, OnWriteComplete, OnCancelComplete>;
 } // namespace Dados
 
-class TProxyDados : public TParteOPC<IOPCDataCallback> {
+class TProxyDados : public TParte<Dados::Interface> {
 public:
-    using TParteOPC::TParteOPC;
+    using TParte::TParte;
     HRESULT OnDataChange(DWORD t, OPCHANDLE g, HRESULT mq, HRESULT me, DWORD n, const OPCHANDLE* h, const VARIANT* v,
                          const WORD* q, const FILETIME* ft, const HRESULT* e) override {
         return Chama<Dados::OnDataChange>(t, g, mq, me, n, h, v, q, ft, e);
@@ -404,17 +404,17 @@ using ShutdownRequest = TAviso<1, &IOPCShutdown::ShutdownRequest, InWStr>;
 using Interface = TInterface<IOPCShutdown, ShutdownRequest>;
 } // namespace Shutdown
 
-class TProxyShutdown : public TParteOPC<IOPCShutdown> {
+class TProxyShutdown : public TParte<Shutdown::Interface> {
 public:
-    using TParteOPC::TParteOPC;
+    using TParte::TParte;
     HRESULT ShutdownRequest(LPCWSTR r) override { return Chama<Shutdown::ShutdownRequest>(r); }
 };
 
 // The two interfaces without members.
 template <class I>
-class TProxyVazio : public TParteOPC<I> {
+class TProxyVazio : public TParte<TInterface<I>> {
 public:
-    using TParteOPC<I>::TParteOPC;
+    using TParte<TInterface<I>>::TParte;
 };
 
 template <class I, class Parte, class Metodos>
@@ -433,7 +433,7 @@ void RegistraInterfacesOPC() {
         Registra<IOPCServerPublicGroups, TProxyPublicos, Publicos::Interface>();
         Registra<IOPCBrowseServerAddressSpace, TProxyBrowse, Browse::Interface>();
         Registra<IOPCItemProperties, TProxyPropriedades, Propriedades::Interface>();
-        Registra<IPersist, TProxyPersistBase<IPersist>, Persist::Interface>();
+        Registra<IPersist, TProxyPersistBase<Persist::Interface>, Persist::Interface>();
         Registra<IPersistFile, TProxyPersistFile, PersistFile::Interface>();
         Registra<IOPCGroupStateMgt, TProxyEstado, Estado::Interface>();
         Registra<IOPCPublicGroupStateMgt, TProxyPublico, Publico::Interface>();
