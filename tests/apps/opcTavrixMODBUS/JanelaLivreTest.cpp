@@ -129,6 +129,13 @@ protected:
         Form->CalculaN();
         Servico = IniciaServicoOPC(*Form);
         ASSERT_TRUE(Servico);
+        // Three attempts per read, given to the driver at its configure call: the first request
+        // goes out at once (nothing is owed yet), and each attempt after it first waits out the
+        // late reply the dead node owes (2 s). So the first request seen on the line starts a
+        // read that holds the channel's thread some 4 s more, and a write asked for then waits
+        // for it. (With one attempt the long wait comes before a request, and the read ends
+        // 100 ms after the request the test sees.)
+        Form->Leitura().Drivers().Config.Tentativas = 3;
         Form->Leitura().IniciaLeitura();
         ASSERT_EQ(Form->Leitura().Threads(), 1);
     }
@@ -306,7 +313,7 @@ TEST_F(JanelaLivre, TheDevicesAnswerAfterTheClientLeftTouchesNothing) {
 
 // A client of another connection, on a thread of its own (the test's main thread is the
 // server's): a group of item R1, and IOPCSyncIO::Write of Valor to it. TimeLimitMs: how long
-// the client waits for its reply.
+// the client waits for the write's reply.
 struct TEscritor {
     std::atomic<bool> Feito{false};
     HRESULT Hr = E_UNEXPECTED;
@@ -317,7 +324,6 @@ struct TEscritor {
         T = std::thread([this, Valor, TimeLimitMs] {
             auto C = Ipc::ConnectClient(Ipc::EndpointOf(CLSID_DA2));
             if (C) {
-                C->TimeLimitMs = TimeLimitMs;
                 TComPtr<IOPCServer> S;
                 TComPtr<IOPCItemMgt> G;
                 OPCHANDLE HG;
@@ -334,7 +340,11 @@ struct TEscritor {
                         TOleVariant V(Valor);
                         VARIANT Raw = V.Raw();
                         HRESULT* E = nullptr;
+                        // The limit is the write's: the calls before it wait for the server as usual.
+                        const int Antes = C->TimeLimitMs;
+                        C->TimeLimitMs = TimeLimitMs;
                         Hr = G.As<IOPCSyncIO>()->Write(1, &H, &Raw, &E);
+                        C->TimeLimitMs = Antes;
                         if (E)
                             Erro = E[0];
                         CoTaskMemFree(E);
@@ -368,6 +378,7 @@ TEST_F(JanelaLivre, ASynchronousWriteToADeadDeviceNeverHoldsTheWindow) {
     Vigia.Fim();
     EXPECT_EQ(Cliente.Hr, S_OK);
     EXPECT_EQ(Cliente.Erro, S_OK);
+    EXPECT_GE(Recebido().size(), 3 * 8u) << "the write was made before the read's three requests";
     EXPECT_GE(Vigia.Eventos, 20) << "the window ran while the client waited";
     EXPECT_LT(Vigia.PiorAtraso, 100ms) << "an event waited " << Vigia.PiorMs() << " ms past its time";
 }
