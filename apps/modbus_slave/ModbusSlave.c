@@ -9,7 +9,11 @@
  * Frames are told apart as a device on a bus tells them: a request ends where its CRC is
  * good, and bytes that make no frame are dropped after a pause. A request for another node is
  * ignored and nothing else with it (libmodbus's own receive would take the next frame for that
- * node's reply and drop it, which no real device does); libmodbus builds the replies. */
+ * node's reply and drop it, which no real device does); libmodbus builds the replies.
+ *
+ * It is a peer of the suite, not a part of it: a C program on libmodbus and the system's own
+ * calls (poll, read, the clock), written apart from the platform layer on purpose, so the
+ * master it answers is never tried against its own serial code. */
 #include <errno.h>
 #include <modbus.h>
 #include <poll.h>

@@ -1,5 +1,7 @@
 #include "tests/support/Processes.h"
 
+#include "tests/support/Wait.h"
+
 #include <chrono>
 #include <csignal>
 #include <filesystem>
@@ -32,10 +34,8 @@ void EndProgram(pid_t& Pid) {
 
 pid_t SpawnSocatPair(const std::string& EndA, const std::string& EndB) {
     const pid_t Socat = SpawnProgram({"socat", "pty,raw,echo=0,link=" + EndA, "pty,raw,echo=0,link=" + EndB});
-    const auto Deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (Socat > 0 && !(std::filesystem::exists(EndA) && std::filesystem::exists(EndB)) &&
-           std::chrono::steady_clock::now() < Deadline)
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    if (Socat > 0)
+        WaitUntil([&] { return std::filesystem::exists(EndA) && std::filesystem::exists(EndB); }, std::chrono::seconds(30));
     return Socat;
 }
 

@@ -7,6 +7,7 @@
 #include "platform/rtl/Folders.h"
 #include "tests/support/Processes.h"
 #include "tests/support/TestHome.h"
+#include "tests/support/Wait.h"
 
 #include <gtest/gtest.h>
 
@@ -50,13 +51,10 @@ protected:
         Programa = ZentTest::SpawnProgram({ZENT_OPC_PROGRAM, "-Embedding"});
         if (Programa <= 0)
             return false;
-        const auto Fim = std::chrono::steady_clock::now() + 60s;
         TActivationOptions SemIniciar;
         SemIniciar.Start = false;
         HRESULT Hr = E_FAIL;
-        while (!ServerConnection(CLSID_DA2, Hr, SemIniciar) && std::chrono::steady_clock::now() < Fim)
-            std::this_thread::sleep_for(20ms);
-        return ServerConnection(CLSID_DA2, Hr, SemIniciar) != nullptr;
+        return ZentTest::WaitUntil([&] { return ServerConnection(CLSID_DA2, Hr, SemIniciar) != nullptr; }, 60s);
     }
     // The program's CPU time (user and system), in clock ticks.
     long Cpu() const {
@@ -70,16 +68,25 @@ protected:
                 Ticks += std::stol(Campo);
         return Ticks;
     }
+    // What the program spent over a stretch of wall time: its share of one core. An idle
+    // server has nothing to wait for, so the stretch is the measure itself, not a wait; a
+    // loaded machine cannot raise what an idle program spends.
+    struct TConsumo {
+        long Ticks;
+        double Segundos;
+        double Parte() const { return static_cast<double>(Ticks) / static_cast<double>(::sysconf(_SC_CLK_TCK)) / Segundos; }
+    };
+    TConsumo ConsumoEm(std::chrono::seconds Trecho) const {
+        const long Antes = Cpu();
+        const auto Inicio = std::chrono::steady_clock::now();
+        std::this_thread::sleep_for(Trecho);
+        return {Cpu() - Antes, std::chrono::duration<double>(std::chrono::steady_clock::now() - Inicio).count()};
+    }
     bool Terminou(int& Status) {
-        const auto Fim = std::chrono::steady_clock::now() + 60s;
-        while (std::chrono::steady_clock::now() < Fim) {
-            if (::waitpid(Programa, &Status, WNOHANG) == Programa) {
-                Programa = -1;
-                return true;
-            }
-            std::this_thread::sleep_for(20ms);
-        }
-        return false;
+        if (!ZentTest::WaitUntil([&] { return ::waitpid(Programa, &Status, WNOHANG) == Programa; }, 60s))
+            return false;
+        Programa = -1;
+        return true;
     }
     pid_t Programa = -1;
 };
@@ -98,14 +105,8 @@ std::string Roda(const std::string& Args, int& Codigo) {
 TEST_F(ProcessoAmostra, AnIdleServerLeavesTheProcessorAlone) {
     CopiaAmostra();
     ASSERT_TRUE(Inicia());
-    const long Hz = ::sysconf(_SC_CLK_TCK);
-    const long Antes = Cpu();
-    const auto Inicio = std::chrono::steady_clock::now();
-    std::this_thread::sleep_for(5s); // the window measured, not a wait for something
-    const long Gasto = Cpu() - Antes;
-    const double Segundos = std::chrono::duration<double>(std::chrono::steady_clock::now() - Inicio).count();
-    EXPECT_LT(static_cast<double>(Gasto) / static_cast<double>(Hz), 0.10 * Segundos)
-        << Gasto << " ticks in " << Segundos << " s";
+    const TConsumo C = ConsumoEm(5s);
+    EXPECT_LT(C.Parte(), 0.10) << C.Ticks << " ticks in " << C.Segundos << " s";
 }
 
 // The same with the sample's port naming no device (nothing at the configured path), as the
@@ -128,15 +129,9 @@ TEST_F(ProcessoAmostra, AnIdleServerWhosePortDoesNotOpenLeavesTheProcessorAlone)
         ::setenv("ZENT_COM1", (ZentTest::TestHome() / "no-such-tty").c_str(), 1);
         ASSERT_TRUE(Inicia());
         ::unsetenv("ZENT_COM1");
-        const long Hz = ::sysconf(_SC_CLK_TCK);
-        const long Antes = Cpu();
-        const auto Inicio = std::chrono::steady_clock::now();
-        std::this_thread::sleep_for(5s); // the window measured, not a wait for something
-        const long Gasto = Cpu() - Antes;
-        const double Segundos = std::chrono::duration<double>(std::chrono::steady_clock::now() - Inicio).count();
-        EXPECT_LT(static_cast<double>(Gasto) / static_cast<double>(Hz), 0.10 * Segundos)
-            << Gasto << " ticks in " << Segundos << " s";
-        RecordProperty(Seletivo ? "ticks_seletivo" : "ticks_todas", static_cast<int>(Gasto));
+        const TConsumo C = ConsumoEm(5s);
+        EXPECT_LT(C.Parte(), 0.10) << C.Ticks << " ticks in " << C.Segundos << " s";
+        RecordProperty(Seletivo ? "ticks_seletivo" : "ticks_todas", static_cast<int>(C.Ticks));
         ForgetConnections();
         ZentTest::EndProgram(Programa);
     }
@@ -174,10 +169,7 @@ TEST_F(ProcessoAmostra, SigtermEndsABusyServer) {
     // Busy: a second of CPU gone since it served.
     const long Hz = ::sysconf(_SC_CLK_TCK);
     const long Antes = Cpu();
-    const auto Limite = std::chrono::steady_clock::now() + 60s;
-    while (Cpu() - Antes < Hz && std::chrono::steady_clock::now() < Limite)
-        std::this_thread::sleep_for(20ms);
-    ASSERT_GE(Cpu() - Antes, Hz) << "the table did not keep it busy";
+    ASSERT_TRUE(ZentTest::WaitUntil([&] { return Cpu() - Antes >= Hz; }, 60s)) << "the table did not keep it busy";
     ::kill(Programa, SIGTERM);
     int Status = 0;
     ASSERT_TRUE(Terminou(Status)) << "SIGTERM did not end it";

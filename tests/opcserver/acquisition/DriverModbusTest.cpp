@@ -8,6 +8,7 @@
 #include "opcserver/acquisition/ocomnt.h"
 #include "tests/support/Processes.h"
 #include "tests/support/TestHome.h"
+#include "tests/support/Wait.h"
 
 #include <gtest/gtest.h>
 
@@ -50,10 +51,7 @@ std::vector<std::uint8_t> RespostaDoBlocoB() {
 }
 
 bool EsperaArquivo(const std::string& Caminho, bool Existe) {
-    const auto Fim = std::chrono::steady_clock::now() + 60s;
-    while (std::filesystem::exists(Caminho) != Existe && std::chrono::steady_clock::now() < Fim)
-        std::this_thread::sleep_for(5ms);
-    return std::filesystem::exists(Caminho) == Existe;
+    return ZentTest::WaitUntil([&] { return std::filesystem::exists(Caminho) == Existe; }, 60s);
 }
 
 class DriverModbusTest : public testing::Test {

@@ -6,6 +6,7 @@
 #include "platform/rtl/TickCount.h"
 #include "tests/support/Processes.h"
 #include "tests/support/TestHome.h"
+#include "tests/support/Wait.h"
 
 #include <gtest/gtest.h>
 
@@ -297,10 +298,7 @@ protected:
     // Waits (at most 30 s) until the slave has read N requests and sent the whole reply to
     // each: what it sent is on the line from then on.
     bool AnsweredAll(std::size_t N) {
-        const auto Deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-        while (Answered < N && std::chrono::steady_clock::now() < Deadline)
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        return Answered >= N;
+        return ZentTest::WaitUntil([&] { return Answered >= N; }, std::chrono::seconds(30));
     }
     // Waits (at most 30 s) until N bytes wait to be read at the master's port.
     bool Waiting(int N) {
@@ -493,8 +491,7 @@ TEST_F(ScriptedSlaveTest, ANoisyLineIsGivenUpWithoutARequest) {
             std::this_thread::sleep_for(std::chrono::microseconds(100));
         }
     });
-    while (Bytes < 5)
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_TRUE(ZentTest::WaitUntil([&] { return Bytes >= 5; }, std::chrono::seconds(30))) << "no noise reached the line";
     const std::size_t Antes = RequestCount();
     int SemPedido = 0;
     for (int I = 0; I < 10; ++I) {

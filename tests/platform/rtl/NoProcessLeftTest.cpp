@@ -2,6 +2,7 @@
 // the programs of the folder that its run started and leaves those of another run or of a
 // user running, listing both.
 #include "tests/support/TestHome.h"
+#include "tests/support/Wait.h"
 
 #include <gtest/gtest.h>
 
@@ -69,11 +70,9 @@ TEST(NoProcessLeftTest, EndsOnlyWhatItsRunStarted) {
     ASSERT_GT(OfTheRun, 0);
     ASSERT_GT(OfAnotherRun, 0);
     ASSERT_GT(OfAUser, 0);
-    const auto Deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (!(Runs(OfTheRun, Program) && Runs(OfAnotherRun, Program) && Runs(OfAUser, Program)) &&
-           std::chrono::steady_clock::now() < Deadline)
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    ASSERT_TRUE(Runs(OfTheRun, Program) && Runs(OfAnotherRun, Program) && Runs(OfAUser, Program));
+    ASSERT_TRUE(ZentTest::WaitUntil(
+        [&] { return Runs(OfTheRun, Program) && Runs(OfAnotherRun, Program) && Runs(OfAUser, Program); },
+        std::chrono::seconds(60)));
 
     const fs::path Output = ZentTest::TestHome() / "saida.txt";
     const std::string Command = "'" + (ZentTest::SourceDir() / "tests/support/no-process-left").string() + "' '" +
@@ -106,10 +105,7 @@ TEST(NoProcessLeftTest, PassesWhenOnlyOthersProgramsRun) {
     fs::copy_file("/bin/sleep", Program);
     const pid_t OfAUser = StartWithMark(Program, "");
     ASSERT_GT(OfAUser, 0);
-    const auto Deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (!Runs(OfAUser, Program) && std::chrono::steady_clock::now() < Deadline)
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    ASSERT_TRUE(Runs(OfAUser, Program));
+    ASSERT_TRUE(ZentTest::WaitUntil([&] { return Runs(OfAUser, Program); }, std::chrono::seconds(60)));
     const std::string Command = "'" + (ZentTest::SourceDir() / "tests/support/no-process-left").string() + "' '" +
                                 Build.string() + "' no-process-left-test >/dev/null 2>&1";
     const int Status = std::system(Command.c_str());
