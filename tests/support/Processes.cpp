@@ -32,6 +32,13 @@ void EndProgram(pid_t& Pid) {
     Pid = -1;
 }
 
+bool WaitForProgramEnd(pid_t& Pid, int& Status, std::chrono::milliseconds Bound) {
+    if (!WaitUntil([&] { return ::waitpid(Pid, &Status, WNOHANG) == Pid; }, Bound))
+        return false;
+    Pid = -1;
+    return true;
+}
+
 pid_t SpawnSocatPair(const std::string& EndA, const std::string& EndB) {
     const pid_t Socat = SpawnProgram({"socat", "pty,raw,echo=0,link=" + EndA, "pty,raw,echo=0,link=" + EndB});
     if (Socat > 0)

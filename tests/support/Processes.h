@@ -3,6 +3,7 @@
 // running is ended with the test's home (TestHome.h).
 #pragma once
 
+#include <chrono>
 #include <string>
 #include <sys/types.h>
 #include <vector>
@@ -15,6 +16,10 @@ pid_t SpawnProgram(std::vector<std::string> Args);
 
 // Ends a program SpawnProgram started (SIGTERM) and waits for it; Pid is -1 afterwards.
 void EndProgram(pid_t& Pid);
+
+// Waits (at most Bound) for a program SpawnProgram started to end by itself: true with its
+// wait status in Status and Pid -1, false while it still runs.
+bool WaitForProgramEnd(pid_t& Pid, int& Status, std::chrono::milliseconds Bound);
 
 // Starts a socat pair whose two pseudo-terminals are linked at EndA and EndB, raw and without
 // echo, and waits (at most 30 s) for both links to be there; socat's pid, or -1.

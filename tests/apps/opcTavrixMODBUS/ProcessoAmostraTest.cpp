@@ -82,12 +82,7 @@ protected:
         std::this_thread::sleep_for(Trecho);
         return {Cpu() - Antes, std::chrono::duration<double>(std::chrono::steady_clock::now() - Inicio).count()};
     }
-    bool Terminou(int& Status) {
-        if (!ZentTest::WaitUntil([&] { return ::waitpid(Programa, &Status, WNOHANG) == Programa; }, 60s))
-            return false;
-        Programa = -1;
-        return true;
-    }
+    bool Terminou(int& Status) { return ZentTest::WaitForProgramEnd(Programa, Status, 60s); }
     pid_t Programa = -1;
 };
 

@@ -117,17 +117,7 @@ protected:
         EXPECT_EQ(P->Advise(Sink.Unknown(), &Cookie), S_OK);
         return G;
     }
-    bool Terminou(int& Status) {
-        const auto Fim = std::chrono::steady_clock::now() + 60s;
-        while (std::chrono::steady_clock::now() < Fim) {
-            if (::waitpid(Programa, &Status, WNOHANG) == Programa) {
-                Programa = -1;
-                return true;
-            }
-            std::this_thread::sleep_for(20ms);
-        }
-        return false;
-    }
+    bool Terminou(int& Status) { return ZentTest::WaitForProgramEnd(Programa, Status, 60s); }
     pid_t Programa = -1, Socat = -1, Slave = -1, Segundo = -1;
 };
 

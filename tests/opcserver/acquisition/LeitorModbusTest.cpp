@@ -5,6 +5,7 @@
 #include "opcserver/acquisition/LeitorModbus.h"
 #include "opcserver/acquisition/ocomnt.h"
 #include "platform/rtl/Thread.h"
+#include "tests/opcserver/acquisition/EsperaSincronizada.h"
 #include "tests/support/Processes.h"
 #include "tests/support/TestHome.h"
 
@@ -28,15 +29,6 @@ double Float(std::uint8_t X0, std::uint8_t X1, std::uint8_t X2, std::uint8_t X3)
     float F;
     std::memcpy(&F, &Bits, 4);
     return F;
-}
-
-// The main thread serves the queued answers until Pronto holds (at most 60 s).
-template <class F>
-bool Espera(F Pronto) {
-    const auto Limite = std::chrono::steady_clock::now() + 60s;
-    while (!Pronto() && std::chrono::steady_clock::now() < Limite)
-        CheckSynchronize(20);
-    return Pronto();
 }
 
 class LeitorModbusTest : public testing::Test {

@@ -7,6 +7,7 @@
 #include "platform/rtl/FileSystem.h"
 #include "platform/rtl/Folders.h"
 #include "platform/rtl/Thread.h"
+#include "tests/opcserver/acquisition/EsperaSincronizada.h"
 #include "tests/support/TestHome.h"
 
 #include <gtest/gtest.h>
@@ -105,14 +106,6 @@ protected:
             if (!C.empty() && C[0] == "OVERLAP")
                 return true;
         return false;
-    }
-    // The main thread serves the threads' publications until Pronto holds.
-    template <class F>
-    static bool Espera(F Pronto) {
-        const auto Limite = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-        while (!Pronto() && std::chrono::steady_clock::now() < Limite)
-            CheckSynchronize(20);
-        return Pronto();
     }
     // A write and its answer, waited for on the main thread (0: no answer came).
     static int Escreve(TLeitura& L, int Linha, const AnsiString& Texto) {
