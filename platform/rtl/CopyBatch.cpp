@@ -17,11 +17,8 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <condition_variable>
 #include <deque>
-#include <mutex>
 #include <system_error>
-#include <thread>
 
 using FilesDetail::Fail;
 using FilesDetail::TFd;
