@@ -182,6 +182,42 @@ TEST_F(DriverModbusTest, TheSettingsAttemptsAndTimeOutReachTheFirstPassOfTheFirs
     EXPECT_FALSE(std::filesystem::exists(Valores + ".atraso")) << "the slave took the delay";
 }
 
+// A retry sends the same frame to the same node, so it need not wait out the late reply the
+// attempt before it may still get (2 s): the first pass of a channel whose settings give three
+// attempts of 300 ms reads a row of node 3, which is not on the line, then one of node 2, whose
+// first reply comes 450 ms late. Node 3's three requests reach the slave well within the 2 s
+// (they waited 2 s each before), and node 2's late reply answers its retry: the value is there
+// after the first pass.
+TEST_F(DriverModbusTest, RetriesGoOutAtOnceAndALateReplyAnswersTheRetry) {
+    Liga();
+    AnotaPedidos();
+    std::ofstream(Valores + ".atraso") << 450;
+    TTabela T;
+    T.Valores.Tentativas = 3;
+    T.Valores.TimeOut = 300;
+    T.Linha(1, "5 - Double", "301", "3", "MODBUS", Canal);
+    T.Linha(2, "5 - Double", "301", "2", "MODBUS", Canal);
+    T.Linha(3, "8 - String", "", "", "VAR", Canal);
+    double AposAPrimeira = 0;
+    T.AoPublicar = [&](int Publicacao) {
+        if (Publicacao == 2)
+            AposAPrimeira = T.Lidos[2];
+    };
+    TLeitura L(T, ZENT_MODBUS_DRIVER);
+    L.IniciaLeitura();
+    ASSERT_TRUE(Espera([&] { return T.Publicacoes >= 2; })) << "the first pass never ended";
+    L.ParaLeitura();
+    std::vector<TPedidoOuvido> Do3;
+    for (const TPedidoOuvido& P : PedidosOuvidos()) {
+        if (P.No == 2)
+            break;
+        Do3.push_back(P);
+    }
+    ASSERT_EQ(Do3.size(), 3u) << "node 3's attempts in the first pass";
+    EXPECT_LT(Do3[2].Quando - Do3[0].Quando, 2s) << "the retries waited for the reply the node owed";
+    EXPECT_EQ(AposAPrimeira, ValorA) << "the late reply answers the retry";
+}
+
 // A reply left on the line before reading starts (the block B answer, complete and with a good
 // CRC) is no answer to the first request; then one reply comes 1.3 s late, past the time-out:
 // neither makes the rows trade values, and the line is read again once the late reply is gone.
