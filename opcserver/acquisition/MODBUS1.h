@@ -13,8 +13,9 @@
 //   time-out, or until AtrasoMaximo after it was sent; a request to another node goes at
 //   once, since a reply names its node and the reply checks refuse another node's; a retry of
 //   the same request within one read goes at once too, since the late reply answers it as
-//   well as its own would (the other of the two may still come: the node's next request
-//   waits for it);
+//   well as its own would. Each request sent while its node owes adds a reply owed, so the
+//   node's next request waits until as many replies have come, or AtrasoMaximo after the
+//   last of those requests;
 // - after a broken or foreign reply the line is drained until quiet for a read time-out;
 // - a failed system call (the device gone) closes the port, so the next read opens it again.
 #pragma once
