@@ -4,7 +4,9 @@
  * reply, so a test can change what the device measures while it runs. Beside that file:
  * "<file>.pronto" is made once the device is open (the slave listens from then on), and a
  * file "<file>.atraso" holding a number of milliseconds makes the next reply that late; the
- * slave removes it when it takes it, so one reply is late.
+ * slave removes it when it takes it, so one reply is late. When a file "<file>.pedidos" is
+ * there, every request heard (for any node) is appended to it as a line "node function start
+ * microseconds", the time on the monotonic clock when its last byte was read.
  *
  * Frames are told apart as a device on a bus tells them: a request ends where its CRC is
  * good, and bytes that make no frame are dropped after a pause. A request for another node is
@@ -55,6 +57,21 @@ static void Pronto(const char* Caminho) {
     FILE* F = fopen(Nome, "w");
     if (F)
         fclose(F);
+}
+
+/* One line per request heard, when the test asked for them. */
+static void RegistraPedido(const char* Caminho, const uint8_t* Q, int Tamanho) {
+    char Nome[4096];
+    snprintf(Nome, sizeof Nome, "%s.pedidos", Caminho);
+    FILE* F = fopen(Nome, "r+");
+    if (!F)
+        return;
+    struct timespec T;
+    clock_gettime(CLOCK_MONOTONIC, &T);
+    fseek(F, 0, SEEK_END);
+    fprintf(F, "%d %d %d %lld\n", Q[0], Tamanho > 1 ? Q[1] : -1, Tamanho > 3 ? (Q[2] << 8) | Q[3] : -1,
+            (long long)T.tv_sec * 1000000LL + T.tv_nsec / 1000);
+    fclose(F);
 }
 
 /* Bytes that make no frame are dropped after this pause (ms). */
@@ -121,6 +138,8 @@ int main(int argc, char** argv) {
         N += (int)Lidos;
         int Tamanho;
         while ((Tamanho = Quadro_(Quadro, N)) > 0) {
+            if (argc > 3)
+                RegistraPedido(argv[3], Quadro, Tamanho);
             if (Quadro[0] == Id) {
                 if (argc > 3) {
                     LeValores(argv[3], Map);

@@ -3,7 +3,9 @@
 // reply, a reply with a bad CRC, and a line with a byte of noise every millisecond, beside a
 // good exchange (the anchor) in the same run; and a good read of a node right after another
 // node's request went unanswered (that node's next request waits for its late reply; this
-// one does not). The device is a responder thread on a
+// one does not); and a device that never answers read with three attempts, which go out one
+// time-out apart (a retry of the same frame does not wait for the reply the node owes). The
+// device is a responder thread on a
 // pseudo-terminal pair of the benchmark's own, which answers at once (a pseudo-terminal moves
 // bytes without line time).
 #include "opcserver/acquisition/MODBUS1.h"
@@ -22,7 +24,7 @@
 
 namespace {
 
-enum TModo { Bom, Mudo, Curta, CrcRuim, Ruido, OutroMudo };
+enum TModo { Bom, Mudo, Curta, CrcRuim, Ruido, OutroMudo, MudoTres };
 
 std::string Resposta(TModo Modo) {
     std::string R{'\x02', '\x04', '\x18'};
@@ -69,7 +71,8 @@ struct TDispositivo {
                 Pendentes.append(Buf, N > 0 ? static_cast<std::size_t>(N) : 0);
             }
             for (; Pendentes.size() >= 8; Pendentes.erase(0, 8)) {
-                const bool Responde = Modo != Mudo && Modo != Ruido && !(Modo == OutroMudo && Pendentes[0] == 3);
+                const bool Responde =
+                    Modo != Mudo && Modo != MudoTres && Modo != Ruido && !(Modo == OutroMudo && Pendentes[0] == 3);
                 if (Responde && ::write(Mestre, R.data(), R.size()) < 0)
                     return;
             }
@@ -89,6 +92,7 @@ void BM_ModbusFailedRead(benchmark::State& State) {
     TConfigModbus C;
     C.IdadeCache = 0;
     C.IntervaloReset = 0;
+    C.Tentativas = Modo == MudoTres ? 3 : 1;
     TMestreModbus M(C);
     if (M.LeModbus(2, 301) == MarcadorSemValor && (Modo == Bom || Modo == OutroMudo)) {
         State.SkipWithError("the device never answered");
@@ -121,5 +125,7 @@ BENCHMARK(BM_ModbusFailedRead)
     ->ArgName("crc")->Arg(CrcRuim)->Iterations(10)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ModbusFailedRead)
     ->ArgName("ruido")->Arg(Ruido)->Iterations(10)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ModbusFailedRead)
+    ->ArgName("mudo_3_tentativas")->Arg(MudoTres)->Iterations(3)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ModbusFailedRead)
     ->ArgName("apos_outro_mudo")->Arg(OutroMudo)->Iterations(4)->UseRealTime()->Unit(benchmark::kMillisecond);

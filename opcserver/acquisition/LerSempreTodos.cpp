@@ -5,6 +5,8 @@
 // - a thread's last step stops only its own channel's rows: another channel's copy may
 //   still be inside a read on its own thread;
 // - a failure that escapes a thread's loop still stops its channel and is reported;
+// - the driver settings block takes the form's values before the configure calls too, so a
+//   driver that takes them there reads with them from its first pass of the first start;
 // - a "VAR" row, which no driver reads, leaves the error flag as the last read set it, and so
 //   does a row without a driver (the original read it and failed: status 5).
 #include "opcserver/acquisition/LerSempreTodos.h"
@@ -40,6 +42,15 @@ bool TextoParaValor(AnsiString Texto, double& Valor) {
     if (const std::size_t Virgula = Texto.find(','); Virgula != AnsiString::npos)
         Texto[Virgula] = '.';
     return TryStrToFloat(Texto, Valor);
+}
+
+// The driver settings the form's edits give.
+void TomaOpcoes(TConfigDriver& Config, const TItensLeitura::TOpcoes& Opcoes) {
+    Config.Tempo = Opcoes.Tempo;
+    Config.TimeOut = Opcoes.TimeOut;
+    Config.RI = Opcoes.RI;
+    Config.Reset = Opcoes.Reset;
+    Config.Tentativas = Opcoes.Tentativas;
 }
 
 AnsiString MensagemDe(std::exception_ptr Erro) {
@@ -253,12 +264,7 @@ void TLerSempreTodos::PublicaValores() {
             }
         }
         Itens.MostraValores(FLeitura.ErroLeitura);
-        TConfigDriver& Config = FLeitura.Drivers().Config;
-        Config.Tempo = Opcoes.Tempo;
-        Config.TimeOut = Opcoes.TimeOut;
-        Config.RI = Opcoes.RI;
-        Config.Reset = Opcoes.Reset;
-        Config.Tentativas = Opcoes.Tentativas;
+        TomaOpcoes(FLeitura.Drivers().Config, Opcoes);
         FIntervalo = Opcoes.Intervalo;
         TiraRetratos();
     } catch (...) {
@@ -320,6 +326,8 @@ void TLeitura::IniciaLeitura() {
         FThreads.push_back(std::make_unique<TLerSempreTodos>(*this, Canal));
         FDrivers.CanalDoDriver(true, Canal);
     }
+    // The threads publish (and so copy the settings) only once they run.
+    TomaOpcoes(FDrivers.Config, FItens.Opcoes());
     for (int R = 1; R < N; ++R)
         FDrivers.ConfiguraDriver(FItens.Celula(TItensLeitura::Driver, R), FItens.Celula(TItensLeitura::Config, R));
     FItens.Ampulheta(false);

@@ -37,11 +37,19 @@ public:
     // The nodes whose last request got no byte at all, each with the moment until which its
     // reply may still come, late. A late reply names its node, so only the next request to that
     // node (or a broadcast, which every node hears) waits for it; another node's reply checks
-    // refuse it. An entry is stale once the node's reply was seen (a whole frame of it, dropped),
-    // its moment passed, or the device failed (a new open of a device that went away owes
+    // refuse it. A retry of the same frame within one read does not wait: the late reply
+    // answers it as well as its own would. Each request sent while its node owes adds one
+    // reply the node may still send, so the node owes until as many whole frames of it were
+    // seen (and dropped) or taken as answers. An entry is stale once the node owes none, its
+    // moment passed, or the device failed (a new open of a device that went away owes
     // nothing); a mere close and open (the periodic reset) keeps it, since the device still
     // answers what it was asked.
-    std::map<int, TRelogio::time_point> Devidas;
+    struct TDevida {
+        TRelogio::time_point Ate;
+        std::string Quadro; // the request that went unanswered
+        int Quantas = 1;    // replies that may still come
+    };
+    std::map<int, TDevida> Devidas;
     // The refusal of the open (another program holds the device) has been told.
     bool RecusaAvisada = false;
 

@@ -36,29 +36,42 @@ int MsAte(TRelogio::time_point Momento) {
     return Ms > 0 ? static_cast<int>(Ms) : 0;
 }
 
-// Whether Bytes hold a whole reply frame of node Endereco to a read of input registers: its
-// 12 registers or its exception, with a good CRC, anywhere in them.
-bool TemRespostaDe(const std::string& Bytes, int Endereco) {
-    const auto Byte = [&](std::size_t I) { return static_cast<std::uint8_t>(Bytes[I]); };
-    for (std::size_t I = 0; I + 5 <= Bytes.size(); ++I) {
-        if (Byte(I) != Endereco || (Byte(I + 1) & 0x7F) != FuncaoLeEntradas)
-            continue;
-        const std::size_t Tamanho = Byte(I + 1) & 0x80 ? 5 : static_cast<std::size_t>(TamanhoResposta);
-        if (I + Tamanho > Bytes.size() || (Tamanho == TamanhoResposta && Byte(I + 2) != 2 * RegistrosPorPedido))
-            continue;
-        const std::uint16_t Crc = CRC16Modbus(std::string_view(Bytes.data() + I, Tamanho - 2));
-        if (Byte(I + Tamanho - 2) == (Crc & 0xFF) && Byte(I + Tamanho - 1) == (Crc >> 8))
-            return true;
-    }
-    return false;
+// The length of the whole reply frame of its node to a read of input registers that starts
+// at Bytes[I] (its 12 registers or its exception, with a good CRC); 0 when none starts there.
+std::size_t QuadroEm(const std::string& Bytes, std::size_t I) {
+    const auto Byte = [&](std::size_t K) { return static_cast<std::uint8_t>(Bytes[K]); };
+    if (I + 5 > Bytes.size() || (Byte(I + 1) & 0x7F) != FuncaoLeEntradas)
+        return 0;
+    const std::size_t Tamanho = Byte(I + 1) & 0x80 ? 5 : static_cast<std::size_t>(TamanhoResposta);
+    if (I + Tamanho > Bytes.size() || (Tamanho == TamanhoResposta && Byte(I + 2) != 2 * RegistrosPorPedido))
+        return 0;
+    const std::uint16_t Crc = CRC16Modbus(std::string_view(Bytes.data() + I, Tamanho - 2));
+    return Byte(I + Tamanho - 2) == (Crc & 0xFF) && Byte(I + Tamanho - 1) == (Crc >> 8) ? Tamanho : 0;
 }
 
-// Bytes dropped from the line: a node whose late reply is among them owes nothing more (it got
-// no other request since), and a bound that has passed is forgotten.
-void EsqueceDevidas(TLinhaSerial& Linha, const std::string& Bytes) {
+// Bytes dropped from the line: each whole reply frame among them of a node that owes replies
+// pays one of them (the node got no other request since), and a bound that has passed is
+// forgotten. Bytes keeps only what may be the start of a frame the next bytes complete, so no
+// frame is counted twice.
+void EsqueceDevidas(TLinhaSerial& Linha, std::string& Bytes) {
+    std::size_t Usados = 0;
+    for (std::size_t I = 0; I + 5 <= Bytes.size();) {
+        const auto It = Linha.Devidas.find(static_cast<std::uint8_t>(Bytes[I]));
+        const std::size_t Tamanho = It == Linha.Devidas.end() ? 0 : QuadroEm(Bytes, I);
+        if (Tamanho == 0) {
+            ++I;
+            continue;
+        }
+        if (--It->second.Quantas <= 0)
+            Linha.Devidas.erase(It);
+        I += Tamanho;
+        Usados = I;
+    }
+    const std::size_t Cauda = std::min<std::size_t>(Bytes.size(), TamanhoResposta - 1);
+    Bytes.erase(0, std::max(Usados, Bytes.size() - Cauda));
     const auto Agora = TRelogio::now();
     for (auto It = Linha.Devidas.begin(); It != Linha.Devidas.end();)
-        It = It->second <= Agora || TemRespostaDe(Bytes, It->first) ? Linha.Devidas.erase(It) : std::next(It);
+        It = It->second.Ate <= Agora ? Linha.Devidas.erase(It) : std::next(It);
 }
 
 } // namespace
@@ -161,9 +174,9 @@ bool TMestreModbus::EsperaRespostaDevida(TLinhaSerial& Linha, int Endereco) {
     for (;;) {
         EsqueceDevidas(Linha, Descartados);
         TRelogio::time_point Ate{};
-        for (const auto& [No, Momento] : Linha.Devidas)
+        for (const auto& [No, Devida] : Linha.Devidas)
             if (Endereco == 0 || No == Endereco)
-                Ate = std::max(Ate, Momento);
+                Ate = std::max(Ate, Devida.Ate);
         const int Resta = MsAte(Ate);
         if (Resta == 0)
             return true;
@@ -173,14 +186,17 @@ bool TMestreModbus::EsperaRespostaDevida(TLinhaSerial& Linha, int Endereco) {
             return false;
         if (!Atrasada.empty())
             Linha.UltimaAtividade = TRelogio::now();
-        // A frame may straddle two reads: the tail of the last one is kept.
-        Descartados = Descartados.substr(Descartados.size() - std::min<std::size_t>(Descartados.size(), TamanhoResposta)) + Atrasada;
+        Descartados += Atrasada;
     }
 }
 
 // One exchange on a quiet line, under the line's lock; nothing is sent when the line never
-// went quiet within a read time-out past its silence.
-TFalhaModbus TMestreModbus::Troca(TLinhaSerial& Linha, const std::string& Quadro, int Node, std::string& Resposta) {
+// went quiet within a read time-out past its silence. Repeticao: a retry of the same frame
+// within one read. When the node still owes the reply to that frame, the retry does not wait
+// for it: whichever of the two replies comes answers it; the other may still come, and the
+// node's next request waits for it.
+TFalhaModbus TMestreModbus::Troca(TLinhaSerial& Linha, const std::string& Quadro, int Node, std::string& Resposta,
+                                  bool Repeticao) {
     std::lock_guard G(Linha.Trava);
     if (!AbrePorta(Linha))
         return TFalhaModbus::Porta;
@@ -189,7 +205,10 @@ TFalhaModbus TMestreModbus::Troca(TLinhaSerial& Linha, const std::string& Quadro
         return TFalhaModbus::Dispositivo;
     };
     const int Endereco = Node & 0xFF;
-    if (!EsperaRespostaDevida(Linha, Endereco))
+    const auto Devida = Linha.Devidas.find(Endereco);
+    const bool Repete = Repeticao && Endereco != 0 && Devida != Linha.Devidas.end() &&
+                        Devida->second.Quadro == Quadro && Devida->second.Ate > TRelogio::now();
+    if (!Repete && !EsperaRespostaDevida(Linha, Endereco))
         return Falhou();
     const auto Limite = TRelogio::now() + FSilencio + std::chrono::milliseconds(FConfig.TimeOutTotal);
     ComEsperaSilencio(Linha.Handle, Linha.UltimaAtividade, FSilencio, Limite, FStatus);
@@ -202,23 +221,31 @@ TFalhaModbus TMestreModbus::Troca(TLinhaSerial& Linha, const std::string& Quadro
     ComLimpa(Linha.Handle, PURGE_RXCLEAR);
     ComEscreve(Linha.Handle, FConfig.TimeOutTotal, FConfig.TimeOutIntervalo, FStatus, Quadro);
     const auto Envio = TRelogio::now();
+    const auto Ate = Envio + std::chrono::milliseconds(FConfig.AtrasoMaximo);
     Linha.UltimaAtividade = Envio;
+    if (Repete && FStatus == 0) { // one more reply may come
+        Devida->second.Ate = Ate;
+        ++Devida->second.Quantas;
+    }
     if (FStatus == 0)
         ComLe(Linha.Handle, TamanhoResposta, FConfig.TimeOutTotal, Resposta, FStatus, FConfig.TimeOutIntervalo);
     Linha.UltimaAtividade = TRelogio::now();
     if (FStatus == 2)
         return Falhou();
     if (FStatus == 0 && Resposta.empty()) {
-        if (Endereco != 0) // no node answers a broadcast
-            Linha.Devidas[Endereco] = Envio + std::chrono::milliseconds(FConfig.AtrasoMaximo);
+        if (Endereco != 0 && !Repete) // no node answers a broadcast
+            Linha.Devidas[Endereco] = TLinhaSerial::TDevida{Ate, Quadro, 1};
         return TFalhaModbus::SemResposta;
     }
     if (FStatus != 0 || !RespostaValida(Resposta, Node)) {
         // Maybe another node's late reply, or one inside the bytes.
-        EsqueceDevidas(Linha, Resposta);
+        std::string Vistos = Resposta;
+        EsqueceDevidas(Linha, Vistos);
         Drena(Linha);
         return Linha.Handle < 0 ? TFalhaModbus::Dispositivo : TFalhaModbus::Resposta;
     }
+    if (Repete && --Devida->second.Quantas <= 0)
+        Linha.Devidas.erase(Devida);
     return TFalhaModbus::Nenhuma;
 }
 
@@ -289,7 +316,7 @@ double TMestreModbus::LeModbus(int Node, int Parameter) {
             if (const std::string* Guardada = ProcuraCache(Quadro)) {
                 Resposta = *Guardada;
             } else {
-                FFalha = Troca(*Linha, Quadro, Node, Resposta);
+                FFalha = Troca(*Linha, Quadro, Node, Resposta, Tentativa > 0);
                 Fresca = true;
             }
             if (FFalha != TFalhaModbus::Nenhuma) {

@@ -11,7 +11,11 @@
 // - a request that got no byte at all may still be answered late: no request to that node
 //   (nor a broadcast) goes out until its reply has come and the line has been quiet for a read
 //   time-out, or until AtrasoMaximo after it was sent; a request to another node goes at
-//   once, since a reply names its node and the reply checks refuse another node's;
+//   once, since a reply names its node and the reply checks refuse another node's; a retry of
+//   the same request within one read goes at once too, since the late reply answers it as
+//   well as its own would. Each request sent while its node owes adds a reply owed, so the
+//   node's next request waits until as many replies have come, or AtrasoMaximo after the
+//   last of those requests;
 // - after a broken or foreign reply the line is drained until quiet for a read time-out;
 // - a failed system call (the device gone) closes the port, so the next read opens it again.
 #pragma once
@@ -88,7 +92,7 @@ public:
 private:
     const std::shared_ptr<TLinhaSerial>& LinhaAtual();
     bool AbrePorta(TLinhaSerial& Linha);
-    TFalhaModbus Troca(TLinhaSerial& Linha, const std::string& Quadro, int Node, std::string& Resposta);
+    TFalhaModbus Troca(TLinhaSerial& Linha, const std::string& Quadro, int Node, std::string& Resposta, bool Repeticao);
     bool EsperaRespostaDevida(TLinhaSerial& Linha, int Endereco);
     void Drena(TLinhaSerial& Linha);
     bool RespostaValida(const std::string& Resposta, int Node) const;

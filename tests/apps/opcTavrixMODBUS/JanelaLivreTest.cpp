@@ -113,8 +113,9 @@ protected:
         FdLinha = ::open(B.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
         ASSERT_GE(FdLinha, 0);
         ZentTest::WriteFileBytes(Pasta() / "TavrixServidorOPC.ini",
-                                 "[OPC Servidor]\r\nLendo=0\r\nSeletivo=0\r\n[MODBUS]\r\nPorta=1\r\nDispositivo=" + A +
-                                     "\r\n");
+                                 "[OPC Servidor]\r\nLendo=0\r\nSeletivo=0\r\nTentativas=3\r\nTimeOut=1500\r\n"
+                                 "[MODBUS]\r\nPorta=1\r\nDispositivo=" +
+                                     A + "\r\n");
         Cria();
         LigaServidorOPC(*Form);
         ASSERT_TRUE(ShowAndActivate(*Form));
@@ -129,13 +130,11 @@ protected:
         Form->CalculaN();
         Servico = IniciaServicoOPC(*Form);
         ASSERT_TRUE(Servico);
-        // Three attempts per read, given to the driver at its configure call: the first request
-        // goes out at once (nothing is owed yet), and each attempt after it first waits out the
-        // late reply the dead node owes (2 s). So the first request seen on the line starts a
-        // read that holds the channel's thread some 4 s more, and a write asked for then waits
-        // for it. (With one attempt the long wait comes before a request, and the read ends
-        // 100 ms after the request the test sees.)
-        Form->Leitura().Drivers().Config.Tentativas = 3;
+        // Three attempts per read and a read time-out of 1.5 s (the settings'), given to the
+        // driver at its configure call: the dead node's three requests go out one after
+        // another, each waiting its time-out. So the first request seen on the line starts a
+        // read that holds the channel's thread some 3 s more, and a write asked for then waits
+        // for it.
         Form->Leitura().IniciaLeitura();
         ASSERT_EQ(Form->Leitura().Threads(), 1);
     }

@@ -9,9 +9,11 @@
 #include "platform/rtl/Folders.h"
 #include "tests/support/Processes.h"
 #include "tests/support/TestHome.h"
+#include "tests/support/Wait.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <fcntl.h>
@@ -484,6 +486,45 @@ TEST_F(ProcessoServidor, TheSampleTableReadsItsModbusRowsThroughTheShippedDriver
     ASSERT_TRUE(Espera(*C, [&] { return Sink->Valores[1] == "21.5"; })) << Sink->Valores[1];
     std::ofstream(Valores) << "3 46145\n"; // 0xB441: 22.5f
     EXPECT_TRUE(Espera(*C, [&] { return Sink->Valores[1] == "22.5"; })) << Sink->Valores[1];
+}
+
+// The settings' attempts reach the driver's rows from the very first pass after the program
+// starts: a table whose channel reads a row of node 3, which is not on the line, then a row of
+// node 2, with "Tentativas=3" in the settings. The slave hears three requests for node 3 before
+// the first for node 2 (the block's default of one attempt used to reach the driver at the
+// first start).
+TEST_F(ProcessoServidor, TheSettingsAttemptsReachTheDriversFirstPass) {
+    const auto Home = ZentTest::TestHome();
+    const std::string A = (Home / "ttyA").string(), B = (Home / "ttyB").string(), Valores = (Home / "valores").string();
+    std::ofstream(Valores) << "5 0\n6 8257\n";
+    std::ofstream(Valores + ".pedidos"); // the slave writes down every request it hears
+    Socat = ZentTest::SpawnSocatPair(A, B);
+    ASSERT_TRUE(std::filesystem::exists(B)) << "socat made no pair";
+    std::filesystem::remove(Valores + ".pronto");
+    Slave = ZentTest::SpawnProgram({ZENT_MODBUS_SLAVE, B, "2", Valores});
+    ASSERT_TRUE(ZentTest::WaitUntil([&] { return std::filesystem::exists(Valores + ".pronto"); }, 60s))
+        << "the slave never opened its end";
+    ::setenv("ZENT_COM1", A.c_str(), 1);
+    std::filesystem::copy_file(ZENT_MODBUS_DRIVER, std::filesystem::path(ProgramFolder()) / "quarvel.dll");
+    Grava("t.ols", "MORTO\t5 - Double\t0\t301\t3\t\t\tMODBUS\t1:19200,E,8,1\t\r\n"
+                   "REG\t5 - Double\t0\t601\t2\t\t\tMODBUS\t1:19200,E,8,1\t\r\n"
+                   "PASTA\t8 - String\t\t\t\t\t\tVAR\t1:19200,E,8,1\t\r\n");
+    Grava("TavrixServidorOPC.ini", "[OPC Servidor]\r\nArquivo=t.ols\r\nLendo=1\r\nSeletivo=0\r\nTentativas=3\r\n");
+    auto C = Inicia();
+    ASSERT_TRUE(C);
+    // The nodes of the requests heard, in order ("node function start microseconds" a line).
+    std::vector<int> Nos;
+    const auto Ouvidos = [&] {
+        Nos.clear();
+        std::ifstream F(Valores + ".pedidos");
+        int No = 0, Funcao = 0, Inicio = 0;
+        long long Micros = 0;
+        while (F >> No >> Funcao >> Inicio >> Micros)
+            Nos.push_back(No);
+        return std::find(Nos.begin(), Nos.end(), 2) != Nos.end();
+    };
+    ASSERT_TRUE(ZentTest::WaitUntil(Ouvidos, 60s)) << "the channel never asked node 2";
+    EXPECT_EQ(std::find(Nos.begin(), Nos.end(), 2) - Nos.begin(), 3) << "requests for node 3 before node 2's first";
 }
 
 // A second copy started by a user on the same folder (the same settings, table and port)

@@ -4,8 +4,11 @@
 // line held before (a reply left on it) or brings late (a reply past the time-out); a device
 // that goes away and comes back is read again.
 #include "opcserver/acquisition/Drivers.h"
+#include "opcserver/acquisition/LerSempreTodos.h"
 #include "opcserver/acquisition/MODBUS1.h"
 #include "opcserver/acquisition/ocomnt.h"
+#include "tests/opcserver/acquisition/EsperaSincronizada.h"
+#include "tests/opcserver/acquisition/TabelaLeitura.h"
 #include "tests/support/Processes.h"
 #include "tests/support/TestHome.h"
 #include "tests/support/Wait.h"
@@ -49,6 +52,13 @@ std::vector<std::uint8_t> RespostaDoBlocoB() {
     R.push_back(static_cast<std::uint8_t>(Crc >> 8));
     return R;
 }
+
+// A request the slave heard: its node, function, first register and when (the monotonic
+// clock, the one steady_clock reads).
+struct TPedidoOuvido {
+    int No = 0, Funcao = 0, Inicio = 0;
+    std::chrono::microseconds Quando{};
+};
 
 bool EsperaArquivo(const std::string& Caminho, bool Existe) {
     return ZentTest::WaitUntil([&] { return std::filesystem::exists(Caminho) == Existe; }, 60s);
@@ -117,10 +127,96 @@ protected:
         }
         return false;
     }
+    // From now on the slave writes down every request it hears.
+    void AnotaPedidos() { std::ofstream(Valores + ".pedidos"); }
+    std::vector<TPedidoOuvido> PedidosOuvidos() const {
+        std::vector<TPedidoOuvido> P;
+        std::ifstream F(Valores + ".pedidos");
+        TPedidoOuvido Um;
+        long long Micros = 0;
+        while (F >> Um.No >> Um.Funcao >> Um.Inicio >> Micros) {
+            Um.Quando = std::chrono::microseconds(Micros);
+            P.push_back(Um);
+        }
+        return P;
+    }
     std::string A, B, Valores;
     pid_t Socat = -1, Slave = -1;
     std::unique_ptr<TDrivers> Drivers;
 };
+
+// The reading as the server starts it, with settings other than the defaults: three attempts
+// and a read time-out of 1.5 s. The channel's first pass reads a row of node 3, which is not on
+// the line, then a row of node 2, whose first reply comes 0.6 s late. The slave hears three
+// requests for node 3 before the first for node 2, and the value published after that first
+// pass is node 2's (one attempt of 100 ms, the defaults, would have given neither).
+TEST_F(DriverModbusTest, TheSettingsAttemptsAndTimeOutReachTheFirstPassOfTheFirstStart) {
+    Liga();
+    AnotaPedidos();
+    std::ofstream(Valores + ".atraso") << 600;
+    TTabela T;
+    T.Valores.Tentativas = 3;
+    T.Valores.TimeOut = 1500;
+    T.Linha(1, "5 - Double", "301", "3", "MODBUS", Canal);
+    T.Linha(2, "5 - Double", "301", "2", "MODBUS", Canal);
+    T.Linha(3, "8 - String", "", "", "VAR", Canal); // the reading takes the rows before the last
+    double AposAPrimeira = 0;
+    T.AoPublicar = [&](int Publicacao) {
+        if (Publicacao == 2)
+            AposAPrimeira = T.Lidos[2];
+    };
+    TLeitura L(T, ZENT_MODBUS_DRIVER);
+    L.IniciaLeitura();
+    ASSERT_EQ(L.Threads(), 1);
+    ASSERT_TRUE(Espera([&] { return T.Publicacoes >= 2; })) << "the first pass never ended";
+    L.ParaLeitura();
+    int Antes = 0;
+    for (const TPedidoOuvido& P : PedidosOuvidos()) {
+        if (P.No == 2)
+            break;
+        EXPECT_EQ(P.No, 3);
+        ++Antes;
+    }
+    EXPECT_EQ(Antes, 3) << "requests for node 3 before node 2's first";
+    EXPECT_EQ(AposAPrimeira, ValorA) << "node 2's late reply met the settings' time-out";
+    EXPECT_FALSE(std::filesystem::exists(Valores + ".atraso")) << "the slave took the delay";
+}
+
+// A retry sends the same frame to the same node, so it need not wait out the late reply the
+// attempt before it may still get (2 s): the first pass of a channel whose settings give three
+// attempts of 300 ms reads a row of node 3, which is not on the line, then one of node 2, whose
+// first reply comes 450 ms late. Node 3's three requests reach the slave well within the 2 s
+// (they waited 2 s each before), and node 2's late reply answers its retry: the value is there
+// after the first pass.
+TEST_F(DriverModbusTest, RetriesGoOutAtOnceAndALateReplyAnswersTheRetry) {
+    Liga();
+    AnotaPedidos();
+    std::ofstream(Valores + ".atraso") << 450;
+    TTabela T;
+    T.Valores.Tentativas = 3;
+    T.Valores.TimeOut = 300;
+    T.Linha(1, "5 - Double", "301", "3", "MODBUS", Canal);
+    T.Linha(2, "5 - Double", "301", "2", "MODBUS", Canal);
+    T.Linha(3, "8 - String", "", "", "VAR", Canal);
+    double AposAPrimeira = 0;
+    T.AoPublicar = [&](int Publicacao) {
+        if (Publicacao == 2)
+            AposAPrimeira = T.Lidos[2];
+    };
+    TLeitura L(T, ZENT_MODBUS_DRIVER);
+    L.IniciaLeitura();
+    ASSERT_TRUE(Espera([&] { return T.Publicacoes >= 2; })) << "the first pass never ended";
+    L.ParaLeitura();
+    std::vector<TPedidoOuvido> Do3;
+    for (const TPedidoOuvido& P : PedidosOuvidos()) {
+        if (P.No == 2)
+            break;
+        Do3.push_back(P);
+    }
+    ASSERT_EQ(Do3.size(), 3u) << "node 3's attempts in the first pass";
+    EXPECT_LT(Do3[2].Quando - Do3[0].Quando, 2s) << "the retries waited for the reply the node owed";
+    EXPECT_EQ(AposAPrimeira, ValorA) << "the late reply answers the retry";
+}
 
 // A reply left on the line before reading starts (the block B answer, complete and with a good
 // CRC) is no answer to the first request; then one reply comes 1.3 s late, past the time-out:

@@ -18,6 +18,7 @@
 #include <filesystem>
 #include <functional>
 #include <mutex>
+#include <memory>
 #include <random>
 #include <thread>
 #include <vector>
@@ -634,6 +635,106 @@ TEST_F(ScriptedSlaveTest, ASilentNodeHoldsOnlyItsOwnNextRequest) {
     EXPECT_LT(TRelogio::now() - Pedido3, std::chrono::milliseconds(C.AtrasoMaximo))
         << "node 2 was read while node 3's reply was still owed";
     EXPECT_EQ(RequestCount(), 26u) << "every read of node 2 was asked of the device";
+}
+
+// A node that answers a request only once it has heard it again (its reply comes late, after
+// the master's time-out, while the retry is on its way), and then answers the retry too. The
+// retry of the same frame goes out at once, not after the bound of the reply the node owes
+// (20 s here), takes the late reply as its answer (the same block's registers), and the
+// retry's own reply, which comes after, is dropped before the next request: 12 reads of two
+// blocks in turn each give their own block's value.
+TEST_F(ScriptedSlaveTest, ARetryTakesTheLateReplyOfTheAttemptBeforeIt) {
+    TConfigModbus C;
+    C.IdadeCache = 0;
+    C.Tentativas = 3;
+    C.TimeOutTotal = 500;
+    C.AtrasoMaximo = 20000;
+    TMestreModbus M(C);
+    for (int I = 0; I < 12; ++I) {
+        SCOPED_TRACE(I);
+        const int Bloco = 2 + I % 2;
+        auto Ouvidos = std::make_shared<int>(0);
+        Script([Ouvidos](const TBytes& Request) {
+            const TBytes R = DoBloco(Request[0], InicioDe(Request));
+            switch (++*Ouvidos) {
+            case 1: return std::vector<TPedaco>{};
+            case 2: return std::vector<TPedaco>{{0, R}, {0, R}}; // the first request's reply, then the retry's
+            default: return std::vector<TPedaco>{{0, R}};
+            }
+        });
+        const std::size_t Antes = RequestCount();
+        EXPECT_EQ(M.LeModbus(2, (Bloco + 1) * 100 + 1), ValorDoBloco(Bloco));
+        std::lock_guard G(Lock);
+        ASSERT_GE(Chegadas.size(), Antes + 2);
+        ASSERT_LT(Chegadas[Antes + 1] - Chegadas[Antes], std::chrono::milliseconds(C.AtrasoMaximo / 2))
+            << "the retry waited for the reply its node owed";
+    }
+}
+
+// A slow node: every reply comes 150 to 450 ms after its request, past the 100 ms time-out,
+// and the node answers every request it heard, one after another. With three attempts a read
+// may leave up to three replies to come; the node's next request waits until all have come
+// (or the bound passed), so none of them is taken for another block's: a value with good
+// quality is always its own block's.
+TEST_F(ScriptedSlaveTest, ASlowNodeAskedThreeTimesNeverGivesAnotherBlocksValue) {
+    std::mt19937 Sorte(19);
+    std::uniform_int_distribution<int> Atraso(150, 450);
+    Script([&](const TBytes& Request) {
+        return std::vector<TPedaco>{{Atraso(Sorte), DoBloco(Request[0], InicioDe(Request))}};
+    });
+    TConfigModbus C;
+    C.IdadeCache = 0;
+    C.Tentativas = 3;
+    TMestreModbus M(C);
+    int Certas = 0;
+    for (int I = 0; I < 24; ++I) {
+        SCOPED_TRACE(I);
+        const int Bloco = 2 + I % 2;
+        const double V = M.LeModbus(2, (Bloco + 1) * 100 + 1);
+        if (V != MarcadorSemValor) {
+            EXPECT_EQ(V, ValorDoBloco(Bloco)) << "a value with good quality is this block's";
+            ++Certas;
+        }
+    }
+    EXPECT_GT(Certas, 0) << "a reply within a retry's time-out answers it";
+    Script([&](const TBytes& Request) { return std::vector<TPedaco>{{0, DoBloco(Request[0], InicioDe(Request))}}; });
+    EXPECT_EQ(M.LeModbus(2, 401), ValorDoBloco(3)) << "and a slave back in time is read";
+    EXPECT_EQ(M.LeModbus(2, 301), ValorDoBloco(2));
+}
+
+// A node that never answers, asked three times a read: the attempts go out one after another,
+// each after its time-out (100 ms) and not after the bound of the late reply the node may
+// still send (4 s here); the node's next request, for another block, still waits for that
+// bound after the read's start.
+TEST_F(ScriptedSlaveTest, ADeadNodesAttemptsGoOutAtOnceAndItsNextRequestStillWaits) {
+    std::atomic<bool> Vivo{false};
+    Script([&](const TBytes& Request) {
+        if (Request[0] == 3 && !Vivo)
+            return std::vector<TPedaco>{};
+        return std::vector<TPedaco>{{0, DoBloco(Request[0], InicioDe(Request))}};
+    });
+    TConfigModbus C;
+    C.IdadeCache = 0;
+    C.Tentativas = 3;
+    C.AtrasoMaximo = 4000;
+    TMestreModbus M(C);
+    ASSERT_EQ(M.LeModbus(2, 301), ValorDoBloco(2)); // the port is open
+    const std::size_t Antes = RequestCount();
+    const auto Inicio = TRelogio::now();
+    EXPECT_EQ(M.LeModbus(3, 301), MarcadorSemValor);
+    EXPECT_EQ(M.UltimaFalha(), TFalhaModbus::SemResposta);
+    ASSERT_EQ(RequestCount(), Antes + 3) << "three attempts";
+    {
+        std::lock_guard G(Lock);
+        EXPECT_LT(Chegadas[Antes + 2] - Chegadas[Antes], std::chrono::milliseconds(C.AtrasoMaximo))
+            << "the retries waited for the reply the node owed";
+    }
+    Vivo = true;
+    EXPECT_EQ(M.LeModbus(3, 401), ValorDoBloco(3)) << "another block of the node, once its bound passed";
+    std::lock_guard G(Lock);
+    ASSERT_EQ(Chegadas.size(), Antes + 4);
+    EXPECT_GE(Chegadas[Antes + 3] - Inicio, std::chrono::milliseconds(C.AtrasoMaximo))
+        << "the request for another block went out while the node still owed its reply";
 }
 
 // A late reply of node 3 that comes while node 2's reply is being read (its bytes before,
