@@ -219,6 +219,8 @@ void PairCounters(benchmark::State& State, const TBest& Ours, const TBest& Ancho
     State.counters["ratio_cpu"] = Ours.Cpu / Anchor.Cpu;
     State.counters["ratio_wall"] = Ours.Wall / Anchor.Wall;
     // The medians of the runs, beside the best.
+    State.counters["ours_cpu_median_ms"] = Median(Ours.Cpus);
+    State.counters["anchor_cpu_median_ms"] = Median(Anchor.Cpus);
     State.counters["ratio_cpu_median"] = Median(Ours.Cpus) / Median(Anchor.Cpus);
     State.counters["ratio_wall_median"] = Median(Ours.Walls) / Median(Anchor.Walls);
 }
@@ -261,8 +263,11 @@ void BM_AnchorStableSortTwoColumns(benchmark::State& State) {
 BENCHMARK(BM_AnchorStableSortTwoColumns)->Unit(benchmark::kMillisecond);
 
 // The goal's pair: the grid's sort and the stable sort of the same rows, one after the other
-// in each iteration (which goes first alternates), the grid's order checked every time.
-void BM_SortBesideStableSort(benchmark::State& State) {
+// in each iteration (which goes first alternates), the grid's order checked every time. The
+// grid's rows are put back between iterations either by reading the sheet again (each sort
+// then finds the rows holding their lines of the file, as after opening a sheet) or as texts
+// written into the cells (rows that no longer hold their lines).
+void BM_SortBesideStableSort(benchmark::State& State, bool ReadAgain) {
     if (!HaveSheet(State))
         return;
     TForm Form(nullptr);
@@ -289,11 +294,15 @@ void BM_SortBesideStableSort(benchmark::State& State) {
             State.SkipWithError("the grid's order is not the stable sort's");
             return;
         }
-        Grid->string2plan(Original, 0, 1, 7, 100'000);
+        if (ReadAgain)
+            Grid->LeArquivoXY(AnsiString(SheetFile()), 0, 1);
+        else
+            Grid->string2plan(Original, 0, 1, 7, 100'000);
     }
     PairCounters(State, Ours, Anchor);
 }
-BENCHMARK(BM_SortBesideStableSort)->Unit(benchmark::kMillisecond)->Iterations(12);
+BENCHMARK_CAPTURE(BM_SortBesideStableSort, AfterRead, true)->Unit(benchmark::kMillisecond)->Iterations(12);
+BENCHMARK_CAPTURE(BM_SortBesideStableSort, AfterTextsWritten, false)->Unit(benchmark::kMillisecond)->Iterations(12);
 
 void BM_GEXSaveSheet(benchmark::State& State) {
     if (!HaveSheet(State))
