@@ -25,6 +25,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <random>
@@ -429,6 +430,58 @@ void Apply(TChange Change, TGEX& Grid, std::vector<std::vector<std::string>>& Ro
     }
 }
 
+// Not a save: the least its text costs here beyond the write of the bytes, for the grid as it
+// stands. The rows that still hold their lines are copied from the kept text in runs of lines
+// that follow each other there, the others joined from their cells, into a buffer of the
+// save's size that is simply used again whenever it fills. Returns how many bytes it made.
+std::size_t ComposeFloor(const TGEX& Grid, int LastRow, std::vector<char>& Buffer) {
+    std::size_t Used = 0, Made = 0;
+    const auto Put = [&](const char* Bytes, std::size_t Count) {
+        Made += Count;
+        while (Count > 0) {
+            if (Used == Buffer.size())
+                Used = 0;
+            const std::size_t Piece = std::min(Count, Buffer.size() - Used);
+            std::memcpy(Buffer.data() + Used, Bytes, Piece);
+            Used += Piece;
+            Bytes += Piece;
+            Count -= Piece;
+        }
+    };
+    const char *Run = nullptr, *RunEnd = nullptr;
+    for (int R = 1; R <= LastRow; ++R) {
+        if (const auto Line = Grid.RowSource(R); Line && Line->Tag == 1 && Line->Cols == 8) {
+            if (Line->Bytes.data() != RunEnd) {
+                if (Run)
+                    Put(Run, static_cast<std::size_t>(RunEnd - Run));
+                Run = Line->Bytes.data();
+            }
+            RunEnd = Line->Bytes.data() + Line->Bytes.size() + 2;
+            continue;
+        }
+        if (Run)
+            Put(Run, static_cast<std::size_t>(RunEnd - Run));
+        Run = RunEnd = nullptr;
+        const auto Cells = Grid.RowStrings(R);
+        char Row[4096];
+        std::size_t N = 0;
+        for (std::size_t C = 0; C < 8; ++C) {
+            if (C < Cells.size()) {
+                std::memcpy(Row + N, Cells[C].data(), Cells[C].size());
+                N += Cells[C].size();
+            }
+            Row[N++] = '\t';
+        }
+        Row[N - 1] = '\r';
+        Row[N++] = '\n';
+        Put(Row, N);
+    }
+    if (Run)
+        Put(Run, static_cast<std::size_t>(RunEnd - Run));
+    benchmark::DoNotOptimize(Buffer.data());
+    return Made;
+}
+
 // The goal's pair: the grid's save and the write, flush and rename of the same bytes, one
 // after the other in each iteration, and beside them the same write with the folder flushed
 // too (what the grid's save does to be durable, which the goal's anchor leaves out). Which
@@ -450,7 +503,8 @@ void BM_SaveBesideDurableWrite(benchmark::State& State, TChange Change) {
     const int LastRow = static_cast<int>(Rows.size());
     const std::string Saved = (fs::temp_directory_path() / ("zent-grid-pair-save-" + std::to_string(::getpid()))).string();
     const std::string Written = Saved + "-anchor", Flushed = Saved + "-flushed";
-    TBest Ours, Anchor, Durable;
+    TBest Ours, Anchor, Durable, Floor, FloorWarm;
+    std::vector<char> FloorBuffer(1 << 20);
     int First = 0;
     for (auto _ : State) {
         const auto Side = [&](int Which) {
@@ -464,7 +518,12 @@ void BM_SaveBesideDurableWrite(benchmark::State& State, TChange Change) {
         for (int I = 0; I < 3; ++I)
             Side((First + I) % 3);
         First = (First + 1) % 3;
-        bool Same = true;
+        // As a save meets the grid's memory (after the other sides), then once more at once,
+        // with all it reads still in the processor's caches.
+        std::size_t Made = 0, MadeWarm = 0;
+        Floor.Time([&] { Made = ComposeFloor(*Grid, LastRow, FloorBuffer); });
+        FloorWarm.Time([&] { MadeWarm = ComposeFloor(*Grid, LastRow, FloorBuffer); });
+        bool Same = Made == static_cast<std::size_t>(All.size()) && MadeWarm == Made;
         for (const std::string* Name : {&Saved, &Written, &Flushed}) {
             QFile F(QString::fromStdString(*Name));
             F.open(QIODevice::ReadOnly);
@@ -480,6 +539,11 @@ void BM_SaveBesideDurableWrite(benchmark::State& State, TChange Change) {
     State.counters["durable_wall_ms"] = Durable.Wall;
     State.counters["ratio_cpu_durable"] = Ours.Cpu / Durable.Cpu;
     State.counters["ratio_wall_durable"] = Ours.Wall / Durable.Wall;
+    // What a save that wrote the same bytes as the anchor and made them at the least cost
+    // would come to, against the anchor: the floor under ratio_cpu_median.
+    State.counters["compose_floor_cpu_median_ms"] = Median(Floor.Cpus);
+    State.counters["compose_floor_warm_cpu_median_ms"] = Median(FloorWarm.Cpus);
+    State.counters["ratio_cpu_floor_median"] = (Median(Anchor.Cpus) + Median(Floor.Cpus)) / Median(Anchor.Cpus);
     for (const std::string* Name : {&Saved, &Written, &Flushed})
         fs::remove(*Name);
 }
