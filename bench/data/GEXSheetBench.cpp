@@ -25,6 +25,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <random>
@@ -219,6 +220,8 @@ void PairCounters(benchmark::State& State, const TBest& Ours, const TBest& Ancho
     State.counters["ratio_cpu"] = Ours.Cpu / Anchor.Cpu;
     State.counters["ratio_wall"] = Ours.Wall / Anchor.Wall;
     // The medians of the runs, beside the best.
+    State.counters["ours_cpu_median_ms"] = Median(Ours.Cpus);
+    State.counters["anchor_cpu_median_ms"] = Median(Anchor.Cpus);
     State.counters["ratio_cpu_median"] = Median(Ours.Cpus) / Median(Anchor.Cpus);
     State.counters["ratio_wall_median"] = Median(Ours.Walls) / Median(Anchor.Walls);
 }
@@ -261,8 +264,11 @@ void BM_AnchorStableSortTwoColumns(benchmark::State& State) {
 BENCHMARK(BM_AnchorStableSortTwoColumns)->Unit(benchmark::kMillisecond);
 
 // The goal's pair: the grid's sort and the stable sort of the same rows, one after the other
-// in each iteration (which goes first alternates), the grid's order checked every time.
-void BM_SortBesideStableSort(benchmark::State& State) {
+// in each iteration (which goes first alternates), the grid's order checked every time. The
+// grid's rows are put back between iterations either by reading the sheet again (each sort
+// then finds the rows holding their lines of the file, as after opening a sheet) or as texts
+// written into the cells (rows that no longer hold their lines).
+void BM_SortBesideStableSort(benchmark::State& State, bool ReadAgain) {
     if (!HaveSheet(State))
         return;
     TForm Form(nullptr);
@@ -289,11 +295,15 @@ void BM_SortBesideStableSort(benchmark::State& State) {
             State.SkipWithError("the grid's order is not the stable sort's");
             return;
         }
-        Grid->string2plan(Original, 0, 1, 7, 100'000);
+        if (ReadAgain)
+            Grid->LeArquivoXY(AnsiString(SheetFile()), 0, 1);
+        else
+            Grid->string2plan(Original, 0, 1, 7, 100'000);
     }
     PairCounters(State, Ours, Anchor);
 }
-BENCHMARK(BM_SortBesideStableSort)->Unit(benchmark::kMillisecond)->Iterations(12);
+BENCHMARK_CAPTURE(BM_SortBesideStableSort, AfterRead, true)->Unit(benchmark::kMillisecond)->Iterations(12);
+BENCHMARK_CAPTURE(BM_SortBesideStableSort, AfterTextsWritten, false)->Unit(benchmark::kMillisecond)->Iterations(12);
 
 void BM_GEXSaveSheet(benchmark::State& State) {
     if (!HaveSheet(State))
@@ -420,6 +430,58 @@ void Apply(TChange Change, TGEX& Grid, std::vector<std::vector<std::string>>& Ro
     }
 }
 
+// Not a save: the least its text costs here beyond the write of the bytes, for the grid as it
+// stands. The rows that still hold their lines are copied from the kept text in runs of lines
+// that follow each other there, the others joined from their cells, into a buffer of the
+// save's size that is simply used again whenever it fills. Returns how many bytes it made.
+std::size_t ComposeFloor(const TGEX& Grid, int LastRow, std::vector<char>& Buffer) {
+    std::size_t Used = 0, Made = 0;
+    const auto Put = [&](const char* Bytes, std::size_t Count) {
+        Made += Count;
+        while (Count > 0) {
+            if (Used == Buffer.size())
+                Used = 0;
+            const std::size_t Piece = std::min(Count, Buffer.size() - Used);
+            std::memcpy(Buffer.data() + Used, Bytes, Piece);
+            Used += Piece;
+            Bytes += Piece;
+            Count -= Piece;
+        }
+    };
+    const char *Run = nullptr, *RunEnd = nullptr;
+    for (int R = 1; R <= LastRow; ++R) {
+        if (const auto Line = Grid.RowSource(R); Line && Line->Tag == 1 && Line->Cols == 8) {
+            if (Line->Bytes.data() != RunEnd) {
+                if (Run)
+                    Put(Run, static_cast<std::size_t>(RunEnd - Run));
+                Run = Line->Bytes.data();
+            }
+            RunEnd = Line->Bytes.data() + Line->Bytes.size() + 2;
+            continue;
+        }
+        if (Run)
+            Put(Run, static_cast<std::size_t>(RunEnd - Run));
+        Run = RunEnd = nullptr;
+        const auto Cells = Grid.RowStrings(R);
+        char Row[4096];
+        std::size_t N = 0;
+        for (std::size_t C = 0; C < 8; ++C) {
+            if (C < Cells.size()) {
+                std::memcpy(Row + N, Cells[C].data(), Cells[C].size());
+                N += Cells[C].size();
+            }
+            Row[N++] = '\t';
+        }
+        Row[N - 1] = '\r';
+        Row[N++] = '\n';
+        Put(Row, N);
+    }
+    if (Run)
+        Put(Run, static_cast<std::size_t>(RunEnd - Run));
+    benchmark::DoNotOptimize(Buffer.data());
+    return Made;
+}
+
 // The goal's pair: the grid's save and the write, flush and rename of the same bytes, one
 // after the other in each iteration, and beside them the same write with the folder flushed
 // too (what the grid's save does to be durable, which the goal's anchor leaves out). Which
@@ -441,7 +503,8 @@ void BM_SaveBesideDurableWrite(benchmark::State& State, TChange Change) {
     const int LastRow = static_cast<int>(Rows.size());
     const std::string Saved = (fs::temp_directory_path() / ("zent-grid-pair-save-" + std::to_string(::getpid()))).string();
     const std::string Written = Saved + "-anchor", Flushed = Saved + "-flushed";
-    TBest Ours, Anchor, Durable;
+    TBest Ours, Anchor, Durable, Floor, FloorWarm;
+    std::vector<char> FloorBuffer(1 << 20);
     int First = 0;
     for (auto _ : State) {
         const auto Side = [&](int Which) {
@@ -455,7 +518,12 @@ void BM_SaveBesideDurableWrite(benchmark::State& State, TChange Change) {
         for (int I = 0; I < 3; ++I)
             Side((First + I) % 3);
         First = (First + 1) % 3;
-        bool Same = true;
+        // As a save meets the grid's memory (after the other sides), then once more at once,
+        // with all it reads still in the processor's caches.
+        std::size_t Made = 0, MadeWarm = 0;
+        Floor.Time([&] { Made = ComposeFloor(*Grid, LastRow, FloorBuffer); });
+        FloorWarm.Time([&] { MadeWarm = ComposeFloor(*Grid, LastRow, FloorBuffer); });
+        bool Same = Made == static_cast<std::size_t>(All.size()) && MadeWarm == Made;
         for (const std::string* Name : {&Saved, &Written, &Flushed}) {
             QFile F(QString::fromStdString(*Name));
             F.open(QIODevice::ReadOnly);
@@ -471,6 +539,11 @@ void BM_SaveBesideDurableWrite(benchmark::State& State, TChange Change) {
     State.counters["durable_wall_ms"] = Durable.Wall;
     State.counters["ratio_cpu_durable"] = Ours.Cpu / Durable.Cpu;
     State.counters["ratio_wall_durable"] = Ours.Wall / Durable.Wall;
+    // What a save that wrote the same bytes as the anchor and made them at the least cost
+    // would come to, against the anchor: the floor under ratio_cpu_median.
+    State.counters["compose_floor_cpu_median_ms"] = Median(Floor.Cpus);
+    State.counters["compose_floor_warm_cpu_median_ms"] = Median(FloorWarm.Cpus);
+    State.counters["ratio_cpu_floor_median"] = (Median(Anchor.Cpus) + Median(Floor.Cpus)) / Median(Anchor.Cpus);
     for (const std::string* Name : {&Saved, &Written, &Flushed})
         fs::remove(*Name);
 }

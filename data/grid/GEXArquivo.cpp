@@ -174,7 +174,8 @@ void Prefetch(std::span<const AnsiString> Row) {
         __builtin_prefetch(Bytes + At);
 }
 
-// A row source's tag: its line is followed by CR LF in the file's text, as a save writes it.
+// A row source's tag: its line is followed by CR LF in the file's text, as a save writes it
+// (those two bytes are the source's gap, which go with the line wherever the grid moves it).
 constexpr int LineEndedByCrLf = 1;
 
 bool Blank(std::string_view S) {
@@ -322,7 +323,7 @@ void TGEX::PutSheetRows(TSheetOut& Out, int Col1, int Lin1, int Col2, int Lin2, 
     // out as that line. A run of such lines that lay one after the other in the file, each
     // ended there by CR LF, is written in one piece straight from the file's text, which the
     // grid keeps (and this save holds on to while it writes).
-    const std::shared_ptr<const AnsiString> Source = Col1 == 0 ? RowSourceText() : nullptr;
+    const std::shared_ptr<const char> Source = Col1 == 0 ? RowSourceText() : nullptr;
     const auto PutSourceLine = [&](const TRowSource& Line) {
         // The empty cells after the line's are written as their TABs.
         const auto Tabs = static_cast<std::size_t>(Col2 + 1 - Line.Cols);
@@ -532,7 +533,7 @@ void TGEX::LeArquivoXY(const AnsiString& Arquivo, int X, int Y) {
                 const std::size_t End = static_cast<std::size_t>(Line.data() - Bytes.data()) + Line.size();
                 const bool CrLf = Bytes.size() - End >= 2 && Bytes[End] == '\r' && Bytes[End + 1] == '\n';
                 SetRowSource(Lin, Line, 1 + static_cast<int>(std::count(Line.begin(), Line.end(), '\t')),
-                             CrLf ? LineEndedByCrLf : 0);
+                             CrLf ? LineEndedByCrLf : 0, CrLf ? 2 : 0);
             }
         }
         ++Lin;

@@ -2,6 +2,7 @@
 #include "platform/gui/grid/CellStore.h"
 
 #include <algorithm>
+#include <cstring>
 
 bool TCellStore::Set(int Col, int Row, const AnsiString& Value) {
     if (!Near(Col, Row)) {
@@ -58,12 +59,65 @@ bool TCellStore::MoveWholeRows(int First, std::span<const int> Order, std::size_
     if (FSources.size() > Start) {
         FSources.resize(std::max(FSources.size(), Start + N));
         std::vector<TSource> Sources(N);
+        std::size_t Pieces = 0, Breaks = 0;
+        std::uint64_t Next = 0;
         for (std::size_t I = 0; I < N; ++I)
-            if (const auto R = static_cast<std::size_t>(Order[I]); FFar.empty() && R < FSources.size())
-                Sources[I] = FSources[R];
+            if (const auto R = static_cast<std::size_t>(Order[I]); FFar.empty() && R < FSources.size()) {
+                const TSource& S = Sources[I] = FSources[R];
+                if (S.Cols >= 0) {
+                    ++Pieces;
+                    Breaks += S.Offset != Next;
+                    Next = std::uint64_t(S.Offset) + S.Length + S.Gap;
+                }
+            }
         std::copy(Sources.begin(), Sources.end(), FSources.begin() + static_cast<std::ptrdiff_t>(Start));
+        // The moved rows' pieces scattered (a sort's): maybe the whole text's are.
+        if (Breaks > Pieces / ScatteredRun)
+            LaySourcesInRowOrder();
     }
     return true;
+}
+
+// After a sort the rows' pieces lie all over the kept text, and a save would gather them
+// one by one into its buffer, which costs twice the write itself. Copying them once into a
+// new text in row order, each with its gap, costs about one such gather and lets every save
+// of the sorted rows write the text straight as it does for a sheet just read. Rows shifted
+// by an insertion or a deletion keep their long runs (few breaks) and are left as they are.
+void TCellStore::LaySourcesInRowOrder() {
+    std::size_t Pieces = 0, Breaks = 0, Size = 0;
+    std::uint64_t Next = 0;
+    for (const TSource& S : FSources)
+        if (S.Cols >= 0) {
+            ++Pieces;
+            Breaks += S.Offset != Next;
+            Next = std::uint64_t(S.Offset) + S.Length + S.Gap;
+            Size += S.Length + S.Gap;
+        }
+    // Pieces that overlap (the owner's choice) could add up past what an offset holds.
+    if (Breaks <= Pieces / ScatteredRun || Size > UINT32_MAX)
+        return;
+    // Not zeroed: every byte is copied over.
+    std::shared_ptr<char[]> Text = std::make_shared_for_overwrite<char[]>(Size);
+    const char* const From = FSourceText.get();
+    char* const To = Text.get();
+    constexpr std::size_t Ahead = 16;
+    std::size_t At = 0;
+    for (std::size_t R = 0, End = FSources.size(); R < End; ++R) {
+        if (R + Ahead < End)
+            if (const TSource& A = FSources[R + Ahead]; A.Cols >= 0 && A.Length + A.Gap > 0) {
+                __builtin_prefetch(From + A.Offset);
+                __builtin_prefetch(From + A.Offset + A.Length + A.Gap - 1);
+            }
+        TSource& S = FSources[R];
+        if (S.Cols < 0)
+            continue;
+        const std::size_t Bytes = std::size_t(S.Length) + S.Gap;
+        std::memcpy(To + At, From + S.Offset, Bytes);
+        S.Offset = static_cast<std::uint32_t>(At);
+        At += Bytes;
+    }
+    FSourceText = std::shared_ptr<const char>(std::move(Text), To);
+    FSourceSize = Size;
 }
 
 bool TCellStore::PermuteRows(int First, std::span<const int> Order, int Cols) {
@@ -113,17 +167,20 @@ bool TCellStore::PermuteRows(int First, std::span<const int> Order, int Cols) {
 }
 
 void TCellStore::KeepSourceText(std::shared_ptr<const AnsiString> Text) {
-    FSourceText = std::move(Text);
+    FSourceSize = Text ? Text->size() : 0;
+    FSourceText = Text ? std::shared_ptr<const char>(Text, Text->data()) : nullptr;
     FSources.clear();
 }
 
-bool TCellStore::SetRowSource(int Row, std::string_view Bytes, int Cols, int Tag) {
+bool TCellStore::SetRowSource(int Row, std::string_view Bytes, int Cols, int Tag, std::size_t Gap) {
     DropSource(Row);
-    if (!FSourceText || Row < 0 || Row >= NearRows || Cols < 0 || !FFar.empty())
+    if (!FSourceText || Row < 0 || Row >= NearRows || Cols < 0 || !FFar.empty() || Tag < INT16_MIN ||
+        Tag > INT16_MAX || Gap > UINT16_MAX)
         return false;
-    const char* Start = FSourceText->data();
-    if (Bytes.data() < Start || Bytes.data() + Bytes.size() > Start + FSourceText->size() ||
-        FSourceText->size() > UINT32_MAX)
+    const auto Start = reinterpret_cast<std::uintptr_t>(FSourceText.get());
+    const auto At = reinterpret_cast<std::uintptr_t>(Bytes.data());
+    if (At < Start || At - Start > FSourceSize || Bytes.size() + Gap > FSourceSize - (At - Start) ||
+        FSourceSize > UINT32_MAX)
         return false;
     const auto R = static_cast<std::size_t>(Row);
     if (R < FRows.size() && FRows[R].size() > static_cast<std::size_t>(Cols) &&
@@ -131,7 +188,8 @@ bool TCellStore::SetRowSource(int Row, std::string_view Bytes, int Cols, int Tag
         return false;
     if (FSources.size() <= R)
         FSources.resize(R + 1);
-    FSources[R] = {static_cast<std::uint32_t>(Bytes.data() - Start), static_cast<std::uint32_t>(Bytes.size()), Cols, Tag};
+    FSources[R] = {static_cast<std::uint32_t>(At - Start), static_cast<std::uint32_t>(Bytes.size()), Cols,
+                   static_cast<std::int16_t>(Tag), static_cast<std::uint16_t>(Gap)};
     return true;
 }
 
@@ -149,8 +207,8 @@ int TCellStore::SourceRun(int Row, int Last, int Cols, int Tag, std::size_t Gap,
             break;
         Next = std::uint64_t(S.Offset) + S.Length + Gap;
     }
-    if (R == First || Next > FSourceText->size())
+    if (R == First || Next > FSourceSize)
         return 0;
-    Bytes = std::string_view(FSourceText->data() + FSources[First].Offset, Next - FSources[First].Offset);
+    Bytes = std::string_view(FSourceText.get() + FSources[First].Offset, Next - FSources[First].Offset);
     return static_cast<int>(R - First);
 }

@@ -58,8 +58,8 @@ public:
     // a file read into it), and how many cells from column 0 came from it. The store keeps the
     // text (one at a time) and drops a row's source as soon as any text of the row changes,
     // so a source found says the row holds exactly what it was made from, and nothing past
-    // those cells. The owner decides what the piece and its Tag mean; the store never reads
-    // the piece.
+    // those cells. The owner decides what the piece, the gap after it (a line's end) and its
+    // Tag mean; the store only copies them.
     struct TRowSource {
         std::string_view Bytes;
         int Cols;
@@ -67,19 +67,22 @@ public:
     };
     // The text the sources are pieces of; every row's source is dropped.
     void KeepSourceText(std::shared_ptr<const AnsiString> Text);
-    const std::shared_ptr<const AnsiString>& SourceText() const { return FSourceText; }
-    // Row's source is Bytes (a piece of the kept text) for its cells 0..Cols-1. False, and no
-    // source, when the row holds a text past them or Bytes is not a piece of the kept text.
-    bool SetRowSource(int Row, std::string_view Bytes, int Cols, int Tag = 0);
+    // The kept text from its first byte (held as long as a copy of this is), and its bytes.
+    const std::shared_ptr<const char>& SourceText() const { return FSourceText; }
+    std::string_view SourceBytes() const { return {FSourceText.get(), FSourceSize}; }
+    // Row's source is Bytes (a piece of the kept text) for its cells 0..Cols-1, followed in
+    // the text by Gap bytes that go with it. False, and no source, when the row holds a text
+    // past those cells, Bytes and its gap are not a piece of the kept text, or Tag or Gap do
+    // not fit in 16 bits.
+    bool SetRowSource(int Row, std::string_view Bytes, int Cols, int Tag = 0, std::size_t Gap = 0);
     // How many rows from Row on, up to Last, have sources of Cols cells and tag Tag that lie
     // one after another in the kept text, each Gap bytes after the one before; Bytes is then
     // the text from the first one's start to the last one's end and the Gap after it (which
     // the caller's tag says is there).
     int SourceRun(int Row, int Last, int Cols, int Tag, std::size_t Gap, std::string_view& Bytes) const;
     // The same for every run from Row on: Put(Bytes) for each run of such rows, as long as the
-    // rows have such sources; returns how many rows the runs hold. After a sort nearly every
-    // row is a run of its own, so the rows are walked here in one go, what rows some way ahead
-    // are written from (their pieces, or their texts) asked for from memory meanwhile.
+    // rows have such sources; returns how many rows the runs hold. Rows some way ahead are
+    // asked for from memory meanwhile (their pieces, or their texts when they have none).
     template <class F>
     int ForEachSourceRun(int Row, int Last, int Cols, int Tag, std::size_t Gap, F Put) const;
     std::optional<TRowSource> RowSource(int Row) const {
@@ -87,24 +90,29 @@ public:
         if (Row < 0 || R >= FSources.size() || FSources[R].Cols < 0)
             return std::nullopt;
         const TSource& S = FSources[R];
-        return TRowSource{std::string_view(FSourceText->data() + S.Offset, S.Length), S.Cols, S.Tag};
+        return TRowSource{std::string_view(FSourceText.get() + S.Offset, S.Length), S.Cols, S.Tag};
     }
 
 private:
     struct TSource {
         std::uint32_t Offset = 0, Length = 0;
         std::int32_t Cols = -1; // -1: none
-        std::int32_t Tag = 0;
+        std::int16_t Tag = 0;
+        std::uint16_t Gap = 0;
     };
     void DropSource(int Row) {
         if (const auto R = static_cast<std::size_t>(Row); Row >= 0 && R < FSources.size())
             FSources[R].Cols = -1;
     }
     bool MoveWholeRows(int First, std::span<const int> Order, std::size_t Width);
+    void LaySourcesInRowOrder();
     static const AnsiString& Empty() {
         static const AnsiString None;
         return None;
     }
+    // Rows whose pieces follow each other in the text in runs shorter than this on average
+    // are laid out again after a move (a sort's).
+    static constexpr std::size_t ScatteredRun = 64;
     static constexpr int NearRows = 1 << 22;
     static constexpr int NearCols = 1 << 10;
     // Negative coordinates are near too: they lie past every row and read empty.
@@ -114,7 +122,8 @@ private:
     }
     std::vector<std::vector<AnsiString>> FRows;
     std::unordered_map<std::uint64_t, AnsiString> FFar;
-    std::shared_ptr<const AnsiString> FSourceText;
+    std::shared_ptr<const char> FSourceText;
+    std::size_t FSourceSize = 0;
     std::vector<TSource> FSources; // by row, as far as any row has one
 };
 
@@ -123,8 +132,8 @@ int TCellStore::ForEachSourceRun(int Row, int Last, int Cols, int Tag, std::size
     if (Row < 0 || Last < Row || !FSourceText)
         return 0;
     constexpr std::size_t Ahead = 12;
-    const char* const Text = FSourceText->data();
-    const std::uint64_t Size = FSourceText->size();
+    const char* const Text = FSourceText.get();
+    const std::uint64_t Size = FSourceSize;
     const std::size_t First = static_cast<std::size_t>(Row);
     const std::size_t End = std::min(static_cast<std::size_t>(Last) + 1, FSources.size());
     std::uint64_t Start = 0, Next = 0; // the open run's bytes; none while Next is 0

@@ -69,8 +69,11 @@ public:
     // from, dropped by any change of the row's texts.
     using TRowSource = TCellStore::TRowSource;
     void KeepRowSourceText(std::shared_ptr<const AnsiString> Text) { FCells.KeepSourceText(std::move(Text)); }
-    const std::shared_ptr<const AnsiString>& RowSourceText() const { return FCells.SourceText(); }
-    bool SetRowSource(int ARow, std::string_view Bytes, int Cols, int Tag = 0) { return FCells.SetRowSource(ARow, Bytes, Cols, Tag); }
+    const std::shared_ptr<const char>& RowSourceText() const { return FCells.SourceText(); }
+    std::string_view RowSourceBytes() const { return FCells.SourceBytes(); }
+    bool SetRowSource(int ARow, std::string_view Bytes, int Cols, int Tag = 0, std::size_t Gap = 0) {
+        return FCells.SetRowSource(ARow, Bytes, Cols, Tag, Gap);
+    }
     std::optional<TRowSource> RowSource(int ARow) const { return FCells.RowSource(ARow); }
     int RowSourceRun(int ARow, int Last, int Cols, int Tag, std::size_t Gap, std::string_view& Bytes) const {
         return FCells.SourceRun(ARow, Last, Cols, Tag, Gap, Bytes);

@@ -446,7 +446,7 @@ TEST_F(GEXSheetTest, ASaveAfterAnyChangeWritesTheCellsAsTheyAre) {
         }
         return S;
     };
-    for (int Volta = 0; Volta < 60; ++Volta) {
+    for (int Volta = 0; Volta < 100; ++Volta) {
         SCOPED_TRACE("round " + std::to_string(Volta));
         TGEX G(nullptr);
         G.SetColCount(6);
@@ -470,9 +470,11 @@ TEST_F(GEXSheetTest, ASaveAfterAnyChangeWritesTheCellsAsTheyAre) {
                 Arquivo += Fins[Sorte() % std::size(Fins)];
         }
         ZentTest::WriteFileBytes(File, Arquivo);
-        G.LeArquivo(File);
-        for (int Passo = 0; Passo < 8; ++Passo) {
-            switch (Sorte() % 10) {
+        // Now and then the lines go to rows below the top, as a sheet read under its titles.
+        G.LeArquivoXY(File, 0, Sorte() % 4 == 0 ? 1 : 0);
+        constexpr int Passos = 14;
+        for (int Passo = 0; Passo < Passos; ++Passo) {
+            switch (Sorte() % 13) {
             case 0: G.SetCells(static_cast<int>(Sorte() % 7), static_cast<int>(Sorte() % 12), Texto()); break;
             case 1: G.SetCells(0, static_cast<int>(Sorte() % 12), G.Cells(0, static_cast<int>(Sorte() % 12))); break;
             case 2: G.ordena(static_cast<int>(Sorte() % 6)); break;
@@ -485,8 +487,16 @@ TEST_F(GEXSheetTest, ASaveAfterAnyChangeWritesTheCellsAsTheyAre) {
             case 6: G.multiordena({static_cast<int>(Sorte() % 6), 0}); break;
             case 7: G.inserelinha(static_cast<int>(Sorte() % 13) - 1); break;
             case 8: G.apagalinha(static_cast<int>(Sorte() % 13) - 1); break;
+            case 9: G.ordenafloat(static_cast<int>(Sorte() % 6)); break;
+            case 10:
+                G.multiordena({static_cast<int>(Sorte() % 6)});
+                G.ordena(static_cast<int>(Sorte() % 6));
+                break;
             default: break; // a save of the grid as read
             }
+            // Some changes follow each other without a save between them.
+            if (Passo + 1 < Passos && Sorte() % 3 == 0)
+                continue;
             const int Col1 = Sorte() % 4 == 0 ? 1 : 0, Col2 = Sorte() % 4 == 0 ? 2 : 5;
             G.GravaArquivo(File, Col1, 0, Col2, 11, -1, false);
             ASSERT_EQ(ZentTest::ReadFileBytes(File), Esperado(G, Col1, Col2, 11)) << "file read:\n" << Arquivo;
@@ -540,6 +550,114 @@ TEST_F(GEXSheetTest, AChangedSheetIsWrittenInAFewLargeWrites) {
         for (int R = 0; R < Rows; ++R)
             Kept += G.RowSource(R).has_value();
         EXPECT_GE(Kept, Rows - 30) << "rows that still hold their lines' cells keep the lines";
+    }
+}
+
+// After a sort the rows' lines of the file lie in the kept text in row order, each with its
+// CR LF: a save of the sorted sheet is the cells joined as ever, written in one straight
+// write of that text (the sheet is larger than the save's buffer, which would otherwise take
+// the lines in pieces of a buffer's size).
+TEST_F(GEXSheetTest, ASortedSheetIsWrittenStraightFromItsLinesInRowOrder) {
+    constexpr int Rows = 45'000;
+    std::string Text;
+    for (int R = 0; R < Rows; ++R)
+        Text += "linha" + std::to_string(R) + "\t" + std::to_string(R * 7919 % 1009) + "\tpalavra" +
+                std::to_string(R % 13) + "\tum texto de enchimento mais longo\r\n";
+    ASSERT_GT(Text.size(), 2U << 20);
+    struct TCaso {
+        const char* Nome;
+        std::function<void(TGEX&)> Ordena;
+    };
+    const TCaso Casos[] = {
+        {"sorted by a column", [](TGEX& G) { G.multiordena({1}); }},
+        {"sorted by two columns, then again", [](TGEX& G) { G.multiordena({2, 1}); G.ordena(1); }},
+        {"sorted by number", [](TGEX& G) { G.ordenafloat(1); }},
+    };
+    for (const TCaso& Caso : Casos) {
+        SCOPED_TRACE(Caso.Nome);
+        TGEX G(nullptr);
+        G.SetColCount(4);
+        G.SetRowCount(Rows);
+        ZentTest::WriteFileBytes(File, Text);
+        G.LeArquivo(File);
+        Caso.Ordena(G);
+        std::string Expected;
+        for (int R = 0; R < Rows; ++R)
+            Expected += G.Cells(0, R) + "\t" + G.Cells(1, R) + "\t" + G.Cells(2, R) + "\t" + G.Cells(3, R) + "\r\n";
+        // Compared as a whole: a listing of the differences of megabytes would take gigabytes.
+        ASSERT_FALSE(Expected == Text) << "the sort moved rows";
+        EXPECT_TRUE(G.RowSourceBytes() == Expected) << "the kept lines in row order";
+        const char* Next = G.RowSourceBytes().data();
+        for (int R = 0; R < Rows; ++R) {
+            const auto Line = G.RowSource(R);
+            ASSERT_TRUE(Line) << R;
+            ASSERT_EQ(Line->Bytes.data(), Next) << R;
+            Next += Line->Bytes.size() + 2;
+        }
+        int Writes = 0;
+        const auto Previous = SetSafeSaveFault([&](TSafeSaveStep S) { return S == TSafeSaveStep::Write ? (++Writes, 0) : 0; });
+        G.GravaArquivo(File, 0, 0, 3, Rows - 1, -1, false);
+        SetSafeSaveFault(Previous);
+        EXPECT_EQ(Writes, 1);
+        EXPECT_TRUE(ZentTest::ReadFileBytes(File) == Expected);
+    }
+}
+
+// A sheet whose rows hold their lines in all sorts of ways (lines ended by CR LF, LF or CR,
+// a last line without an end, rows edited, rows holding cells left from before the read past
+// their lines, rows past the file's lines), sorted and saved: every save is the cells, and a
+// row keeps its line after the sort exactly when it did before.
+TEST_F(GEXSheetTest, ASortedSheetOfMixedRowsIsWrittenAsItsCells) {
+    constexpr int Lines = 40, Rows = 50;
+    static const char* const Ends[] = {"\r\n", "\r\n", "\n", "\r\n", "\r"};
+    std::string Text;
+    std::vector<std::string> LineOf(Rows);
+    for (int L = 0; L < Lines; ++L) {
+        // Column 0 names the row; column 1 is the sort's key.
+        LineOf[L] = "t" + std::to_string(L) + "\t" + std::to_string(L * 37 % 11) + (L % 3 ? "\tx" : "");
+        Text += LineOf[L] + (L + 1 < Lines ? Ends[L % 5] : "");
+    }
+    const auto Save = [&](TGEX& G) {
+        std::string S;
+        for (int R = 0; R < Rows; ++R)
+            S += G.Cells(0, R) + "\t" + G.Cells(1, R) + "\t" + G.Cells(2, R) + "\t" + G.Cells(3, R) + "\r\n";
+        G.GravaArquivo(File, 0, 0, 3, Rows - 1, -1, false);
+        return ZentTest::ReadFileBytes(File) == S;
+    };
+    TGEX G(nullptr);
+    G.SetColCount(4);
+    G.SetRowCount(Rows);
+    G.SetCells(3, 7, "antes"); // past line 7's cells: no line kept for it
+    for (int R = Lines; R < Rows; R += 2) {
+        G.SetCells(0, R, "t" + std::to_string(R));
+        G.SetCells(1, R, std::to_string(R % 5));
+    }
+    ZentTest::WriteFileBytes(File, Text);
+    G.LeArquivo(File);
+    for (const int R : {4, 21, 33})
+        G.SetCells(2, R, "editada");
+    // Whether each row, by its name, holds its line.
+    std::vector<bool> Kept(Rows);
+    for (int L = 0; L < Lines; ++L)
+        Kept[L] = L != 7 && L != 4 && L != 21 && L != 33;
+    ASSERT_TRUE(Save(G));
+    for (int Round = 0; Round < 3; ++Round) {
+        SCOPED_TRACE("sort " + std::to_string(Round));
+        if (Round == 1)
+            G.multiordena({1, 2});
+        else
+            G.ordena(Round == 0 ? 1 : 0);
+        ASSERT_TRUE(Save(G));
+        for (int R = 0; R < Rows; ++R) {
+            const std::string Name = G.Cells(0, R);
+            const int Was = Name.empty() ? -1 : std::stoi(Name.substr(1));
+            const auto Line = G.RowSource(R);
+            const bool Has = Was >= 0 && Kept[static_cast<std::size_t>(Was)];
+            ASSERT_EQ(Line.has_value(), Has) << "row " << R << " " << Name;
+            if (Has)
+                EXPECT_EQ(Line->Bytes, LineOf[static_cast<std::size_t>(Was)]) << Name;
+        }
+        ASSERT_TRUE(Save(G));
     }
 }
 

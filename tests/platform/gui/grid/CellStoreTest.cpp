@@ -8,6 +8,7 @@
 #include <climits>
 #include <functional>
 #include <memory>
+#include <numeric>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -230,6 +231,13 @@ TEST(CellStoreTest, ARowsSourceLastsUntilTheRowChanges) {
         EXPECT_FALSE(Store.SetRowSource(2, Other, 2)) << "not a piece of the kept text";
         Store.Set(3000, 9, "far");
         EXPECT_FALSE(Store.SetRowSource(1, Whole.substr(5, 1), 1)) << "a far cell is about";
+        EXPECT_FALSE(Store.SetRowSource(1, Whole.substr(5, 1), 1, 0, 3)) << "a gap past the text's end";
+        TCellStore Wide;
+        Made(Wide);
+        EXPECT_TRUE(Wide.SetRowSource(1, Whole.substr(5, 1), 1, 0, 2)) << "a gap up to the text's end";
+        EXPECT_FALSE(Wide.SetRowSource(1, Whole.substr(5, 1), 1, 1 << 15)) << "a tag past 16 bits";
+        EXPECT_FALSE(Wide.SetRowSource(1, Whole.substr(5, 1), 1, -(1 << 15) - 1)) << "a tag past 16 bits";
+        EXPECT_FALSE(Wide.SetRowSource(1, Whole.substr(0, 0), 0, 0, 1 << 16)) << "a gap past 16 bits";
         TCellStore Empty;
         EXPECT_FALSE(Empty.SetRowSource(0, Whole, 1)) << "no text kept";
     }
@@ -319,6 +327,129 @@ TEST(CellStoreTest, EveryRunFromARowOnIsWalkedInOneGo) {
     EXPECT_EQ(Other.ForEachSourceRun(0, 5, 2, 1, 2, [&](std::string_view) { ++Calls; }), 0) << "another count of cells";
     EXPECT_EQ(Other.ForEachSourceRun(0, 5, 1, 0, 2, [&](std::string_view) { ++Calls; }), 0) << "another tag";
     EXPECT_EQ(Calls, 0);
+}
+
+// Rows moved apart (a sort) take their pieces into a new text laid out in row order, each
+// piece followed by its own gap, so that rows whose pieces are one line after another in the
+// file now follow each other in the text too. Every expected text is the rows' pieces and gaps
+// joined in the new row order; rows without a piece stay without one; the old text is let go.
+TEST(CellStoreTest, RowsMovedApartLayTheirPiecesOutInRowOrder) {
+    const AnsiString File = "aa\r\nb\r\nccc\nd\re\r\nf";
+    // A row read from a piece of File (-1: none) and the gap after it, with its tag; a row
+    // with Edited set takes another text after its piece was recorded.
+    struct TLine {
+        int Offset;
+        std::size_t Length, Gap;
+        int Tag;
+        bool Edited = false;
+    };
+    const struct {
+        const char* Why;
+        std::vector<TLine> Rows;
+        int First;
+        std::vector<int> Order; // rows First.. take these rows
+    } Casos[] = {
+        {"every line ended by CR LF, reversed", {{0, 2, 2, 1}, {4, 1, 2, 1}, {13, 1, 2, 1}}, 0, {2, 1, 0}},
+        {"gaps and tags of their own, the last line without an end",
+         {{0, 2, 2, 1}, {4, 1, 2, 1}, {7, 3, 1, 0}, {11, 1, 1, 0}, {13, 1, 2, 1}, {16, 1, 0, 0}},
+         0,
+         {5, 2, 0, 4, 1, 3}},
+        {"rows without a piece, an edited row, rows past the text",
+         {{0, 2, 2, 1}, {-1, 0, 0, 0}, {4, 1, 2, 1, true}, {7, 3, 1, 0}, {-1, 0, 0, 0}, {13, 1, 2, 1}},
+         0,
+         {5, 4, 3, 2, 1, 0, 7, 6}},
+        {"a range below rows left in place", {{0, 2, 2, 1}, {4, 1, 2, 1}, {7, 3, 1, 0}, {13, 1, 2, 1}, {16, 1, 0, 0}}, 2, {4, 2, 3}},
+    };
+    for (const auto& Caso : Casos) {
+        SCOPED_TRACE(Caso.Why);
+        const auto Text = std::make_shared<const AnsiString>(File);
+        TCellStore Store;
+        Store.KeepSourceText(Text);
+        for (std::size_t R = 0; R < Caso.Rows.size(); ++R) {
+            const TLine& L = Caso.Rows[R];
+            const int Row = static_cast<int>(R);
+            if (L.Offset < 0) {
+                Store.Set(0, Row, "sem linha");
+                continue;
+            }
+            const std::string_view Piece = std::string_view(*Text).substr(static_cast<std::size_t>(L.Offset), L.Length);
+            Store.SetRow(0, Row, std::span(&Piece, 1), [](int) {});
+            ASSERT_TRUE(Store.SetRowSource(Row, Piece, 1, L.Tag, L.Gap));
+            if (L.Edited)
+                Store.Set(0, Row, "outro");
+        }
+        // What each row holds and whether it keeps a piece, in the new order.
+        std::vector<int> Was(std::max(Caso.Rows.size(), Caso.First + Caso.Order.size()));
+        std::iota(Was.begin(), Was.end(), 0);
+        for (std::size_t I = 0; I < Caso.Order.size(); ++I)
+            Was[static_cast<std::size_t>(Caso.First) + I] = Caso.Order[I];
+        ASSERT_TRUE(Store.PermuteRows(Caso.First, Caso.Order, 1));
+        std::string Expected;
+        std::vector<std::size_t> At(Was.size(), std::string::npos);
+        for (std::size_t R = 0; R < Was.size(); ++R) {
+            const auto Old = static_cast<std::size_t>(Was[R]);
+            if (Old >= Caso.Rows.size() || Caso.Rows[Old].Offset < 0 || Caso.Rows[Old].Edited)
+                continue;
+            const TLine& L = Caso.Rows[Old];
+            At[R] = Expected.size();
+            Expected += File.substr(static_cast<std::size_t>(L.Offset), L.Length + L.Gap);
+        }
+        EXPECT_EQ(Store.SourceBytes(), Expected);
+        EXPECT_EQ(Text.use_count(), 1) << "the text read is let go";
+        for (std::size_t R = 0; R < Was.size(); ++R) {
+            SCOPED_TRACE("row " + std::to_string(R));
+            const auto Source = Store.RowSource(static_cast<int>(R));
+            ASSERT_EQ(Source.has_value(), At[R] != std::string::npos);
+            if (!Source)
+                continue;
+            const TLine& L = Caso.Rows[static_cast<std::size_t>(Was[R])];
+            EXPECT_EQ(Source->Bytes, File.substr(static_cast<std::size_t>(L.Offset), L.Length));
+            EXPECT_EQ(Source->Bytes.data(), Store.SourceBytes().data() + At[R]);
+            EXPECT_EQ(Source->Tag, L.Tag);
+            EXPECT_EQ(Store.Get(0, static_cast<int>(R)), Source->Bytes);
+        }
+    }
+    {
+        SCOPED_TRACE("a sorted sheet of lines ended by CR LF is one run");
+        const auto Text = std::make_shared<const AnsiString>("aa\r\nb\r\nccc\r\nd\r\n");
+        TCellStore Store;
+        Store.KeepSourceText(Text);
+        const std::size_t Offsets[] = {0, 4, 7, 12}, Lengths[] = {2, 1, 3, 1};
+        for (int R = 0; R < 4; ++R) {
+            const std::string_view Piece = std::string_view(*Text).substr(Offsets[R], Lengths[R]);
+            Store.SetRow(0, R, std::span(&Piece, 1), [](int) {});
+            ASSERT_TRUE(Store.SetRowSource(R, Piece, 1, 1, 2));
+        }
+        ASSERT_TRUE(Store.PermuteRows(0, std::vector<int>{3, 1, 0, 2}, 1));
+        std::vector<std::string> Runs;
+        EXPECT_EQ(Store.ForEachSourceRun(0, 3, 1, 1, 2, [&](std::string_view Run) { Runs.emplace_back(Run); }), 4);
+        EXPECT_EQ(Runs, std::vector<std::string>{"d\r\nb\r\naa\r\nccc\r\n"});
+    }
+    {
+        SCOPED_TRACE("rows shifted by one keep the text they were read from");
+        AnsiString Lines;
+        for (int R = 0; R < 200; ++R)
+            Lines += "l" + std::to_string(R) + "\r\n";
+        const auto Text = std::make_shared<const AnsiString>(Lines);
+        TCellStore Store;
+        Store.KeepSourceText(Text);
+        std::size_t Offset = 0;
+        for (int R = 0; R < 200; ++R) {
+            const std::size_t Length = Lines.find('\r', Offset) - Offset;
+            const std::string_view Piece = std::string_view(*Text).substr(Offset, Length);
+            Store.SetRow(0, R, std::span(&Piece, 1), [](int) {});
+            ASSERT_TRUE(Store.SetRowSource(R, Piece, 1, 1, 2));
+            Offset += Length + 2;
+        }
+        std::vector<int> Order{199};
+        for (int R = 0; R < 199; ++R)
+            Order.push_back(R);
+        ASSERT_TRUE(Store.PermuteRows(0, Order, 1));
+        EXPECT_EQ(Store.SourceBytes().data(), Text->data());
+        EXPECT_EQ(Store.RowSource(0)->Bytes, "l199");
+        EXPECT_EQ(Store.RowSource(1)->Bytes, "l0");
+        EXPECT_EQ(Store.RowSource(199)->Bytes, "l198");
+    }
 }
 
 } // namespace
