@@ -852,9 +852,10 @@ TEST_F(CompartilhadoTest, AWriterKilledWhileItsForkedChildLivesHoldsNoTurn) {
     for (const bool Guardada : {false, true}) {
         SCOPED_TRACE(Guardada ? "a kept turn" : "a turn in use");
         CriaComCodigos(1, [](int R) { return R; });
-        int Pronto[2], Fim[2];
+        int Pronto[2], Fim[2], Vivo[2];
         ASSERT_EQ(::pipe(Pronto), 0);
         ASSERT_EQ(::pipe(Fim), 0);
+        ASSERT_EQ(::pipe(Vivo), 0);
         const pid_t Escritor = ::fork();
         ASSERT_GE(Escritor, 0);
         if (Escritor == 0) {
@@ -872,16 +873,24 @@ TEST_F(CompartilhadoTest, AWriterKilledWhileItsForkedChildLivesHoldsNoTurn) {
             const pid_t Neto = ::fork();
             if (Neto == 0) { // lives until the test is done, the file untouched
                 ::close(Pronto[1]);
+                // Running here, the child has made its own descriptions of the turns.
+                [[maybe_unused]] const auto V = ::write(Vivo[1], "v", 1);
                 char C = 0;
                 [[maybe_unused]] const auto R = ::read(Fim[0], &C, 1);
                 ::_exit(0);
             }
+            // Its pid goes out once the child runs: the parent is killed after the fork
+            // handlers of both sides have run, as a program killed later than at once is.
+            char C = 0;
+            [[maybe_unused]] const auto V = ::read(Vivo[0], &C, 1);
             [[maybe_unused]] const auto W = ::write(Pronto[1], &Neto, sizeof Neto);
             for (;;)
                 ::pause(); // killed here, the turn held or kept
         }
         ::close(Pronto[1]);
         ::close(Fim[0]);
+        ::close(Vivo[0]);
+        ::close(Vivo[1]);
         pid_t Neto = -1;
         ASSERT_EQ(::read(Pronto[0], &Neto, sizeof Neto), static_cast<ssize_t>(sizeof Neto));
         ::close(Pronto[0]);
