@@ -41,11 +41,11 @@ struct TBandVertex {
 };
 
 // A band given as a quad strip's vertices (pairs across the band, in strip order), drawn as
-// separate quads. Each quad starts at its third strip vertex, (2k + 2, 2k, 2k + 1, 2k + 3):
-// the order in which GL splits a strip's quad into its two triangles, so every triangle
-// keeps its vertices and their order and the pixels are the strip's. Quads of one element
-// reach the renderer as one draw; strips are never joined, and each draw costs the renderer
-// more than its triangles do.
+// separate quads, each started at its third strip vertex: (2k + 2, 2k, 2k + 1, 2k + 3). Mesa
+// splits such a quad into the same two triangles, with their vertices in the same order, as
+// the strip's quad, so the pixels are the strip's (a test compares whole frames). The quads
+// of an element's bands reach the renderer as one draw, where each strip was a draw of its
+// own.
 void BandAsQuads(const std::vector<TBandVertex>& V) {
     auto Emit = [&V](std::size_t I) {
         glNormal3d(V[I].NX, V[I].NY, V[I].NZ);
