@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <numbers>
+#include <vector>
 
 namespace {
 
@@ -32,6 +33,35 @@ void Triangle(double NX, double NY, double NZ, const TCorner (&P)[3]) {
     }
 }
 
+// One vertex of a band with the normal and texture corner it is drawn with.
+struct TBandVertex {
+    double NX, NY, NZ;
+    double S, T;
+    double X, Y, Z;
+};
+
+// A band given as a quad strip's vertices (pairs across the band, in strip order), drawn as
+// separate quads, each started at its third strip vertex: (2k + 2, 2k, 2k + 1, 2k + 3). Mesa
+// splits such a quad into the same two triangles, with their vertices in the same order, as
+// the strip's quad, so the pixels are the strip's (a test compares whole frames). The quads
+// of an element's bands reach the renderer as one draw, where each strip was a draw of its
+// own.
+void BandAsQuads(const std::vector<TBandVertex>& V) {
+    auto Emit = [&V](std::size_t I) {
+        glNormal3d(V[I].NX, V[I].NY, V[I].NZ);
+        glTexCoord2d(V[I].S, V[I].T);
+        glVertex3d(V[I].X, V[I].Y, V[I].Z);
+    };
+    glBegin(GL_QUADS);
+    for (std::size_t K = 0; K + 3 < V.size(); K += 2) {
+        Emit(K + 2);
+        Emit(K);
+        Emit(K + 1);
+        Emit(K + 3);
+    }
+    glEnd();
+}
+
 // Angle i of n around the axis; the last one is exactly 0, so the ring closes without a seam.
 double Theta(int I, int N) { return I >= N ? 0.0 : 2 * std::numbers::pi * I / N; }
 
@@ -52,25 +82,25 @@ void Cap(int N, double Radius, double Y, double NormalY) {
 // The side between two heights; the normal leans by the taper of the whole cylinder.
 void Side(int N, double BottomRadius, double BottomY, double TopRadius, double TopY,
           double Lean) {
-    glBegin(GL_QUAD_STRIP);
+    std::vector<TBandVertex> V;
+    V.reserve(2 * static_cast<std::size_t>(N + 1));
     for (int I = 0; I <= N; ++I) {
         const double T = Theta(I, N);
         const double S = double(N - 1 - I) / N;
-        glNormal3d(std::sin(T), Lean, std::cos(T));
-        glTexCoord2d(S, 0);
-        glVertex3d(BottomRadius * std::sin(T), BottomY, BottomRadius * std::cos(T));
-        glNormal3d(std::sin(T), Lean, std::cos(T));
-        glTexCoord2d(S, 1);
-        glVertex3d(TopRadius * std::sin(T), TopY, TopRadius * std::cos(T));
+        V.push_back({std::sin(T), Lean, std::cos(T), S, 0, BottomRadius * std::sin(T), BottomY,
+                     BottomRadius * std::cos(T)});
+        V.push_back({std::sin(T), Lean, std::cos(T), S, 1, TopRadius * std::sin(T), TopY,
+                     TopRadius * std::cos(T)});
     }
-    glEnd();
+    BandAsQuads(V);
 }
 
 // A bevel ring from the cap's rim (radius R - C at height CapY) to the side's end (radius R at
 // RimY). Its normal is the face normal of points taken with the cosine on x, where the
 // vertices have the sine there: the lighting of the rims was always computed this way.
 void Bevel(int N, double C, double R, double CapY, double RimY, double Sign) {
-    glBegin(GL_QUAD_STRIP);
+    std::vector<TBandVertex> V;
+    V.reserve(2 * static_cast<std::size_t>(N + 1));
     for (int I = 0; I <= N; ++I) {
         const double T = Theta(I, N);
         const double Next = I == N ? Theta(1, N) : Theta(I + 1, N);
@@ -78,13 +108,11 @@ void Bevel(int N, double C, double R, double CapY, double RimY, double Sign) {
                                      {(R - C) * std::cos(T), CapY, (R - C) * std::sin(T)},
                                      {(R - C) * std::cos(Next), CapY, (R - C) * std::sin(Next)});
         const double S = double(N - 1 - I) / N;
-        glNormal3d(Sign * Normal.X, Sign * Normal.Y, Sign * Normal.Z);
-        glTexCoord2d(S, 0);
-        glVertex3d((R - C) * std::sin(T), CapY, (R - C) * std::cos(T));
-        glTexCoord2d(S, 1);
-        glVertex3d(R * std::sin(T), RimY, R * std::cos(T));
+        const double NX = Sign * Normal.X, NY = Sign * Normal.Y, NZ = Sign * Normal.Z;
+        V.push_back({NX, NY, NZ, S, 0, (R - C) * std::sin(T), CapY, (R - C) * std::cos(T)});
+        V.push_back({NX, NY, NZ, S, 1, R * std::sin(T), RimY, R * std::cos(T)});
     }
-    glEnd();
+    BandAsQuads(V);
 }
 
 } // namespace
@@ -189,18 +217,19 @@ void DrawSphere(int Stacks, int Slices, double R) {
     glEnd();
 
     // Stacks - 1 bands; the last reaches the south pole, which the bottom cap covers again.
+    // Both vertices of a pair carry the lower one's normal.
+    std::vector<TBandVertex> V;
+    V.reserve(2 * static_cast<std::size_t>(Slices + 1));
     for (int Band = 1; Band < Stacks; ++Band) {
         const double E = Band * A;
-        glBegin(GL_QUAD_STRIP);
+        V.clear();
         for (int K = 0; K <= Slices; ++K) {
             const TCorner Lower = Ring(E + A, K * Step), Upper = Ring(E, K * Step);
-            glNormal3d(Lower.X / R, Lower.Y / R, Lower.Z / R);
-            glTexCoord2d(0, 0);
-            glVertex3d(Lower.X, Lower.Y, Lower.Z);
-            glTexCoord2d(1, 1);
-            glVertex3d(Upper.X, Upper.Y, Upper.Z);
+            const double NX = Lower.X / R, NY = Lower.Y / R, NZ = Lower.Z / R;
+            V.push_back({NX, NY, NZ, 0, 0, Lower.X, Lower.Y, Lower.Z});
+            V.push_back({NX, NY, NZ, 1, 1, Upper.X, Upper.Y, Upper.Z});
         }
-        glEnd();
+        BandAsQuads(V);
     }
 
     glBegin(GL_TRIANGLE_FAN);

@@ -161,11 +161,12 @@ void ViewCreateContext(TView3D& View, TCanvas* Window, int Width, int Height,
     const GLfloat Ambient[4] = {0.5f, 0.5f, 0.5f, 1};
     glLightfv(GL_LIGHT0, GL_AMBIENT, Ambient);
     ViewSetLights(View);
-    // GL_LIGHT1 keeps its default black diffuse, so only GL_LIGHT0 lights the scene; the
-    // scenes were always lit that way.
+    // Only GL_LIGHT0 lights the scene, as it always did. GL_LIGHT1 is placed opposite it but
+    // keeps GL's default black ambient, diffuse and specular, so its term in every vertex's
+    // colour is exactly zero: it stays off, which spares each vertex that term's sums. A
+    // colour given to it one day must come with enabling it.
     glEnable(GL_LIGHTING);
     glEnable(GL_LIGHT0);
-    glEnable(GL_LIGHT1);
     glEnable(GL_LINE_SMOOTH);
     glEnable(GL_COLOR_MATERIAL);
     glEnable(GL_BLEND);
