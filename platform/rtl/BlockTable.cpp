@@ -269,6 +269,65 @@ struct TBlockTable::Impl {
         return Enliven(Index, Slot);
     }
 
+    // The blocks of the nil entries of Handles from First on, up to the first entry that is
+    // not nil; gives that entry's index. Make of each, with the table's counts kept in
+    // registers while the blocks are cut from the chunk and their slots taken from the free
+    // ones (a store into a block's bytes could otherwise be any of them): a document read
+    // after another makes all its blocks so.
+    std::size_t MakeFresh(std::span<TBlockHandle> Handles, std::span<const TBlockCopy> Copies,
+                          std::size_t First) {
+        std::size_t I = First;
+        while (I < Handles.size() && Handles[I] == 0) {
+            TChunk* const Chunk = Cutting;
+            const std::size_t Free = FreeSlots.size();
+            std::size_t Head = FreeHead, Used = Chunk ? Chunk->Used : ChunkSize, Made = 0;
+            std::uint8_t* const Memory = Chunk ? Chunk->Memory.get() : nullptr;
+            const std::uint32_t* const Taken = FreeSlots.data();
+            TSlot* const Table = Slots.data();
+            const auto ChunkNumber = static_cast<std::uint16_t>(Current);
+            for (; I < Handles.size() && Handles[I] == 0; ++I) {
+                const std::size_t Size = Copies[I].Size;
+                const std::size_t Step = Aligned(Size + RedZone);
+                if (Size == 0)
+                    continue;
+                if (Size > SmallBlock || ChunkSize - Used < Step || Head == Free) [[unlikely]]
+                    break;
+                if (Head + PrefetchAhead < Free)
+                    __builtin_prefetch(Table + Taken[Head + PrefetchAhead], 1);
+                const std::uint32_t Index = Taken[Head++];
+                TSlot& Slot = Table[Index];
+                std::uint8_t* const Data = Memory + Used;
+                Used += Step;
+                ++Made;
+                Slot.Data = Data;
+                Slot.Size = static_cast<std::uint32_t>(Size);
+                Slot.Chunk = ChunkNumber;
+                ZENT_UNPOISON(Data, Size);
+                if (Copies[I].Bytes)
+                    CopyBytes(Data, Copies[I].Bytes, Size);
+                const std::uint32_t Generation = Slot.Generation() + 1;
+                Slot.State = static_cast<std::uint16_t>(Generation | LiveBit);
+                Handles[I] = Encode(Index, Generation);
+            }
+            if (Made != 0) {
+                Chunk->Used = Used;
+                Chunk->Blocks += Made;
+                Live += Made;
+                FreeHead = Head;
+                if (FreeHead == Free) {
+                    FreeSlots.clear();
+                    FreeHead = 0;
+                }
+            }
+            // A block that needs a new chunk, a slot of its own or memory of its own.
+            if (I < Handles.size() && Handles[I] == 0) {
+                Handles[I] = Copies[I].Size == 0 ? 0 : Make(Copies[I].Bytes, Copies[I].Size);
+                ++I;
+            }
+        }
+        return I;
+    }
+
     // A slot that was free (its generation below the last, which retires it) goes live.
     TBlockHandle Enliven(std::uint32_t Index, TSlot& Slot) {
         const std::uint32_t Generation = Slot.Generation() + 1;
@@ -306,12 +365,6 @@ struct TBlockTable::Impl {
     void PrefetchSlot(TBlockHandle Handle) const {
         if (const std::size_t Index = Handle & IndexMask; Index < Slots.size())
             __builtin_prefetch(Slots.data() + Index);
-    }
-
-    // The same for the slot a new block will take Ahead blocks from now.
-    void PrefetchFreeSlot(std::size_t Ahead) const {
-        if (FreeHead + Ahead < FreeSlots.size())
-            __builtin_prefetch(Slots.data() + FreeSlots[FreeHead + Ahead], 1);
     }
 
     // The slot of the live block of Handle (not nil) goes free; any other handle raises.
@@ -387,12 +440,13 @@ TBlockHandle TBlockTable::AllocateCopy(const void* Bytes, std::size_t Size) {
 void TBlockTable::RenewCopies(std::span<TBlockHandle> Handles, std::span<const TBlockCopy> Copies) {
     Impl& Table = *FImpl;
     for (std::size_t I = 0; I < Handles.size(); ++I) {
-        if (I + PrefetchAhead < Handles.size()) {
-            if (const TBlockHandle Next = Handles[I + PrefetchAhead]; Next != 0)
-                Table.PrefetchSlot(Next);
-            else
-                Table.PrefetchFreeSlot(PrefetchAhead);
+        if (Handles[I] == 0) {
+            I = Table.MakeFresh(Handles, Copies, I);
+            if (I == Handles.size())
+                break;
         }
+        if (I + PrefetchAhead < Handles.size())
+            Table.PrefetchSlot(Handles[I + PrefetchAhead]);
         const TBlockHandle Old = std::exchange(Handles[I], 0);
         Handles[I] = Table.Renew(Old, Copies[I].Bytes, Copies[I].Size);
     }
