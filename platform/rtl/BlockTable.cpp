@@ -219,13 +219,17 @@ struct TBlockTable::Impl {
         return static_cast<std::uint32_t>(Slots.size() - 1);
     }
 
-    void GiveSlot(std::uint32_t Index) {
-        // The slots taken from the front are let go before the array grows far past them.
+    // The slots taken from the front are let go before the array grows far past them.
+    void TrimFreeSlots() {
         if (FreeHead >= 4096 && FreeHead * 2 >= FreeSlots.size()) {
             FreeSlots.erase(FreeSlots.begin(),
                             FreeSlots.begin() + static_cast<std::ptrdiff_t>(FreeHead));
             FreeHead = 0;
         }
+    }
+
+    void GiveSlot(std::uint32_t Index) {
+        TrimFreeSlots();
         FreeSlots.push_back(Index);
     }
 
@@ -385,32 +389,54 @@ struct TBlockTable::Impl {
 
     // Drop of each of Handles (nil skipped), the first that raises stopping it. A document's
     // blocks were cut one after another from a few chunks: a run of them from one chunk
-    // updates its count once, so no block waits on the one before it.
+    // updates its count once, so no block waits on the one before it, and the table's
+    // counts stay in registers (the free list has room for all beforehand). A freed slot's
+    // other fields are left as they were: nothing reads them before it is live again.
     void DropMany(std::span<const TBlockHandle> Handles) {
-        std::uint32_t Run = 0;   // the chunk of the run, 0: none
-        std::size_t InRun = 0;
-        try {
-            for (std::size_t I = 0; I < Handles.size(); ++I) {
-                if (I + PrefetchAhead < Handles.size())
-                    PrefetchSlot(Handles[I + PrefetchAhead]);
-                if (Handles[I] == 0)
-                    continue;
-                TSlot& Slot = Unlive(Handles[I]);
-                if (Slot.Chunk != Run) {
-                    if (InRun != 0)
-                        Leave(Run, std::exchange(InRun, 0));
-                    Run = Slot.Chunk;
-                }
-                InRun += Run != 0;
-                Clear(Slot);
-            }
-        } catch (...) {
+        TrimFreeSlots();
+        FreeSlots.reserve(FreeSlots.size() + Handles.size());
+        TSlot* const Table = Slots.data();
+        const std::size_t Count = Slots.size();
+        std::uint32_t Run = 0; // the chunk of the run, 0: none
+        std::size_t InRun = 0, Freed = 0;
+        const auto Settle = [&] {
+            Live -= Freed;
             if (InRun != 0)
                 Leave(Run, InRun);
-            throw;
+        };
+        for (std::size_t I = 0; I < Handles.size(); ++I) {
+            if (I + PrefetchAhead < Handles.size())
+                PrefetchSlot(Handles[I + PrefetchAhead]);
+            const TBlockHandle Handle = Handles[I];
+            if (Handle == 0)
+                continue;
+            const std::uint32_t Index = Handle & IndexMask;
+            const std::uint32_t Generation = ((Handle >> IndexBits) ^ Salt) & GenerationMask;
+            if (Index == 0 || Index >= Count || Table[Index].State != (Generation | LiveBit))
+                [[unlikely]] {
+                Settle();
+                InvalidPointer();
+            }
+            TSlot& Slot = Table[Index];
+            Slot.State = static_cast<std::uint16_t>(Generation);
+            ++Freed;
+            if (Generation < GenerationMask)
+                FreeSlots.push_back(Index);
+            if (Slot.Chunk != Run) {
+                Live -= std::exchange(Freed, 0);
+                if (InRun != 0)
+                    Leave(Run, std::exchange(InRun, 0));
+                Run = Slot.Chunk;
+            }
+            if (Run == 0) {
+                delete[] Slot.Data;
+                Slot.Data = nullptr;
+            } else {
+                ++InRun;
+                ZENT_POISON(Slot.Data, Slot.Size);
+            }
         }
-        if (InRun != 0)
-            Leave(Run, InRun);
+        Settle();
     }
 };
 
