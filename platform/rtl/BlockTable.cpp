@@ -394,7 +394,8 @@ struct TBlockTable::Impl {
     // other fields are left as they were: nothing reads them before it is live again.
     void DropMany(std::span<const TBlockHandle> Handles) {
         TrimFreeSlots();
-        FreeSlots.reserve(FreeSlots.size() + Handles.size());
+        if (const std::size_t Needed = FreeSlots.size() + Handles.size(); Needed > FreeSlots.capacity())
+            FreeSlots.reserve(std::max(Needed, 2 * FreeSlots.capacity())); // grown as push_back would
         TSlot* const Table = Slots.data();
         const std::size_t Count = Slots.size();
         std::uint32_t Run = 0; // the chunk of the run, 0: none
