@@ -347,8 +347,9 @@ TEST(BlockTableTest, BatchFreesKillEveryHandleAndGiveTheSlotsBackInTheirOrder) {
         EXPECT_EQ(Table.LiveCount(), 0u);
         for (std::size_t I = 0; I < Made.size(); ++I) {
             ASSERT_FALSE(Table.IsValid(Made[I])) << I;
-            if (I % 97 == 0)
+            if (I % 97 == 0) {
                 ASSERT_THROW(Table.Resolve(Made[I]), EInvalidPointer) << I;
+            }
         }
         EXPECT_THROW(Table.Free(Made[Made.size() / 2]), EInvalidPointer) << "a double free";
         std::vector<TBlockHandle> Order;
