@@ -395,9 +395,7 @@ void ShapeModel::ConstroiObjetos(std::span<const std::uint8_t> Image, const TPer
 
 namespace {
 
-// The file is read a quarter megabyte at a time: a piece stays in the core's own cache while
-// its shapes are made from it.
-constexpr std::size_t Pedaco = 256 * 1024;
+constexpr std::size_t Pedaco = 1024 * 1024; // the file is read a megabyte at a time
 
 } // namespace
 
