@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 #include <time.h>
 #include <unistd.h>
 
@@ -164,10 +165,21 @@ double ThreadSeconds() {
 // turn over each other, or the file into a new, empty document (the editor's open).
 enum class Leitura { Mesmo, Outro, Novo };
 
+// Reads a buffer larger than the cache, untimed: what the last timed part left in the cache,
+// written lines included, goes, and the next part starts from clean lines.
+void Varre(const std::vector<std::uint64_t>& Grande) {
+    std::uint64_t Soma = 0;
+    for (std::size_t I = 0; I < Grande.size(); I += 8)
+        Soma += Grande[I];
+    benchmark::DoNotOptimize(Soma);
+}
+
 // Reading documents' files beside an fread of the same file's bytes, alternating in the same
 // run and on the same warm page cache; the ratio of the two means is the figure to watch
-// (goal: at most 2).
-void LeObjetosBesideFread(benchmark::State& State, Leitura Modo) {
+// (goal: at most 2). Each one leaves lines it wrote in the cache for the other to write back
+// as it needs the room; with Limpo each starts after a sweep of the cache instead, so each
+// pays for its own work alone (the ratio a reader of either one on its own would see).
+void LeObjetosBesideFread(benchmark::State& State, Leitura Modo, bool Limpo = false) {
     const bool Others = Modo == Leitura::Outro;
     const std::string Files[2] = {BenchFile("zent-bench-beside.lobjp").string(),
                                   BenchFile("zent-bench-beside-2.lobjp").string()};
@@ -190,6 +202,7 @@ void LeObjetosBesideFread(benchmark::State& State, Leitura Modo) {
     }
     double Ours = 0, Fread = 0;
     int Next = Others;
+    const std::vector<std::uint64_t> Grande(Limpo ? (96u << 20) / 8 : 0, 1);
     for (auto _ : State) {
         if (Modo == Leitura::Novo) {
             // The document read before goes, and a new one is made, outside the timing.
@@ -197,15 +210,20 @@ void LeObjetosBesideFread(benchmark::State& State, Leitura Modo) {
             Reader = std::make_unique<ShapeModel>();
         }
         const std::string& File = Files[Next];
+        if (Limpo)
+            Varre(Grande);
         const double Start = ThreadSeconds();
         Reader->LeObjetos(File);
         const double Middle = ThreadSeconds();
+        if (Limpo)
+            Varre(Grande);
+        const double Resumed = ThreadSeconds();
         std::FILE* F = std::fopen(File.c_str(), "rb");
         benchmark::DoNotOptimize(std::fread(Back.get(), 1, Largest, F));
         std::fclose(F);
         const double End = ThreadSeconds();
         Ours += Middle - Start;
-        Fread += End - Middle;
+        Fread += End - Resumed;
         State.SetIterationTime(Middle - Start);
         Next = Others && Next == 0;
     }
@@ -231,9 +249,19 @@ void BM_LeObjetosIntoNewBesideFread(benchmark::State& State) {
     LeObjetosBesideFread(State, Leitura::Novo);
 }
 
+void BM_LeObjetosOverAnotherBesideCleanFread(benchmark::State& State) {
+    LeObjetosBesideFread(State, Leitura::Outro, true);
+}
+
+void BM_LeObjetosIntoNewBesideCleanFread(benchmark::State& State) {
+    LeObjetosBesideFread(State, Leitura::Novo, true);
+}
+
 BENCHMARK(BM_LeObjetosBesideFread)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LeObjetosOverAnotherBesideFread)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LeObjetosIntoNewBesideFread)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LeObjetosOverAnotherBesideCleanFread)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LeObjetosIntoNewBesideCleanFread)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GravaObjetos)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SaveFileSafely)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FwriteFsync)->Unit(benchmark::kMillisecond);

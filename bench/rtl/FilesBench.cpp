@@ -1,6 +1,6 @@
 // The cost of the file services the programs call in loops: the case-insensitive name lookup,
-// INI reads (one stat each while the file is unchanged), sorted string lists, folder listings
-// and block resolution.
+// INI reads (one stat each while the file is unchanged), sorted string lists, folder listings,
+// block resolution, and a document's blocks made and freed.
 #include "platform/rtl/BlockTable.h"
 #include "platform/rtl/FileFind.h"
 #include "platform/rtl/IniFile.h"
@@ -9,10 +9,16 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <random>
 #include <string>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -147,5 +153,65 @@ void BM_BlockResolve(benchmark::State& State) {
         benchmark::DoNotOptimize(Table.Resolve(Handles[I++ & 4095]));
 }
 BENCHMARK(BM_BlockResolve);
+
+// A drawing's blocks as a document read after another makes and frees them: 200,000 of them
+// (points of 32 or 48 bytes, names of 10 to 25), made as a batch into the slots the last
+// document freed and freed as a batch, each after its memory has left the cache (a 64 MB
+// write, untimed), beside malloc with a copy and free of the same sizes in the same run.
+// The ratios are the figures to watch.
+void BM_DocumentBlocksBesideMalloc(benchmark::State& State) {
+    constexpr std::size_t Blocks = 200000;
+    static const char Source[64] = "0123456789abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ";
+    std::vector<TBlockCopy> Copies;
+    for (std::size_t I = 0; I < Blocks; ++I)
+        Copies.push_back({Source, I % 2 == 0 ? (I % 6 == 0 ? 48u : 32u) : 10 + I % 16});
+    const std::unique_ptr<char[]> Other(new char[64 << 20]);
+    auto Evict = [&, Round = 0]() mutable { std::memset(Other.get(), ++Round, 64 << 20); };
+    const auto Since = [](std::chrono::steady_clock::time_point Start) {
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - Start).count();
+    };
+    TBlockTable Table;
+    std::vector<TBlockHandle> Open(Blocks, 0), New(Blocks, 0);
+    Table.RenewCopies(Open, Copies);
+    std::vector<void*> Heap(Blocks);
+    double Made = 0, Freed = 0, Malloced = 0, FreedHeap = 0;
+    for (auto _ : State) {
+        const double Before = Made + Freed;
+        std::fill(New.begin(), New.end(), 0u);
+        Evict();
+        auto Start = std::chrono::steady_clock::now();
+        Table.RenewCopies(New, Copies);
+        Made += Since(Start);
+        Evict();
+        Start = std::chrono::steady_clock::now();
+        Table.FreeMany(Open);
+        Freed += Since(Start);
+        std::swap(Open, New);
+        Evict();
+        Start = std::chrono::steady_clock::now();
+        for (std::size_t I = 0; I < Blocks; ++I)
+            Heap[I] = std::memcpy(std::malloc(Copies[I].Size), Copies[I].Bytes, Copies[I].Size);
+        Malloced += Since(Start);
+        Evict();
+        Start = std::chrono::steady_clock::now();
+        for (void* Block : Heap)
+            std::free(Block);
+        FreedHeap += Since(Start);
+        State.SetIterationTime(Made + Freed - Before);
+        if (Table.LiveCount() != Blocks ||
+            std::memcmp(Table.Resolve(Open[Blocks - 1]), Source, Copies[Blocks - 1].Size) != 0) {
+            State.SkipWithError("the blocks were not made as their copies");
+            return;
+        }
+    }
+    const double N = static_cast<double>(State.iterations());
+    State.counters["make_ms"] = Made * 1000 / N;
+    State.counters["free_ms"] = Freed * 1000 / N;
+    State.counters["malloc_ms"] = Malloced * 1000 / N;
+    State.counters["heap_free_ms"] = FreedHeap * 1000 / N;
+    State.counters["make_ratio"] = Made / std::max(1e-12, Malloced);
+    State.counters["free_ratio"] = Freed / std::max(1e-12, FreedHeap);
+}
+BENCHMARK(BM_DocumentBlocksBesideMalloc)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -28,7 +28,9 @@ public:
     // The process's table.
     static TBlockTable& Instance();
 
-    // A new block of Size zero bytes (GetMem/AllocMem); Size 0 gives nil.
+    // A new block of Size zero bytes (GetMem/AllocMem); Size 0 gives nil. No block holds
+    // more than 4 GiB - 1 bytes (as a 32-bit pointer could reach): a larger one raises
+    // EOutOfMemory, here and in the calls below.
     TBlockHandle Allocate(std::size_t Size);
     // A new block holding a copy of Size bytes at Bytes (nullptr: left unspecified, for a
     // caller that fills it at once); Size 0 gives nil.

@@ -507,10 +507,15 @@ TEST_F(ShapeFileTest, LargeFilesReadOverAnOpenDocumentAsTheirImagesOrLeaveIt) {
     std::size_t Later = 4; // the record of shape Count - 7
     for (int K = 0; K < Count - 7; ++K)
         Later += 211 + (K == Large ? Big : K % 4 + 1) * 16 + ("poligono" + std::to_string(K + 1)).size();
+    // Under a megabyte: read whole before it is made into shapes.
+    const std::string Smaller = ImageOf(2000, "poligono") + "tail";
     struct Row { std::string Why, File; };
     const Row Rows[] = {
         {"whole", Whole},
+        {"cut a byte past the first quarter megabyte", Whole.substr(0, (1u << 18) + 5)},
         {"cut a byte into the second piece", Whole.substr(0, (1u << 20) + 5)},
+        {"a file of under a megabyte", Smaller},
+        {"a file of under a megabyte, a byte short", Smaller.substr(0, Smaller.size() - 1)},
         {"cut a byte short", Whole.substr(0, Whole.size() - 1)},
         {"negative point count near the end", WithInt32(Whole, Later + 26, -1)},
         {"a record more than the file holds", Whole.substr(0, Whole.size() - 4) + std::string(300, 'x') + "tail"},

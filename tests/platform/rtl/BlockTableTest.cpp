@@ -268,3 +268,227 @@ TEST(BlockTableTest, AFullTableRefusesTheRestOfABatch) {
 }
 
 } // namespace
+
+namespace {
+
+constexpr TBlockHandle SlotBits = 0xFFFFF; // a handle's slot index; the generation lies above
+
+// Blocks of Sizes made one call each or as a batch of nil handles, each filled with its own
+// byte (1 + its place), in order.
+std::vector<TBlockHandle> MakeBlocks(TBlockTable& Table, const std::vector<std::size_t>& Sizes,
+                                     bool Batch, std::vector<std::string>& Bytes) {
+    Bytes.clear();
+    for (std::size_t I = 0; I < Sizes.size(); ++I)
+        Bytes.emplace_back(Sizes[I], static_cast<char>(1 + I % 250));
+    std::vector<TBlockHandle> Handles(Sizes.size(), 0);
+    if (Batch) {
+        std::vector<TBlockCopy> Copies;
+        for (const std::string& B : Bytes)
+            Copies.push_back({B.data(), B.size()});
+        Table.RenewCopies(Handles, Copies);
+    } else {
+        for (std::size_t I = 0; I < Sizes.size(); ++I)
+            Handles[I] = Table.AllocateCopy(Bytes[I].data(), Bytes[I].size());
+    }
+    return Handles;
+}
+
+// A document's blocks freed in one batch, in the orders a document's list holds them: every
+// freed handle is dead at once, nil entries are skipped, and the slots come back to the next
+// blocks (made one by one or as a batch) in the order they were freed, each under a new
+// handle, so a stale handle stays detectable for as long as possible.
+TEST(BlockTableTest, BatchFreesKillEveryHandleAndGiveTheSlotsBackInTheirOrder) {
+    enum class Order { AsMade, Reversed, Interleaved, WithNils };
+    struct Case {
+        const char* Why;
+        std::size_t Blocks;
+        std::size_t Large; // every Large-th block has memory of its own (0: none)
+        Order How;
+        bool BatchMade, BatchRemade;
+    };
+    const Case Cases[] = {
+        {"a run in one chunk", 100, 0, Order::AsMade, true, true},
+        {"runs over several chunks", 20000, 0, Order::AsMade, true, false},
+        {"runs over several chunks, remade as a batch", 20000, 0, Order::AsMade, false, true},
+        {"large blocks among the small", 3000, 7, Order::AsMade, true, true},
+        {"the list walked backwards", 20000, 0, Order::Reversed, true, true},
+        {"two documents' blocks in turn", 20000, 0, Order::Interleaved, true, true},
+        {"nil entries between them", 5000, 11, Order::WithNils, false, true},
+    };
+    for (const Case& C : Cases) {
+        SCOPED_TRACE(C.Why);
+        TBlockTable Table;
+        std::vector<std::size_t> Sizes;
+        for (std::size_t I = 0; I < C.Blocks; ++I)
+            Sizes.push_back(C.Large != 0 && I % C.Large == 0 ? 1500 + I % 5 : 1 + I % 60);
+        std::vector<std::string> Bytes;
+        std::vector<TBlockHandle> Made = MakeBlocks(Table, Sizes, C.BatchMade, Bytes);
+        std::vector<TBlockHandle> Freed;
+        switch (C.How) {
+        case Order::AsMade:
+            Freed = Made;
+            break;
+        case Order::Reversed:
+            Freed.assign(Made.rbegin(), Made.rend());
+            break;
+        case Order::Interleaved: // the even blocks, then the odd ones
+            for (std::size_t Start : {0u, 1u})
+                for (std::size_t I = Start; I < Made.size(); I += 2)
+                    Freed.push_back(Made[I]);
+            break;
+        case Order::WithNils:
+            for (const TBlockHandle H : Made) {
+                Freed.push_back(0);
+                Freed.push_back(H);
+            }
+            break;
+        }
+        Table.FreeMany(Freed);
+        EXPECT_EQ(Table.LiveCount(), 0u);
+        for (std::size_t I = 0; I < Made.size(); ++I) {
+            ASSERT_FALSE(Table.IsValid(Made[I])) << I;
+            if (I % 97 == 0) {
+                ASSERT_THROW(Table.Resolve(Made[I]), EInvalidPointer) << I;
+            }
+        }
+        EXPECT_THROW(Table.Free(Made[Made.size() / 2]), EInvalidPointer) << "a double free";
+        std::vector<TBlockHandle> Order;
+        for (const TBlockHandle H : Freed)
+            if (H != 0)
+                Order.push_back(H & SlotBits);
+        std::vector<std::string> NewBytes;
+        std::vector<std::size_t> NewSizes(Sizes.rbegin(), Sizes.rend());
+        const std::vector<TBlockHandle> Remade = MakeBlocks(Table, NewSizes, C.BatchRemade, NewBytes);
+        for (std::size_t I = 0; I < Remade.size(); ++I) {
+            ASSERT_EQ(Remade[I] & SlotBits, Order[I]) << "block " << I << " took another slot";
+            ASSERT_EQ(Table.SizeOf(Remade[I]), NewSizes[I]);
+            ASSERT_EQ(std::string(static_cast<const char*>(Table.Resolve(Remade[I])), NewSizes[I]),
+                      NewBytes[I]);
+        }
+        for (const TBlockHandle H : Made)
+            ASSERT_FALSE(Table.IsValid(H)) << "a stale handle came back to life in its reused slot";
+        Table.FreeMany(Remade);
+        EXPECT_EQ(Table.LiveCount(), 0u);
+    }
+}
+
+// A block made and freed as a batch again and again: no handle comes back, and at its slot's
+// last generation the slot is retired instead of wrapping.
+TEST(BlockTableTest, BatchesNeverGiveAnOldHandleBack) {
+    TBlockTable Table;
+    std::set<TBlockHandle> Seen;
+    const TBlockCopy Copy{"z", 1};
+    for (int I = 0; I < 9000; ++I) {
+        TBlockHandle H = 0;
+        Table.RenewCopies(std::span(&H, 1), std::span(&Copy, 1));
+        ASSERT_TRUE(Seen.insert(H).second) << "handle " << H << " came back after " << I << " rounds";
+        Table.FreeMany(std::span(&H, 1));
+        ASSERT_THROW(Table.Resolve(H), EInvalidPointer);
+    }
+    EXPECT_EQ(Table.LiveCount(), 0u);
+}
+
+// Small blocks are cut one after another from a chunk: where the address jumps, the next
+// chunk begins. Appends 16-byte blocks to Handles up to the first one of the next chunk,
+// and gives that one's index.
+std::size_t FillChunk(TBlockTable& Table, std::vector<TBlockHandle>& Handles) {
+    while (true) {
+        const TBlockHandle H = Table.AllocateCopy("0123456789abcdef", 16);
+        Handles.push_back(H);
+        if (Handles.size() == 1)
+            continue;
+        const auto* Before = static_cast<const char*>(Table.Resolve(Handles[Handles.size() - 2]));
+        const auto* Here = static_cast<const char*>(Table.Resolve(H));
+        if (Here < Before || Here - Before > 64)
+            return Handles.size() - 1;
+    }
+}
+
+// A chunk whose last block a batch free takes goes back (the next chunk the table needs is
+// that memory again), a chunk with a block left stays, and the chunk being cut from is cut
+// again from its start once it is empty; the order of the handles in the batch, and their
+// runs of one chunk, make no difference.
+TEST(BlockTableTest, ABatchFreeGivesBackEachChunkItEmpties) {
+    enum class Free { FirstChunk, FirstChunkButOne, FirstChunkInTurnWithSecond, CurrentChunk };
+    struct Case {
+        const char* Why;
+        Free What;
+        bool Released; // the first chunk's memory is cut from next
+    };
+    const Case Cases[] = {
+        {"the first chunk whole", Free::FirstChunk, true},
+        {"all of the first chunk but one block", Free::FirstChunkButOne, false},
+        {"the first chunk a block at a time between blocks of the second", Free::FirstChunkInTurnWithSecond, true},
+        {"every block of the chunk being cut from", Free::CurrentChunk, true},
+    };
+    for (const Case& C : Cases) {
+        SCOPED_TRACE(C.Why);
+        TBlockTable Table;
+        std::vector<TBlockHandle> Handles;
+        const std::size_t Second = FillChunk(Table, Handles);
+        const std::size_t Third = FillChunk(Table, Handles);
+        for (int I = 0; I < 10; ++I) // the chunk being cut from holds a few
+            Handles.push_back(Table.AllocateCopy("0123456789abcdef", 16));
+        std::vector<TBlockHandle> Batch;
+        const char* Expected = nullptr; // where the block after the batch should lie
+        switch (C.What) {
+        case Free::FirstChunk:
+        case Free::FirstChunkButOne:
+            Batch.assign(Handles.begin() + (C.What == Free::FirstChunkButOne), Handles.begin() + Second);
+            Expected = static_cast<const char*>(Table.Resolve(Handles[0]));
+            break;
+        case Free::FirstChunkInTurnWithSecond:
+            for (std::size_t I = 0; I < Second; ++I) {
+                Batch.push_back(Handles[I]);
+                if (Second + I < Third - 1)
+                    Batch.push_back(Handles[Second + I]);
+            }
+            Expected = static_cast<const char*>(Table.Resolve(Handles[0]));
+            break;
+        case Free::CurrentChunk:
+            Batch.assign(Handles.begin() + Third, Handles.end());
+            Expected = static_cast<const char*>(Table.Resolve(Handles[Third]));
+            break;
+        }
+        const std::size_t Live = Table.LiveCount();
+        Table.FreeMany(Batch);
+        ASSERT_EQ(Table.LiveCount(), Live - Batch.size());
+        // The blocks go on into the chunk being cut from; the first one past it shows which
+        // chunk came next.
+        const char* Next = nullptr;
+        if (C.What == Free::CurrentChunk) {
+            Next = static_cast<const char*>(Table.Resolve(Table.AllocateCopy("x", 1)));
+        } else {
+            std::vector<TBlockHandle> More{Handles.back()};
+            Next = static_cast<const char*>(Table.Resolve(More[FillChunk(Table, More)]));
+        }
+        EXPECT_EQ(Next == Expected, C.Released);
+        if (C.What == Free::FirstChunkButOne) {
+            EXPECT_EQ(std::string(static_cast<const char*>(Table.Resolve(Handles[0])), 16),
+                      "0123456789abcdef") << "the block left keeps its bytes";
+        }
+    }
+}
+
+// No block holds more bytes than a 32-bit size: a larger one raises EOutOfMemory in every
+// call that makes one, before any memory or slot is taken, and a resized block stays as it was.
+TEST(BlockTableTest, ABlockTooLargeForASlotRaisesAndTakesNothing) {
+    TBlockTable Table;
+    const TBlockHandle Kept = Table.AllocateCopy("kept", 4);
+    const std::size_t Room = Table.Room();
+    const std::size_t TooLarge = std::size_t{1} << 32;
+    EXPECT_THROW(Table.Allocate(TooLarge), EOutOfMemory);
+    EXPECT_THROW(Table.AllocateCopy(nullptr, TooLarge), EOutOfMemory);
+    TBlockHandle Handles[2] = {};
+    const TBlockCopy Copies[2] = {{"a", 1}, {nullptr, TooLarge}};
+    EXPECT_THROW(Table.RenewCopies(Handles, Copies), EOutOfMemory);
+    EXPECT_EQ(std::memcmp(Table.Resolve(Handles[0]), "a", 1), 0) << "the entry before it is made";
+    EXPECT_EQ(Handles[1], 0u);
+    EXPECT_THROW(Table.Resize(Kept, TooLarge), EOutOfMemory);
+    EXPECT_EQ(Table.SizeOf(Kept), 4u);
+    EXPECT_EQ(std::memcmp(Table.Resolve(Kept), "kept", 4), 0);
+    EXPECT_EQ(Table.Room(), Room - 1) << "only the block made took a slot";
+    EXPECT_EQ(Table.LiveCount(), 2u);
+}
+
+} // namespace
