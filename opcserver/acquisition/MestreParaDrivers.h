@@ -1,8 +1,9 @@
 /* MestreParaDrivers: the server's MODBUS master (MODBUS1.h) as the driver library reaches it,
  * so the rows a driver reads go through the same master, the same lines and the same port
  * locks as the server's own reads. A C interface: the driver is a C library loaded into the
- * server. Every program that links the acquisition exports ZentMestreModbus; a driver finds
- * it with dlsym(RTLD_DEFAULT, "ZentMestreModbus") and makes one master per loaded copy. */
+ * server. Every program that links the acquisition exports ZentMestreModbus; a driver refers
+ * to it weakly (the loader binds it when the driver is loaded) and makes one master per loaded
+ * copy. */
 #pragma once
 
 #include <stdint.h>

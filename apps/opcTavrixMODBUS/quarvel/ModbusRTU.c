@@ -8,15 +8,14 @@
  * 19200,E,8,1 when absent. The configure call's settings block gives the read time-out
  * ("TimeOut"), the interval time-out ("RI") and the attempts ("Tentativas"). Its "Reset" is
  * not taken: the master opens the port again after any failure of the device, and a periodic
- * close would end a pseudo-terminal's peer (socat) for every reader of the line. A row is read as the server's own master reads it: "Parametro" is
- * 100 x (the block's first input register + 1) + the value's position k (1 to 11) in the
- * block, "No" (P6) the node. A device that does not answer gives status 5 (no value), any
+ * close would end a pseudo-terminal's peer (socat) for every reader of the line. A row is
+ * read as the server's own master reads it: "Parametro" is 100 x (the block's first input
+ * register + 1) + the value's position k (1 to 11) in the block, "No" (P6) the node. A device that does not answer gives status 5 (no value), any
  * other failure 3. Writes are not sent to devices. Each loaded copy (one per channel) holds
  * its own master, made at its first read; the stop call lets it go. */
 #include "opcserver/acquisition/MestreParaDrivers.h"
 
 #include <ctype.h>
-#include <dlfcn.h>
 #include <stdint.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -31,12 +30,13 @@ static int32_t TimeOut = 100, RI = 5, Tentativas = 1;
 static const struct TMestreParaDrivers* Host;
 static void* Mestre;
 
+/* A weak reference: the loader binds it to the loading program's export, and leaves it null
+ * in a program that has no master to offer. */
+#pragma weak ZentMestreModbus
+
 static const struct TMestreParaDrivers* Servidor(void) {
-    if (!Host) {
-        typedef const struct TMestreParaDrivers* (*TEntrada)(void);
-        TEntrada Entrada = (TEntrada)dlsym(RTLD_DEFAULT, "ZentMestreModbus");
-        Host = Entrada ? Entrada() : NULL;
-    }
+    if (!Host && ZentMestreModbus)
+        Host = ZentMestreModbus();
     return Host;
 }
 
