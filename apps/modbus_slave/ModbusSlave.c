@@ -1,5 +1,6 @@
 /* modbus_slave: a MODBUS RTU slave on a serial device, shipped beside the server to try its
- * driver with, and the slave of the master's tests and benchmark: libmodbus answers function 04 from 64 input registers holding 0x4100 + their address. With a third
+ * driver with, and the slave of the master's tests and benchmark: libmodbus answers function
+ * 04 from 64 input registers holding 0x4100 + their address. With a third
  * argument, a file of lines "address value", those registers take those values before each
  * reply, so a test can change what the device measures while it runs. Beside that file:
  * "<file>.pronto" is made once the device is open (the slave listens from then on), and a
