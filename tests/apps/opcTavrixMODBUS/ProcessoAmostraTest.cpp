@@ -5,6 +5,7 @@
 #include "opcserver/remote/ProxiesOPC.h"
 #include "platform/ipc/Activation.h"
 #include "platform/rtl/Folders.h"
+#include "tests/apps/opcTavrixMODBUS/ClienteDeComando.h"
 #include "tests/support/Processes.h"
 #include "tests/support/TestHome.h"
 #include "tests/support/Wait.h"
@@ -86,15 +87,6 @@ protected:
     pid_t Programa = -1;
 };
 
-// The command-line client, its output and exit code.
-std::string Roda(const std::string& Args, int& Codigo) {
-    const std::string Saida = (ZentTest::TestHome() / "saida.txt").string();
-    Codigo = std::system(("'" + std::string(ZENT_OPCCLIENT) + "' " + Args + " > '" + Saida + "' 2>&1").c_str());
-    Codigo = WIFEXITED(Codigo) ? WEXITSTATUS(Codigo) : -1;
-    std::ifstream In(Saida);
-    return {std::istreambuf_iterator<char>(In), std::istreambuf_iterator<char>()};
-}
-
 // With no client and nothing changing, the server uses a small part of a core (a tenth here,
 // for a sanitised build on a loaded machine; it kept a whole core busy).
 TEST_F(ProcessoAmostra, AnIdleServerLeavesTheProcessorAlone) {
@@ -139,9 +131,9 @@ TEST_F(ProcessoAmostra, ATextItemOfNoDriverTakesTheClientsText) {
     ASSERT_EQ(std::system(("'" + std::string(ZENT_OPC_PROGRAM) + "' /regserver").c_str()), 0);
     ASSERT_TRUE(Inicia());
     int Codigo = -1;
-    EXPECT_EQ(Roda("escreve BOMBA1_ESTADO=ligada", Codigo), "BOMBA1_ESTADO: escrito\n");
+    EXPECT_EQ(ZentTest::RodaCliente("escreve BOMBA1_ESTADO=ligada", Codigo), "BOMBA1_ESTADO: escrito\n");
     EXPECT_EQ(Codigo, 0);
-    const std::string Lido = Roda("le BOMBA1_ESTADO", Codigo);
+    const std::string Lido = ZentTest::RodaCliente("le BOMBA1_ESTADO", Codigo);
     EXPECT_NE(Lido.find("BOMBA1_ESTADO=ligada\tqualidade 192\t"), std::string::npos) << Lido;
     EXPECT_EQ(Codigo, 0);
 }

@@ -7,6 +7,7 @@
 #include "platform/ipc/Activation.h"
 #include "platform/rtl/Atoms.h"
 #include "platform/rtl/Folders.h"
+#include "tests/apps/opcTavrixMODBUS/ClienteDeComando.h"
 #include "tests/support/Processes.h"
 #include "tests/support/TestHome.h"
 #include "tests/support/Wait.h"
@@ -242,41 +243,32 @@ TEST_F(ProcessoServidor, ActivationStartsTheRegisteredProgramWhichRefusesATwelft
     EXPECT_TRUE(Espera(*C, [&] { return !C->Connected(); }));
 }
 
-// The command-line client, a third process: what it prints and answers.
-std::string Roda(const std::string& Args, int& Codigo) {
-    const std::string Saida = (ZentTest::TestHome() / "saida.txt").string();
-    Codigo = std::system(("'" + std::string(ZENT_OPCCLIENT) + "' " + Args + " > '" + Saida + "' 2>&1").c_str());
-    Codigo = WIFEXITED(Codigo) ? WEXITSTATUS(Codigo) : -1;
-    std::ifstream In(Saida);
-    return {std::istreambuf_iterator<char>(In), std::istreambuf_iterator<char>()};
-}
-
 TEST_F(ProcessoServidor, TheCommandLineClientReadsWritesSubscribesAndSendsMessages) {
     Grava("t.ols", "MSG\t8 - String\tal\xF4\t\t\t\t\tVAR\t1:9600,N,8,1\t\r\n"
                    "TEMP\t8 - String\tx\t\t\t\t\tVAR\t1:9600,N,8,1\t\r\n");
     Grava("TavrixServidorOPC.ini", "[OPC Servidor]\r\nArquivo=t.ols\r\nLendo=0\r\n");
     ASSERT_EQ(std::system(("'" + std::string(ZENT_OPC_PROGRAM) + "' /regserver").c_str()), 0);
     int Codigo = -1;
-    EXPECT_EQ(Roda("servidores", Codigo), "ZENT.Tavrix.3\t" + std::string(GUIDToString(CLSID_DA2)) +
+    EXPECT_EQ(ZentTest::RodaCliente("servidores", Codigo), "ZENT.Tavrix.3\t" + std::string(GUIDToString(CLSID_DA2)) +
                                               "\tTavrix Geral OPC Servidor\n");
     EXPECT_EQ(Codigo, 0);
-    EXPECT_EQ(Roda("itens", Codigo), "MSG\nTEMP\n") << "the server was started by activation";
+    EXPECT_EQ(ZentTest::RodaCliente("itens", Codigo), "MSG\nTEMP\n") << "the server was started by activation";
     EXPECT_EQ(Codigo, 0);
-    const std::string Mudancas = Roda("assina -n 2 -t 20000 MSG TEMP", Codigo);
+    const std::string Mudancas = ZentTest::RodaCliente("assina -n 2 -t 20000 MSG TEMP", Codigo);
     EXPECT_NE(Mudancas.find("\tMSG=alô\tqualidade 192\n"), std::string::npos) << Mudancas;
     EXPECT_NE(Mudancas.find("\tTEMP=x\tqualidade 192\n"), std::string::npos) << Mudancas;
     EXPECT_EQ(Codigo, 0);
-    EXPECT_EQ(Roda("copydata 1 42", Codigo), "resultado 1\n");
-    EXPECT_NE(Roda("le MSG", Codigo).find("MSG=42\tqualidade 192\t"), std::string::npos);
-    EXPECT_EQ(Roda("escreve TEMP=7", Codigo), "TEMP: escrito\n");
-    const std::string Atomo = Roda("atomo 773 temp", Codigo);
+    EXPECT_EQ(ZentTest::RodaCliente("copydata 1 42", Codigo), "resultado 1\n");
+    EXPECT_NE(ZentTest::RodaCliente("le MSG", Codigo).find("MSG=42\tqualidade 192\t"), std::string::npos);
+    EXPECT_EQ(ZentTest::RodaCliente("escreve TEMP=7", Codigo), "TEMP: escrito\n");
+    const std::string Atomo = ZentTest::RodaCliente("atomo 773 temp", Codigo);
     EXPECT_NE(Atomo.find("\natomo temp\n"), std::string::npos) << "the answer atom read by the sender: " << Atomo;
     EXPECT_EQ(Codigo, 0);
-    EXPECT_EQ(Roda("atomo 773 ninguem", Codigo), "resultado 0\n");
+    EXPECT_EQ(ZentTest::RodaCliente("atomo 773 ninguem", Codigo), "resultado 0\n");
     EXPECT_EQ(Codigo, 1);
-    EXPECT_EQ(Roda("le NINGUEM", Codigo).find("opcclient: item desconhecido: NINGUEM"), 0u);
+    EXPECT_EQ(ZentTest::RodaCliente("le NINGUEM", Codigo).find("opcclient: item desconhecido: NINGUEM"), 0u);
     EXPECT_EQ(Codigo, 1);
-    Roda("", Codigo);
+    ZentTest::RodaCliente("", Codigo);
     EXPECT_EQ(Codigo, 2) << "no command";
     // The server started by activation ends with the session.
     HRESULT Hr;
@@ -452,7 +444,7 @@ TEST_F(ProcessoServidor, TheEndOfTheSessionEndsTheProgramWhateverBoxIsOpen) {
 TEST_F(ProcessoServidor, TheClientSaysHowToRegisterAnUnknownServer) {
     ASSERT_EQ(std::system(("'" + std::string(ZENT_OPC_PROGRAM) + "' /unregserver").c_str()), 0);
     int Codigo = -1;
-    const std::string Saida = Roda("itens", Codigo);
+    const std::string Saida = ZentTest::RodaCliente("itens", Codigo);
     EXPECT_EQ(Codigo, 3);
     EXPECT_EQ(Saida.find("opcclient: servidor desconhecido: ZENT.Tavrix.3\n"), 0u) << Saida;
     EXPECT_NE(Saida.find("\"opcTavrixMODBUS /regserver\""), std::string::npos) << Saida;

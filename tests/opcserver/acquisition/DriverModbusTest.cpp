@@ -140,6 +140,41 @@ protected:
         }
         return P;
     }
+    // The first pass of reading started as the server starts it, with Tentativas attempts of
+    // TimeOut ms: a row of node 3, which is not on the line, then one of node 2, whose first
+    // reply comes AtrasoMs late. The requests the slave heard for node 3 before node 2's first,
+    // and the value of node 2's row published after that pass.
+    struct TPrimeiraPassagem {
+        std::vector<TPedidoOuvido> Do3;
+        double Valor = 0;
+    };
+    TPrimeiraPassagem PrimeiraPassagem(int Tentativas, int TimeOut, int AtrasoMs) {
+        Liga();
+        AnotaPedidos();
+        std::ofstream(Valores + ".atraso") << AtrasoMs;
+        TTabela T;
+        T.Valores.Tentativas = Tentativas;
+        T.Valores.TimeOut = TimeOut;
+        T.Linha(1, "5 - Double", "301", "3", "MODBUS", Canal);
+        T.Linha(2, "5 - Double", "301", "2", "MODBUS", Canal);
+        T.Linha(3, "8 - String", "", "", "VAR", Canal); // the reading takes the rows before the last
+        TPrimeiraPassagem R;
+        T.AoPublicar = [&](int Publicacao) {
+            if (Publicacao == 2)
+                R.Valor = T.Lidos[2];
+        };
+        TLeitura L(T, ZENT_MODBUS_DRIVER);
+        L.IniciaLeitura();
+        EXPECT_EQ(L.Threads(), 1);
+        EXPECT_TRUE(Espera([&] { return T.Publicacoes >= 2; })) << "the first pass never ended";
+        L.ParaLeitura();
+        for (const TPedidoOuvido& P : PedidosOuvidos()) {
+            if (P.No == 2)
+                break;
+            R.Do3.push_back(P);
+        }
+        return R;
+    }
     std::string A, B, Valores;
     pid_t Socat = -1, Slave = -1;
     std::unique_ptr<TDrivers> Drivers;
@@ -151,34 +186,11 @@ protected:
 // requests for node 3 before the first for node 2, and the value published after that first
 // pass is node 2's (one attempt of 100 ms, the defaults, would have given neither).
 TEST_F(DriverModbusTest, TheSettingsAttemptsAndTimeOutReachTheFirstPassOfTheFirstStart) {
-    Liga();
-    AnotaPedidos();
-    std::ofstream(Valores + ".atraso") << 600;
-    TTabela T;
-    T.Valores.Tentativas = 3;
-    T.Valores.TimeOut = 1500;
-    T.Linha(1, "5 - Double", "301", "3", "MODBUS", Canal);
-    T.Linha(2, "5 - Double", "301", "2", "MODBUS", Canal);
-    T.Linha(3, "8 - String", "", "", "VAR", Canal); // the reading takes the rows before the last
-    double AposAPrimeira = 0;
-    T.AoPublicar = [&](int Publicacao) {
-        if (Publicacao == 2)
-            AposAPrimeira = T.Lidos[2];
-    };
-    TLeitura L(T, ZENT_MODBUS_DRIVER);
-    L.IniciaLeitura();
-    ASSERT_EQ(L.Threads(), 1);
-    ASSERT_TRUE(Espera([&] { return T.Publicacoes >= 2; })) << "the first pass never ended";
-    L.ParaLeitura();
-    int Antes = 0;
-    for (const TPedidoOuvido& P : PedidosOuvidos()) {
-        if (P.No == 2)
-            break;
-        EXPECT_EQ(P.No, 3);
-        ++Antes;
-    }
-    EXPECT_EQ(Antes, 3) << "requests for node 3 before node 2's first";
-    EXPECT_EQ(AposAPrimeira, ValorA) << "node 2's late reply met the settings' time-out";
+    const TPrimeiraPassagem P = PrimeiraPassagem(3, 1500, 600);
+    for (const TPedidoOuvido& Pedido : P.Do3)
+        EXPECT_EQ(Pedido.No, 3);
+    EXPECT_EQ(P.Do3.size(), 3u) << "requests for node 3 before node 2's first";
+    EXPECT_EQ(P.Valor, ValorA) << "node 2's late reply met the settings' time-out";
     EXPECT_FALSE(std::filesystem::exists(Valores + ".atraso")) << "the slave took the delay";
 }
 
@@ -189,33 +201,10 @@ TEST_F(DriverModbusTest, TheSettingsAttemptsAndTimeOutReachTheFirstPassOfTheFirs
 // (they waited 2 s each before), and node 2's late reply answers its retry: the value is there
 // after the first pass.
 TEST_F(DriverModbusTest, RetriesGoOutAtOnceAndALateReplyAnswersTheRetry) {
-    Liga();
-    AnotaPedidos();
-    std::ofstream(Valores + ".atraso") << 450;
-    TTabela T;
-    T.Valores.Tentativas = 3;
-    T.Valores.TimeOut = 300;
-    T.Linha(1, "5 - Double", "301", "3", "MODBUS", Canal);
-    T.Linha(2, "5 - Double", "301", "2", "MODBUS", Canal);
-    T.Linha(3, "8 - String", "", "", "VAR", Canal);
-    double AposAPrimeira = 0;
-    T.AoPublicar = [&](int Publicacao) {
-        if (Publicacao == 2)
-            AposAPrimeira = T.Lidos[2];
-    };
-    TLeitura L(T, ZENT_MODBUS_DRIVER);
-    L.IniciaLeitura();
-    ASSERT_TRUE(Espera([&] { return T.Publicacoes >= 2; })) << "the first pass never ended";
-    L.ParaLeitura();
-    std::vector<TPedidoOuvido> Do3;
-    for (const TPedidoOuvido& P : PedidosOuvidos()) {
-        if (P.No == 2)
-            break;
-        Do3.push_back(P);
-    }
-    ASSERT_EQ(Do3.size(), 3u) << "node 3's attempts in the first pass";
-    EXPECT_LT(Do3[2].Quando - Do3[0].Quando, 2s) << "the retries waited for the reply the node owed";
-    EXPECT_EQ(AposAPrimeira, ValorA) << "the late reply answers the retry";
+    const TPrimeiraPassagem P = PrimeiraPassagem(3, 300, 450);
+    ASSERT_EQ(P.Do3.size(), 3u) << "node 3's attempts in the first pass";
+    EXPECT_LT(P.Do3[2].Quando - P.Do3[0].Quando, 2s) << "the retries waited for the reply the node owed";
+    EXPECT_EQ(P.Valor, ValorA) << "the late reply answers the retry";
 }
 
 // A reply left on the line before reading starts (the block B answer, complete and with a good
