@@ -352,6 +352,17 @@ std::string ImageOf(int Count, const std::string& Stem, std::int32_t RecordSize 
     return Count > 0 ? Out : std::string();
 }
 
+// Model read from the image of File, a shapes file (its bytes without the 4-byte trailer): ""
+// when the image is read, else the reader's error.
+std::string LeImagemDe(ShapeModel& Model, const std::string& File) {
+    try {
+        Model.LeDados(Bytes(File.substr(0, File.size() - 4)));
+    } catch (const EShapeFileError& E) {
+        return E.Message();
+    }
+    return "";
+}
+
 // Whether Model holds what ImageOf(Count, Stem, RecordSize) describes.
 void ExpectImageOf(const ShapeModel& Model, int Count, const std::string& Stem,
                    std::int32_t RecordSize = 211) {
@@ -472,12 +483,7 @@ TEST_F(ShapeFileTest, LargeFilesReadIntoANewDocumentAsTheirImages) {
     for (const Row& R : Rows) {
         SCOPED_TRACE(R.Why);
         ShapeModel FromImage;
-        std::string Expected;
-        try {
-            FromImage.LeDados(Bytes(R.File.substr(0, R.File.size() - 4)));
-        } catch (const EShapeFileError& E) {
-            Expected = E.Message();
-        }
+        const std::string Expected = LeImagemDe(FromImage, R.File);
         WriteFile(File("novo.lobjp"), R.File);
         ShapeModel New;
         try {
@@ -525,12 +531,7 @@ TEST_F(ShapeFileTest, LargeFilesReadOverAnOpenDocumentAsTheirImagesOrLeaveIt) {
     for (const Row& R : Rows) {
         SCOPED_TRACE(R.Why);
         ShapeModel FromImage;
-        std::string Expected;
-        try {
-            FromImage.LeDados(Bytes(R.File.substr(0, R.File.size() - 4)));
-        } catch (const EShapeFileError& E) {
-            Expected = E.Message();
-        }
+        const std::string Expected = LeImagemDe(FromImage, R.File);
         WriteFile(File("sobre.lobjp"), R.File);
         ShapeModel Open;
         Open.LeDados(Bytes(ImageOf(2500, "elipse")));

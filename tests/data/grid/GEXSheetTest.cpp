@@ -206,6 +206,25 @@ std::string Difference(const std::string& Got, const std::string& Want) {
            std::to_string(Want.size()) + "): got \"" + Got.substr(At, 40) + "\", want \"" + Want.substr(At, 40) + "\"";
 }
 
+// Columns 0..Cols-1 of rows 0..Rows-1 of G as a save of them writes the cells: TABs between,
+// CR LF after every row.
+std::string AsSaved(TGEX& G, int Cols, int Rows) {
+    std::string Out;
+    for (int R = 0; R < Rows; ++R)
+        for (int C = 0; C < Cols; ++C)
+            Out += G.Cells(C, R) + (C + 1 < Cols ? "\t" : "\r\n");
+    return Out;
+}
+
+// How many writes a save of those cells into File makes, counted through the save's fault hook.
+int WritesOfASave(TGEX& G, const std::string& File, int Cols, int Rows) {
+    int Writes = 0;
+    const auto Previous = SetSafeSaveFault([&](TSafeSaveStep S) { return S == TSafeSaveStep::Write ? (++Writes, 0) : 0; });
+    G.GravaArquivo(File, 0, 0, Cols - 1, Rows - 1, -1, false);
+    SetSafeSaveFault(Previous);
+    return Writes;
+}
+
 // A sheet many times larger than one write: the rows, a row longer than any write, the stop
 // row of the key column far down, appending, and a write failing after the first ones.
 TEST_F(GEXSheetTest, ALargeSheetIsWrittenWholeAndAFailureLeavesTheOldFile) {
@@ -537,14 +556,8 @@ TEST_F(GEXSheetTest, AChangedSheetIsWrittenInAFewLargeWrites) {
         ZentTest::WriteFileBytes(File, Text);
         G.LeArquivo(File);
         Caso.Muda(G);
-        std::string Expected;
-        for (int R = 0; R < Rows; ++R)
-            Expected += G.Cells(0, R) + "\t" + G.Cells(1, R) + "\t" + G.Cells(2, R) + "\r\n";
-        int Writes = 0;
-        const auto Previous = SetSafeSaveFault([&](TSafeSaveStep S) { return S == TSafeSaveStep::Write ? (++Writes, 0) : 0; });
-        G.GravaArquivo(File, 0, 0, 2, Rows - 1, -1, false);
-        SetSafeSaveFault(Previous);
-        EXPECT_LE(Writes, 2) << "a sheet of " << Expected.size() << " bytes";
+        const std::string Expected = AsSaved(G, 3, Rows);
+        EXPECT_LE(WritesOfASave(G, File, 3, Rows), 2) << "a sheet of " << Expected.size() << " bytes";
         EXPECT_EQ(ZentTest::ReadFileBytes(File), Expected);
         int Kept = 0;
         for (int R = 0; R < Rows; ++R)
@@ -581,9 +594,7 @@ TEST_F(GEXSheetTest, ASortedSheetIsWrittenStraightFromItsLinesInRowOrder) {
         ZentTest::WriteFileBytes(File, Text);
         G.LeArquivo(File);
         Caso.Ordena(G);
-        std::string Expected;
-        for (int R = 0; R < Rows; ++R)
-            Expected += G.Cells(0, R) + "\t" + G.Cells(1, R) + "\t" + G.Cells(2, R) + "\t" + G.Cells(3, R) + "\r\n";
+        const std::string Expected = AsSaved(G, 4, Rows);
         // Compared as a whole: a listing of the differences of megabytes would take gigabytes.
         ASSERT_FALSE(Expected == Text) << "the sort moved rows";
         EXPECT_TRUE(G.RowSourceBytes() == Expected) << "the kept lines in row order";
@@ -594,11 +605,7 @@ TEST_F(GEXSheetTest, ASortedSheetIsWrittenStraightFromItsLinesInRowOrder) {
             ASSERT_EQ(Line->Bytes.data(), Next) << R;
             Next += Line->Bytes.size() + 2;
         }
-        int Writes = 0;
-        const auto Previous = SetSafeSaveFault([&](TSafeSaveStep S) { return S == TSafeSaveStep::Write ? (++Writes, 0) : 0; });
-        G.GravaArquivo(File, 0, 0, 3, Rows - 1, -1, false);
-        SetSafeSaveFault(Previous);
-        EXPECT_EQ(Writes, 1);
+        EXPECT_EQ(WritesOfASave(G, File, 4, Rows), 1);
         EXPECT_TRUE(ZentTest::ReadFileBytes(File) == Expected);
     }
 }
@@ -618,9 +625,7 @@ TEST_F(GEXSheetTest, ASortedSheetOfMixedRowsIsWrittenAsItsCells) {
         Text += LineOf[L] + (L + 1 < Lines ? Ends[L % 5] : "");
     }
     const auto Save = [&](TGEX& G) {
-        std::string S;
-        for (int R = 0; R < Rows; ++R)
-            S += G.Cells(0, R) + "\t" + G.Cells(1, R) + "\t" + G.Cells(2, R) + "\t" + G.Cells(3, R) + "\r\n";
+        const std::string S = AsSaved(G, 4, Rows);
         G.GravaArquivo(File, 0, 0, 3, Rows - 1, -1, false);
         return ZentTest::ReadFileBytes(File) == S;
     };
