@@ -202,16 +202,26 @@ void GravaIniDoDocumento(TIniFile& Ini, const TGEX& P, const TGEX& A) {
 AnsiString NomeDoIni(const AnsiString& Nome) { return ChangeFileExt(Nome, ".ini"); }
 AnsiString NomeDoIcone(const AnsiString& Nome) { return ChangeFileExt(Nome, ".bmp"); }
 
-void AbreDocumento(const AnsiString& Nome, ShapeModel& Objetos, TGEX& P, TGEX& A) {
+void AbreDocumento(const AnsiString& Nome, ShapeModel& Objetos, TGEX& P, TGEX& A, AnsiString* Aviso) {
     // A save killed between the renames of its two files is finished first, so the shapes and
-    // the INI file read here come from one save.
-    if (TSaveFailure Falha; !FinishFilesTogether(Nome, &Falha))
+    // the INI file read here come from one save; where it cannot be finished (a folder this
+    // user may not write), the files of one whole save are read where they wait.
+    const AnsiString Arquivos[] = {Nome, NomeDoIni(Nome)};
+    TFilesToRead Ler;
+    if (TSaveFailure Falha; !FinishFilesTogether(Arquivos, Ler, &Falha))
         throw EFOpenError(FalhaNoArquivo("terminar a gravação interrompida de"_a, Nome, Falha.WinError));
-    Objetos.LeObjetos(Nome);
+    Objetos.LeObjetos(Ler.Names[0]);
     IniciaGrades(P, A);
-    const AnsiString Ini = NomeDoIni(Nome);
-    if (FileExists(Ini))
-        LeIniDoDocumento(TIniFile(Ini), P, A);
+    if (FileExists(Ler.Names[1]))
+        LeIniDoDocumento(TIniFile(Ler.Names[1]), P, A);
+    if (Aviso)
+        *Aviso = Ler.Unfinished ? GravacaoNaoTerminada(Nome, Ler.Error) : AnsiString();
+}
+
+AnsiString GravacaoNaoTerminada(const AnsiString& Nome, std::uint32_t Codigo) {
+    return "A última gravação de "_a + Nome + " foi interrompida e não pôde ser terminada: "_a +
+           DescricaoDoErro(Codigo) + ". O objeto visual foi aberto como ficou na gravação completa, "_a +
+           "sem mudar os arquivos.";
 }
 
 namespace {

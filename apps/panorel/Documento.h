@@ -7,6 +7,7 @@
 #include "platform/rtl/AnsiString.h"
 #include "platform/rtl/Exceptions.h"
 
+#include <cstdint>
 #include <string_view>
 
 class ShapeModel;
@@ -48,8 +49,14 @@ AnsiString NomeDoIcone(const AnsiString& Nome);
 // Reads the shapes file Nome into Objetos, then the grids from "<name>.ini" when it exists
 // (defaults otherwise). A shapes file that cannot be read raises (EShapeFileError,
 // EFOpenError) before the shapes or the grids change. A save of the two files that was cut off
-// between their renames is finished first (EFOpenError when it cannot be).
-void AbreDocumento(const AnsiString& Nome, ShapeModel& Objetos, TGEX& Propriedades, TGEX& Associacoes);
+// between their renames is finished first; where it cannot be (a folder the user may not
+// write), the two files of one whole save are read, nothing on disk changes, and Aviso says so
+// (GravacaoNaoTerminada; empty otherwise).
+void AbreDocumento(const AnsiString& Nome, ShapeModel& Objetos, TGEX& Propriedades, TGEX& Associacoes,
+                   AnsiString* Aviso = nullptr);
+// What the user is told then: "A última gravação de <name> foi interrompida e não pôde ser
+// terminada: <reason>. ...".
+AnsiString GravacaoNaoTerminada(const AnsiString& Nome, std::uint32_t Codigo);
 
 // Saves the document as Nome: the shapes file and the INI file are both written beside their
 // names and replace the old ones only once both are written, so on a failure neither changes.

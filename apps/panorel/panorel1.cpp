@@ -568,8 +568,9 @@ void TFEditorDeObjetos1::MostraNome(const AnsiString& Nome) {
 
 void TFEditorDeObjetos1::AbreObjetoVisual(const AnsiString& Nome) {
     FOriginal.Restaura(*objs);
+    AnsiString NaoTerminada;
     try {
-        AbreDocumento(Nome, *objs, *gpropriedades1, *gassociacoes1);
+        AbreDocumento(Nome, *objs, *gpropriedades1, *gassociacoes1, &NaoTerminada);
     } catch (const Exception& E) {
         // A damaged or unreadable shapes file leaves the open document as it was.
         Aviso(FalhaAoAbrir(Nome, E));
@@ -583,6 +584,8 @@ void TFEditorDeObjetos1::AbreObjetoVisual(const AnsiString& Nome) {
     gpropriedades1->Invalidate();
     AtualizaPrevia();
     objs->Refresh();
+    if (!NaoTerminada.empty())
+        Aviso(NaoTerminada);
 }
 
 AnsiString TFEditorDeObjetos1::BytesDoIcone() {

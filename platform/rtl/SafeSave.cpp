@@ -36,6 +36,43 @@ TSafeSaveFault& FaultHook() {
 
 namespace FilesDetail {
 
+std::string FolderOf(const std::string& Path) {
+    const std::size_t Slash = Path.rfind('/');
+    if (Slash == std::string::npos)
+        return ".";
+    return Slash == 0 ? "/" : Path.substr(0, Slash);
+}
+
+bool SyncFolder(const std::string& Folder) {
+    TFd Dir(::open(Folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!Dir)
+        return false;
+    return ::fsync(Dir.Get()) == 0;
+}
+
+bool RenameNoReplace(const std::string& From, const std::string& To) {
+    if (::renameat2(AT_FDCWD, From.c_str(), AT_FDCWD, To.c_str(), RENAME_NOREPLACE) == 0)
+        return true;
+    if (errno != EINVAL && errno != ENOSYS)
+        return false;
+    // A file system without RENAME_NOREPLACE: a hard link fails on an existing name too.
+    if (::link(From.c_str(), To.c_str()) != 0)
+        return false;
+    ::unlink(From.c_str());
+    return true;
+}
+
+std::string TemporaryName(const std::string& Folder, const std::string& Base, std::string_view Suffix) {
+    static std::atomic<unsigned> Counter{0};
+    std::random_device Entropy;
+    return Folder + "/." + Base + "." + std::to_string(::getpid()) + "-" + std::to_string(Counter++) + "-" +
+           std::to_string(Entropy() % 100000) + std::string(Suffix);
+}
+
+std::uint32_t CreateError(int Error) {
+    return Error == ENOENT ? 3 : WinErrorFromErrno(Error);
+}
+
 std::string FollowLinks(std::string Path) {
     for (int Depth = 0; Depth < 40; ++Depth) {
         struct stat St;
@@ -59,44 +96,10 @@ std::string FollowLinks(std::string Path) {
 
 namespace {
 
-std::string FolderOf(const std::string& Path) {
-    const std::size_t Slash = Path.rfind('/');
-    if (Slash == std::string::npos)
-        return ".";
-    return Slash == 0 ? "/" : Path.substr(0, Slash);
-}
-
-bool SyncFolder(const std::string& Folder) {
-    FilesDetail::TFd Dir(::open(Folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (!Dir)
-        return false;
-    return ::fsync(Dir.Get()) == 0;
-}
-
-bool RenameNoReplace(const std::string& From, const std::string& To) {
-    if (::renameat2(AT_FDCWD, From.c_str(), AT_FDCWD, To.c_str(), RENAME_NOREPLACE) == 0)
-        return true;
-    if (errno != EINVAL && errno != ENOSYS)
-        return false;
-    // A file system without RENAME_NOREPLACE: a hard link fails on an existing name too.
-    if (::link(From.c_str(), To.c_str()) != 0)
-        return false;
-    ::unlink(From.c_str());
-    return true;
-}
-
 // A named temporary: "." + the target's name (its first 100 bytes) + "." + the writer's pid
 // + "-" + a counter and a random number + ".tmp".
 std::string TemporaryPrefix(const std::string& Base) {
     return "." + Base + ".";
-}
-
-std::string TemporaryName(const std::string& Folder, const std::string& Base,
-                          std::string_view Suffix = ".tmp") {
-    static std::atomic<unsigned> Counter{0};
-    std::random_device Entropy;
-    return Folder + "/" + TemporaryPrefix(Base) + std::to_string(::getpid()) + "-" +
-           std::to_string(Counter++) + "-" + std::to_string(Entropy() % 100000) + std::string(Suffix);
 }
 
 // The named temporaries of writers that are gone (killed in the middle of a save) would stay
@@ -230,7 +233,7 @@ bool TAtomicFile::Open(const std::string& HostTarget, bool RemoveStale, bool Abs
         return true;
     }
     for (int Attempt = 0; Attempt < 100; ++Attempt) {
-        const std::string Name = TemporaryName(Folder, FBase);
+        const std::string Name = TemporaryName(Folder, FBase, FSuffix);
         const int Fd = ::open(Name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (Fd >= 0) {
             FFd = TFd(Fd);
@@ -282,7 +285,7 @@ bool TAtomicFile::Prepare(const TCommitOptions& Options, bool AskRename) {
     if (FAnonymous && !Options.NoReplace) {
         // A replacement gets a temporary name first, for the rename.
         for (int Attempt = 0; FTemporary.empty(); ++Attempt) {
-            const std::string Name = TemporaryName(FolderOf(FTarget), FBase);
+            const std::string Name = TemporaryName(FolderOf(FTarget), FBase, FSuffix);
             if (LinkAnonymous(FFd.Get(), Name))
                 FTemporary = Name;
             else if (errno != EEXIST || Attempt == 100)
@@ -396,11 +399,6 @@ constexpr std::int64_t WritebackStep = 1 << 20;
 
 } // namespace
 
-// A file that cannot be made for want of its folder: "path not found", as Windows says it.
-static std::uint32_t CreateError(int Error) {
-    return Error == ENOENT ? 3 : FilesDetail::WinErrorFromErrno(Error);
-}
-
 static int OpenTemporary(FilesDetail::TAtomicFile& File, std::string_view FileName) {
     std::string Host;
     if (!TryHostPath(FileName, Host))
@@ -409,7 +407,7 @@ static int OpenTemporary(FilesDetail::TAtomicFile& File, std::string_view FileNa
     if (!File.Open(Host)) {
         const int Error = errno;
         throw EFCreateError("Cannot create file \"" + std::string(FileName) + "\". " +
-                            FilesDetail::ErrnoText(Error), CreateError(Error));
+                            FilesDetail::ErrnoText(Error), FilesDetail::CreateError(Error));
     }
     return File.Fd();
 }
@@ -473,253 +471,4 @@ bool TrySaveFileSafely(std::string_view FileName, std::string_view Bytes, AnsiSt
             *Error = E.Message();
         return false;
     }
-}
-
-namespace {
-
-bool Failed(TSaveFailure* Failure, const AnsiString& FileName, int Error) {
-    if (Failure) {
-        Failure->FileName = FileName;
-        Failure->Error = Error ? Error : EIO;
-        Failure->WinError = FilesDetail::WinErrorFromErrno(Failure->Error);
-    }
-    return false;
-}
-
-std::string BaseOf(const std::string& Path) {
-    return Path.substr(Path.rfind('/') + 1).substr(0, 100);
-}
-
-// A save of files together goes through names of its own, which the stale-temporary scan of
-// a single file's save does not touch: each new content waits under "<temporary>.new", each
-// old file keeps a second name "<temporary>.old", and before the first rename a record of the
-// replacement, ".<first file's name>.pair" beside the first file, lists them all. Killed
-// between the renames, the writer leaves the record: the next save or open of the files
-// finishes the replacement from it, so the files always come from one save.
-constexpr std::string_view NewSuffix = ".new";
-constexpr std::string_view OldSuffix = ".old";
-
-struct TPairStep {
-    std::string Target, New, Old; // Old empty: the target did not exist
-};
-
-std::string RecordOf(const std::string& FirstTarget) {
-    return FolderOf(FirstTarget) + "/." + BaseOf(FirstTarget) + ".pair";
-}
-
-// The writer's pid on the first line, then three lines per file: target, new, old.
-std::string RecordText(const std::vector<TPairStep>& Steps) {
-    std::string Text = std::to_string(::getpid()) + "\n";
-    for (const TPairStep& S : Steps)
-        Text += S.Target + "\n" + S.New + "\n" + S.Old + "\n";
-    return Text;
-}
-
-// False when the record is not whole (it is written whole or not at all, so that is a
-// record someone else made).
-bool ParseRecord(const std::string& Text, pid_t& Writer, std::vector<TPairStep>& Steps) {
-    std::vector<std::string> Lines;
-    std::size_t At = 0;
-    for (std::size_t End; (End = Text.find('\n', At)) != std::string::npos; At = End + 1)
-        Lines.push_back(Text.substr(At, End - At));
-    if (At != Text.size() || Lines.size() < 4 || (Lines.size() - 1) % 3 != 0 || Lines[0].empty() ||
-        Lines[0].size() > 9 || !std::all_of(Lines[0].begin(), Lines[0].end(), [](char C) { return C >= '0' && C <= '9'; }))
-        return false;
-    Writer = static_cast<pid_t>(std::stol(Lines[0]));
-    for (std::size_t I = 1; I < Lines.size(); I += 3) {
-        if (Lines[I].empty() || Lines[I + 1].empty())
-            return false;
-        Steps.push_back({Lines[I], Lines[I + 1], Lines[I + 2]});
-    }
-    return true;
-}
-
-bool ReadWhole(const std::string& Path, std::string& Text) {
-    FilesDetail::TFd Fd(::open(Path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW));
-    if (!Fd)
-        return false;
-    char Block[4096];
-    for (;;) {
-        const ssize_t Got = ::read(Fd.Get(), Block, sizeof Block);
-        if (Got < 0)
-            return false;
-        if (Got == 0)
-            return true;
-        Text.append(Block, static_cast<std::size_t>(Got));
-    }
-}
-
-// The record in place, flushed with its folder; fails with EEXIST when another writer's
-// record is there. It is written under a temporary name of the first file's, which that
-// file's next save removes should the writer die before the record is in place.
-bool WriteRecord(const std::string& FirstTarget, const std::string& Text) {
-    const std::string Record = RecordOf(FirstTarget);
-    const std::string Folder = FolderOf(Record);
-    const std::string Temporary = TemporaryName(Folder, BaseOf(FirstTarget));
-    {
-        FilesDetail::TFd Fd(::open(Temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600));
-        if (!Fd)
-            return false;
-        if (!FilesDetail::WriteAll(Fd.Get(), Text.data(), Text.size()) || ::fsync(Fd.Get()) != 0) {
-            const int Error = errno;
-            ::unlink(Temporary.c_str());
-            errno = Error;
-            return false;
-        }
-    }
-    if (!RenameNoReplace(Temporary, Record)) {
-        const int Error = errno;
-        ::unlink(Temporary.c_str());
-        errno = Error;
-        return false;
-    }
-    return SyncFolder(Folder);
-}
-
-bool SyncFoldersOf(const std::vector<TPairStep>& Steps) {
-    std::vector<std::string> Folders;
-    for (const TPairStep& S : Steps)
-        if (std::find(Folders.begin(), Folders.end(), FolderOf(S.Target)) == Folders.end())
-            Folders.push_back(FolderOf(S.Target));
-    for (const std::string& F : Folders)
-        if (!SyncFolder(F))
-            return false;
-    return true;
-}
-
-// The replacement the record lists, finished: each new content still waiting goes into place
-// (one that is gone was renamed already), then the old files' second names and the record go.
-// 0, EBUSY when the record's writer still runs, or the errno of the step that failed (the
-// record stays for the next try).
-int FinishRecorded(const std::string& Record) {
-    std::string Text;
-    if (!ReadWhole(Record, Text))
-        return errno == ENOENT ? 0 : errno;
-    pid_t Writer = 0;
-    std::vector<TPairStep> Steps;
-    if (!ParseRecord(Text, Writer, Steps))
-        return EINVAL;
-    if (Writer != ::getpid() && (::kill(Writer, 0) == 0 || errno != ESRCH))
-        return EBUSY;
-    for (const TPairStep& S : Steps)
-        if (::access(S.New.c_str(), F_OK) == 0 && ::rename(S.New.c_str(), S.Target.c_str()) != 0)
-            return errno;
-    if (!SyncFoldersOf(Steps))
-        return errno;
-    if (::unlink(Record.c_str()) != 0 && errno != ENOENT)
-        return errno;
-    for (const TPairStep& S : Steps)
-        if (!S.Old.empty())
-            ::unlink(S.Old.c_str());
-    return SyncFolder(FolderOf(Record)) ? 0 : errno;
-}
-
-// A cut-off replacement of these files finished, then what writers that are gone left under
-// the pair's names before they wrote a record.
-int FinishEarlierSave(const std::vector<std::string>& Targets) {
-    if (const int Error = FinishRecorded(RecordOf(Targets.front())))
-        return Error;
-    for (const std::string& T : Targets)
-        RemoveStaleTemporaries(FolderOf(T), BaseOf(T), {NewSuffix, OldSuffix});
-    return 0;
-}
-
-} // namespace
-
-bool FinishFilesTogether(std::string_view FirstFileName, TSaveFailure* Failure) {
-    std::string Host;
-    if (!TryHostPath(FirstFileName, Host))
-        return Failed(Failure, AnsiString(FirstFileName), EINVAL);
-    const std::string Target = FilesDetail::FollowLinks(Host);
-    if (const int Error = FinishRecorded(RecordOf(Target)); Error && Error != EBUSY)
-        return Failed(Failure, AnsiString(FirstFileName), Error);
-    return true;
-}
-
-bool SaveFilesTogether(std::span<const TFileContent> Files, TSaveFailure* Failure) {
-    if (Files.empty())
-        return true;
-    std::vector<std::string> Targets;
-    for (const TFileContent& F : Files) {
-        std::string Host;
-        if (!TryHostPath(F.FileName, Host))
-            return Failed(Failure, F.FileName, EINVAL);
-        Targets.push_back(FilesDetail::FollowLinks(Host));
-    }
-    if (const int Error = FinishEarlierSave(Targets))
-        return Failed(Failure, Files.front().FileName, Error);
-    std::vector<std::unique_ptr<FilesDetail::TAtomicFile>> Ready;
-    std::vector<TPairStep> Steps;
-    for (const TFileContent& F : Files) {
-        std::string Host;
-        (void)TryHostPath(F.FileName, Host);
-        // A folder of the file's name is never replaced; said before anything is written.
-        if (struct stat St; ::stat(FilesDetail::FollowLinks(Host).c_str(), &St) == 0 && S_ISDIR(St.st_mode))
-            return Failed(Failure, F.FileName, EISDIR);
-        auto File = std::make_unique<FilesDetail::TAtomicFile>();
-        if (!File->Open(Host)) {
-            const int Error = errno;
-            Failed(Failure, F.FileName, Error);
-            if (Failure)
-                Failure->WinError = CreateError(Error);
-            return false;
-        }
-        if (const int Fault = FilesDetail::InjectedFault(TSafeSaveStep::Write))
-            return Failed(Failure, F.FileName, Fault);
-        if (!FilesDetail::WriteAll(File->Fd(), F.Bytes.data(), F.Bytes.size()) || !File->Prepare({}, false))
-            return Failed(Failure, F.FileName, errno);
-        const std::string& Target = File->Target();
-        const std::string New = TemporaryName(FolderOf(Target), BaseOf(Target), NewSuffix);
-        if (!File->RenameTemporary(New))
-            return Failed(Failure, F.FileName, errno);
-        Steps.push_back({Target, New, {}});
-        Ready.push_back(std::move(File));
-    }
-    // The old files keep a second name until all new ones are in, to go back to.
-    const auto Forget = [&Steps] {
-        for (TPairStep& S : Steps)
-            if (!S.Old.empty())
-                ::unlink(S.Old.c_str());
-    };
-    for (std::size_t I = 0; I < Ready.size(); ++I) {
-        const std::string& Target = Steps[I].Target;
-        if (::access(Target.c_str(), F_OK) != 0)
-            continue;
-        const std::string Name = TemporaryName(FolderOf(Target), BaseOf(Target), OldSuffix);
-        if (::link(Target.c_str(), Name.c_str()) != 0) {
-            const int Error = errno;
-            Forget();
-            return Failed(Failure, Files[I].FileName, Error);
-        }
-        Steps[I].Old = Name;
-    }
-    // The names the record gives must be on the disk before it is.
-    const std::string Record = RecordOf(Steps.front().Target);
-    if (!SyncFoldersOf(Steps) || !WriteRecord(Steps.front().Target, RecordText(Steps))) {
-        const int Error = errno;
-        Forget();
-        return Failed(Failure, Files.front().FileName, Error);
-    }
-    for (std::size_t I = 0; I < Ready.size(); ++I) {
-        if (Ready[I]->Replace())
-            continue;
-        const int Error = errno;
-        for (std::size_t J = 0; J < I; ++J) {
-            TPairStep& S = Steps[J];
-            if (S.Old.empty())
-                ::unlink(S.Target.c_str());
-            else if (::rename(S.Old.c_str(), S.Target.c_str()) == 0)
-                S.Old.clear();
-        }
-        ::unlink(Record.c_str());
-        Forget();
-        return Failed(Failure, Files[I].FileName, Error);
-    }
-    const bool Synced = SyncFoldersOf(Steps);
-    const int Error = errno;
-    ::unlink(Record.c_str());
-    Forget();
-    if (!Synced)
-        return Failed(Failure, Files.front().FileName, Error);
-    return true;
 }

@@ -12,6 +12,7 @@
 #include <memory>
 #include <span>
 #include <string_view>
+#include <vector>
 
 // A stream over the temporary file; Commit puts it in place. Destroyed without Commit, it
 // removes the temporary file and the target stays as it was.
@@ -39,8 +40,14 @@ void SaveFileSafely(std::string_view FileName, std::string_view Bytes);
 // Several files that only make sense together (a document of two files): each new content is
 // written beside its file and flushed; only once all of them are ready are they renamed into
 // place, and when a rename fails the files already replaced get their old content back. So
-// either every file is replaced or none is; a writer killed between the renames leaves a
-// record from which the next save or open finishes the replacement.
+// either every file is replaced or none is. The writer holds the document for the whole save
+// by a lock on its record, ".<first file's name>.pair" beside the first file, which the kernel
+// lets go when the writer dies; once every new content is ready the record lists, by their
+// names in that folder alone, each file, the name its new content waits under and the second
+// name of its old file, with the identity of each. A writer killed between the renames leaves
+// the record: the next save or open finishes the replacement from it, so the files always come
+// from one save (files in more than one folder, through links, get no such record).
+// FilesTogether.cpp.
 struct TFileContent {
     AnsiString FileName;
     std::string_view Bytes;
@@ -51,11 +58,25 @@ struct TSaveFailure {
     std::uint32_t WinError = 0; // the same as GetLastError gives it
 };
 [[nodiscard]] bool SaveFilesTogether(std::span<const TFileContent> Files, TSaveFailure* Failure = nullptr);
-// A save of files together whose writer was killed between its renames is finished (every new
-// content put in place) by the next SaveFilesTogether of the same files, or by this call with
-// the name of the first file, which a program calls before it reads them. True when there was
-// none, it was finished, or its writer still runs; false when it could not be finished.
-[[nodiscard]] bool FinishFilesTogether(std::string_view FirstFileName, TSaveFailure* Failure = nullptr);
+
+// What a program that opens files saved together reads: Names holds, for each file it gave,
+// the name to read it from. That is the file's own name, unless a save of them was cut off and
+// could not be finished here (the folder may not be written, its record's lock could not be
+// had): then Names give the files of one whole save, as the record tells them, untouched on
+// disk, and Unfinished says so, with the reason in Error (as GetLastError gives it).
+struct TFilesToRead {
+    std::vector<AnsiString> Names;
+    bool Unfinished = false;
+    std::uint32_t Error = 0;
+};
+// Called with the names of all of a document's files before it reads them. A save of them
+// whose writer is gone is finished from its record (every new content put in place), or, when
+// the record is not one of a whole save of these very files (damaged, naming other files, or
+// the files changed since), dropped with the leftovers of that writer; the files then read as
+// they are. Only the document's own files and the save's own temporaries are ever touched.
+// False only for names that cannot be files.
+[[nodiscard]] bool FinishFilesTogether(std::span<const AnsiString> FileNames, TFilesToRead& Read,
+                                       TSaveFailure* Failure = nullptr);
 
 // The steps at which a save can fail, for the fault-injection hook.
 enum class TSafeSaveStep { CreateTemporary, Write, Sync, Rename, SyncFolder };

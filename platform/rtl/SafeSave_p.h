@@ -16,6 +16,17 @@ std::string FollowLinks(std::string Path);
 // Asks the fault hook about Step: 0, or the errno value to fail with.
 int InjectedFault(TSafeSaveStep Step);
 
+// The folder of a host path ("." for a bare name), and that folder flushed to the disk.
+std::string FolderOf(const std::string& Path);
+bool SyncFolder(const std::string& Folder);
+// A fresh temporary name beside a file: Folder + "/." + Base + "." + the writer's pid + "-" +
+// a counter + "-" + a random number + Suffix (Base: the first 100 bytes of the file's name).
+std::string TemporaryName(const std::string& Folder, const std::string& Base, std::string_view Suffix = ".tmp");
+// Rename that fails with EEXIST when To is there (a hard link where the file system lacks it).
+bool RenameNoReplace(const std::string& From, const std::string& To);
+// ENOENT on a create is the missing folder: "path not found" (3), as Windows says it.
+std::uint32_t CreateError(int Error);
+
 class TAtomicFile {
 public:
     TAtomicFile() = default;
@@ -32,6 +43,10 @@ public:
     bool Open(const std::string& HostTarget, bool RemoveStale = true, bool Absent = false);
     int Fd() const { return FFd.Get(); }
     const std::string& Target() const { return FTarget; }
+    // The temporary's name once it has one (after Prepare), and the ending of that name
+    // (".tmp" unless set before Open: a save of files together names its own).
+    const std::string& Temporary() const { return FTemporary; }
+    void SetTemporarySuffix(std::string_view Suffix) { FSuffix = Suffix; }
 
     struct TCommitOptions {
         bool NoReplace = false;            // fail with EEXIST when the target exists
@@ -61,6 +76,7 @@ private:
     TFd FOld; // Commit's large file about to be replaced, when it has no other name
     bool FHoldOld = false;
     std::string FTarget, FTemporary, FBase;
+    std::string FSuffix = ".tmp";
     bool FAnonymous = false; // FFd has no name until Commit links it in
     bool FCommitted = false;
 };

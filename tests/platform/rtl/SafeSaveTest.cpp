@@ -236,11 +236,17 @@ TEST_F(SafeSaveTest, TheNextSaveRemovesTheTemporariesOfWritersThatAreGone) {
 
 namespace {
 
+// An open of the two files as a program does it: FinishFilesTogether with both names.
+bool OpenPair(const fs::path& Shapes, const fs::path& Ini, TFilesToRead& Read, TSaveFailure* Failure = nullptr) {
+    const AnsiString Names[] = {Shapes.string(), Ini.string()};
+    return FinishFilesTogether(Names, Read, Failure);
+}
+
 // A document's two files saved together by a writer (a child process) that is killed at a
 // step of the save. Between the two renames it leaves the new shapes beside the old INI; the
 // next open (FinishFilesTogether) or save finishes the replacement, so both files come from one
-// save, and nothing of the save is left beside them. Killed before the renames, it leaves the
-// old pair.
+// save, and nothing of the save is left beside them, after the open as after the save. Killed
+// before the renames, it leaves the old pair.
 TEST_F(SafeSaveTest, AWriterKilledBetweenThePairsRenamesIsFinishedByTheNextOpenOrSave) {
     const fs::path Shapes = Dir / "doc.lobjp", Ini = Dir / "doc.ini";
     const struct {
@@ -255,8 +261,12 @@ TEST_F(SafeSaveTest, AWriterKilledBetweenThePairsRenamesIsFinishedByTheNextOpenO
         {TSafeSaveStep::Rename, 2, false, false, true, "between the renames, a new INI, then an open"},
         {TSafeSaveStep::Rename, 2, true, true, true, "between the renames, then a save"},
         {TSafeSaveStep::Rename, 1, true, false, true, "before the first rename, its record written"},
+        {TSafeSaveStep::Rename, 1, false, true, true, "before the first rename, a new INI, then a save"},
         {TSafeSaveStep::Sync, 2, true, true, false, "while the INI is flushed, then a save"},
+        {TSafeSaveStep::Sync, 1, true, false, false, "while the shapes are flushed, then an open"},
         {TSafeSaveStep::Write, 2, true, false, false, "while the INI is written, then an open"},
+        {TSafeSaveStep::Write, 1, true, false, false, "while the shapes are written, then an open"},
+        {TSafeSaveStep::CreateTemporary, 2, true, false, false, "while the INI's temporary is made, then an open"},
     };
     for (const auto& C : Cases) {
         SCOPED_TRACE(C.Why);
@@ -293,63 +303,19 @@ TEST_F(SafeSaveTest, AWriterKilledBetweenThePairsRenamesIsFinishedByTheNextOpenO
             EXPECT_EQ(ZentTest::ReadFileBytes(Ini), "ini de agora");
         } else {
             TSaveFailure Failure;
-            ASSERT_TRUE(FinishFilesTogether(Shapes.string(), &Failure)) << Failure.Error;
+            TFilesToRead Read;
+            ASSERT_TRUE(OpenPair(Shapes, Ini, Read, &Failure)) << Failure.Error;
+            EXPECT_FALSE(Read.Unfinished);
+            EXPECT_EQ(Read.Names, (std::vector<AnsiString>{Shapes.string(), Ini.string()}));
             EXPECT_EQ(ZentTest::ReadFileBytes(Shapes), C.New ? "formas novas" : "formas velhas");
             EXPECT_EQ(fs::exists(Ini) ? ZentTest::ReadFileBytes(Ini) : "",
                       C.New ? "ini novo" : (C.IniExisted ? "ini velho" : ""));
-            // What the killed writer left before its record goes with the next save.
+            // What the killed writer left goes with the open already.
+            EXPECT_EQ(EntriesIn(Dir), fs::exists(Ini) ? 2 : 1) << "only the document's files are there";
             const TFileContent Files[] = {{Shapes.string(), "formas de agora"}, {Ini.string(), "ini de agora"}};
             ASSERT_TRUE(SaveFilesTogether(Files));
         }
         EXPECT_EQ(EntriesIn(Dir), 2) << "only the two files are there";
-    }
-}
-
-// The record of a writer that still runs is its own: an open leaves it, a save of the same
-// files waits for no one and says the files are busy.
-TEST_F(SafeSaveTest, AReplacementInProgressIsLeftToItsWriter) {
-    const fs::path Shapes = Dir / "doc.lobjp", Ini = Dir / "doc.ini";
-    ZentTest::WriteFileBytes(Shapes, "formas");
-    ZentTest::WriteFileBytes(Ini, "ini");
-    const fs::path Record = Dir / ".doc.lobjp.pair";
-    const fs::path New = Dir / ".doc.ini.1-0-0.new";
-    ZentTest::WriteFileBytes(New, "ini de outro");
-    ZentTest::WriteFileBytes(Record, std::to_string(::getppid()) + "\n" + Ini.string() + "\n" + New.string() + "\n\n");
-    EXPECT_TRUE(FinishFilesTogether(Shapes.string()));
-    EXPECT_EQ(ZentTest::ReadFileBytes(Ini), "ini");
-    const TFileContent Files[] = {{Shapes.string(), "formas novas"}, {Ini.string(), "ini novo"}};
-    TSaveFailure Failure;
-    EXPECT_FALSE(SaveFilesTogether(Files, &Failure));
-    EXPECT_EQ(Failure.Error, EBUSY);
-    EXPECT_EQ(ZentTest::ReadFileBytes(Shapes), "formas");
-    EXPECT_TRUE(fs::exists(Record));
-}
-
-// A record that is not one a writer made whole is not acted on: the files stay as they are.
-TEST_F(SafeSaveTest, ADamagedRecordChangesNothing) {
-    const fs::path Shapes = Dir / "doc.lobjp", Ini = Dir / "doc.ini";
-    const fs::path New = Dir / ".doc.ini.1-0-0.new";
-    const std::string Dead = "999999999";
-    const std::string Cases[] = {
-        "",
-        Dead,
-        Dead + "\n",
-        Dead + "\n" + Ini.string() + "\n",
-        Dead + "\n" + Ini.string() + "\n" + New.string(),
-        "x1\n" + Ini.string() + "\n" + New.string() + "\n\n",
-        "1234567890\n" + Ini.string() + "\n" + New.string() + "\n\n",
-        Dead + "\n\n" + New.string() + "\n\n",
-    };
-    for (const std::string& Text : Cases) {
-        SCOPED_TRACE(Text);
-        ZentTest::WriteFileBytes(Shapes, "formas");
-        ZentTest::WriteFileBytes(Ini, "ini");
-        ZentTest::WriteFileBytes(New, "ini de outro");
-        ZentTest::WriteFileBytes(Dir / ".doc.lobjp.pair", Text);
-        TSaveFailure Failure;
-        EXPECT_FALSE(FinishFilesTogether(Shapes.string(), &Failure));
-        EXPECT_EQ(Failure.Error, EINVAL);
-        EXPECT_EQ(ZentTest::ReadFileBytes(Ini), "ini");
     }
 }
 
