@@ -12,12 +12,14 @@
 #include "platform/rtl/Paths.h"
 #include "platform/rtl/SafeSave.h"
 #include "tests/support/FileBytes.h"
+#include "tests/support/Processes.h"
 #include "tests/support/TestHome.h"
 #include "tests/support/gui/GuiHarness.h"
 
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -368,6 +370,75 @@ TEST_F(DocumentoTest, ASaveKilledBetweenItsRenamesIsFinishedByTheNextOpen) {
     for (const auto& E : fs::directory_iterator(TestHome()))
         Sobras += E.path().filename().string().starts_with(".doc.");
     EXPECT_EQ(Sobras, 0) << "nothing of the cut-off save is left";
+}
+
+// A save killed between its renames in a folder the user may not write (made immutable here,
+// as a read-only share is): the document opens as the whole new save, nothing on disk changes,
+// and the box says in Portuguese that the save was not finished. Once the folder may be
+// written, the next open finishes it and says nothing.
+TEST_F(DocumentoTest, AReaderWhoMayNotWriteTheFolderOpensTheWholeSaveAndIsTold) {
+    const fs::path Pasta = TestHome() / "somente-leitura";
+    fs::create_directories(Pasta);
+    const AnsiString Doc = (Pasta / "doc.lobjp").string();
+    ASSERT_TRUE(Form.SalvaObjetoVisual(Doc));
+    Form.objs->Template().Tipo = tvRetangulo;
+    PoePonto(0, Form.objs->Template(), 0, 0, 10, 10);
+    PoePonto(1, Form.objs->Template(), 0, 0, 20, 20);
+    Form.objs->AdicionaObjeto();
+    A().SetCells(0, 1, "retangulo1.Largura");
+    A().SetCells(2, 1, "Valor");
+    const pid_t Child = ::fork();
+    ASSERT_GE(Child, 0);
+    if (Child == 0) {
+        int Renomes = 0;
+        SetSafeSaveFault([&](TSafeSaveStep Step) {
+            if (Step == TSafeSaveStep::Rename && ++Renomes == 2)
+                ::raise(SIGKILL);
+            return 0;
+        });
+        AnsiString Erro;
+        [[maybe_unused]] const bool Salvo = SalvaDocumento(Doc, *Form.objs, P(), A(), {}, Erro);
+        ::_exit(0);
+    }
+    int Status = 0;
+    ASSERT_EQ(::waitpid(Child, &Status, 0), Child);
+    ASSERT_TRUE(WIFSIGNALED(Status));
+    const auto Retrato = [&] {
+        std::string S;
+        for (const auto& E : fs::directory_iterator(Pasta))
+            S += E.path().filename().string() + "=" + ReadFileBytes(E.path()) + ";";
+        return S;
+    };
+    const std::string Antes = Retrato();
+    const auto Chattr = [&](const char* Flag) {
+        pid_t Tool = SpawnProgram({"chattr", Flag, Pasta.string()});
+        int S = 0;
+        return Tool > 0 && WaitForProgramEnd(Tool, S, std::chrono::seconds(60)) && WIFEXITED(S) && WEXITSTATUS(S) == 0;
+    };
+    if (!Chattr("+i"))
+        GTEST_SKIP() << "this file system or user cannot make a folder immutable";
+    Dialogs.Answer(IDOK);
+    const std::size_t Avisos = Dialogs.Requests().size();
+    TFEditorDeObjetos1 Leitor{nullptr};
+    Leitor.AbreObjetoVisual(Doc);
+    const std::string Depois = Retrato();
+    ASSERT_TRUE(Chattr("-i"));
+    EXPECT_EQ(Leitor.objs->NumeroDeObjetos(), 1);
+    EXPECT_EQ(Leitor.gassociacoes1->Cells(0, 1), "retangulo1.Largura") << "the shapes and the INI of one save";
+    EXPECT_EQ(Depois, Antes) << "nothing on disk changed";
+    ASSERT_EQ(Dialogs.Requests().size(), Avisos + 1);
+    const std::string Texto = Dialogs.Requests().back().Request.Text;
+    EXPECT_TRUE(Texto.starts_with("A \xFAltima grava\xE7\xE3o de " + Doc + " foi interrompida e n\xE3o p\xF4" "de ser terminada: ")) << Texto;
+
+    TFEditorDeObjetos1 Dono{nullptr};
+    Dono.AbreObjetoVisual(Doc);
+    EXPECT_EQ(Dialogs.Requests().size(), Avisos + 1) << "finished now: nothing to tell";
+    EXPECT_EQ(Dono.gassociacoes1->Cells(0, 1), "retangulo1.Largura");
+    int Sobras = 0;
+    for (const auto& E : fs::directory_iterator(Pasta))
+        Sobras += E.path().filename().string().starts_with(".");
+    EXPECT_EQ(Sobras, 0) << "nothing of the cut-off save is left";
+    EXPECT_TRUE(Dono.SalvaObjetoVisual(Doc));
 }
 
 // The open reads the document through Documento's open, as the form shows it.
