@@ -235,7 +235,7 @@ TEST_F(DriverModbusTest, RetriesGoOutAtOnceAndALateReplyAnswersTheRetry) {
 // CRC) is no answer to the first request; then one reply comes 1.3 s late, past the time-out:
 // neither makes the rows trade values, and the line is read again once the late reply is gone.
 TEST_F(DriverModbusTest, StaleAndLateRepliesNeverMakeTwoBlocksTradeValues) {
-    Liga();
+    ASSERT_NO_FATAL_FAILURE(Liga());
     {
         const int Fd = ::open(B.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
         ASSERT_GE(Fd, 0);
@@ -260,7 +260,7 @@ TEST_F(DriverModbusTest, StaleAndLateRepliesNeverMakeTwoBlocksTradeValues) {
 // gone: 30 late replies in a row (0.3 to 0.9 s late, past the 100 ms time-out), each between
 // reads of the two rows, and after each the rows still read their own values.
 TEST_F(DriverModbusTest, LateRepliesOneAfterAnotherNeverMakeTheRowsTradeValues) {
-    Liga();
+    ASSERT_NO_FATAL_FAILURE(Liga());
     Carrega();
     ASSERT_TRUE(LeAteResponder());
     for (int Vez = 0; Vez < 30; ++Vez) {
@@ -279,7 +279,7 @@ TEST_F(DriverModbusTest, LateRepliesOneAfterAnotherNeverMakeTheRowsTradeValues) 
 // are asked at once after it (only node 3's next request waits for its late reply) and never
 // show each other's value, nor anything of node 3's.
 TEST_F(DriverModbusTest, ASilentNodeOnTheLineLeavesTheOtherNodesRowsTheirOwnValues) {
-    Liga();
+    ASSERT_NO_FATAL_FAILURE(Liga());
     Carrega();
     ASSERT_TRUE(LeAteResponder());
     int Boas = 0;
@@ -313,7 +313,7 @@ double ValorDoRegistro(int S) {
 // passed. Once node 3 answers again its rows have their values back. Decided from the requests
 // the slave heard and the values the thread published, not from how fast the machine was.
 TEST_F(DriverModbusTest, ADeviceThatStopsAnsweringFailsAllItsRowsAtOnceAndHoldsNotItsLine) {
-    Liga("2,3");
+    ASSERT_NO_FATAL_FAILURE(Liga("2,3"));
     AnotaPedidos();
     TTabela T;
     T.Valores.Tentativas = 3;
@@ -396,9 +396,10 @@ TEST_F(DriverModbusTest, ADeviceThatStopsAnsweringFailsAllItsRowsAtOnceAndHoldsN
 // The device goes away (socat and its slave end: the pseudo-terminals are gone) and comes
 // back at the same name: the reads in between fail, and once the device is there again the
 // first or second read has a value. The first read may meet the old device's failure; the
-// second opens the new one.
+// second opens the new one. A pair or a slave that does not come up ends the test at once
+// (its 30 rounds each start two programs, and their waits are bounded one by one).
 TEST_F(DriverModbusTest, ADeviceThatComesBackIsReadAgain) {
-    Liga();
+    ASSERT_NO_FATAL_FAILURE(Liga());
     Carrega();
     ASSERT_TRUE(LeAteResponder());
     for (int Vez = 0; Vez < 30; ++Vez) {
@@ -408,7 +409,7 @@ TEST_F(DriverModbusTest, ADeviceThatComesBackIsReadAgain) {
         std::int32_t Status = -1;
         EXPECT_EQ(Le("301", Status), MarcadorSemValor);
         EXPECT_NE(Status, 0);
-        Liga();
+        ASSERT_NO_FATAL_FAILURE(Liga());
         const auto Volta = std::chrono::steady_clock::now();
         int Leituras = 0;
         double V = MarcadorSemValor;
