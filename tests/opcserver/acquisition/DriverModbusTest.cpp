@@ -25,6 +25,7 @@
 #include <vector>
 
 #include <fcntl.h>
+#include <sys/ioctl.h>
 #include <unistd.h>
 
 namespace {
@@ -234,17 +235,29 @@ TEST_F(DriverModbusTest, RetriesGoOutAtOnceAndALateReplyAnswersTheRetry) {
 // A reply left on the line before reading starts (the block B answer, complete and with a good
 // CRC) is no answer to the first request; then one reply comes 1.3 s late, past the time-out:
 // neither makes the rows trade values, and the line is read again once the late reply is gone.
+// The old reply is on the line when the reading starts: socat relays it when it runs, and on a
+// loaded machine it once came after the first request went out, where it is that request's
+// answer as far as any master can tell (row A showed row B's value, then B A's).
 TEST_F(DriverModbusTest, StaleAndLateRepliesNeverMakeTwoBlocksTradeValues) {
     ASSERT_NO_FATAL_FAILURE(Liga());
+    const auto Velha = RespostaDoBlocoB();
+    // The master's end held open meanwhile, so the reply waits there until the master opens it.
+    const int NaPonta = ::open(A.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    ASSERT_GE(NaPonta, 0);
     {
         const int Fd = ::open(B.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
         ASSERT_GE(Fd, 0);
-        const auto Velha = RespostaDoBlocoB();
         ASSERT_EQ(::write(Fd, Velha.data(), Velha.size()), static_cast<ssize_t>(Velha.size()));
         ::close(Fd);
     }
+    int Esperando = 0;
+    EXPECT_TRUE(ZentTest::WaitUntil(
+        [&] { return ::ioctl(NaPonta, FIONREAD, &Esperando) == 0 && Esperando >= static_cast<int>(Velha.size()); },
+        30s))
+        << "socat never brought the old reply to the master's end";
     Carrega();
     LeAsDuas(24);
+    ::close(NaPonta);
     EXPECT_TRUE(LeAteBoas(2)) << "the device answers";
 
     std::ofstream(Valores + ".atraso") << 1300;
@@ -276,7 +289,7 @@ TEST_F(DriverModbusTest, LateRepliesOneAfterAnotherNeverMakeTheRowsTradeValues) 
 
 // A channel's pass as the reader thread makes it: a row of node 3, which is not on the line,
 // then node 2's rows on two blocks, ten times. Node 3's row never has a value; node 2's rows
-// are asked at once after it (only node 3's next request waits for its late reply) and never
+// are asked at once after it (only node 3 is not asked while it owes its late reply) and never
 // show each other's value, nor anything of node 3's.
 TEST_F(DriverModbusTest, ASilentNodeOnTheLineLeavesTheOtherNodesRowsTheirOwnValues) {
     ASSERT_NO_FATAL_FAILURE(Liga());
