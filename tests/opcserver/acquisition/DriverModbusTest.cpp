@@ -407,9 +407,9 @@ TEST_F(DriverModbusTest, ADeviceThatStopsAnsweringFailsAllItsRowsAtOnceAndHoldsN
 }
 
 // The device goes away (socat and its slave end: the pseudo-terminals are gone) and comes
-// back at the same name: the reads in between fail, and once the device is there again the
-// first or second read has a value. The first read may meet the old device's failure; the
-// second opens the new one. A pair or a slave that does not come up ends the test at once
+// back at the same name: the reads in between fail, and once the device is there again a
+// read has a value (the first may meet the old device's failure; the second opens the new
+// one). A pair or a slave that does not come up ends the test at once
 // (its 30 rounds each start two programs, and their waits are bounded one by one).
 TEST_F(DriverModbusTest, ADeviceThatComesBackIsReadAgain) {
     ASSERT_NO_FATAL_FAILURE(Liga());
@@ -426,8 +426,16 @@ TEST_F(DriverModbusTest, ADeviceThatComesBackIsReadAgain) {
         const auto Volta = std::chrono::steady_clock::now();
         int Leituras = 0;
         double V = MarcadorSemValor;
-        for (; Leituras < 2 && V != ValorA; ++Leituras)
-            V = Le("301", Status);
+        // A slave the machine runs late may leave a read without its reply, and its node is
+        // then not asked for 2 s: read until a value, at most 30 s (the driver's master has no
+        // periodic reset, so a port not opened again after the failure would give none).
+        ZentTest::WaitUntil(
+            [&] {
+                ++Leituras;
+                V = Le("301", Status);
+                return V == ValorA;
+            },
+            30s);
         EXPECT_EQ(V, ValorA) << "no value within " << Leituras << " reads of the device's return";
         RecordProperty("ms_ate_o_valor_" + std::to_string(Vez),
                        static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(

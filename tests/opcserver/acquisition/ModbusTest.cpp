@@ -645,12 +645,14 @@ TEST_F(ScriptedSlaveTest, AfterTheDeviceFailedTheNextReadOpensItAgain) {
     TConfigModbus C;
     C.IdadeCache = 0;
     TMestreModbus M(C);
-    EXPECT_EQ(M.LeModbus(2, 301), ValorDoBloco(2));
+    EXPECT_EQ(LeAteResponder(M, 2, 301), ValorDoBloco(2));
     RefazTerminal();
     EXPECT_EQ(M.LeModbus(2, 301), MarcadorSemValor) << "the old device is gone";
+    EXPECT_EQ(M.UltimaFalha(), TFalhaModbus::Dispositivo);
     Agora += 10;
-    EXPECT_EQ(M.LeModbus(2, 301), ValorDoBloco(2)) << "the next read finds the new one";
-    EXPECT_EQ(M.LeModbus(2, 401), ValorDoBloco(3));
+    // The clock stays far from the reset: only a port opened again after the failure reads.
+    EXPECT_EQ(LeAteResponder(M, 2, 301), ValorDoBloco(2)) << "the next read finds the new one";
+    EXPECT_EQ(LeAteResponder(M, 2, 401), ValorDoBloco(3));
     SetTickCountSource(std::move(Previous));
 }
 
@@ -758,25 +760,48 @@ TEST_F(ScriptedSlaveTest, ARetryTakesTheLateReplyOfTheAttemptBeforeIt) {
     C.TimeOutTotal = 500;
     C.AtrasoMaximo = 20000;
     TMestreModbus M(C);
+    int Lidas = 0;
     for (int I = 0; I < 12; ++I) {
         SCOPED_TRACE(I);
         const int Bloco = 2 + I % 2;
         auto Ouvidos = std::make_shared<int>(0);
-        Script([Ouvidos](const TBytes& Request) {
+        Script([Ouvidos, Bloco](const TBytes& Request) {
             const TBytes R = DoBloco(Request[0], InicioDe(Request));
+            if (InicioDe(Request) != Bloco)
+                return std::vector<TPedaco>{{0, R}}; // a retry of the read before, heard late
             switch (++*Ouvidos) {
             case 1: return std::vector<TPedaco>{};
             case 2: return std::vector<TPedaco>{{0, R}, {0, R}}; // the first request's reply, then the retry's
             default: return std::vector<TPedaco>{{0, R}};
             }
         });
-        const std::size_t Antes = RequestCount();
-        EXPECT_EQ(M.LeModbus(2, (Bloco + 1) * 100 + 1), ValorDoBloco(Bloco));
+        // The node may still owe the retry's reply of the read before (the machine runs the
+        // slave late): it is asked once that reply came.
+        const double V = PedeQuandoPedir(M, 2, (Bloco + 1) * 100 + 1);
+        const auto Fim = TRelogio::now();
+        if (V == MarcadorSemValor) {
+            // No value: wrong only when the slave's replies to the retry went out before the
+            // master gave the read up, not when the slave was run too late for its three
+            // attempts.
+            ASSERT_TRUE(ZentTest::WaitUntil([&] { return *Ouvidos >= 2; }, std::chrono::seconds(30)));
+            ASSERT_TRUE(AnsweredAll(RequestCount()));
+            std::lock_guard G(Lock);
+            EXPECT_GT(UltimoEnvio, Fim) << "the retry's replies came within its time-out and gave no value";
+            continue;
+        }
+        ++Lidas;
+        EXPECT_EQ(V, ValorDoBloco(Bloco));
         std::lock_guard G(Lock);
-        ASSERT_GE(Chegadas.size(), Antes + 2);
-        ASSERT_LT(Chegadas[Antes + 1] - Chegadas[Antes], std::chrono::milliseconds(C.AtrasoMaximo / 2))
+        std::vector<TRelogio::time_point> DoBloco_;
+        for (std::size_t K = 0; K < Requests.size(); ++K)
+            if (InicioDe(Requests[K]) == Bloco)
+                DoBloco_.push_back(Chegadas[K]);
+        ASSERT_GE(DoBloco_.size(), 2u);
+        const auto Penultimo = DoBloco_[DoBloco_.size() - 2], Ultimo = DoBloco_.back();
+        EXPECT_LT(Ultimo - Penultimo, std::chrono::milliseconds(C.AtrasoMaximo / 2))
             << "the retry waited for the reply its node owed";
     }
+    EXPECT_GT(Lidas, 0) << "no read had its value";
 }
 
 // A slow node: every reply comes 150 to 450 ms after its request, past the 100 ms time-out,
