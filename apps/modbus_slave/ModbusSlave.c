@@ -7,7 +7,14 @@
  * file "<file>.atraso" holding a number of milliseconds makes the next reply that late; the
  * slave removes it when it takes it, so one reply is late. When a file "<file>.pedidos" is
  * there, every request heard (for any node) is appended to it as a line "node function start
- * microseconds", the time on the monotonic clock when its last byte was read.
+ * microseconds", the time on the monotonic clock when its last byte was read. A file
+ * "<file>.prazo" holding a number of milliseconds makes the slave keep within that bound, as
+ * the protocol asks of a device: a reply it would send later than that after it heard the
+ * request (a slave the machine ran late) is not sent. A file "<file>.mudos" holding node
+ * numbers makes those nodes answer nothing, as devices that stopped.
+ *
+ * SLAVE_ID is a node number, or several joined by "," ("2,3"): the slave answers for each, as
+ * devices on one bus.
  *
  * Frames are told apart as a device on a bus tells them: a request ends where its CRC is
  * good, and bytes that make no frame are dropped after a pause. A request for another node is
@@ -50,6 +57,54 @@ static long Atraso(const char* Caminho) {
     fclose(F);
     unlink(Nome);
     return Ms > 0 ? Ms : 0;
+}
+
+/* The number in "<file>.<Extensao>", or 0 when there is none. */
+static long Numero(const char* Caminho, const char* Extensao) {
+    char Nome[4096];
+    snprintf(Nome, sizeof Nome, "%s.%s", Caminho, Extensao);
+    FILE* F = fopen(Nome, "r");
+    if (!F)
+        return 0;
+    long N = 0;
+    if (fscanf(F, "%ld", &N) != 1)
+        N = 0;
+    fclose(F);
+    return N > 0 ? N : 0;
+}
+
+/* Whether "<file>.mudos" names the node. */
+static int Mudo(const char* Caminho, int No) {
+    char Nome[4096];
+    snprintf(Nome, sizeof Nome, "%s.mudos", Caminho);
+    FILE* F = fopen(Nome, "r");
+    if (!F)
+        return 0;
+    int Um, Achou = 0;
+    while (!Achou && fscanf(F, "%d", &Um) == 1)
+        Achou = Um == No;
+    fclose(F);
+    return Achou;
+}
+
+static long long Agora(void) {
+    struct timespec T;
+    clock_gettime(CLOCK_MONOTONIC, &T);
+    return (long long)T.tv_sec * 1000LL + T.tv_nsec / 1000000;
+}
+
+/* Whether Id is one of the comma-separated node numbers of Lista. */
+static int EhMeu(const char* Lista, int Id) {
+    for (const char* P = Lista; *P;) {
+        char* Fim;
+        const long N = strtol(P, &Fim, 10);
+        if (Fim == P)
+            return 0;
+        if (N == Id)
+            return 1;
+        P = *Fim == ',' ? Fim + 1 : Fim;
+    }
+    return 0;
 }
 
 static void Pronto(const char* Caminho) {
@@ -106,7 +161,7 @@ int main(int argc, char** argv) {
     modbus_t* Ctx = modbus_new_rtu(argv[1], 19200, 'E', 8, 1);
     if (!Ctx)
         return 1;
-    modbus_set_slave(Ctx, atoi(argv[2]));
+    modbus_set_slave(Ctx, MODBUS_BROADCAST_ADDRESS);
     modbus_mapping_t* Map = modbus_mapping_new(0, 0, 0, 64);
     for (int I = 0; I < 64; I++)
         Map->tab_input_registers[I] = (uint16_t)(0x4100 + I);
@@ -116,7 +171,6 @@ int main(int argc, char** argv) {
     }
     if (argc > 3)
         Pronto(argv[3]);
-    const int Id = atoi(argv[2]);
     const int Fd = modbus_get_socket(Ctx);
     uint8_t Quadro[MODBUS_RTU_MAX_ADU_LENGTH];
     int N = 0;
@@ -141,16 +195,21 @@ int main(int argc, char** argv) {
         while ((Tamanho = Quadro_(Quadro, N)) > 0) {
             if (argc > 3)
                 RegistraPedido(argv[3], Quadro, Tamanho);
-            if (Quadro[0] == Id) {
+            if (Quadro[0] != 0 && EhMeu(argv[2], Quadro[0]) && !(argc > 3 && Mudo(argv[3], Quadro[0]))) {
+                const long long Ouvido = Agora();
+                long Prazo = 0;
                 if (argc > 3) {
                     LeValores(argv[3], Map);
+                    Prazo = Numero(argv[3], "prazo");
                     const long Ms = Atraso(argv[3]);
                     if (Ms > 0) {
                         const struct timespec T = {Ms / 1000, (Ms % 1000) * 1000000L};
                         nanosleep(&T, NULL);
                     }
                 }
-                modbus_reply(Ctx, Quadro, Tamanho, Map);
+                modbus_set_slave(Ctx, Quadro[0]);
+                if (Prazo == 0 || Agora() - Ouvido <= Prazo)
+                    modbus_reply(Ctx, Quadro, Tamanho, Map);
             }
             N -= Tamanho;
             memmove(Quadro, Quadro + Tamanho, (size_t)N);

@@ -8,17 +8,17 @@
 // one exchange at a time, and:
 // - before every request the line keeps the inter-frame silence of 3.5 characters (bytes that
 //   come meanwhile are dropped); a line that never goes quiet is given up on for that read;
-// - a request that got no byte at all may still be answered late: no request to that node
-//   (nor a broadcast) goes out until its reply has come and the line has been quiet for a read
-//   time-out, or until AtrasoMaximo after it was sent; a request to another node goes at
-//   once, since a reply names its node and the reply checks refuse another node's; a retry of
-//   the same request within one read goes at once too, since the late reply answers it as
-//   well as its own would. Each request sent while its node owes adds a reply owed, so the
-//   node's next request waits until as many replies have come, or AtrasoMaximo after the
-//   last of those requests;
+// - a request that got no byte at all may still be answered late: its node owes the reply
+//   until it has come or AtrasoMaximo has passed, and is not asked meanwhile (its reads fail at
+//   once, with no request and no wait, so a dead device costs its line one failed read per
+//   AtrasoMaximo); a request to another node goes at once, since a reply names its node and
+//   the reply checks refuse another node's; a retry of the same request within one read goes
+//   at once too, since the late reply answers it as well as its own would (LinhaSerial.h);
 // - after a broken or foreign reply the line is drained until quiet for a read time-out;
 // - a failed system call (the device gone) closes the port, so the next read opens it again.
 #pragma once
+
+#include "opcserver/acquisition/LinhaSerial.h"
 
 #include <chrono>
 #include <cstdint>
@@ -27,8 +27,6 @@
 #include <mutex>
 #include <string>
 #include <string_view>
-
-class TLinhaSerial;
 
 // The acquisition's no-value marker: a value equal to it means that nothing was read.
 constexpr double MarcadorSemValor = 1.17549e-38;
@@ -46,8 +44,8 @@ struct TConfigModbus {
     int TimeOutIntervalo = 5;           // read interval time-out, ms
     std::uint32_t IntervaloReset = 60000; // ms between closing and reopening the port
     int Tentativas = 1;
-    // ms after an unanswered request during which its reply may still come (and is waited
-    // for and dropped before the line's next request).
+    // ms after an unanswered request during which its reply may still come: its node is not
+    // asked again meanwhile, unless the reply came (LinhaSerial.h).
     int AtrasoMaximo = 2000;
 };
 
@@ -60,6 +58,7 @@ enum class TFalhaModbus {
     Resposta,    // a reply came, short, broken or not this request's
     Linha,       // the line never went quiet: nothing sent
     Dispositivo, // a system call on the port failed (the device went away): port closed
+    Devedor,     // the node still owes the reply to an unanswered request: nothing sent
 };
 
 // Registers per request, and the length of their reply (address, function, count, data, CRC).
@@ -91,10 +90,9 @@ public:
 
 private:
     const std::shared_ptr<TLinhaSerial>& LinhaAtual();
-    bool AbrePorta(TLinhaSerial& Linha);
+    bool AbrePorta(TLinhaSerial::TTroca& Linha);
     TFalhaModbus Troca(TLinhaSerial& Linha, const std::string& Quadro, int Node, std::string& Resposta, bool Repeticao);
-    bool EsperaRespostaDevida(TLinhaSerial& Linha, int Endereco);
-    void Drena(TLinhaSerial& Linha);
+    void Drena(TLinhaSerial::TTroca& Linha);
     bool RespostaValida(const std::string& Resposta, int Node) const;
     const std::string* ProcuraCache(const std::string& Pedido);
     void GuardaCache(const std::string& Pedido, const std::string& Resposta);

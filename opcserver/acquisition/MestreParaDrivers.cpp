@@ -35,7 +35,8 @@ std::int32_t Le(void* Mestre, std::int32_t Node, std::int32_t Parametro, double*
     case TFalhaModbus::Nenhuma:
         *Valor = V;
         return MestreLeu;
-    case TFalhaModbus::SemResposta: return MestreSemResposta;
+    case TFalhaModbus::SemResposta:
+    case TFalhaModbus::Devedor: return MestreSemResposta; // not asked: the node has not answered
     default: return MestreFalhou;
     }
 }

@@ -24,7 +24,7 @@ struct TMestreParaDrivers {
     void* (*Cria)(int32_t Porta, const char* Linha, int32_t TimeOut, int32_t Intervalo, int32_t Reset,
                   int32_t Tentativas);
     /* The value "Parametro" names of node Node: MestreLeu and *Valor; MestreSemResposta when
-     * not one byte came; MestreFalhou for any other failure (*Valor untouched). */
+     * not one byte came (or the node was not asked: it still owes a reply); MestreFalhou for any other failure (*Valor untouched). */
     int32_t (*Le)(void* Mestre, int32_t Node, int32_t Parametro, double* Valor);
     /* Lets the master go; the port closes with the device's last master. */
     void (*Libera)(void* Mestre);

@@ -20,12 +20,10 @@ std::map<int, std::string>& Dispositivos() {
     return Mapa;
 }
 
-void AplicaTimeOuts(int Handle, int ConstanteTotal, int Intervalo) {
+void AplicaTimeOuts(int Handle, std::uint32_t Total, std::uint32_t Entre) {
     TCommTimeouts T;
     if (!SerialGetTimeouts(Handle, T))
         return;
-    const auto Total = static_cast<std::uint32_t>(ConstanteTotal);
-    const auto Entre = static_cast<std::uint32_t>(Intervalo);
     if (!TimeOutPendente && T.ReadIntervalTimeout == Entre && T.ReadTotalTimeoutConstant == Total &&
         T.ReadTotalTimeoutMultiplier == 0 && T.WriteTotalTimeoutMultiplier == 0 && T.WriteTotalTimeoutConstant == 0)
         return;
@@ -84,7 +82,7 @@ void ComEscreve(int Handle, int ConstanteTotal, int Intervalo, int& Status, cons
     Status = 0;
     if (Bytes.empty())
         return;
-    AplicaTimeOuts(Handle, ConstanteTotal, Intervalo);
+    AplicaTimeOuts(Handle, static_cast<std::uint32_t>(ConstanteTotal), static_cast<std::uint32_t>(Intervalo));
     const auto* Dados = reinterpret_cast<const std::uint8_t*>(Bytes.data());
     const int Escritos = SerialWrite(Handle, std::span(Dados, Bytes.size()));
     if (Escritos < 0)
@@ -96,7 +94,7 @@ void ComEscreve(int Handle, int ConstanteTotal, int Intervalo, int& Status, cons
 void ComLe(int Handle, int Count, int ConstanteTotal, std::string& Bytes, int& Status, int Intervalo) {
     Status = 0;
     Bytes.clear();
-    AplicaTimeOuts(Handle, ConstanteTotal, Intervalo);
+    AplicaTimeOuts(Handle, static_cast<std::uint32_t>(ConstanteTotal), static_cast<std::uint32_t>(Intervalo));
     if (Count <= 0)
         return;
     std::string Buffer(static_cast<std::size_t>(Count), '\0');
@@ -108,6 +106,24 @@ void ComLe(int Handle, int Count, int ConstanteTotal, std::string& Bytes, int& S
     }
     Buffer.resize(static_cast<std::size_t>(Lidos));
     Bytes = std::move(Buffer);
+}
+
+void ComLeEsperando(int Handle, std::string& Bytes, int& Status) {
+    Status = 0;
+    Bytes.clear();
+    // ReadIntervalTimeout MAXDWORD without a total: a read answers with what is there.
+    AplicaTimeOuts(Handle, 0, MAXDWORD);
+    for (;;) {
+        std::uint8_t Buffer[256];
+        const int Lidos = SerialRead(Handle, std::span(Buffer, sizeof Buffer));
+        if (Lidos < 0) {
+            Status = 2;
+            return;
+        }
+        Bytes.append(reinterpret_cast<const char*>(Buffer), static_cast<std::size_t>(Lidos));
+        if (Lidos < static_cast<int>(sizeof Buffer))
+            return;
+    }
 }
 
 void ComEsperaSilencio(int Handle, std::chrono::steady_clock::time_point Desde, std::chrono::microseconds Silencio,

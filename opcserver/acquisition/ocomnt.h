@@ -31,6 +31,9 @@ void ComEscreve(int Handle, int ConstanteTotal, int Intervalo, int& Status, cons
 // One read of up to Count bytes: what arrived before the time-outs (maybe nothing), status 0;
 // the call fails: no bytes, status 2.
 void ComLe(int Handle, int Count, int ConstanteTotal, std::string& Bytes, int& Status, int Intervalo);
+// What waits to be read, at once (nothing is waited for), maybe nothing; the call fails: the
+// bytes read before it, status 2.
+void ComLeEsperando(int Handle, std::string& Bytes, int& Status);
 // Drops what comes until the line has been quiet for Silencio since Desde: status 0 once
 // quiet, 1 when bytes still came at Limite, 2 when the call failed (the device is gone).
 void ComEsperaSilencio(int Handle, std::chrono::steady_clock::time_point Desde, std::chrono::microseconds Silencio,

@@ -2,6 +2,8 @@
 
 #include "tests/support/Wait.h"
 
+#include <gtest/gtest.h>
+
 #include <chrono>
 #include <csignal>
 #include <filesystem>
@@ -25,10 +27,19 @@ pid_t SpawnProgram(std::vector<std::string> Args) {
 }
 
 void EndProgram(pid_t& Pid) {
-    if (Pid > 0) {
-        ::kill(Pid, SIGTERM);
-        ::waitpid(Pid, nullptr, 0);
+    if (Pid <= 0) {
+        Pid = -1;
+        return;
     }
+    const pid_t Program = Pid;
+    int Status = 0;
+    ::kill(Program, SIGTERM);
+    if (WaitForProgramEnd(Pid, Status, std::chrono::seconds(30)))
+        return;
+    ADD_FAILURE() << "program " << Program << " had not ended 30 s after SIGTERM: killed";
+    ::kill(Program, SIGKILL);
+    if (!WaitForProgramEnd(Pid, Status, std::chrono::seconds(30)))
+        ADD_FAILURE() << "program " << Program << " had not ended 30 s after SIGKILL either";
     Pid = -1;
 }
 
@@ -41,8 +52,11 @@ bool WaitForProgramEnd(pid_t& Pid, int& Status, std::chrono::milliseconds Bound)
 
 pid_t SpawnSocatPair(const std::string& EndA, const std::string& EndB) {
     const pid_t Socat = SpawnProgram({"socat", "pty,raw,echo=0,link=" + EndA, "pty,raw,echo=0,link=" + EndB});
-    if (Socat > 0)
-        WaitUntil([&] { return std::filesystem::exists(EndA) && std::filesystem::exists(EndB); }, std::chrono::seconds(30));
+    if (Socat < 0)
+        ADD_FAILURE() << "socat could not be started";
+    else if (!WaitUntil([&] { return std::filesystem::exists(EndA) && std::filesystem::exists(EndB); },
+                        std::chrono::seconds(30)))
+        ADD_FAILURE() << "socat's pseudo-terminals " << EndA << " and " << EndB << " were not there 30 s after it started";
     return Socat;
 }
 

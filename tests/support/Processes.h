@@ -14,7 +14,8 @@ namespace ZentTest {
 // or -1 when it could not be started.
 pid_t SpawnProgram(std::vector<std::string> Args);
 
-// Ends a program SpawnProgram started (SIGTERM) and waits for it; Pid is -1 afterwards.
+// Ends a program SpawnProgram started (SIGTERM) and waits for it, at most 30 s, then kills it
+// (SIGKILL) and fails the test, saying so; Pid is -1 afterwards.
 void EndProgram(pid_t& Pid);
 
 // Waits (at most Bound) for a program SpawnProgram started to end by itself: true with its
@@ -22,7 +23,8 @@ void EndProgram(pid_t& Pid);
 bool WaitForProgramEnd(pid_t& Pid, int& Status, std::chrono::milliseconds Bound);
 
 // Starts a socat pair whose two pseudo-terminals are linked at EndA and EndB, raw and without
-// echo, and waits (at most 30 s) for both links to be there; socat's pid, or -1.
+// echo, and waits (at most 30 s) for both links to be there, failing the test, saying so,
+// when they are not; socat's pid, or -1.
 pid_t SpawnSocatPair(const std::string& EndA, const std::string& EndB);
 
 } // namespace ZentTest

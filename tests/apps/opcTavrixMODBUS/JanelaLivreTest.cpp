@@ -91,7 +91,9 @@ protected:
             Linha(R, "I" + std::to_string(R), "VAR");
             Grade().SetCells(colTipo, R, "5 - Double");
             Grade().SetCells(colParametro, R, std::to_string(100 * R + 1));
-            Grade().SetCells(colNo, R, "2");
+            // A node of its own for each item: a node that did not answer is not asked again
+            // for a while, so each item's read meets a silent device's time-out.
+            Grade().SetCells(colNo, R, std::to_string(R + 1));
         }
         Form->CalculaN();
         ASSERT_TRUE(PumpUntil([&] { return Form->Opcoes().Assincrono; })) << "a timer tick takes the option";

@@ -112,19 +112,20 @@ TEST_F(LeitorModbusTest, ARequestAlreadyWaitingIsAnsweredByTheSameRead) {
     std::vector<double> Respostas;
     L.Le(2, 301, [&](double X) { Respostas.push_back(X); });
     // The first request is on the line (the master waits for its reply): the next 30, all of
-    // one value, wait behind it.
+    // one value, wait behind it. They are of another node: node 2, silent, owes its reply
+    // and is not asked again meanwhile.
     std::string Bytes;
     ASSERT_TRUE(Espera([&] {
         Bytes += Chegou();
         return Bytes.size() >= 8;
     }));
     for (int I = 0; I < 30; ++I)
-        L.Le(2, 401, [&](double X) { Respostas.push_back(X); });
+        L.Le(3, 401, [&](double X) { Respostas.push_back(X); });
     EXPECT_EQ(L.Pendentes(), 31u);
     ASSERT_TRUE(Espera([&] { return Respostas.size() == 31; }));
     EXPECT_EQ(Respostas, std::vector<double>(31, MarcadorSemValor)) << "nobody answers";
     Bytes += Chegou();
-    EXPECT_EQ(Bytes, TMestreModbus::Pedido(2, 2) + TMestreModbus::Pedido(2, 3)) << "one request for the 30";
+    EXPECT_EQ(Bytes, TMestreModbus::Pedido(2, 2) + TMestreModbus::Pedido(3, 3)) << "one request for the 30";
 }
 
 TEST_F(LeitorModbusTest, AReaderThatGoesDropsTheAnswersStillToCome) {

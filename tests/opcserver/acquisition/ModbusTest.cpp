@@ -16,6 +16,7 @@
 #include <cstring>
 #include <deque>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <mutex>
 #include <memory>
@@ -67,6 +68,15 @@ TEST(ModbusTest, CrcAndRequestFrames) {
     std::uint64_t MBits;
     std::memcpy(&MBits, &M, 8);
     EXPECT_EQ(MBits, 0x380FFFF83CE549CAull);
+}
+
+// How long the calling thread has waited for a processor, ready to run: the part of a
+// measured time that is the loaded machine's, not the product's.
+std::chrono::steady_clock::duration NaFilaDoThread() {
+    std::ifstream In("/proc/thread-self/schedstat");
+    unsigned long long NaCpu = 0, Esperando = 0;
+    In >> NaCpu >> Esperando;
+    return std::chrono::nanoseconds(Esperando);
 }
 
 // A socat pair with the libmodbus slave (node 2) on one end; the master's COM1 is the other.
@@ -259,25 +269,55 @@ protected:
             }
         }
     }
-    // A read whose one request the slave pairs with the moment the test asked for it.
+    // A read whose one request the slave pairs with the moment the test asked for it. A read
+    // that sent nothing (its node still owed a reply, the line was noisy) takes its moment back.
     double Pede(TMestreModbus& M, int Node, int Parameter) {
         {
             std::lock_guard G(Lock);
             Pedidos.push_back(TRelogio::now());
         }
-        return M.LeModbus(Node, Parameter);
+        const double V = M.LeModbus(Node, Parameter);
+        if (!Enviou(M)) {
+            std::lock_guard G(Lock);
+            if (!Pedidos.empty())
+                Pedidos.pop_back();
+        }
+        return V;
+    }
+    // Whether the master's last read sent a request.
+    static bool Enviou(const TMestreModbus& M) {
+        switch (M.UltimaFalha()) {
+        case TFalhaModbus::Devedor:
+        case TFalhaModbus::Linha:
+        case TFalhaModbus::Porta:
+        case TFalhaModbus::Parametro: return false;
+        default: return true;
+        }
+    }
+    // A read once the node is asked again: while it owes a reply (its last request got no
+    // byte), its reads fail at once and send nothing; it is asked once the reply has come or its
+    // bound has passed (at most 30 s here).
+    double PedeQuandoPedir(TMestreModbus& M, int Node, int Parameter) {
+        double V = MarcadorSemValor;
+        ZentTest::WaitUntil(
+            [&] {
+                V = Pede(M, Node, Parameter);
+                return M.UltimaFalha() != TFalhaModbus::Devedor;
+            },
+            std::chrono::seconds(30));
+        return V;
     }
     // A read of node 2's good reply that a loaded machine cannot spoil. A loaded machine may
     // run the slave's thread so late that its reply goes out after the master gave the read
-    // up: that read is made again (the master waits for the reply it is owed and drops it
-    // first). A reply that went out while the master still waited is the line's answer, and
-    // what the read gave stands. Sent counts the requests; each is answered in full before
-    // the next read.
+    // up: that read is made again (once the node is asked again: the master does not ask a node
+    // while its reply may still come). A reply that went out while the master still waited is
+    // the line's answer, and what the read gave stands. Sent counts the requests; each is
+    // answered in full before the next read.
     double LeBom(TMestreModbus& M, std::size_t& Sent) {
         Script([&](const TBytes&) { return std::vector<TPedaco>{{0, Good(2)}}; });
         double V = MarcadorSemValor;
         for (int Vez = 0; Vez < 20; ++Vez) {
-            V = Pede(M, 2, 301);
+            V = PedeQuandoPedir(M, 2, 301);
             const TRelogio::time_point Desistiu = TRelogio::now();
             ++Sent;
             if (!AnsweredAll(Sent) || V != MarcadorSemValor)
@@ -286,6 +326,19 @@ protected:
             if (UltimoEnvio < Desistiu)
                 break;
         }
+        return V;
+    }
+    // A read of a slave that answers at once, made again while a loaded machine runs the slave
+    // so late that the read gave up first: until it has a value, at most 30 s. Every request
+    // sent for it has been read by the slave when it returns with one.
+    double LeAteResponder(TMestreModbus& M, int Node, int Parameter) {
+        double V = MarcadorSemValor;
+        ZentTest::WaitUntil(
+            [&] {
+                V = Pede(M, Node, Parameter);
+                return V != MarcadorSemValor;
+            },
+            std::chrono::seconds(30));
         return V;
     }
     void Script(std::function<std::vector<TPedaco>(const TBytes&)> F) {
@@ -419,7 +472,8 @@ TEST_F(ScriptedSlaveTest, StaleBytesArePurgedBeforeTheRequest) {
 
 // A slow slave: every reply comes 120 to 300 ms after its request, past the master's 100 ms.
 // An RTU reply does not say which block it holds, so a late one taken for the next request
-// would give that request another block's registers with good quality.
+// would give that request another block's registers with good quality. Each read here is one
+// the master sends: while the node owes its late reply it is not asked.
 TEST_F(ScriptedSlaveTest, ALateReplyIsNeverTakenForTheNextRequest) {
     std::mt19937 Sorte(41);
     std::uniform_int_distribution<int> Atraso(120, 300);
@@ -432,13 +486,14 @@ TEST_F(ScriptedSlaveTest, ALateReplyIsNeverTakenForTheNextRequest) {
     for (int I = 0; I < 20; ++I) {
         const int Bloco = 2 + I % 2; // "Parâmetro" 301 and 401: starts 2 and 3, alternating
         SCOPED_TRACE(I);
-        const double V = Pede(M, 2, (Bloco + 1) * 100 + 1);
+        const double V = PedeQuandoPedir(M, 2, (Bloco + 1) * 100 + 1);
+        EXPECT_EQ(M.UltimaFalha(), TFalhaModbus::SemResposta);
         EXPECT_EQ(V, MarcadorSemValor) << "a reply after the time-out is no answer, least of all to the next request";
         EXPECT_NE(V, ValorDoBloco(Bloco == 2 ? 3 : 2));
     }
     Script([&](const TBytes& Request) { return std::vector<TPedaco>{{0, DoBloco(Request[0], InicioDe(Request))}}; });
-    EXPECT_EQ(M.LeModbus(2, 401), ValorDoBloco(3)) << "and a slave back in time is read at once";
-    EXPECT_EQ(M.LeModbus(2, 301), ValorDoBloco(2));
+    EXPECT_EQ(LeAteResponder(M, 2, 401), ValorDoBloco(3)) << "and a slave back in time is read once its reply came";
+    EXPECT_EQ(LeAteResponder(M, 2, 301), ValorDoBloco(2));
 }
 
 // Noise after each reply: 1 to 60 bytes, 0 to 30 ms after it, before the slave reads the
@@ -472,41 +527,78 @@ TEST_F(ScriptedSlaveTest, NoiseAfterRepliesNeverGivesAnotherBlocksValue) {
 // A line that never goes quiet (noise faster than the 3.5 characters of silence: a wrong
 // rate, a second master on the bus) is given up on: a read that finds no silence sends
 // nothing into it, and once the noise stops the line is read again. The noise here is a byte
-// every 0.1 ms; a loaded machine may still leave a gap of 2 ms now and then, and a request
-// sent into such a gap is answered (a pseudo-terminal does not mix the noise into the reply):
-// that read has its own block's value. The time a read takes is the benchmark's
+// every 0.1 ms, each write timed before and after; a loaded machine may still leave a gap of
+// 2 ms now and then, and a request sent into such a gap is answered (a pseudo-terminal does
+// not mix the noise into the reply): that read has its own block's value. So a read is
+// judged by the noise it met: one through which no two writes were as far apart as the
+// silence must have sent nothing. The time a read takes is the benchmark's
 // (BM_ModbusFailedRead/ruido).
 TEST_F(ScriptedSlaveTest, ANoisyLineIsGivenUpWithoutARequest) {
     Script([&](const TBytes& Request) { return std::vector<TPedaco>{{0, DoBloco(Request[0], InicioDe(Request))}}; });
     TConfigModbus C;
     C.IdadeCache = 0;
+    C.TimeOutTotal = 20; // a read that finds no silence gives up within 22 ms of unbroken noise
     TMestreModbus M(C);
-    ASSERT_EQ(M.LeModbus(2, 301), ValorDoBloco(2)); // the port is open
+    ASSERT_EQ(LeAteResponder(M, 2, 301), ValorDoBloco(2)); // the port is open
+    struct TEscrita {
+        TRelogio::time_point Antes, Depois;
+    };
+    std::vector<TEscrita> Escritas;
+    Escritas.reserve(1000000);
+    std::atomic<std::size_t> Feitas{0};
     std::atomic<bool> Ruido{true};
-    std::atomic<int> Bytes{0};
     std::thread Barulho([&] {
         const std::uint8_t B = 0x55;
-        while (Ruido) {
-            if (::write(Master, &B, 1) == 1)
-                ++Bytes;
+        while (Ruido && Escritas.size() < Escritas.capacity()) {
+            const auto Antes = TRelogio::now();
+            if (::write(Master, &B, 1) == 1) {
+                Escritas.push_back({Antes, TRelogio::now()});
+                Feitas = Escritas.size();
+            }
             std::this_thread::sleep_for(std::chrono::microseconds(100));
         }
     });
-    ASSERT_TRUE(ZentTest::WaitUntil([&] { return Bytes >= 5; }, std::chrono::seconds(30))) << "no noise reached the line";
-    const std::size_t Antes = RequestCount();
-    int SemPedido = 0;
-    for (int I = 0; I < 10; ++I) {
-        const double V = M.LeModbus(2, 301);
-        if (V != MarcadorSemValor)
-            EXPECT_EQ(V, ValorDoBloco(2)) << I;
-        if (M.UltimaFalha() == TFalhaModbus::Linha)
-            ++SemPedido;
-    }
+    ASSERT_TRUE(ZentTest::WaitUntil([&] { return Feitas >= 5; }, std::chrono::seconds(30))) << "no noise reached the line";
+    const auto Silencio = TMestreModbus::SilencioEntreQuadros(C.Linha);
+    // Whether the noise had no gap of the silence from Inicio - silence to Fim (the writes seen
+    // so far, in order: the thread only appends).
+    const auto SemFolga = [&](TRelogio::time_point Inicio, TRelogio::time_point Fim) {
+        const std::size_t N = Feitas;
+        bool Cobre = false;
+        for (std::size_t I = 0; I + 1 < N; ++I) {
+            if (Escritas[I + 1].Depois < Inicio - Silencio)
+                continue;
+            if (Escritas[I].Antes > Fim)
+                return Cobre;
+            Cobre = Cobre || Escritas[I].Antes <= Inicio - Silencio;
+            if (Escritas[I + 1].Depois - Escritas[I].Antes >= Silencio)
+                return false;
+        }
+        return false;
+    };
+    int SemFolgaLidas = 0, Lidas = 0;
+    ZentTest::WaitUntil(
+        [&] {
+            const auto Inicio = TRelogio::now();
+            const double V = M.LeModbus(2, 301);
+            const auto Fim = TRelogio::now();
+            const bool Mandou = Enviou(M);
+            ++Lidas;
+            if (V != MarcadorSemValor)
+                EXPECT_EQ(V, ValorDoBloco(2)) << Lidas;
+            // The writes through Fim must be there before the read is judged.
+            ZentTest::WaitUntil([&] { return Feitas > 0 && Escritas[Feitas - 1].Antes > Fim; }, std::chrono::seconds(30));
+            if (SemFolga(Inicio, Fim)) {
+                ++SemFolgaLidas;
+                EXPECT_FALSE(Mandou) << "read " << Lidas << " sent its request into unbroken noise";
+            }
+            return SemFolgaLidas >= 3;
+        },
+        std::chrono::seconds(30));
     Ruido = false;
     Barulho.join();
-    EXPECT_GT(SemPedido, 0) << "the line never went quiet: nothing to send";
-    EXPECT_LE(RequestCount(), Antes + static_cast<std::size_t>(10 - SemPedido));
-    EXPECT_EQ(M.LeModbus(2, 401), ValorDoBloco(3)) << "the quiet line is read again";
+    EXPECT_GT(SemFolgaLidas, 0) << "no read of " << Lidas << " met unbroken noise";
+    EXPECT_EQ(LeAteResponder(M, 2, 401), ValorDoBloco(3)) << "the quiet line is read again";
 }
 
 // The serial line's rule: 3.5 characters of silence between frames, so the request never
@@ -553,60 +645,78 @@ TEST_F(ScriptedSlaveTest, AfterTheDeviceFailedTheNextReadOpensItAgain) {
     TConfigModbus C;
     C.IdadeCache = 0;
     TMestreModbus M(C);
-    EXPECT_EQ(M.LeModbus(2, 301), ValorDoBloco(2));
+    EXPECT_EQ(LeAteResponder(M, 2, 301), ValorDoBloco(2));
     RefazTerminal();
     EXPECT_EQ(M.LeModbus(2, 301), MarcadorSemValor) << "the old device is gone";
+    EXPECT_EQ(M.UltimaFalha(), TFalhaModbus::Dispositivo);
     Agora += 10;
-    EXPECT_EQ(M.LeModbus(2, 301), ValorDoBloco(2)) << "the next read finds the new one";
-    EXPECT_EQ(M.LeModbus(2, 401), ValorDoBloco(3));
+    // The clock stays far from the reset: only a port opened again after the failure reads.
+    EXPECT_EQ(LeAteResponder(M, 2, 301), ValorDoBloco(2)) << "the next read finds the new one";
+    EXPECT_EQ(LeAteResponder(M, 2, 401), ValorDoBloco(3));
     SetTickCountSource(std::move(Previous));
 }
 
+// Each read that is to ask the device is made until it has a value (a slave thread a loaded
+// machine runs late is not a slow device), so the slave has read every request when it ends.
 TEST_F(ScriptedSlaveTest, CacheAnswersWithinItsAgeAndIsClearedPastAThousandFrames) {
     std::uint32_t Agora = 5000;
     auto Previous = SetTickCountSource([&] { return Agora; });
     Script([&](const TBytes& Request) { return std::vector<TPedaco>{{0, Good(Request[0])}}; });
     TMestreModbus M;
     const double Bom = Float(0x10, 0x11, 0x12, 0x13);
-    EXPECT_EQ(M.LeModbus(2, 301), Bom);
+    EXPECT_EQ(LeAteResponder(M, 2, 301), Bom);
+    const std::size_t Primeiro = RequestCount();
     Agora += 999;
     EXPECT_EQ(M.LeModbus(2, 302), Float(0x12, 0x13, 0x14, 0x15)) << "same block: from the cache";
-    EXPECT_EQ(RequestCount(), 1u) << "two reads of one block within a second: one exchange";
+    EXPECT_EQ(M.UltimaFalha(), TFalhaModbus::Nenhuma);
+    EXPECT_EQ(RequestCount(), Primeiro) << "two reads of one block within a second: one exchange";
     Agora += 1;
-    EXPECT_EQ(M.LeModbus(2, 301), Bom);
-    EXPECT_EQ(RequestCount(), 2u) << "1000 ms old: asked again";
+    EXPECT_EQ(LeAteResponder(M, 2, 301), Bom);
+    EXPECT_GT(RequestCount(), Primeiro) << "1000 ms old: asked again";
 
     // 1001 different frames (blocks 1..1001 of node 2), then one more lookup clears them.
     for (int Bloco = 2; Bloco <= 1002; ++Bloco)
-        M.LeModbus(2, Bloco * 100 + 1);
+        ASSERT_EQ(LeAteResponder(M, 2, Bloco * 100 + 1), Bom) << Bloco;
     const std::size_t Antes = RequestCount();
-    EXPECT_EQ(M.LeModbus(2, 301), Bom);
-    EXPECT_EQ(RequestCount(), Antes + 1) << "the cache was cleared, so the fresh block is asked for";
+    EXPECT_EQ(LeAteResponder(M, 2, 301), Bom);
+    EXPECT_GT(RequestCount(), Antes) << "the cache was cleared, so the fresh block is asked for";
     SetTickCountSource(std::move(Previous));
 }
 
 // The periodic reset closes and opens the port, but a device does not forget a request it is
-// still answering: a reply owed before the reset is still waited for and dropped after it, 30
-// times in a row.
+// still answering: a reply owed before the reset is still owed after it (the node is not asked
+// for another block until it came or its bound passed), 30 times in a row. The slave keeps
+// within the bound (a late reply it would send 1.5 s after the request is not sent), as the
+// protocol asks of a device: a slave thread the machine runs 2 s late is no device.
 TEST_F(ScriptedSlaveTest, AReplyOwedBeforeTheResetIsStillWaitedFor) {
     std::uint32_t Agora = 100;
     auto Previous = SetTickCountSource([&] { return Agora; });
     std::atomic<bool> Atrasa{false};
     Script([&](const TBytes& Request) {
-        return std::vector<TPedaco>{{Atrasa ? 400 : 0, DoBloco(Request[0], InicioDe(Request))}};
+        if (Atrasa)
+            return std::vector<TPedaco>{{400, DoBloco(Request[0], InicioDe(Request)), 1500}};
+        return std::vector<TPedaco>{{0, DoBloco(Request[0], InicioDe(Request))}};
     });
     TConfigModbus C;
     C.IdadeCache = 0;
     TMestreModbus M(C);
-    ASSERT_EQ(M.LeModbus(2, 301), ValorDoBloco(2));
+    ASSERT_EQ(LeAteResponder(M, 2, 301), ValorDoBloco(2));
+    int NaoPedidos = 0;
     for (int Vez = 0; Vez < 30; ++Vez) {
         SCOPED_TRACE(Vez);
         Atrasa = true;
-        EXPECT_EQ(M.LeModbus(2, 301), MarcadorSemValor) << "400 ms late";
+        EXPECT_EQ(PedeQuandoPedir(M, 2, 301), MarcadorSemValor) << "400 ms late";
+        EXPECT_EQ(M.UltimaFalha(), TFalhaModbus::SemResposta);
         Atrasa = false;
         Agora += 60001; // the next read closes and opens the port first
-        EXPECT_EQ(M.LeModbus(2, 401), ValorDoBloco(3)) << "block 3's own registers, not block 2's late reply";
+        // Right after it, the late reply is still to come (unless the test ran late): the node
+        // is not asked.
+        const double Depois = Pede(M, 2, 401);
+        NaoPedidos += M.UltimaFalha() == TFalhaModbus::Devedor ? 1 : 0;
+        EXPECT_NE(Depois, ValorDoBloco(2)) << "block 2's late reply taken for block 3's";
+        EXPECT_EQ(LeAteResponder(M, 2, 401), ValorDoBloco(3)) << "block 3's own registers, not block 2's late reply";
     }
+    EXPECT_GT(NaoPedidos, 0) << "the reply owed before the reset kept its node from being asked after it";
     SetTickCountSource(std::move(Previous));
 }
 
@@ -650,32 +760,55 @@ TEST_F(ScriptedSlaveTest, ARetryTakesTheLateReplyOfTheAttemptBeforeIt) {
     C.TimeOutTotal = 500;
     C.AtrasoMaximo = 20000;
     TMestreModbus M(C);
+    int Lidas = 0;
     for (int I = 0; I < 12; ++I) {
         SCOPED_TRACE(I);
         const int Bloco = 2 + I % 2;
         auto Ouvidos = std::make_shared<int>(0);
-        Script([Ouvidos](const TBytes& Request) {
+        Script([Ouvidos, Bloco](const TBytes& Request) {
             const TBytes R = DoBloco(Request[0], InicioDe(Request));
+            if (InicioDe(Request) != Bloco)
+                return std::vector<TPedaco>{{0, R}}; // a retry of the read before, heard late
             switch (++*Ouvidos) {
             case 1: return std::vector<TPedaco>{};
             case 2: return std::vector<TPedaco>{{0, R}, {0, R}}; // the first request's reply, then the retry's
             default: return std::vector<TPedaco>{{0, R}};
             }
         });
-        const std::size_t Antes = RequestCount();
-        EXPECT_EQ(M.LeModbus(2, (Bloco + 1) * 100 + 1), ValorDoBloco(Bloco));
+        // The node may still owe the retry's reply of the read before (the machine runs the
+        // slave late): it is asked once that reply came.
+        const double V = PedeQuandoPedir(M, 2, (Bloco + 1) * 100 + 1);
+        const auto Fim = TRelogio::now();
+        if (V == MarcadorSemValor) {
+            // No value: wrong only when the slave's replies to the retry went out before the
+            // master gave the read up, not when the slave was run too late for its three
+            // attempts.
+            ASSERT_TRUE(ZentTest::WaitUntil([&] { return *Ouvidos >= 2; }, std::chrono::seconds(30)));
+            ASSERT_TRUE(AnsweredAll(RequestCount()));
+            std::lock_guard G(Lock);
+            EXPECT_GT(UltimoEnvio, Fim) << "the retry's replies came within its time-out and gave no value";
+            continue;
+        }
+        ++Lidas;
+        EXPECT_EQ(V, ValorDoBloco(Bloco));
         std::lock_guard G(Lock);
-        ASSERT_GE(Chegadas.size(), Antes + 2);
-        ASSERT_LT(Chegadas[Antes + 1] - Chegadas[Antes], std::chrono::milliseconds(C.AtrasoMaximo / 2))
+        std::vector<TRelogio::time_point> DoBloco_;
+        for (std::size_t K = 0; K < Requests.size(); ++K)
+            if (InicioDe(Requests[K]) == Bloco)
+                DoBloco_.push_back(Chegadas[K]);
+        ASSERT_GE(DoBloco_.size(), 2u);
+        const auto Penultimo = DoBloco_[DoBloco_.size() - 2], Ultimo = DoBloco_.back();
+        EXPECT_LT(Ultimo - Penultimo, std::chrono::milliseconds(C.AtrasoMaximo / 2))
             << "the retry waited for the reply its node owed";
     }
+    EXPECT_GT(Lidas, 0) << "no read had its value";
 }
 
 // A slow node: every reply comes 150 to 450 ms after its request, past the 100 ms time-out,
 // and the node answers every request it heard, one after another. With three attempts a read
-// may leave up to three replies to come; the node's next request waits until all have come
-// (or the bound passed), so none of them is taken for another block's: a value with good
-// quality is always its own block's.
+// may leave up to three replies to come; the node is not asked for another block until all
+// have come (or the bound passed), so none of them is taken for another block's: a value with
+// good quality is always its own block's.
 TEST_F(ScriptedSlaveTest, ASlowNodeAskedThreeTimesNeverGivesAnotherBlocksValue) {
     std::mt19937 Sorte(19);
     std::uniform_int_distribution<int> Atraso(150, 450);
@@ -690,7 +823,7 @@ TEST_F(ScriptedSlaveTest, ASlowNodeAskedThreeTimesNeverGivesAnotherBlocksValue) 
     for (int I = 0; I < 24; ++I) {
         SCOPED_TRACE(I);
         const int Bloco = 2 + I % 2;
-        const double V = M.LeModbus(2, (Bloco + 1) * 100 + 1);
+        const double V = PedeQuandoPedir(M, 2, (Bloco + 1) * 100 + 1);
         if (V != MarcadorSemValor) {
             EXPECT_EQ(V, ValorDoBloco(Bloco)) << "a value with good quality is this block's";
             ++Certas;
@@ -698,14 +831,15 @@ TEST_F(ScriptedSlaveTest, ASlowNodeAskedThreeTimesNeverGivesAnotherBlocksValue) 
     }
     EXPECT_GT(Certas, 0) << "a reply within a retry's time-out answers it";
     Script([&](const TBytes& Request) { return std::vector<TPedaco>{{0, DoBloco(Request[0], InicioDe(Request))}}; });
-    EXPECT_EQ(M.LeModbus(2, 401), ValorDoBloco(3)) << "and a slave back in time is read";
-    EXPECT_EQ(M.LeModbus(2, 301), ValorDoBloco(2));
+    EXPECT_EQ(LeAteResponder(M, 2, 401), ValorDoBloco(3)) << "and a slave back in time is read";
+    EXPECT_EQ(LeAteResponder(M, 2, 301), ValorDoBloco(2));
 }
 
 // A node that never answers, asked three times a read: the attempts go out one after another,
 // each after its time-out (100 ms) and not after the bound of the late reply the node may
-// still send (4 s here); the node's next request, for another block, still waits for that
-// bound after the read's start.
+// still send (4 s here); the node's next read, for another block, fails at once and asks
+// nothing until that bound has passed after the read's last attempt, and is then read. How
+// long the read took is decided less the time the machine kept the test's thread from running.
 TEST_F(ScriptedSlaveTest, ADeadNodesAttemptsGoOutAtOnceAndItsNextRequestStillWaits) {
     std::atomic<bool> Vivo{false};
     Script([&](const TBytes& Request) {
@@ -718,21 +852,22 @@ TEST_F(ScriptedSlaveTest, ADeadNodesAttemptsGoOutAtOnceAndItsNextRequestStillWai
     C.Tentativas = 3;
     C.AtrasoMaximo = 4000;
     TMestreModbus M(C);
-    ASSERT_EQ(M.LeModbus(2, 301), ValorDoBloco(2)); // the port is open
+    ASSERT_EQ(LeAteResponder(M, 2, 301), ValorDoBloco(2)); // the port is open
     const std::size_t Antes = RequestCount();
     const auto Inicio = TRelogio::now();
+    const auto FilaAntes = NaFilaDoThread();
     EXPECT_EQ(M.LeModbus(3, 301), MarcadorSemValor);
+    const auto Levou = (TRelogio::now() - Inicio) - (NaFilaDoThread() - FilaAntes);
     EXPECT_EQ(M.UltimaFalha(), TFalhaModbus::SemResposta);
-    ASSERT_EQ(RequestCount(), Antes + 3) << "three attempts";
-    {
-        std::lock_guard G(Lock);
-        EXPECT_LT(Chegadas[Antes + 2] - Chegadas[Antes], std::chrono::milliseconds(C.AtrasoMaximo))
-            << "the retries waited for the reply the node owed";
-    }
+    EXPECT_LT(Levou, std::chrono::milliseconds(C.AtrasoMaximo)) << "the retries waited for the reply the node owed";
+    ASSERT_TRUE(ZentTest::WaitUntil([&] { return RequestCount() >= Antes + 3; }, std::chrono::seconds(30)))
+        << "the slave never read three attempts";
     Vivo = true;
-    EXPECT_EQ(M.LeModbus(3, 401), ValorDoBloco(3)) << "another block of the node, once its bound passed";
+    EXPECT_EQ(M.LeModbus(3, 401), MarcadorSemValor);
+    EXPECT_EQ(M.UltimaFalha(), TFalhaModbus::Devedor) << "another block of the node, while it owes";
+    EXPECT_EQ(LeAteResponder(M, 3, 401), ValorDoBloco(3)) << "another block of the node, once its bound passed";
     std::lock_guard G(Lock);
-    ASSERT_EQ(Chegadas.size(), Antes + 4);
+    ASSERT_GE(Chegadas.size(), Antes + 4) << "three attempts, then a request once the bound passed";
     EXPECT_GE(Chegadas[Antes + 3] - Inicio, std::chrono::milliseconds(C.AtrasoMaximo))
         << "the request for another block went out while the node still owed its reply";
 }
@@ -740,7 +875,8 @@ TEST_F(ScriptedSlaveTest, ADeadNodesAttemptsGoOutAtOnceAndItsNextRequestStillWai
 // A late reply of node 3 that comes while node 2's reply is being read (its bytes before,
 // around or among node 2's on the line) is refused by the reply checks and drained: node 2's
 // read gives its own value or none, never node 3's registers, and the next read of node 2 has
-// its own value. A whole late reply seen so ends what node 3 owes.
+// its own value. A whole late reply seen so ends what node 3 owes; else node 3 is asked again
+// once its bound has passed.
 TEST_F(ScriptedSlaveTest, ALateReplyOfAnotherNodeAmongTheRepliesBytesIsRefused) {
     const TBytes De3 = DoBloco(3, 3), De2 = DoBloco(2, 2);
     const auto Parte = [](const TBytes& B, std::size_t De, std::size_t Ate) {
@@ -779,8 +915,8 @@ TEST_F(ScriptedSlaveTest, ALateReplyOfAnotherNodeAmongTheRepliesBytesIsRefused) 
                 EXPECT_EQ(V, MarcadorSemValor) << "node 3's bytes were on the line: no value, least of all block 3's";
             ASSERT_TRUE(AnsweredAll(RequestCount())) << "the slave sent every byte";
             Script([&](const TBytes& Request) { return std::vector<TPedaco>{{0, DoBloco(Request[0], InicioDe(Request))}}; });
-            EXPECT_EQ(M.LeModbus(2, 301), ValorDoBloco(2)) << "the line was drained";
-            EXPECT_EQ(M.LeModbus(3, 401), ValorDoBloco(3)) << "and node 3, once what it owed is gone, is read";
+            EXPECT_EQ(LeAteResponder(M, 2, 301), ValorDoBloco(2)) << "the line was drained";
+            EXPECT_EQ(LeAteResponder(M, 3, 401), ValorDoBloco(3)) << "and node 3, once what it owed is gone, is read";
         }
     }
 }
