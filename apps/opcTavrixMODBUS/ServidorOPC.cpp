@@ -194,7 +194,15 @@ bool ExecutaRegistro(TF_OPC_Tavrix& Form, const TLinhaDeComando& C) {
     return true;
 }
 
-TServicoOPC AbreServicoOPC() {
+bool OutraCopiaServe() {
+    try {
+        return Ipc::Served(Ipc::EndpointOf(CLSID_DA2));
+    } catch (const Exception&) {
+        return false; // no endpoint can be made: the start says why
+    }
+}
+
+TServicoOPC IniciaServicoOPC(TF_OPC_Tavrix& Form) {
     RegistraInterfacesOPC();
     TServicoOPC R;
     try {
@@ -206,12 +214,9 @@ TServicoOPC AbreServicoOPC() {
     if (!R.Servico->Listening()) {
         R.Servico.reset();
         R.OutraCopia = true;
+        return R;
     }
-    return R;
-}
-
-void IniciaServicoOPC(TIpcServer& Servico, TF_OPC_Tavrix& Form) {
-    TIpcServer* S = &Servico;
+    TIpcServer* S = R.Servico.get();
     TF_OPC_Tavrix* F = &Form;
     S->OnMessage = [F](const TIpcMessage& M) -> std::int64_t {
         if (M.Msg == WM_COPYDATA) {
@@ -227,6 +232,7 @@ void IniciaServicoOPC(TIpcServer& Servico, TF_OPC_Tavrix& Form) {
         return 0;
     };
     S->Start();
+    return R;
 }
 
 void EncerraServicoOPC(std::unique_ptr<TIpcServer> Servico) {

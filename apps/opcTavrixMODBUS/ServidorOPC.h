@@ -55,21 +55,21 @@ void DizNosErros(const AnsiString& Texto);
 std::string ComandoDesteServidor();
 bool ExecutaRegistro(TF_OPC_Tavrix& Form, const TLinhaDeComando& Comando);
 
-// The server's endpoint in the session folder, taken before the form is made: OPC clients of
-// other processes create server objects there, and the suite's programs send the form
-// WM_COPYDATA and WM_USER + 105 (other messages are refused with 0). Null, with the reason
-// on standard error, when the endpoint cannot be made; OutraCopia when another copy of the
-// program already serves it.
+// Another copy of the program serves the endpoint already: this one has nothing to do.
+bool OutraCopiaServe();
+// What a second copy tells its user before it ends.
+constexpr const char* AvisoOutraCopia =
+    "Outra c\xF3pia do OPC Tavrix Servidor j\xE1 atende os clientes OPC: esta c\xF3pia se encerra.";
+// The server's endpoint in the session folder: OPC clients of other processes create server
+// objects there, and the suite's programs send the form WM_COPYDATA and WM_USER + 105
+// (other messages are refused with 0). Null, with the reason on standard error, when the
+// endpoint cannot be made; OutraCopia when another copy of the program serves it (one that
+// came up while this one made its form).
 struct TServicoOPC {
     std::unique_ptr<TIpcServer> Servico;
     bool OutraCopia = false;
 };
-TServicoOPC AbreServicoOPC();
-// What a second copy tells its user before it ends.
-constexpr const char* OutraCopiaServe =
-    "Outra c\xF3pia do OPC Tavrix Servidor j\xE1 atende os clientes OPC: esta c\xF3pia se encerra.";
-// The endpoint serves the form from now on.
-void IniciaServicoOPC(TIpcServer& Servico, TF_OPC_Tavrix& Form);
+TServicoOPC IniciaServicoOPC(TF_OPC_Tavrix& Form);
 // At the program's end: every client advised for IOPCShutdown gets ShutdownRequest, then the
 // connections close (everything the clients held is released) and the servers forget the
 // form's table.

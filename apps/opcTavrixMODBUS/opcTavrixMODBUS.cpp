@@ -29,27 +29,27 @@ int main(int argc, char** argv) {
     // Another copy serving the clients is told before anything of this one shows (its
     // window, its icon): this copy has nothing to do and ends.
     const bool SoRegistro = Comando.Registra || Comando.Desregistra;
-    TServicoOPC Abertura;
-    if (!SoRegistro) {
-        Abertura = AbreServicoOPC();
-        if (Abertura.OutraCopia) {
-            Aviso(OutraCopiaServe);
-            return 1;
-        }
-        // A copy started for a client that cannot serve it has nothing to do.
-        if (!Abertura.Servico && Comando.Embedding) {
-            DizNosErros("iniciado por um cliente, mas sem poder atend\xEA-lo: encerrando");
-            return 1;
-        }
+    if (!SoRegistro && OutraCopiaServe()) {
+        Aviso(AvisoOutraCopia);
+        return 1;
     }
     TF_OPC_Tavrix* Form = App.CreateForm<TF_OPC_Tavrix>();
     LigaServidorOPC(*Form);
     if (SoRegistro)
         return ExecutaRegistro(*Form, Comando) ? 0 : 1;
-    // The endpoint serves whether a client started the program ("-Embedding") or a user did.
+    // The endpoint serves whether a client started the program ("-Embedding") or a user did;
+    // a copy started for a client that cannot serve it has nothing to do, nor has a copy
+    // that another one came before while it made its form.
+    TServicoOPC Abertura = IniciaServicoOPC(*Form);
+    if (Abertura.OutraCopia)
+        Aviso(AvisoOutraCopia);
+    if (Abertura.OutraCopia || (!Abertura.Servico && Comando.Embedding)) {
+        if (!Abertura.OutraCopia)
+            DizNosErros("iniciado por um cliente, mas sem poder atend\xEA-lo: encerrando");
+        DefineTabelaOPC(nullptr);
+        return 1;
+    }
     auto Servico = std::move(Abertura.Servico);
-    if (Servico)
-        IniciaServicoOPC(*Servico, *Form);
     if (SessionHasEnded()) {
         EncerraServicoOPC(std::move(Servico));
         return 0;

@@ -128,9 +128,8 @@ protected:
             Grade().SetCells(colConfig, R, "1:19200,E,8,1");
         }
         Form->CalculaN();
-        Servico = AbreServicoOPC().Servico;
+        Servico = IniciaServicoOPC(*Form).Servico;
         ASSERT_TRUE(Servico);
-        IniciaServicoOPC(*Servico, *Form);
         // Three attempts per read and a read time-out of 1.5 s (the settings'), given to the
         // driver at its configure call: the dead node's three requests go out one after
         // another, each waiting its time-out. So the first request seen on the line starts a
