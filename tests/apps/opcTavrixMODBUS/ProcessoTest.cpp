@@ -308,6 +308,26 @@ TEST_F(ProcessoServidor, TheCommandLineClientReadsWritesSubscribesAndSendsMessag
     EXPECT_TRUE(Espera(*C, [&] { return !C->Connected(); }));
 }
 
+// Item names and text values with accents reach the terminal in UTF-8: the table's
+// Windows-1252 "A\xC7\xC3O" and "press\xE3o" are "AÇÃO" and "pressão" there, and a name typed in
+// UTF-8 finds its item.
+TEST_F(ProcessoServidor, TheCommandLineClientPrintsAccentsInUtf8) {
+    Grava("t.ols", "A\xC7\xC3O\t8 - String\tpress\xE3o\t\t\t\t\tVAR\t1:9600,N,8,1\t\r\n");
+    Grava("TavrixServidorOPC.ini", "[OPC Servidor]\r\nArquivo=t.ols\r\nLendo=0\r\n");
+    ASSERT_EQ(std::system(("'" + std::string(ZENT_OPC_PROGRAM) + "' /regserver").c_str()), 0);
+    int Codigo = -1;
+    EXPECT_EQ(ZentTest::RodaCliente("itens", Codigo), "A\xC3\x87\xC3\x83O\n");
+    EXPECT_EQ(Codigo, 0);
+    const std::string Lido = ZentTest::RodaCliente("le 'A\xC3\x87\xC3\x83O'", Codigo);
+    EXPECT_EQ(Lido.find("A\xC3\x87\xC3\x83O=press\xC3\xA3o\tqualidade 192\t"), 0u) << Lido;
+    EXPECT_EQ(Codigo, 0);
+    HRESULT Hr;
+    const auto C = ServerConnection(CLSID_DA2, Hr);
+    ASSERT_TRUE(C);
+    ::kill(C->Peer(), SIGTERM);
+    EXPECT_TRUE(Espera(*C, [&] { return !C->Connected(); }));
+}
+
 // A MODBUS slave on a pseudo-terminal pair, the program's reader thread on the other end,
 // and this process as the OPC client: the register's change reaches the client.
 TEST_F(ProcessoServidor, ADevicesRegisterReachesAClientInAnotherProcess) {
