@@ -3,6 +3,7 @@
 
 #include "foundation/IMem32.h"
 #include "platform/rtl/FileSystem.h"
+#include "platform/rtl/IntConvert.h"
 #include "platform/rtl/SafeSave.h"
 #include "platform/rtl/Streams.h"
 
@@ -30,8 +31,9 @@ void RequireRecordArray(const TIMem32& Elementos) {
         throw EListError("the element array does not hold 289-byte elements");
 }
 
-[[noreturn]] void Damaged(std::string_view FileName) {
-    throw EObjeto3DDanificado("O arquivo \""_a + AnsiString(FileName) + "\" está danificado."_a);
+// Said after the file's name ("Não foi possível abrir <file>:"), so it does not name it again.
+[[noreturn]] void Damaged() {
+    throw EObjeto3DDanificado("O arquivo está danificado."_a);
 }
 
 // Reads N bytes whole, in pieces a stream's read takes (a scene may pass 2 GB); false when
@@ -80,40 +82,56 @@ void LeObjeto3D(std::string_view FileName, TIMem32& Elementos) {
     std::uint8_t Header[TamCabecalhoObjeto3D];
     if (Size < static_cast<std::int64_t>(sizeof Header) ||
         File.Read(Header, sizeof Header) != static_cast<std::int32_t>(sizeof Header))
-        Damaged(FileName);
+        Damaged();
     const std::int32_t Count = GetInt32(Header + 14);
     const std::int32_t RecordSize = GetInt32(Header + 18);
     // Records of size 0 are elements of zeros; only a negative size cannot be read. A count of
     // records with bytes is bounded by the file, which must hold them all; records of no bytes
     // tie the count to nothing in the file, so only their count has a bound of its own.
     if (Count < 0 || (Count > 0 && RecordSize < 0) || (RecordSize == 0 && Count > MaximoElementos3D))
-        Damaged(FileName);
+        Damaged();
     const std::int64_t Needed = static_cast<std::int64_t>(Count) * RecordSize;
     if (Needed > Size - static_cast<std::int64_t>(sizeof Header))
-        Damaged(FileName);
+        Damaged();
+    // Every record becomes a whole element, however short: a small file of short records
+    // may ask for far more memory than it takes on the disk.
+    if (Count > MaximoElementosNaMemoria3D)
+        throw EObjeto3DGrandeDemais("A cena traz "_a + IntToStr(Count) + " elementos, mais do que os "_a +
+                                    IntToStr(MaximoElementosNaMemoria3D) + " que o editor abre."_a);
 
+    // The elements are read into an array of their own, which takes the place of the old
+    // ones only once whole: a failure leaves Elementos as it was, and nothing is copied twice.
     // Longer records keep their first 289 bytes and the rest is skipped; shorter ones fill
-    // the start of a zeroed element, so the fields past them read as zero. Nothing larger
-    // than the elements themselves is held.
-    const std::size_t Kept = std::min<std::size_t>(RecordSize, TamElemento3D);
-    std::vector<std::uint8_t> Elements(static_cast<std::size_t>(Count) * TamElemento3D, 0);
+    // the start of a zeroed element, so the fields past them read as zero.
+    TIMem32 Lidos;
+    Lidos.TamElemento = TamElemento3D;
+    Lidos.Crescimento = Elementos.Crescimento;
+    Lidos.ZeraAoCrescer = Elementos.ZeraAoCrescer;
+    Lidos.UsaHeap = Elementos.UsaHeap;
+    Lidos.PodeEncolher = Elementos.PodeEncolher;
+    Lidos.Aloca(Count, RecordSize < TamElemento3D);
+    std::uint8_t* const Into = Lidos.Dados;
     if (RecordSize == TamElemento3D) {
-        if (!ReadWhole(File, Elements.data(), static_cast<std::size_t>(Needed)))
-            Damaged(FileName);
+        if (!ReadWhole(File, Into, static_cast<std::size_t>(Needed)))
+            Damaged();
     } else if (RecordSize < TamElemento3D) {
-        std::vector<std::uint8_t> Records(static_cast<std::size_t>(Needed));
-        if (!ReadWhole(File, Records.data(), static_cast<std::size_t>(Needed)))
-            Damaged(FileName);
-        for (std::size_t I = 0; Kept > 0 && I < static_cast<std::size_t>(Count); ++I)
-            std::memcpy(Elements.data() + I * TamElemento3D, Records.data() + I * Kept, Kept);
+        // Short records come in pieces of about a megabyte, each spread over its elements.
+        const auto Kept = static_cast<std::size_t>(RecordSize);
+        const std::size_t PerPiece = Kept ? std::max<std::size_t>(1, (std::size_t{1} << 20) / Kept) : 0;
+        std::vector<std::uint8_t> Piece(PerPiece * Kept);
+        for (std::size_t I = 0; Kept > 0 && I < static_cast<std::size_t>(Count);) {
+            const std::size_t N = std::min(PerPiece, static_cast<std::size_t>(Count) - I);
+            if (!ReadWhole(File, Piece.data(), N * Kept))
+                Damaged();
+            for (std::size_t K = 0; K < N; ++K, ++I)
+                std::memcpy(Into + I * TamElemento3D, Piece.data() + K * Kept, Kept);
+        }
     } else {
         for (std::size_t I = 0; I < static_cast<std::size_t>(Count); ++I) {
-            if (File.Read(Elements.data() + I * TamElemento3D, TamElemento3D) != TamElemento3D)
-                Damaged(FileName);
+            if (File.Read(Into + I * TamElemento3D, TamElemento3D) != TamElemento3D)
+                Damaged();
             File.Seek(RecordSize - TamElemento3D, soCurrent);
         }
     }
-    Elementos.DefineTotal(Count);
-    if (Count > 0)
-        std::memcpy(Elementos.PonteiroDe(0), Elements.data(), Elements.size());
+    Elementos.TrocaElementos(Lidos);
 }

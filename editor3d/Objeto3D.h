@@ -48,8 +48,15 @@ constexpr std::size_t TamCabecalhoObjeto3D = 14 + 4 + 4; // text, count, record 
 // the file, which holds them all.
 constexpr std::int32_t MaximoElementos3D = 100000;
 
+// The most elements a scene may bring, whatever its records' size: each becomes a 289-byte
+// element in memory, so these take at most 256 MiB (docs/editor3d.md), and a small file of
+// short records cannot ask for gigabytes.
+constexpr std::int32_t MaximoElementosNaMemoria3D = (256 << 20) / 289;
+
 // A scene file whose count, record size or length does not hold together.
 ZENT_DECLARE_EXCEPTION(EObjeto3DDanificado, EReadError);
+// A sound scene file of more elements than MaximoElementosNaMemoria3D.
+ZENT_DECLARE_EXCEPTION(EObjeto3DGrandeDemais, EReadError);
 
 // Element I of an array of 289-byte elements (EListError outside 0..Total-1).
 TElemento3D& Elemento3D(TIMem32& Elementos, int I);
@@ -64,5 +71,7 @@ void GravaObjeto3D(std::string_view FileName, const TIMem32& Elementos);
 // ones are padded with zeros. A file that cannot be opened raises EFOpenError; one shorter
 // than its header, with a negative count or record size, more than MaximoElementos3D
 // records of no bytes, or fewer bytes than its records need raises EObjeto3DDanificado;
-// either way the array keeps its elements.
+// one of more than MaximoElementosNaMemoria3D elements raises EObjeto3DGrandeDemais before
+// anything is allocated; memory that cannot be had raises EOutOfMemory. Whatever fails,
+// the array keeps its elements.
 void LeObjeto3D(std::string_view FileName, TIMem32& Elementos);

@@ -535,6 +535,20 @@ void TIMem32::CopiaDe(TIMem32& Origem) {
         std::memcpy(Dados, Origem.Dados, static_cast<std::size_t>(Total) * static_cast<std::size_t>(TamElemento));
 }
 
+void TIMem32::TrocaElementos(TIMem32& Outro) noexcept {
+    std::swap(HMem, Outro.HMem);
+    std::swap(Dados, Outro.Dados);
+    std::swap(TamElemento, Outro.TamElemento);
+    std::swap(Capacidade, Outro.Capacidade);
+    std::swap(Total, Outro.Total);
+    std::swap(Atual, Outro.Atual);
+    std::swap(Crescimento, Outro.Crescimento);
+    std::swap(ZeraAoCrescer, Outro.ZeraAoCrescer);
+    std::swap(DonoDaMemoria, Outro.DonoDaMemoria);
+    std::swap(UsaHeap, Outro.UsaHeap);
+    std::swap(PodeEncolher, Outro.PodeEncolher);
+}
+
 void LiberaPonteiro(TBlockHandle& P) {
     if (P == 0)
         return;

@@ -67,6 +67,9 @@ public:
 
     // This array becomes a copy of Origem's elements; both arrays' Atual become 0.
     void CopiaDe(TIMem32& Origem);
+    // The two arrays trade their blocks (elements, size, room, growth and current index),
+    // without a copy; their events stay with each.
+    void TrocaElementos(TIMem32& Outro) noexcept;
 
     TIMemCompara OnCompara;
     TIMemTroca OnTroca;

@@ -41,6 +41,10 @@ std::uint32_t CodigoDoErro(const Exception& Erro) {
         return E->ErrorCode;
     if (const auto* E = dynamic_cast<const EInOutError*>(&Erro))
         return static_cast<std::uint32_t>(E->ErrorCode);
+    if (const auto* E = dynamic_cast<const EIniFileException*>(&Erro))
+        return E->ErrorCode;
+    if (dynamic_cast<const EOutOfMemory*>(&Erro))
+        return 8; // ERROR_NOT_ENOUGH_MEMORY
     return 0;
 }
 
@@ -53,4 +57,8 @@ AnsiString FalhaAoAbrir(std::string_view Arquivo, const Exception& Erro) {
     if (const std::uint32_t Codigo = CodigoDoErro(Erro))
         return FalhaNoArquivo("abrir", Arquivo, Codigo);
     return "Não foi possível abrir "_a + AnsiString(Arquivo) + ":\n" + Erro.Message();
+}
+
+void RelancaFalhaDoIni(const EIniFileException& Erro) {
+    throw EIniFileException(FalhaAoSalvar(Erro.FileName, Erro), Erro.FileName, Erro.ErrorCode);
 }

@@ -228,9 +228,17 @@ void TFB::Escolhe(TAtlEdit& Edit) {
     bf->FolderName = Edit.Text();
     if (!bf->Execute())
         return;
+    // The folder is the settings' only once written: a save that fails (told as every failed
+    // save is) leaves the box with the folder the settings hold.
+    const AnsiString Antes = Edit.Text();
     Edit.SetText(PastaComDelimitador(bf->FolderName));
-    SalvaPastas();
-    SalvaIniForm(*this);
+    try {
+        SalvaPastas();
+        SalvaIniForm(*this);
+    } catch (...) {
+        Edit.SetText(Antes);
+        throw;
+    }
 }
 
 void TFB::Button1Click() {

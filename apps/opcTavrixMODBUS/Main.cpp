@@ -334,7 +334,12 @@ void TF_OPC_Tavrix::LeConfiguracao() {
     LendoClick(Lendo);
 }
 
+// A key that cannot be written is said as every failed save is, with its cause.
 void TF_OPC_Tavrix::GravaConfiguracao() {
+    GravaNoIni([this] { GravaChaves(); });
+}
+
+void TF_OPC_Tavrix::GravaChaves() {
     TIniFile Ini(ArquivoConfiguracao());
     const char* S = SecaoConfiguracao;
     Ini.WriteString(S, "ProgID", EServidor->Text());
@@ -414,11 +419,13 @@ void TF_OPC_Tavrix::CarregaTabela(const AnsiString& Arquivo) {
 // Every row up to the last one with a driver is written whole, whatever its "Driver" holds,
 // and the texts are the cells' own (not the values and indented names shown), so a table
 // read back is the table saved. Rows after it hold no item an OPC client can reach.
+// The name is the table's only once the table is written there: a save that failed leaves
+// the name, the caption and so the settings as they were.
 void TF_OPC_Tavrix::SalvaTabela(const AnsiString& Arquivo) {
-    FNomeArquivo = Arquivo;
-    FArquivoNaoLido.clear();
     CalculaN();
     CItem->GravaArquivo(Arquivo, 0, 1, CItem->ColCount(), FN, -1, false);
+    FNomeArquivo = Arquivo;
+    FArquivoNaoLido.clear();
     SetCaption(AnsiString(Titulo) + " - " + ExtractFileName(Arquivo));
 }
 
@@ -436,9 +443,13 @@ void TF_OPC_Tavrix::ExportaLista(const AnsiString& Arquivo) {
 
 // Menus ------------------------------------------------------------------------------------
 
+// A new table has no name, as its caption says: "Salvar" asks for one, and the table that
+// was open is not written over.
 void TF_OPC_Tavrix::Novo1Click(TObject*) {
-    if (Confirma("Deseja criar nova planilha?"))
-        NovaTabela();
+    if (!Confirma("Deseja criar nova planilha?"))
+        return;
+    NovaTabela();
+    FNomeArquivo.clear();
 }
 
 void TF_OPC_Tavrix::Abrir1Click(TObject*) {
@@ -449,8 +460,10 @@ void TF_OPC_Tavrix::Abrir1Click(TObject*) {
     CarregaTabela(OpenDialog1->FileName);
 }
 
-void TF_OPC_Tavrix::Salvar1Click(TObject*) {
-    if (!FNomeArquivo.empty())
+void TF_OPC_Tavrix::Salvar1Click(TObject* Sender) {
+    if (FNomeArquivo.empty())
+        Salvarcomo1Click(Sender);
+    else
         SalvaTabela(FNomeArquivo);
 }
 
@@ -579,7 +592,7 @@ void TF_OPC_Tavrix::FormCloseQuery(TObject*, bool& CanClose) {
     CanClose = Confirma(Pergunta);
     if (!CanClose)
         return;
-    GravaConfiguracao();
+    GuardaConfiguracaoAoSair();
     try {
         if (ParaLeitura)
             ParaLeitura();
@@ -587,10 +600,20 @@ void TF_OPC_Tavrix::FormCloseQuery(TObject*, bool& CanClose) {
     }
 }
 
+// The user chose to leave: settings that cannot be kept are said, and the program ends all
+// the same (a disk that stays read-only would else never let it end).
+void TF_OPC_Tavrix::GuardaConfiguracaoAoSair() {
+    try {
+        GravaConfiguracao();
+    } catch (const Exception& E) {
+        Aviso(E.Message());
+    }
+}
+
 // The session ends: nobody is there to answer the question of closing; the settings are
 // kept and the reading stops as on a confirmed close, and the program ends.
 void TF_OPC_Tavrix::FimDaSessao() {
-    GravaConfiguracao();
+    GuardaConfiguracaoAoSair();
     try {
         if (ParaLeitura)
             ParaLeitura();

@@ -71,6 +71,7 @@ public:
 
     // Settings ---------------------------------------------------------------------------
     void LeConfiguracao();
+    // Raises EIniFileException in the words of every failed save when a key cannot be written.
     void GravaConfiguracao();
     AnsiString ArquivoConfiguracao() const;
 
@@ -246,6 +247,8 @@ public:
     bool Arrastando() const { return FArrastando; }
 
 private:
+    void GravaChaves();
+    void GuardaConfiguracaoAoSair();
     friend class TItensDaGrade;
     void CriaComponentes();
     void CriaMenus();

@@ -12,6 +12,7 @@
 #include "platform/ipc/Activation.h"
 #include "platform/ipc/IpcServer.h"
 #include "platform/ipc/Socket.h"
+#include "platform/rtl/Cp1252.h"
 #include "platform/rtl/DialogHook.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Folders.h"
@@ -164,11 +165,16 @@ TLinhaDeComando LeLinhaDeComando(int Argc, char** Argv) {
     return C;
 }
 
+// The suite's texts are Windows-1252; the terminal and the endpoint's log read UTF-8.
 void SemCaixasDeMensagem() {
     SetMessageBoxHandler([](const TMessageBoxRequest& R) {
-        std::fprintf(stderr, "opcTavrixMODBUS: %s: %s\n", R.Caption.c_str(), R.Text.c_str());
+        DizNosErros(R.Caption + ": " + R.Text);
         return DefaultAnswer(R.Flags);
     });
+}
+
+void DizNosErros(const AnsiString& Texto) {
+    std::fprintf(stderr, "opcTavrixMODBUS: %s\n", Cp1252::ToUtf8(Texto).c_str());
 }
 
 std::string ComandoDesteServidor() {
@@ -188,19 +194,29 @@ bool ExecutaRegistro(TF_OPC_Tavrix& Form, const TLinhaDeComando& C) {
     return true;
 }
 
-std::unique_ptr<TIpcServer> IniciaServicoOPC(TF_OPC_Tavrix& Form) {
-    RegistraInterfacesOPC();
-    std::unique_ptr<TIpcServer> S;
+bool OutraCopiaServe() {
     try {
-        S = std::make_unique<TIpcServer>(Ipc::EndpointOf(CLSID_DA2));
+        return Ipc::Served(Ipc::EndpointOf(CLSID_DA2));
+    } catch (const Exception&) {
+        return false; // no endpoint can be made: the start says why
+    }
+}
+
+TServicoOPC IniciaServicoOPC(TF_OPC_Tavrix& Form) {
+    RegistraInterfacesOPC();
+    TServicoOPC R;
+    try {
+        R.Servico = std::make_unique<TIpcServer>(Ipc::EndpointOf(CLSID_DA2));
     } catch (const Exception& E) {
-        std::fprintf(stderr, "opcTavrixMODBUS: %s\n", E.Message().c_str());
-        return nullptr;
+        DizNosErros("os clientes OPC n\xE3o podem ser atendidos: " + E.Message());
+        return R;
     }
-    if (!S->Listening()) {
-        std::fprintf(stderr, "opcTavrixMODBUS: another copy serves the OPC clients\n");
-        return nullptr;
+    if (!R.Servico->Listening()) {
+        R.Servico.reset();
+        R.OutraCopia = true;
+        return R;
     }
+    TIpcServer* S = R.Servico.get();
     TF_OPC_Tavrix* F = &Form;
     S->OnMessage = [F](const TIpcMessage& M) -> std::int64_t {
         if (M.Msg == WM_COPYDATA) {
@@ -216,7 +232,7 @@ std::unique_ptr<TIpcServer> IniciaServicoOPC(TF_OPC_Tavrix& Form) {
         return 0;
     };
     S->Start();
-    return S;
+    return R;
 }
 
 void EncerraServicoOPC(std::unique_ptr<TIpcServer> Servico) {

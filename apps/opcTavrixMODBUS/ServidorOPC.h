@@ -49,15 +49,27 @@ TLinhaDeComando LeLinhaDeComando(int Argc, char** Argv);
 // From now on message boxes are not shown: their text goes to standard error and the
 // answer is the default button's (a copy started by a client has nobody to see them).
 void SemCaixasDeMensagem();
+// A line on standard error, "opcTavrixMODBUS: " and Texto (Windows-1252) in UTF-8.
+void DizNosErros(const AnsiString& Texto);
 // The command the registry holds for this copy: its program and its program folder.
 std::string ComandoDesteServidor();
 bool ExecutaRegistro(TF_OPC_Tavrix& Form, const TLinhaDeComando& Comando);
 
+// Another copy of the program serves the endpoint already: this one has nothing to do.
+bool OutraCopiaServe();
+// What a second copy tells its user before it ends.
+constexpr const char* AvisoOutraCopia =
+    "Outra c\xF3pia do OPC Tavrix Servidor j\xE1 atende os clientes OPC: esta c\xF3pia se encerra.";
 // The server's endpoint in the session folder: OPC clients of other processes create server
 // objects there, and the suite's programs send the form WM_COPYDATA and WM_USER + 105
-// (other messages are refused with 0). Null when another copy of the program already
-// serves the endpoint (this copy then serves no clients).
-std::unique_ptr<TIpcServer> IniciaServicoOPC(TF_OPC_Tavrix& Form);
+// (other messages are refused with 0). Null, with the reason on standard error, when the
+// endpoint cannot be made; OutraCopia when another copy of the program serves it (one that
+// came up while this one made its form).
+struct TServicoOPC {
+    std::unique_ptr<TIpcServer> Servico;
+    bool OutraCopia = false;
+};
+TServicoOPC IniciaServicoOPC(TF_OPC_Tavrix& Form);
 // At the program's end: every client advised for IOPCShutdown gets ShutdownRequest, then the
 // connections close (everything the clients held is released) and the servers forget the
 // form's table.

@@ -7,12 +7,12 @@
 #include "apps/opcTavrixMODBUS/Main.h"
 #include "apps/opcTavrixMODBUS/ServidorOPC.h"
 
+#include "foundation/aleph.h"
 #include "platform/gui/Application.h"
 #include "platform/gui/Session.h"
 #include "opcserver/server/TabelaOPC.h"
 #include "platform/ipc/IpcServer.h"
 
-#include <cstdio>
 #include <cstdlib>
 
 int main(int argc, char** argv) {
@@ -26,18 +26,30 @@ int main(int argc, char** argv) {
     if (Comando.Embedding)
         SemCaixasDeMensagem();
     HandleSessionEnd();
+    // Another copy serving the clients is told before anything of this one shows (its
+    // window, its icon): this copy has nothing to do and ends.
+    const bool SoRegistro = Comando.Registra || Comando.Desregistra;
+    if (!SoRegistro && OutraCopiaServe()) {
+        Aviso(AvisoOutraCopia);
+        return 1;
+    }
     TF_OPC_Tavrix* Form = App.CreateForm<TF_OPC_Tavrix>();
     LigaServidorOPC(*Form);
-    if (Comando.Registra || Comando.Desregistra)
+    if (SoRegistro)
         return ExecutaRegistro(*Form, Comando) ? 0 : 1;
     // The endpoint serves whether a client started the program ("-Embedding") or a user did;
-    // a copy started for a client that cannot serve it has nothing to do.
-    auto Servico = IniciaServicoOPC(*Form);
-    if (!Servico && Comando.Embedding) {
-        std::fprintf(stderr, "opcTavrixMODBUS: started by a client but cannot serve: ending\n");
+    // a copy started for a client that cannot serve it has nothing to do, nor has a copy
+    // that another one came before while it made its form.
+    TServicoOPC Abertura = IniciaServicoOPC(*Form);
+    if (Abertura.OutraCopia)
+        Aviso(AvisoOutraCopia);
+    if (Abertura.OutraCopia || (!Abertura.Servico && Comando.Embedding)) {
+        if (!Abertura.OutraCopia)
+            DizNosErros("iniciado por um cliente, mas sem poder atend\xEA-lo: encerrando");
         DefineTabelaOPC(nullptr);
         return 1;
     }
+    auto Servico = std::move(Abertura.Servico);
     if (SessionHasEnded()) {
         EncerraServicoOPC(std::move(Servico));
         return 0;

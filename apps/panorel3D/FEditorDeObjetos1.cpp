@@ -37,6 +37,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <new>
 
 namespace {
 
@@ -493,6 +494,9 @@ void TFEditorDeObjetos1::AbreArquivo(const AnsiString& Arquivo) {
     } catch (const Exception& E) {
         Aviso(FalhaAoAbrir(Arquivo, E));
         return;
+    } catch (const std::bad_alloc&) {
+        Aviso(FalhaAoAbrir(Arquivo, EOutOfMemory("Out of memory")));
+        return;
     }
     SetCaption(TituloDoDocumento(Arquivo));
     ReconstroiCena();
@@ -507,6 +511,9 @@ bool TFEditorDeObjetos1::SalvaArquivo(const AnsiString& Arquivo) {
         Doc.Salva(Nome);
     } catch (const Exception& E) {
         Aviso(FalhaAoSalvar(Nome, E));
+        return false;
+    } catch (const std::bad_alloc&) {
+        Aviso(FalhaAoSalvar(Nome, EOutOfMemory("Out of memory")));
         return false;
     }
     return true;

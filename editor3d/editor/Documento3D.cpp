@@ -2,6 +2,7 @@
 #include "editor3d/editor/Documento3D.h"
 
 #include "foundation/aleph.h"
+#include "platform/rtl/Exceptions.h"
 #include "platform/rtl/IntConvert.h"
 #include "platform/rtl/PascalStrings.h"
 #include "platform/rtl/TextCompare.h"
@@ -9,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <new>
 
 namespace {
 
@@ -17,9 +19,18 @@ void Prepara(TIMem32& M, int Tamanho) {
     M.Crescimento = 10;
 }
 
+std::size_t TamanhoEmBytes(const TIMem32& M) {
+    return static_cast<std::size_t>(M.Total) * static_cast<std::size_t>(M.TamElemento);
+}
+
+// Memory that cannot be had is told as the element array tells it.
 std::vector<std::uint8_t> Bytes(const TIMem32& M) {
-    const auto N = static_cast<std::size_t>(M.Total) * static_cast<std::size_t>(M.TamElemento);
-    return N ? std::vector<std::uint8_t>(M.Dados, M.Dados + N) : std::vector<std::uint8_t>();
+    const std::size_t N = TamanhoEmBytes(M);
+    try {
+        return N ? std::vector<std::uint8_t>(M.Dados, M.Dados + N) : std::vector<std::uint8_t>();
+    } catch (const std::bad_alloc&) {
+        throw EOutOfMemory("Out of memory");
+    }
 }
 
 // Copies Origem's elements into Destino without touching Origem's current index.
@@ -74,25 +85,37 @@ TDocumento3D::TDocumento3D() {
 
 TDocumento3D::~TDocumento3D() = default;
 
+// Everything that needs memory (the elements read, the copy that tells changes) is had
+// before the document changes, so a failure leaves the scene that was open; the elements
+// read become the document's without a copy.
 void TDocumento3D::Abre(const AnsiString& Arquivo) {
     TIMem32 Lidos;
     Prepara(Lidos, TamElemento3D);
+    Lidos.ZeraAoCrescer = Cena.Elementos.ZeraAoCrescer;
+    Lidos.UsaHeap = Cena.Elementos.UsaHeap;
+    Lidos.PodeEncolher = Cena.Elementos.PodeEncolher;
     if (!Arquivo.empty())
-        LeObjeto3D(Arquivo, Lidos); // raises before anything of the document changes
-    CopiaElementos(Lidos, Cena.Elementos);
+        LeObjeto3D(Arquivo, Lidos);
+    std::vector<std::uint8_t> Salvo = Bytes(Lidos);
+    Cena.Elementos.TrocaElementos(Lidos);
+    Cena.Elementos.Atual = 0;
+    FSalvo.swap(Salvo);
     ArquivoAtual = Arquivo;
     DesmarcaTudo();
     LimpaDesfazer();
-    FSalvo = Bytes(Cena.Elementos);
 }
 
 void TDocumento3D::Salva(const AnsiString& Arquivo) {
+    std::vector<std::uint8_t> Salvo = Bytes(Cena.Elementos);
     GravaObjeto3D(Arquivo, Cena.Elementos);
-    FSalvo = Bytes(Cena.Elementos);
+    FSalvo.swap(Salvo);
     LimpaDesfazer();
 }
 
-bool TDocumento3D::Modificado() const { return Bytes(Cena.Elementos) != FSalvo; }
+bool TDocumento3D::Modificado() const {
+    const std::size_t N = TamanhoEmBytes(Cena.Elementos);
+    return N != FSalvo.size() || (N > 0 && std::memcmp(Cena.Elementos.Dados, FSalvo.data(), N) != 0);
+}
 
 int TDocumento3D::Selecionado(int K) const {
     return *static_cast<const std::int32_t*>(Cena.Selecao.PonteiroDe(K));

@@ -1,5 +1,6 @@
 // stdctrl2: INI binding of the suite's edit and combo box, and the INI naming rule.
 #include "foundation/controls/stdctrl2.h"
+#include "foundation/MensagemDeErro.h"
 
 #include "platform/gfx/Bitmap.h"
 #include "platform/gfx/Canvas.h"
@@ -101,8 +102,10 @@ TAtlCustomEdit::TAtlCustomEdit(TComponent* AOwner) : TEdit(AOwner) {
 void TAtlCustomEdit::SalvaINI() {
     if (!IniAtivo())
         return;
-    TIniFile Ini(IniCaminho());
-    Ini.WriteString(IniCampo, IniVariavel, Embaralhado() ? ValorEmbaralhado(Text()) : Text());
+    GravaNoIni([&] {
+        TIniFile Ini(IniCaminho());
+        Ini.WriteString(IniCampo, IniVariavel, Embaralhado() ? ValorEmbaralhado(Text()) : Text());
+    });
 }
 
 void TAtlCustomEdit::RecupINI() {
@@ -161,8 +164,10 @@ TAtlCustomComboBox::TAtlCustomComboBox(TComponent* AOwner) : TComboBox(AOwner) {
 void TAtlCustomComboBox::SalvaINI() {
     if (!IniAtivo())
         return;
-    TIniFile Ini(IniCaminho());
-    Ini.WriteString(IniCampo, IniVariavel, Text());
+    GravaNoIni([&] {
+        TIniFile Ini(IniCaminho());
+        Ini.WriteString(IniCampo, IniVariavel, Text());
+    });
 }
 
 void TAtlCustomComboBox::Loaded() {

@@ -1,5 +1,6 @@
 // The check box's INI binding: the file is opened and closed for every load and save.
 #include "maintenance/controls/AtlCheckBox.h"
+#include "foundation/MensagemDeErro.h"
 
 #include "platform/rtl/IniFile.h"
 
@@ -17,8 +18,10 @@ void TAtlCustomCheckBox::RecupINI() {
 void TAtlCustomCheckBox::SalvaINI() {
     if (!IniAtivo())
         return;
-    TIniFile Ini(IniCaminho());
-    Ini.WriteString(IniCampo, IniVariavel, Checked() ? "S" : "N");
+    GravaNoIni([&] {
+        TIniFile Ini(IniCaminho());
+        Ini.WriteString(IniCampo, IniVariavel, Checked() ? "S" : "N");
+    });
 }
 
 void TAtlCustomCheckBox::Loaded() {

@@ -1,5 +1,6 @@
 // Lini: the INI routines of the backup program and the 3D editor.
 #include "maintenance/controls/Lini.h"
+#include "foundation/MensagemDeErro.h"
 
 #include "foundation/controls/stdctrl2.h"
 #include "maintenance/controls/Alspined.h"
@@ -13,8 +14,10 @@ void LeIni(std::string_view Arquivo, std::string_view Secao, std::string_view Ch
 }
 
 void GravaIni(std::string_view Arquivo, std::string_view Secao, std::string_view Chave, std::string_view Valor) {
-    TIniFile Ini(CaminhoINI(Arquivo));
-    Ini.WriteString(Secao, Chave, Valor);
+    GravaNoIni([&] {
+        TIniFile Ini(CaminhoINI(Arquivo));
+        Ini.WriteString(Secao, Chave, Valor);
+    });
 }
 
 void SalvaIniForm(TComponent& Form) {

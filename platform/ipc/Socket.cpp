@@ -66,14 +66,20 @@ int Connect(const std::string& Path) {
     return Fd;
 }
 
+bool Served(const std::string& Path) {
+    const int Live = Connect(Path);
+    if (Live < 0)
+        return false;
+    ::close(Live);
+    return true;
+}
+
 int Listen(const std::string& Path) {
     sockaddr_un A;
     if (!AddressOf(Path, A))
         throw Exception("The endpoint's path is too long: " + Path);
-    if (const int Live = Connect(Path); Live >= 0) {
-        ::close(Live);
+    if (Served(Path))
         return -1;
-    }
     ::unlink(Path.c_str()); // what is left of a server that ended
     const int Fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
     if (Fd < 0)

@@ -21,6 +21,8 @@ std::string ShortFolder(const std::string& Base = "/tmp");
 int Listen(const std::string& Path);
 // A connected socket, or -1 (errno set) when nobody listens.
 int Connect(const std::string& Path);
+// A live server listens on Path (the test Listen makes: a connection made and closed).
+bool Served(const std::string& Path);
 // The peer of a connected socket runs as this process's user.
 bool SameUser(int Fd);
 

@@ -55,7 +55,16 @@ ZENT_DECLARE_EXCEPTION(EFCreateError, EStreamError);
 ZENT_DECLARE_EXCEPTION(EFOpenError, EStreamError);
 ZENT_DECLARE_EXCEPTION(EReadError, EStreamError);
 ZENT_DECLARE_EXCEPTION(EWriteError, EStreamError);
-ZENT_DECLARE_EXCEPTION(EIniFileException, Exception);
+// An INI file that could not be written: FileName where it is, ErrorCode the cause as
+// GetLastError numbers it (0 when none is known), so a program can say it in its own words.
+class EIniFileException : public Exception {
+public:
+    explicit EIniFileException(std::string Message, std::string FileName = {}, std::uint32_t Code = 0)
+        : Exception(std::move(Message)), FileName(std::move(FileName)), ErrorCode(Code) {}
+
+    std::string FileName;
+    std::uint32_t ErrorCode;
+};
 ZENT_DECLARE_EXCEPTION(ERegistryException, Exception);
 ZENT_DECLARE_EXCEPTION(EComponentError, Exception);
 ZENT_DECLARE_EXCEPTION(EOSError, Exception);

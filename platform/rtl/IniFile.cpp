@@ -119,6 +119,7 @@ struct TIniFile::Impl {
     struct stat Stamp {};
     bool Loaded = false;
     bool Unreadable = false; // there, but not read whole: never rewritten from a part
+    std::uint32_t UnreadableCode = 0; // why, as GetLastError numbers it
     bool Adiado = false;     // a TMemIniFile: writes wait for UpdateFile
     bool Pendente = false;   // writes in memory that the disk does not have yet
 
@@ -152,9 +153,13 @@ void TIniFile::Impl::Refresh() {
         // A folder (or a device) of the file's name reads as an empty profile, as on Windows,
         // and is never written over.
         Unreadable = true;
+        UnreadableCode = S_ISDIR(Now.st_mode) ? FilesDetail::WinErrorFromErrno(EISDIR) : 5;
     } else if (Exists) {
+        UnreadableCode = 30; // a read error of the disk
         try {
             std::ifstream File(Host, std::ios::binary);
+            if (!File.is_open())
+                UnreadableCode = FilesDetail::WinErrorFromErrno(errno ? errno : EACCES);
             Bytes.assign(std::istreambuf_iterator<char>(File), std::istreambuf_iterator<char>());
             Unreadable = !File.is_open() || File.bad();
         } catch (const std::ios_base::failure&) {
@@ -209,11 +214,17 @@ AnsiString TIniFile::Impl::Serialize() const {
 }
 
 void TIniFile::Impl::Save() {
-    AnsiString Error;
-    const bool Saved = !Unreadable && TrySaveFileSafely(Path, Serialize(), &Error);
+    std::uint32_t Code = Unreadable ? UnreadableCode : 0;
+    if (!Unreadable) {
+        try {
+            SaveFileSafely(Path, Serialize());
+        } catch (const EStreamError& E) {
+            Code = E.ErrorCode ? E.ErrorCode : 29;
+        }
+    }
     Loaded = false; // read the disk again next time, whether the save went through or not
-    if (!Saved)
-        throw EIniFileException("Unable to write to " + FileName);
+    if (Code)
+        throw EIniFileException("Unable to write to " + FileName, Path, Code);
 }
 
 TSection* TIniFile::Impl::FindSection(std::string_view Name) {

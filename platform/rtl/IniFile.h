@@ -31,7 +31,8 @@ public:
                              std::int32_t Default) const;
     bool ReadBool(std::string_view Section, std::string_view Ident, bool Default) const;
 
-    // Raise EIniFileException ("Unable to write to <file>") when the file cannot be written;
+    // Raise EIniFileException ("Unable to write to <file>", with the path and the cause as
+    // GetLastError numbers it) when the file cannot be written;
     // the file on disk then stays as it was. A line break in a name or value becomes a blank,
     // as it could not be read back.
     void WriteString(std::string_view Section, std::string_view Ident, std::string_view Value);

@@ -418,7 +418,9 @@ void KeepDamagedCopy(const std::string& File, TCached& Entry) {
     std::ifstream In(File, std::ios::binary);
     const std::string Text((std::istreambuf_iterator<char>(In)), std::istreambuf_iterator<char>());
     if (FilesDetail::SaveHostFileSafely(Copy, Text))
-        std::fprintf(stderr, "registry store %s: %d unreadable line(s) skipped; the file as it was is in %s\n",
+        // Said to the user's terminal, in the suite's language and in UTF-8 (host paths are).
+        std::fprintf(stderr, "registro %s: %d linha(s) ilegível(is) deixada(s) de lado; o arquivo como estava "
+                             "está em %s\n",
                      File.c_str(), Entry.Damaged, Copy.c_str());
     Entry.DamageKept = true;
 }

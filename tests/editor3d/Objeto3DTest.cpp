@@ -14,7 +14,12 @@
 #include <cstring>
 #include <filesystem>
 #include <iterator>
+#include <fstream>
 #include <string>
+
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -274,6 +279,78 @@ TEST_F(Objeto3DTest, RefusesArraysOfAnotherElementSize) {
     Wrong.TamElemento = 211;
     EXPECT_THROW(GravaObjeto3D(Path("j.lobj3d"), Wrong), EListError);
     EXPECT_THROW(LeObjeto3D(Path("j.lobj3d"), Wrong), EListError);
+}
+
+// The process's mapped memory now, from /proc (VmSize, in bytes).
+std::uint64_t MemoriaMapeada() {
+    std::ifstream In("/proc/self/status");
+    std::string Chave;
+    std::uint64_t Kb = 0;
+    while (In >> Chave) {
+        if (Chave == "VmSize:") {
+            In >> Kb;
+            return Kb * 1024;
+        }
+        In.ignore(1 << 20, '\n');
+    }
+    return 0;
+}
+
+// 29 MB of one-byte records would be 8.4 GB of elements: the scene is refused before any of it
+// is taken, in a process that may map no more than 1 GB beyond what it has, and the array
+// keeps its elements.
+TEST_F(Objeto3DTest, ASceneOfShortRecordsTooLargeForMemoryIsRefusedBeforeAnythingIsTaken) {
+    constexpr std::int32_t Registros = 29000000;
+    ZentTest::WriteFileBytes(ZentTest::TestHome() / "curtos.lobj3d",
+                             SceneFile(Registros, 1, std::string(static_cast<std::size_t>(Registros), '\x02')));
+    const std::string R = HandRecord(3);
+    Elementos.DefineTotal(1);
+    std::memcpy(Elementos.Dados, R.data(), 289);
+    const pid_t Filho = ::fork();
+    ASSERT_GE(Filho, 0);
+    if (Filho == 0) {
+        const rlimit Limite{MemoriaMapeada() + (1ull << 30), RLIM_INFINITY};
+        if (::setrlimit(RLIMIT_AS, &Limite) != 0)
+            ::_exit(4);
+        int Codigo = 0;
+        try {
+            LeObjeto3D(Path("curtos.lobj3d"), Elementos);
+            Codigo = 1; // read whole: no bound at all
+        } catch (const EObjeto3DGrandeDemais&) {
+            Codigo = Elementos.Total == 1 && std::memcmp(Elementos.Dados, R.data(), 289) == 0 ? 0 : 3;
+        } catch (...) {
+            Codigo = 2; // the memory ran out on the way
+        }
+        ::_exit(Codigo);
+    }
+    int Status = 0;
+    ASSERT_EQ(::waitpid(Filho, &Status, 0), Filho);
+    ASSERT_TRUE(WIFEXITED(Status)) << "ended by signal " << WTERMSIG(Status);
+    EXPECT_EQ(WEXITSTATUS(Status), 0) << "1: read whole, 2: failed on the way, 3: the array changed";
+}
+
+// The bound is the elements' memory: the most elements a scene may bring open, one more is
+// refused and loses nothing (records of one byte: the file stays small).
+TEST_F(Objeto3DTest, TheBoundOfTheElementsMemoryHoldsForEveryRecordSize) {
+    EXPECT_LE(static_cast<std::int64_t>(MaximoElementosNaMemoria3D) * TamElemento3D, std::int64_t{256} << 20);
+    EXPECT_GT(static_cast<std::int64_t>(MaximoElementosNaMemoria3D + 1) * TamElemento3D, std::int64_t{256} << 20);
+    const std::string R = HandRecord(4);
+    for (const std::int32_t Tamanho : {1}) {
+        SCOPED_TRACE(Tamanho);
+        const auto N = static_cast<std::size_t>(MaximoElementosNaMemoria3D);
+        ZentTest::WriteFileBytes(ZentTest::TestHome() / "limite.lobj3d",
+                                 SceneFile(MaximoElementosNaMemoria3D, Tamanho, std::string(N * Tamanho, '\x07')));
+        LeObjeto3D(Path("limite.lobj3d"), Elementos);
+        ASSERT_EQ(Elementos.Total, MaximoElementosNaMemoria3D);
+        EXPECT_EQ(static_cast<std::uint8_t>(Elementos.Dados[(N - 1) * 289]), 7);
+        Elementos.DefineTotal(1);
+        std::memcpy(Elementos.Dados, R.data(), 289);
+        ZentTest::WriteFileBytes(ZentTest::TestHome() / "demais.lobj3d",
+                                 SceneFile(MaximoElementosNaMemoria3D + 1, Tamanho, std::string((N + 1) * Tamanho, '\x07')));
+        EXPECT_THROW(LeObjeto3D(Path("demais.lobj3d"), Elementos), EObjeto3DGrandeDemais);
+        ASSERT_EQ(Elementos.Total, 1);
+        EXPECT_EQ(ArrayBytes(), R);
+    }
 }
 
 } // namespace

@@ -223,6 +223,26 @@ TEST_F(KopivaForm, AChosenFolderIsSavedWhenItChanges) {
     EXPECT_EQ(Stored("Origem"), Name(App, true));
 }
 
+// A folder whose choice cannot be written is not taken: the box keeps the folder the settings
+// hold, and the failure is told in Portuguese with its cause.
+TEST_F(KopivaForm, AChosenFolderThatCannotBeSavedIsNotTaken) {
+    MakeForm();
+    fs::create_directories(Src);
+    const AnsiString Antes = Form->EDestino->Text();
+    fs::remove(App / "BKHIST.INI");
+    fs::create_directories(App / "BKHIST.INI" / "dentro");
+    ScriptedDialogs Dialogs;
+    Dialogs.AnswerFolder(Name(Src));
+    std::string Texto;
+    try {
+        Form->Button1Click();
+    } catch (const Exception& E) {
+        Texto = E.Message();
+    }
+    EXPECT_EQ(Texto, "N\xE3o foi poss\xEDvel gravar " + Name(App / "BKHIST.INI") + ": h\xE1 uma pasta com esse nome.");
+    EXPECT_EQ(Form->EDestino->Text(), Antes);
+}
+
 TEST_F(KopivaForm, TheEndOfTheSessionSavesTheSettings) {
     MakeForm();
     Form->EOrigem->SetText("/novos/dados/");

@@ -5,6 +5,14 @@
 #include "platform/gui/CheckBox.h"
 #include "platform/gui/Edit.h"
 #include "platform/gui/Timer.h"
+#include "platform/rtl/Exceptions.h"
+#include "platform/rtl/SafeSave.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <iostream>
+
+#include <sys/mount.h>
 
 namespace {
 
@@ -134,6 +142,68 @@ TEST_F(ConfiguracaoTest, TheTickCopiesTheOptionsAndTicksTheServers) {
     EXPECT_TRUE(Form->Opcoes().Eco) << "copied after the tick, which failed";
     EXPECT_EQ(Form->Opcoes().Batelada, 12);
     EXPECT_TRUE(Form->PulseTimer->Enabled());
+}
+
+// The settings that cannot be written say why, in the words of every failed save: a folder of
+// the file's name, a folder the user may not write, a read-only disk and a full one.
+TEST_F(ConfiguracaoTest, SettingsThatCannotBeWrittenSayTheirCauseInPortuguese) {
+    Cria();
+    const std::filesystem::path Disco = Pasta() / "disco";
+    std::filesystem::create_directories(Disco);
+    const bool Montado = ::mount("tmpfs", Disco.c_str(), "tmpfs", 0, "size=64k") == 0;
+    struct TDesmonta {
+        const std::filesystem::path& D;
+        bool M;
+        std::string Home;
+        ~TDesmonta() {
+            ::setenv("ZENT_HOME", Home.c_str(), 1);
+            if (M)
+                ::umount2(D.c_str(), MNT_DETACH);
+        }
+    } Desmonta{Disco, Montado, std::getenv("ZENT_HOME") ? std::getenv("ZENT_HOME") : ""};
+    enum class Estorvo { PastaNoNome, AcessoNegado, SoLeitura, DiscoCheio };
+    const struct {
+        Estorvo E;
+        const char* Motivo;
+        const char* Why;
+    } Casos[] = {
+        {Estorvo::PastaNoNome, "h\xE1 uma pasta com esse nome", "a folder has the file's name"},
+        {Estorvo::AcessoNegado, "acesso negado", "the user may not write there"},
+        {Estorvo::SoLeitura, "o disco est\xE1 protegido contra grava\xE7\xE3o", "a read-only disk"},
+        {Estorvo::DiscoCheio, "n\xE3o h\xE1 espa\xE7o suficiente no disco", "a full disk"},
+    };
+    for (const auto& C : Casos) {
+        SCOPED_TRACE(C.Why);
+        const bool NoDisco = C.E == Estorvo::SoLeitura || C.E == Estorvo::DiscoCheio;
+        if (NoDisco && !Montado) {
+            std::cout << "no tmpfs can be mounted here: " << C.Why << " left out\n";
+            continue;
+        }
+        const std::filesystem::path Folder = NoDisco ? Disco : Pasta() / C.Why;
+        std::filesystem::create_directories(Folder);
+        const std::filesystem::path Arquivo = Folder / "TavrixServidorOPC.ini";
+        if (C.E == Estorvo::PastaNoNome)
+            std::filesystem::create_directories(Arquivo / "dentro");
+        if (C.E == Estorvo::SoLeitura)
+            ASSERT_EQ(::mount(nullptr, Disco.c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr), 0);
+        if (C.E == Estorvo::DiscoCheio) {
+            ASSERT_EQ(::mount(nullptr, Disco.c_str(), nullptr, MS_REMOUNT, "size=64k"), 0);
+            (void)ZentTest::WriteFileBytes(Disco / "enche", std::string(64 * 1024, 'x')); // as much as fits
+        }
+        ::setenv("ZENT_HOME", (Folder.string() + "/").c_str(), 1);
+        const TSafeSaveFault Antes = SetSafeSaveFault([&](TSafeSaveStep Step) {
+            return C.E == Estorvo::AcessoNegado && Step == TSafeSaveStep::CreateTemporary ? EACCES : 0;
+        });
+        std::string Texto;
+        try {
+            Form->GravaConfiguracao();
+        } catch (const EIniFileException& E) {
+            Texto = E.Message();
+        }
+        SetSafeSaveFault(Antes);
+        ::setenv("ZENT_HOME", Desmonta.Home.c_str(), 1);
+        EXPECT_EQ(Texto, "N\xE3o foi poss\xEDvel gravar " + Arquivo.string() + ": " + C.Motivo + ".");
+    }
 }
 
 } // namespace

@@ -130,7 +130,7 @@ protected:
             Grade().SetCells(colConfig, R, "1:19200,E,8,1");
         }
         Form->CalculaN();
-        Servico = IniciaServicoOPC(*Form);
+        Servico = IniciaServicoOPC(*Form).Servico;
         ASSERT_TRUE(Servico);
         // Three attempts per read and a read time-out of 1.5 s (the settings'), given to the
         // driver at its configure call: the dead node's three requests go out one after

@@ -8,6 +8,7 @@
 #include "platform/rtl/Atoms.h"
 #include "platform/rtl/Folders.h"
 #include "tests/apps/opcTavrixMODBUS/ClienteDeComando.h"
+#include "tests/support/FileBytes.h"
 #include "tests/support/Processes.h"
 #include "tests/support/TestHome.h"
 #include "tests/support/Wait.h"
@@ -24,8 +25,10 @@
 #include <poll.h>
 #include <spawn.h>
 #include <sys/wait.h>
+#include <string_view>
 #include <thread>
 #include <unistd.h>
+#include <vector>
 
 extern char** environ;
 
@@ -121,6 +124,33 @@ protected:
         return G;
     }
     bool Terminou(int& Status) { return ZentTest::WaitForProgramEnd(Programa, Status, 60s); }
+    // Starts Args with its standard error in the file Erros; Ambiente is added to the
+    // environment ("NAME=value").
+    static pid_t ComErros(std::vector<std::string> Args, const std::string& Erros, const std::string& Ambiente = {}) {
+        posix_spawn_file_actions_t Acoes;
+        posix_spawn_file_actions_init(&Acoes);
+        posix_spawn_file_actions_addopen(&Acoes, 2, Erros.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        std::vector<char*> Argv;
+        for (auto& A : Args)
+            Argv.push_back(A.data());
+        Argv.push_back(nullptr);
+        std::vector<std::string> Env;
+        for (char** E = environ; *E; ++E)
+            if (Ambiente.empty() || std::string_view(*E).substr(0, Ambiente.find('=') + 1) !=
+                                        std::string_view(Ambiente).substr(0, Ambiente.find('=') + 1))
+                Env.emplace_back(*E);
+        if (!Ambiente.empty())
+            Env.push_back(Ambiente);
+        std::vector<char*> Envp;
+        for (auto& E : Env)
+            Envp.push_back(E.data());
+        Envp.push_back(nullptr);
+        pid_t Pid = -1;
+        if (::posix_spawn(&Pid, Argv[0], &Acoes, nullptr, Argv.data(), Envp.data()) != 0)
+            Pid = -1;
+        posix_spawn_file_actions_destroy(&Acoes);
+        return Pid;
+    }
     pid_t Programa = -1, Socat = -1, Slave = -1, Segundo = -1;
 };
 
@@ -278,6 +308,26 @@ TEST_F(ProcessoServidor, TheCommandLineClientReadsWritesSubscribesAndSendsMessag
     EXPECT_TRUE(Espera(*C, [&] { return !C->Connected(); }));
 }
 
+// Item names and text values with accents reach the terminal in UTF-8: the table's
+// Windows-1252 "A\xC7\xC3O" and "press\xE3o" are "AÇÃO" and "pressão" there, and a name typed in
+// UTF-8 finds its item.
+TEST_F(ProcessoServidor, TheCommandLineClientPrintsAccentsInUtf8) {
+    Grava("t.ols", "A\xC7\xC3O\t8 - String\tpress\xE3o\t\t\t\t\tVAR\t1:9600,N,8,1\t\r\n");
+    Grava("TavrixServidorOPC.ini", "[OPC Servidor]\r\nArquivo=t.ols\r\nLendo=0\r\n");
+    ASSERT_EQ(std::system(("'" + std::string(ZENT_OPC_PROGRAM) + "' /regserver").c_str()), 0);
+    int Codigo = -1;
+    EXPECT_EQ(ZentTest::RodaCliente("itens", Codigo), "A\xC3\x87\xC3\x83O\n");
+    EXPECT_EQ(Codigo, 0);
+    const std::string Lido = ZentTest::RodaCliente("le 'A\xC3\x87\xC3\x83O'", Codigo);
+    EXPECT_EQ(Lido.find("A\xC3\x87\xC3\x83O=press\xC3\xA3o\tqualidade 192\t"), 0u) << Lido;
+    EXPECT_EQ(Codigo, 0);
+    HRESULT Hr;
+    const auto C = ServerConnection(CLSID_DA2, Hr);
+    ASSERT_TRUE(C);
+    ::kill(C->Peer(), SIGTERM);
+    EXPECT_TRUE(Espera(*C, [&] { return !C->Connected(); }));
+}
+
 // A MODBUS slave on a pseudo-terminal pair, the program's reader thread on the other end,
 // and this process as the OPC client: the register's change reaches the client.
 TEST_F(ProcessoServidor, ADevicesRegisterReachesAClientInAnotherProcess) {
@@ -406,11 +456,53 @@ TEST_F(ProcessoServidor, ACopyStartedForAClientThatCannotServeEnds) {
     auto C = Inicia();
     ASSERT_TRUE(C);
     const pid_t Primeiro = Programa;
-    Programa = ZentTest::SpawnProgram({ZENT_OPC_PROGRAM, "-Embedding"});
+    const std::string Erros = (ZentTest::TestHome() / "segundo.txt").string();
+    Programa = ComErros({ZENT_OPC_PROGRAM, "-Embedding"}, Erros);
     int Status = 0;
     ASSERT_TRUE(Terminou(Status)) << "it ran on";
     EXPECT_TRUE(WIFEXITED(Status) && WEXITSTATUS(Status) == 1);
     Programa = Primeiro;
+    // Said in Portuguese and in UTF-8, as every line the suite writes to a terminal.
+    const std::string Texto = ZentTest::ReadFileBytes(Erros);
+    EXPECT_NE(Texto.find("opcTavrixMODBUS: AVISO: Outra c\xC3\xB3pia do OPC Tavrix Servidor j\xC3\xA1 atende os "
+                         "clientes OPC: esta c\xC3\xB3pia se encerra.\n"),
+              std::string::npos)
+        << Texto;
+    EXPECT_EQ(Texto.find("another copy"), std::string::npos) << Texto;
+}
+
+// A user who starts a second copy is told on screen that another one serves the clients, and
+// the copy ends once the box is closed: no second window, no second icon. (Offscreen, the
+// box is closed by the end of the session, which every box's loop answers.)
+TEST_F(ProcessoServidor, ASecondCopyAUserStartsSaysAnotherServesAndEnds) {
+    Grava("TavrixServidorOPC.ini", "[OPC Servidor]\r\nLendo=0\r\n");
+    auto C = Inicia();
+    ASSERT_TRUE(C);
+    const std::string Erros = (ZentTest::TestHome() / "segundo.txt").string();
+    Segundo = ComErros({ZENT_OPC_PROGRAM}, Erros);
+    ASSERT_GT(Segundo, 0);
+    // The box is up once the copy sleeps in its loop.
+    const std::string Estado = "/proc/" + std::to_string(Segundo) + "/stat";
+    const auto Limite = std::chrono::steady_clock::now() + 60s;
+    bool Parado = false;
+    while (!Parado && std::chrono::steady_clock::now() < Limite) {
+        std::ifstream In(Estado);
+        std::string Pid, Nome, S;
+        In >> Pid >> Nome >> S;
+        std::this_thread::sleep_for(50ms);
+        std::ifstream Outra(Estado);
+        std::string P2, N2, S2;
+        Outra >> P2 >> N2 >> S2;
+        Parado = S == "S" && S2 == "S";
+    }
+    ::kill(Segundo, SIGTERM);
+    int Status = 0;
+    ASSERT_TRUE(ZentTest::WaitForProgramEnd(Segundo, Status, 60s));
+    Segundo = -1;
+    EXPECT_TRUE(WIFEXITED(Status) && WEXITSTATUS(Status) == 1) << "it ran on as a second server";
+    const std::string Texto = ZentTest::ReadFileBytes(Erros);
+    EXPECT_EQ(Texto.find("another copy"), std::string::npos) << Texto;
+    EXPECT_EQ(Texto.find("opcTavrixMODBUS: AVISO"), std::string::npos) << "the box was the user's: " << Texto;
 }
 
 // SIGTERM ends the program whatever box it shows: here the warning of a damaged table, shown
@@ -547,13 +639,13 @@ TEST_F(ProcessoServidor, ASecondCopyOnThePortIsRefusedAndTheFirstReadsOn) {
         << Sink->Valores[1] << " " << Sink->Valores[2];
 
     const std::string Erros = (Home / "segundo.txt").string();
-    posix_spawn_file_actions_t Acoes;
-    posix_spawn_file_actions_init(&Acoes);
-    posix_spawn_file_actions_addopen(&Acoes, 2, Erros.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    std::string P = ZENT_OPC_PROGRAM;
-    char* Argv[] = {P.data(), nullptr};
-    ASSERT_EQ(::posix_spawn(&Segundo, Argv[0], &Acoes, nullptr, Argv, environ), 0);
-    posix_spawn_file_actions_destroy(&Acoes);
+    // A copy of another session (its own endpoint, so it runs on) on the same device: a copy
+    // of this session would end at once, another one serving its clients.
+    const std::filesystem::path Sessao = Home / "outra-sessao";
+    std::filesystem::create_directories(Sessao);
+    std::filesystem::permissions(Sessao, std::filesystem::perms::owner_all);
+    Segundo = ComErros({ZENT_OPC_PROGRAM}, Erros, "XDG_RUNTIME_DIR=" + Sessao.string());
+    ASSERT_GT(Segundo, 0);
     std::string Texto;
     const auto Recusa = [&] {
         std::ifstream In(Erros);
@@ -593,6 +685,8 @@ TEST_F(ProcessoServidor, ACopyStartedForAClientWritesItsWarningsInsteadOfShowing
     std::ifstream In(Erros);
     const std::string Texto{std::istreambuf_iterator<char>(In), std::istreambuf_iterator<char>()};
     EXPECT_NE(Texto.find("opcTavrixMODBUS: AVISO: "), std::string::npos) << Texto;
+    // In UTF-8, as the terminal and the log read it, not in the table's Windows-1252.
+    EXPECT_NE(Texto.find(" est\xC3\xA1 danificada: cont\xC3\xA9m um byte nulo.\n"), std::string::npos) << Texto;
 }
 
 } // namespace

@@ -133,6 +133,61 @@ TEST_F(TabelaTest, TheMenusSaveLoadAndExportThroughTheirDialogs) {
     EXPECT_TRUE(std::filesystem::exists(Pasta() / "lista.TXT")) << "the default extension";
 }
 
+// A new table has no name, as its caption says: "Salvar" on it asks for one, and the table
+// that was open stays on the disk as it was.
+TEST_F(TabelaTest, SavingANewTableAsksForANameAndLeavesTheOneThatWasOpen) {
+    ScriptedDialogs Dialogos;
+    Cria();
+    Linha(1, "A", "VAR");
+    Dialogos.AnswerFile("aberta.ols");
+    Form->Salvarcomo1->Click();
+    const std::string Aberta = ZentTest::ReadFileBytes(Pasta() / "aberta.ols");
+    ASSERT_EQ(Aberta, "A\t5 - Double\t0\t\t\t\t\tVAR\t" + Cfg + "\t\r\n");
+    Dialogos.Answer(IDYES);
+    Form->Novo1->Click();
+    EXPECT_EQ(Form->Caption(), "OPC Tavrix Servidor");
+    EXPECT_EQ(Form->NomeArquivo(), "");
+
+    const std::size_t Pedidos = Dialogos.FileRequests().size();
+    Dialogos.CancelFile();
+    Form->Salvar1->Click();
+    ASSERT_EQ(Dialogos.FileRequests().size(), Pedidos + 1) << "no name was asked for";
+    EXPECT_EQ(Dialogos.FileRequests().back().Title, "Salvar planilha");
+    EXPECT_EQ(ZentTest::ReadFileBytes(Pasta() / "aberta.ols"), Aberta) << "the new table went over the open one";
+    EXPECT_EQ(Form->Caption(), "OPC Tavrix Servidor");
+
+    Dialogos.AnswerFile("nova.ols");
+    Form->Salvar1->Click();
+    EXPECT_EQ(ZentTest::ReadFileBytes(Pasta() / "aberta.ols"), Aberta);
+    EXPECT_TRUE(std::filesystem::exists(Pasta() / "nova.ols"));
+    EXPECT_EQ(Form->Caption(), "OPC Tavrix Servidor - nova.ols");
+}
+
+// A name is the table's only once the table is written there: after a failed "Salvar como..."
+// the caption, "Salvar" and the settings still name the table that was saved.
+TEST_F(TabelaTest, AFailedSaveAsKeepsTheNameTheCaptionAndTheSettings) {
+    ScriptedDialogs Dialogos;
+    Cria();
+    Linha(1, "A", "VAR");
+    Dialogos.AnswerFile("boa.ols");
+    Form->Salvarcomo1->Click();
+    const AnsiString Boa = Form->NomeArquivo();
+    ASSERT_NE(Boa.find("boa.ols"), AnsiString::npos);
+
+    std::filesystem::create_directories(Pasta() / "pasta.ols" / "dentro");
+    Dialogos.AnswerFile("pasta.ols");
+    EXPECT_THROW(Form->Salvarcomo1->Click(), EInOutError);
+    EXPECT_EQ(Form->NomeArquivo(), Boa);
+    EXPECT_EQ(Form->Caption(), "OPC Tavrix Servidor - boa.ols");
+    Form->GravaConfiguracao();
+    const std::string Ini = ZentTest::ReadFileBytes(Pasta() / "TavrixServidorOPC.ini");
+    EXPECT_NE(Ini.find("Arquivo=" + Boa + "\r\n"), std::string::npos) << Ini;
+
+    Linha(1, "B", "VAR");
+    Form->Salvar1->Click();
+    EXPECT_EQ(ZentTest::ReadFileBytes(Pasta() / "boa.ols"), "B\t5 - Double\t0\t\t\t\t\tVAR\t" + Cfg + "\t\r\n");
+}
+
 TEST_F(TabelaTest, ADamagedTableAtStartUpLeavesTheNewTableAndAWarning) {
     ZentTest::WriteFileBytes(Pasta() / "ruim.ols", std::string("A\t5 - Double\0\t\r\n", 16));
     ZentTest::WriteFileBytes(Pasta() / "TavrixServidorOPC.ini", "[OPC Servidor]\r\nArquivo=ruim.ols\r\n");

@@ -4,6 +4,7 @@
 // lost; keys only while the panel has the focus; the right drag's orbit; Escape; the zoom;
 // the attribute bar kept on the selected element's values.
 #include "apps/panorel3D/FEditorDeObjetos1.h"
+#include "editor3d/Objeto3D.h"
 
 #include "foundation/controls/ACorSeleciona1.h"
 #include "foundation/controls/ASBM.h"
@@ -866,6 +867,44 @@ TEST_F(Editor3D, AFailedSaveSaysItsTrueCauseInPortuguese) {
             EXPECT_FALSE(F->SalvaArquivo(Disco.string() + "/nova.lobj3d"));
             EXPECT_NE(Caixas.Requests().back().Request.Text.find(C.Motivo), std::string::npos);
         }
+    }
+}
+
+// A scene that cannot be opened is said with the file's name, once, and the scene that was
+// open stays: a damaged file, and a file of short records whose elements would need 8.4 GB.
+TEST_F(Editor3D, AFileThatCannotBeOpenedIsSaidOnceAndTheOpenSceneStays) {
+    InsereCaixa(0, 0);
+    const AnsiString Aberta = ProgramFolder() + "aberta.lobj3d";
+    ASSERT_TRUE(F->SalvaArquivo(Aberta));
+    F->AbreArquivo(Aberta);
+    ASSERT_EQ(F->Doc.Total(), 1);
+    const std::string Registros(29000000, '\x02');
+    std::string Curtos = "LObjeto3D 1.00";
+    const std::int32_t Cabecalho[2] = {29000000, 1};
+    Curtos.append(reinterpret_cast<const char*>(Cabecalho), 8);
+    const struct {
+        const char* Nome;
+        std::string Bytes;
+        std::string Motivo;
+    } Casos[] = {
+        {"danificada.lobj3d", "LObjeto3D 1.00\x05", "O arquivo est\xE1 danificado."},
+        {"curtos.lobj3d", Curtos + Registros,
+         "A cena traz 29000000 elementos, mais do que os " + std::to_string(MaximoElementosNaMemoria3D) +
+             " que o editor abre."},
+    };
+    for (const auto& C : Casos) {
+        SCOPED_TRACE(C.Nome);
+        const AnsiString Arquivo = ProgramFolder() + C.Nome;
+        ZentTest::WriteFileBytes(std::filesystem::path(std::string(Arquivo)), C.Bytes);
+        const std::size_t Antes = Caixas.Requests().size();
+        Caixas.Answer(IDOK);
+        F->AbreArquivo(Arquivo);
+        ASSERT_EQ(Caixas.Requests().size(), Antes + 1);
+        EXPECT_EQ(Caixas.Requests().back().Request.Text,
+                  "N\xE3o foi poss\xEDvel abrir " + std::string(Arquivo) + ":\n" + C.Motivo);
+        EXPECT_EQ(F->Doc.Total(), 1) << "the scene that was open stays";
+        EXPECT_EQ(F->Doc.ArquivoAtual, Aberta);
+        EXPECT_EQ(F->Caption(), "Objetos 3D - aberta.lobj3d");
     }
 }
 

@@ -5,6 +5,7 @@
 #include "maintenance/controls/Lini.h"
 #include "platform/gui/Form.h"
 #include "platform/rtl/Exceptions.h"
+#include "platform/rtl/Folders.h"
 #include "platform/rtl/IniFile.h"
 #include "tests/support/FileBytes.h"
 #include "tests/support/TestHome.h"
@@ -13,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 
 namespace {
@@ -194,6 +196,34 @@ TEST_F(LiniTest, LeIniAndGravaIniFollowTheNamingRule) {
     EXPECT_EQ(Valor, "padrão"_a);
     GravaIni("Solto.ini", "S", "K", "V");
     EXPECT_TRUE(fs::exists(TestHome() / "windows" / "Solto.ini")) << "a bare name lies in the Windows folder";
+}
+
+// Every INI write of the suite says its failure as every save does, in Portuguese and with its
+// cause, never the INI layer's "Unable to write to ...".
+TEST_F(LiniTest, EveryBoundControlAndGravaIniSayAFailedWriteInPortuguese) {
+    fs::create_directories(TestProgramFolder() / "Form.ini" / "dentro");
+    Spin->Loaded();
+    const struct {
+        const char* Why;
+        std::function<void()> Grava;
+    } Casos[] = {
+        {"an edit", [&] { Edit->SalvaINI(); }},
+        {"a check box", [&] { Box->SalvaINI(); }},
+        {"a combo box", [&] { Combo->SalvaINI(); }},
+        {"a spin edit", [&] { Spin->Edit().SalvaINI(); }},
+        {"a whole form", [&] { SalvaIniForm(*Form); }},
+        {"GravaIni", [&] { GravaIni("%APP%Form.ini", "CAMPOS", "K", "V"); }},
+    };
+    for (const auto& C : Casos) {
+        SCOPED_TRACE(C.Why);
+        std::string Texto;
+        try {
+            C.Grava();
+        } catch (const EIniFileException& E) {
+            Texto = E.Message();
+        }
+        EXPECT_EQ(Texto, "N\xE3o foi poss\xEDvel gravar " + ProgramFolder() + "Form.ini: h\xE1 uma pasta com esse nome.");
+    }
 }
 
 } // namespace
