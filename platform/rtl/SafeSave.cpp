@@ -475,6 +475,21 @@ bool TrySaveFileSafely(std::string_view FileName, std::string_view Bytes, AnsiSt
     }
 }
 
+bool TryCreateFileSafely(std::string_view FileName, std::string_view Bytes) {
+    std::string Host;
+    if (!TryHostPath(FileName, Host))
+        return false;
+    FilesDetail::TAtomicFile File;
+    if (!File.Open(Host))
+        return FilesDetail::Fail(errno);
+    if (const int Fault = FilesDetail::InjectedFault(TSafeSaveStep::Write))
+        return FilesDetail::Fail(Fault);
+    if (!FilesDetail::WriteAll(File.Fd(), Bytes.data(), Bytes.size()) || !File.Commit({.NoReplace = true}))
+        return FilesDetail::Fail(errno);
+    SetLastError(0);
+    return true;
+}
+
 namespace {
 
 bool Failed(TSaveFailure* Failure, const AnsiString& FileName, int Error) {
