@@ -955,12 +955,12 @@ TEST_F(CompartilhadoTest, AnAppenderBesideOutsideReplacementsLosesNoAppendThatSu
     ::munmap(Feitos, sizeof(std::atomic<int>));
 }
 
-// A program that forks while another of its threads appends (opening and closing the file
-// each time): every child opens a database of its own and writes to it. No child may find a
-// lock of the library held by the thread the fork left behind: each one ends by itself (a
-// child that hangs dies by its alarm and fails the test). 5 runs of 200 forks.
+// A program that forks while two other threads of it append (each opening and closing its
+// file every time): every child opens a database of its own and writes to it. No child may
+// find a lock of the library held by a thread the fork left behind: each one ends by itself (a
+// child that hangs dies by its alarm and fails the test). 5 runs of 100 forks.
 TEST_F(CompartilhadoTest, ChildrenForkedWhileAThreadAppendsOpenTheirDatabases) {
-    constexpr int Corridas = 5, Forks = 200;
+    constexpr int Corridas = 5, Forks = 100;
     for (int Corrida = 0; Corrida < Corridas; ++Corrida) {
         SCOPED_TRACE("run " + std::to_string(Corrida));
         fs::remove_all(Dir);
@@ -968,9 +968,9 @@ TEST_F(CompartilhadoTest, ChildrenForkedWhileAThreadAppendsOpenTheirDatabases) {
         CriaComCodigos(0, {});
         std::atomic<bool> Para{false};
         std::atomic<int> Anexados{0};
-        std::thread Escritor([&] {
+        const auto Anexa = [&](const std::string& Nome) {
             TDararix D(nullptr);
-            Declara32(D, Dados());
+            Declara32(D, Nome);
             while (!Para.load()) {
                 D.Abre();
                 PoeRegistro(D, Anexados.load());
@@ -978,13 +978,14 @@ TEST_F(CompartilhadoTest, ChildrenForkedWhileAThreadAppendsOpenTheirDatabases) {
                 D.Fecha();
                 Anexados.fetch_add(D.Erro() == 0);
             }
-        });
+        };
+        std::thread Escritores[] = {std::thread(Anexa, Dados()), std::thread(Anexa, Path("outro.dat"))};
         int Presos = 0, Falhos = 0;
         for (int F = 0; F < Forks; ++F) {
             const pid_t Filho = ::fork();
             ASSERT_GE(Filho, 0);
             if (Filho == 0) {
-                ::alarm(30);
+                ::alarm(20);
                 TDararix C(nullptr);
                 Declara32(C, Path("filho" + std::to_string(F) + ".dat"));
                 C.Abre();
@@ -1000,7 +1001,8 @@ TEST_F(CompartilhadoTest, ChildrenForkedWhileAThreadAppendsOpenTheirDatabases) {
             Falhos += !WIFEXITED(Status) || WEXITSTATUS(Status) != 0;
         }
         Para.store(true);
-        Escritor.join();
+        for (std::thread& E : Escritores)
+            E.join();
         EXPECT_EQ(Presos, 0) << "children that hung";
         EXPECT_EQ(Falhos, 0) << "children that failed";
         EXPECT_GT(Anexados.load(), 0);
