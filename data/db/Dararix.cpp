@@ -378,17 +378,26 @@ void TDararix::DesligaaForca() {
 
 // ---- The data file.
 
-bool TDararix::EscreveCabecalhoLB7() {
-    const AnsiString Texto = FVariaveis.Text();
-    AnsiString Bytes(MagicLB7.begin(), MagicLB7.end());
-    const auto L = static_cast<std::uint32_t>(Texto.size());
-    for (int Copia = 0; Copia < 2; ++Copia)
-        Bytes.append(reinterpret_cast<const char*>(&L), 4);
-    Bytes += Texto;
-    // A new file gets its whole header in one save: a crash leaves no file or a whole header.
-    if (!TrySaveFileSafely(FNome, Bytes))
-        return false;
-    HeaderSize = static_cast<int>(L) + CabecalhoLB7;
+// A missing data file is made only where none is: a new file (its whole header, for an "LB7"
+// name) is linked in without replacing anything, so a crash leaves no file or a whole one, and
+// of programs that find the file missing at once (another program deleted it) one makes it and
+// the others open the one it made, instead of each putting its own over the one before, which
+// the first would go on writing unseen. False when no file could be made or opened.
+bool TDararix::CriaArquivoOndeNaoHa() {
+    AnsiString Bytes;
+    std::uint32_t L = 0;
+    if (NomeComCabecalhoLB7(FNome)) {
+        const AnsiString Texto = FVariaveis.Text();
+        L = static_cast<std::uint32_t>(Texto.size());
+        Bytes.assign(MagicLB7.begin(), MagicLB7.end());
+        for (int Copia = 0; Copia < 2; ++Copia)
+            Bytes.append(reinterpret_cast<const char*>(&L), 4);
+        Bytes += Texto;
+    }
+    if (!TryCreateFileSafely(FNome, Bytes))
+        return FileExists(FNome); // another program's, whose header the count reads
+    if (NomeComCabecalhoLB7(FNome))
+        HeaderSize = static_cast<int>(L) + CabecalhoLB7;
     return true;
 }
 
@@ -399,6 +408,8 @@ bool TDararix::AbreArquivo() {
     FArquivo = FileOpen(FNome, fmOpenReadWrite | fmShareDenyNone);
     if (FArquivo < 0 && FileExists(FNome))
         FArquivo = FileOpen(FNome, fmOpenRead | fmShareDenyNone);
+    // The turn's next takes are on this handle: a fork from now on gives the child its own.
+    FVez.Attach(FArquivo);
     if (FArquivo >= 0 && FVezes > 0 && !Remoto)
         TomaNoArquivoAberto();
     return FArquivo >= 0;
@@ -406,7 +417,6 @@ bool TDararix::AbreArquivo() {
 
 void TDararix::FechaArquivo() {
     FVez.Forget(FArquivo);
-    FTamanhoSabido = false;
     if (FArquivo >= 0)
         FileClose(FArquivo);
     FArquivo = -1;
@@ -434,21 +444,9 @@ void TDararix::Abre() {
     if (TamReg == 0 || Aberto())
         return;
     try {
-        if (!FileExists(FNome)) {
-            if (NomeComCabecalhoLB7(FNome)) {
-                if (!EscreveCabecalhoLB7()) {
-                    DeleteFile(FNome);
-                    Falha(ErroAbrir);
-                    return;
-                }
-            } else {
-                const int H = FileCreate(FNome, fmShareDenyNone);
-                if (H < 0) {
-                    Falha(ErroAbrir);
-                    return;
-                }
-                FileClose(H);
-            }
+        if (!FileExists(FNome) && !CriaArquivoOndeNaoHa()) {
+            Falha(ErroAbrir);
+            return;
         }
         const int RegistrosAntes = Registros;
         const std::int32_t DataAntes = DataLongint;
@@ -806,9 +804,6 @@ int TDararix::GravaNaVez(bool Acrescimo) {
         return ErroGravar;
     }
     FTamanhoNaVez = std::max(FTamanhoNaVez, Onde + TamReg);
-    // A whole record written in a turn of its own leaves a size the next take can trust
-    // (DararixVez.cpp); a few fields past the end would not.
-    FTamanhoSabido = FVezes == 1 && (Acrescimo || !CamposParciais);
     if (Acrescimo || dbf) {
         // The turn knows the file's size: no other program changed it meanwhile.
         Registros = static_cast<int>(std::min<std::int64_t>(std::max<std::int64_t>(0, FTamanhoNaVez - HeaderSize) / TamReg, INT32_MAX));

@@ -3,12 +3,15 @@
 // variable's bytes for every record in record order), with the failure log of both.
 #include "data/db/Dararix.h"
 
+#include "platform/rtl/SafeSave.h"
+
 #include "data/db/DararixNomes.h"
 #include "foundation/aleph.h"
 #include "platform/rtl/DateFormat.h"
 #include "platform/rtl/FileSystem.h"
 #include "platform/rtl/IntConvert.h"
 #include "platform/rtl/NoFollow.h"
+#include "platform/rtl/SafeSave.h"
 #include "platform/rtl/Streams.h"
 
 #include <algorithm>
@@ -72,12 +75,10 @@ int TDararix::AbreColuna(TVariavelColuna& V, bool Criar) {
     V.Arquivo = FileOpen(N, fmOpenReadWrite | fmShareDenyNone);
     if (V.Arquivo < 0 && FileExists(N))
         V.Arquivo = FileOpen(N, fmOpenRead | fmShareDenyNone);
-    if (V.Arquivo < 0 && Criar && !FileExists(N)) {
-        if (const int H = FileCreate(N, fmShareDenyNone); H >= 0) {
-            FileClose(H);
-            V.Arquivo = FileOpen(N, fmOpenReadWrite | fmShareDenyNone);
-        }
-    }
+    // Made only where none is: two programs making it at once share one file, and neither
+    // empties what the other has written into it.
+    if (V.Arquivo < 0 && Criar && !FileExists(N) && (TryCreateFileSafely(N, {}) || FileExists(N)))
+        V.Arquivo = FileOpen(N, fmOpenReadWrite | fmShareDenyNone);
     return V.Arquivo;
 }
 

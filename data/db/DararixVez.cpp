@@ -10,10 +10,12 @@
 // opened again until the turn is held on the file it names; when it cannot be, the take fails
 // and the write with it (error 2, or 5 for the operations of many records).
 //
-// A turn given back is kept by the lease for a moment: a run of appends takes it once, and
-// while it is kept the size this object's last append left is the file's size, as no other
-// writer of the suite can write meanwhile (nor put another file in its place). Readers never
-// wait for the turn: each record is in the file when its write returns.
+// A turn given back is kept by the lease for a moment: a run of appends takes it once. No
+// other writer of the suite can write meanwhile, nor put another file in its place; a program
+// outside the suite can, and each resumed take looks at the open file (one status call): its
+// size is the one the append goes by, and a file that has lost its name (deleted, or another
+// renamed over it) is left for the file the name has now, or the write fails when the name has
+// none. Readers never wait for the turn: each record is in the file when its write returns.
 #include "data/db/Dararix.h"
 
 #include "platform/rtl/Streams.h"
@@ -23,16 +25,17 @@
 #include <utility>
 
 int TDararix::ArquivoDaVez() {
-    if (ModoINM)
-        return FColunas.empty() ? -1 : AbreColuna(FColunas.front(), true);
+    if (ModoINM) {
+        const int H = FColunas.empty() ? -1 : AbreColuna(FColunas.front(), true);
+        FVez.Attach(H);
+        return H;
+    }
     if (!Aberto())
         Abre();
     return FArquivo;
 }
 
 bool TDararix::TomaVezDeEscrever() {
-    // Whatever this turn's work does to the size, the last append's no longer tells it.
-    const bool Sabido = std::exchange(FTamanhoSabido, false);
     if (Remoto) { // the server holds a remote file
         ++FVezes;
         return true;
@@ -49,12 +52,11 @@ bool TDararix::TomaVezDeEscrever() {
         if (H < 0)
             return false;
         // Column mode: the variable's file is not replaced, only looked at for a name.
-        switch (FVez.Take(H, ModoINM ? std::string_view() : std::string_view(FNome), Sabido)) {
+        switch (FVez.Take(H, ModoINM ? std::string_view() : std::string_view(FNome))) {
         case TWritersLease::TTake::Failed:
             return false;
         case TWritersLease::TTake::Held:
-            if (!FVez.Resumed() || !Sabido)
-                FTamanhoNaVez = FVez.Size();
+            FTamanhoNaVez = FVez.Size();
             ++FVezes;
             return true;
         case TWritersLease::TTake::Replaced:
@@ -102,7 +104,6 @@ void TDararix::DevolveVezDeEscrever() {
     if (!Remoto && FVez.Give(!ModoINM))
         return;
     FTamanhoNaVez = -1;
-    FTamanhoSabido = false;
 }
 
 int TDararix::RegistrosNaVez() const {

@@ -19,7 +19,7 @@
     // The end of a write to the file, done or failed: OnDepoisGrava, with a full disk reported
     // (and its message shown) before it and any other failure after it.
     void TerminaGravacao(int Falhou);
-    bool EscreveCabecalhoLB7();
+    bool CriaArquivoOndeNaoHa();
     bool LeRegistroDoArquivo(int R);
     bool EscreveNoArquivo(std::int64_t Onde, const std::uint8_t* Bytes, int N);
     std::int64_t TamanhoDoArquivo();
@@ -162,7 +162,6 @@
     // The lease on the turn (platform/rtl/WritersLease.h): it keeps the turn for a moment after
     // it was given back, so that a run of writes takes it once.
     TWritersLease FVez;
-    bool FTamanhoSabido = false; // FTamanhoNaVez is the size this object's own append left
     // The turn taken on the handle just opened while this object holds it (a file opened again
     // inside the turn); false when it could not be, and the turn is then lost.
     bool TomaNoArquivoAberto();

@@ -7,6 +7,7 @@
 #include "platform/gfx/CanvasDraw_p.h"
 #include "platform/gfx/OutlineFill_p.h"
 #include "platform/gfx/StrokeOutline_p.h"
+#include "platform/rtl/ForkSafeMutex.h"
 
 #include <QBrush>
 #include <QPainterPath>
@@ -387,8 +388,8 @@ RectStamp MakeRectStamp(int Width) {
 
 const RectStamp& RectStampOf(int Width) {
     static std::array<std::optional<RectStamp>, WidestStamp + 1> Stamps;
-    static std::mutex Lock;
-    const std::lock_guard<std::mutex> Hold(Lock);
+    static TForkSafeMutex Lock; // held across a fork, as a child may draw
+    const std::lock_guard Hold(Lock);
     if (!Stamps[static_cast<std::size_t>(Width)])
         Stamps[static_cast<std::size_t>(Width)] = MakeRectStamp(Width);
     return *Stamps[static_cast<std::size_t>(Width)];

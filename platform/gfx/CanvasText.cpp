@@ -3,6 +3,7 @@
 #include "platform/gfx/Canvas_p.h"
 #include "platform/gfx/CanvasDraw_p.h"
 #include "platform/rtl/Cp1252.h"
+#include "platform/rtl/ForkSafeMutex.h"
 
 #include <QCoreApplication>
 #include <QFontDatabase>
@@ -75,7 +76,7 @@ QString LookUpFontFamily(const AnsiString& Name) {
 // Asking fontconfig whether a face is installed costs more than drawing the text, and the
 // answer does not change while the program runs: each name is looked up once.
 QString MapFontFamily(const AnsiString& Name) {
-    static std::mutex Guard;
+    static TForkSafeMutex Guard; // held across a fork, as a child may draw
     static std::unordered_map<AnsiString, QString> Families;
     const std::lock_guard Lock(Guard);
     const auto Found = Families.find(Name);
@@ -138,7 +139,7 @@ std::shared_ptr<const TRealisedFont> Realise(const TFont& Font) {
         TFontKey Key;
         std::shared_ptr<const TRealisedFont> Font;
     };
-    static std::mutex Guard;
+    static TForkSafeMutex Guard; // held across a fork, as a child may draw
     // Never destroyed: fonts must not be released among the static destructors, after Qt's
     // own globals. An application made anew (tests make several) starts the list afresh.
     static auto* Recent = new std::deque<TEntry>;

@@ -3,6 +3,8 @@
 // has come; ReadIntervalTimeout = MAXDWORD with no total answers with what is waiting.
 #include "platform/io/SerialPort.h"
 
+#include "platform/rtl/ForkSafeMutex.h"
+
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
@@ -20,7 +22,7 @@
 
 namespace {
 
-std::mutex TimeoutsLock;
+TForkSafeMutex TimeoutsLock; // held across a fork: a child may open and close ports too
 std::map<int, TCommTimeouts>& TimeoutTable() {
     static std::map<int, TCommTimeouts> Table;
     return Table;

@@ -1,5 +1,7 @@
 #include "platform/io/WinSk.h"
 
+#include "platform/rtl/ForkSafeMutex.h"
+
 #include <arpa/inet.h>
 #include <cerrno>
 #include <chrono>
@@ -28,7 +30,7 @@ std::atomic<int> Users{0};
 
 // The sockets made and not yet closed: when the last user cleans up, Winsock closes those
 // left open, and so does this layer.
-std::mutex OpenMutex;
+TForkSafeMutex OpenMutex; // held across a fork: a child may make and close sockets too
 std::set<SOCKET>& OpenSockets() {
     static std::set<SOCKET> Sockets;
     return Sockets;

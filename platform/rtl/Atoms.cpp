@@ -5,6 +5,7 @@
 // table lives in this process.
 #include "platform/rtl/Atoms.h"
 
+#include "platform/rtl/ForkSafeMutex.h"
 #include "platform/rtl/SessionFolder.h"
 #include "platform/rtl/TextCompare.h"
 
@@ -60,9 +61,12 @@ std::uint32_t HashOf(const AnsiString& Key) {
     return H;
 }
 
-// The table of one session folder, mapped while the process uses that folder.
+// The table of one session folder, mapped while the process uses that folder. Its lock is an
+// flock of the open file description, which a fork's child shares: the child opens the file
+// again (Pid), or its lock and unlock would be its parent's.
 struct TMapped {
     std::string Folder;
+    pid_t Pid = 0;
     int Fd = -1;
     TAtomTable* Table = nullptr;
     ~TMapped() { Close(); }
@@ -77,8 +81,9 @@ struct TMapped {
     }
 };
 
-std::mutex& ProcessLock() {
-    static std::mutex M;
+// A fork's child may use the atoms too: the fork handlers hold the lock across it.
+TForkSafeMutex& ProcessLock() {
+    static TForkSafeMutex M;
     return M;
 }
 
@@ -101,7 +106,7 @@ TAtomTable* OpenShared() {
         return nullptr;
     }
     TMapped& M = Mapped();
-    if (M.Folder != Folder) {
+    if (M.Folder != Folder || M.Pid != ::getpid()) {
         M.Close();
         const int Fd = ::open((Folder + "/atoms").c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
         if (Fd < 0)
@@ -123,6 +128,7 @@ TAtomTable* OpenShared() {
         M.Fd = Fd;
         M.Table = static_cast<TAtomTable*>(P);
         M.Folder = Folder;
+        M.Pid = ::getpid();
     } else {
         ::flock(M.Fd, LOCK_EX);
         // Another program may have replaced or cut the file: a cut map would fault.

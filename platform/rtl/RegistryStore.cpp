@@ -20,6 +20,7 @@
 #include "platform/rtl/FileSystem.h"
 #include "platform/rtl/Files_p.h"
 #include "platform/rtl/Folders.h"
+#include "platform/rtl/ForkSafeMutex.h"
 #include "platform/rtl/Paths.h"
 #include "platform/rtl/SafeSave_p.h"
 #include "platform/rtl/TextCompare.h"
@@ -356,7 +357,8 @@ struct TCached {
     int Damaged = 0;
 };
 
-std::mutex StoreMutex; // one transaction of this process at a time
+// One transaction of this process at a time; a fork's child may write the store too.
+TForkSafeMutex StoreMutex;
 std::map<std::string, TCached> Cache;
 
 bool SameFile(const struct stat& A, const struct stat& B) {

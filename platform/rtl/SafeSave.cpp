@@ -472,3 +472,18 @@ bool TrySaveFileSafely(std::string_view FileName, std::string_view Bytes, AnsiSt
         return false;
     }
 }
+
+bool TryCreateFileSafely(std::string_view FileName, std::string_view Bytes) {
+    std::string Host;
+    if (!TryHostPath(FileName, Host))
+        return false;
+    FilesDetail::TAtomicFile File;
+    if (!File.Open(Host))
+        return FilesDetail::Fail(errno);
+    if (const int Fault = FilesDetail::InjectedFault(TSafeSaveStep::Write))
+        return FilesDetail::Fail(Fault);
+    if (!FilesDetail::WriteAll(File.Fd(), Bytes.data(), Bytes.size()) || !File.Commit({.NoReplace = true}))
+        return FilesDetail::Fail(errno);
+    SetLastError(0);
+    return true;
+}

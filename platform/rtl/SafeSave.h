@@ -37,6 +37,13 @@ void SaveFileSafely(std::string_view FileName, std::string_view Bytes);
 [[nodiscard]] bool TrySaveFileSafely(std::string_view FileName, std::string_view Bytes,
                                      AnsiString* Error = nullptr);
 
+// A new file FileName holding Bytes, made only where no file has the name: written whole and
+// flushed beside it, then linked in without ever replacing a file (two programs creating it at
+// once make one file, and neither empties the other's). False when it was not made: with
+// GetLastError 80 (file exists) when a file had the name, which stays as it is, or with the
+// cause.
+[[nodiscard]] bool TryCreateFileSafely(std::string_view FileName, std::string_view Bytes);
+
 // Several files that only make sense together (a document of two files): each new content is
 // written beside its file and flushed; only once all of them are ready are they renamed into
 // place, and when a rename fails the files already replaced get their old content back. So

@@ -12,6 +12,7 @@
 
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/FileSystem.h"
+#include "platform/rtl/ForkSafeMutex.h"
 #include "platform/rtl/Files_p.h"
 #include "platform/rtl/Paths.h"
 #include "platform/rtl/SafeSave.h"
@@ -35,7 +36,8 @@ namespace {
 constexpr off_t LockBase = 0x7FFFFFFF00000000;
 enum LockByte : off_t { AccessRead, AccessWrite, DenyRead, DenyWrite, WritersTurn, WritersWaiting };
 
-std::mutex LockFdsMutex;
+// A fork's child opens and closes files too: the fork handlers hold the table across it.
+TForkSafeMutex LockFdsMutex;
 std::unordered_map<int, int> LockFds; // file descriptor -> its share-lock descriptor
 
 bool TakeShared(int Fd, LockByte Byte) {

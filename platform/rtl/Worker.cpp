@@ -1,5 +1,7 @@
 #include "platform/rtl/Worker.h"
 
+#include "platform/rtl/ForkSafeMutex.h"
+
 #include <new>
 
 #include <pthread.h>
@@ -15,12 +17,15 @@ struct TWorkerForks {
         static TWorker* F = nullptr;
         return F;
     }
-    static void Register(TWorker& W) {
+    static void Install() {
         static const bool Handlers = [] {
             ::pthread_atfork(Prepare, Parent, Child);
             return true;
         }();
         (void)Handlers;
+    }
+    static void Register(TWorker& W) {
+        Install();
         const std::lock_guard L(Guard());
         W.FNext = First();
         First() = &W;
@@ -35,8 +40,11 @@ struct TWorkerForks {
     }
 
     // A worker still starting is waited for: the sanitizers' thread start-up takes their
-    // allocator's lock, which a child would inherit held.
+    // allocator's lock, which a child would inherit held. The library's fork-safe mutexes come
+    // first: a thread holding one may still make or wake a worker (a save hands a replaced
+    // file to the closer), while no worker's step takes one.
     static void Prepare() {
+        TForkSafeMutex::HoldAll();
         Guard().lock();
         for (TWorker* W = First(); W; W = W->FNext)
             for (;;) {
@@ -51,16 +59,22 @@ struct TWorkerForks {
         for (TWorker* W = First(); W; W = W->FNext)
             W->FMutex.unlock();
         Guard().unlock();
+        TForkSafeMutex::ReleaseAll();
     }
+    // The mutexes were taken by this thread, the only one left: they are given back as in the
+    // parent (never made anew over a locked one, which a thread checker could not follow).
     static void Child() {
         for (TWorker* W = First(); W; W = W->FNext) {
             if (W->OnFork)
                 W->OnFork();
             W->MadeAnewInChild();
         }
-        new (&Guard()) std::mutex; // held by this thread, the only one left
+        Guard().unlock();
+        TForkSafeMutex::ReleaseAll();
     }
 };
+
+void TWorker::InstallForkHandlers() { TWorkerForks::Install(); }
 
 TWorker::TWorker(std::function<TWait(TLock&)> Step) : FStep(std::move(Step)) { TWorkerForks::Register(*this); }
 
@@ -69,14 +83,16 @@ TWorker::~TWorker() {
     TWorkerForks::Unregister(*this);
 }
 
-// Only the forking thread is left, and it holds the mutex: the mutex and the conditions start
-// again as new, and the parent's thread is forgotten (never joined: it is not the child's).
+// Only the forking thread is left, and it holds the mutex: the conditions start again as new
+// (the parent's thread may have been waiting on one, and no thread of the child will ever
+// leave it), the parent's thread is forgotten (never joined: it is not the child's), and the
+// mutex is given back.
 void TWorker::MadeAnewInChild() {
-    new (&FMutex) std::mutex;
     new (&FWake) std::condition_variable;
     new (&FStepped) std::condition_variable;
     FHasThread = FStarted = FWoken = FIdle = false;
     FThread = 0;
+    FMutex.unlock();
 }
 
 bool TWorker::Wake(TLock& Held) {

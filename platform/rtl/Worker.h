@@ -16,8 +16,8 @@
 // - Fork: a fork waits until no worker holds its mutex or is still starting, and holds every
 //   worker's mutex across it (a step that let go of it goes on in the parent alone, with the
 //   piece of work it took). In the child only the forking thread goes on: each worker has no
-//   thread there, its mutex and conditions are new, the work still handed to it stays, and the
-//   next Wake starts a thread of the child's own. Before that, the worker's own child hook
+//   thread there, its conditions are new and its mutex given back free, the work still handed
+//   to it stays, and the next Wake starts a thread of the child's own. Before that, the worker's own child hook
 //   (OnFork) runs with the mutex held, to forget or redo what belongs to the parent.
 #pragma once
 
@@ -49,6 +49,10 @@ public:
 
     // Runs in the child of a fork with the worker's lock held, before the worker is made anew.
     std::function<void()> OnFork;
+
+    // The library's fork handlers (workers and TForkSafeMutex) are in place; called by
+    // whatever needs them before its first use.
+    static void InstallForkHandlers();
 
 private:
     friend struct TWorkerForks;

@@ -112,16 +112,17 @@ private:
         return Active ? TWorker::TWait(Beat) : TWorker::Forever;
     }
 
-    // In a fork's child, the lock held: a lease holding or keeping a turn gets a description of
-    // its own now (its parent's lock must not live on in the child); any other is made its own
-    // at its next take.
+    // In a fork's child, the lock held: every lease's handle gets a description of the child's
+    // own now, whatever the turn's state: a turn held or kept is the parent's lock, and a free
+    // one would be the parent's next take, which would otherwise lock a description the child
+    // still shares and outlive a parent that dies. A handle that is no longer the lease's file
+    // (closed and its number used again) is not touched.
     void InChild() {
         for (TWritersLease* L : FLeases) {
-            const bool Locked = L->FState == TWritersLease::TState::Held || L->FState == TWritersLease::TState::Kept;
-            if (Locked && L->FHandle >= 0 && IsFile(L->FHandle, L->FFile))
+            if (L->FHandle >= 0 && IsFile(L->FHandle, L->FFile))
                 L->FBroken = !OwnDescription(L->FHandle);
             else
-                L->FInherited = L->FHandle >= 0;
+                L->FHandle = -1;
             if (L->FState == TWritersLease::TState::Held)
                 L->FState = TWritersLease::TState::Lost;
             else if (L->FState == TWritersLease::TState::Kept)
@@ -148,7 +149,18 @@ bool TWritersLease::NameIsTheFile(std::string_view Name, const TFileStamp& Stamp
     return Now && Now->Identity == Stamp.Identity;
 }
 
-TWritersLease::TTake TWritersLease::Take(int Handle, std::string_view Name, bool SizeKnown) {
+void TWritersLease::Attach(int Handle) {
+    if (Handle < 0 || Handle == FHandle)
+        return;
+    const auto Stamp = HandleStamp(Handle);
+    auto G = TLeaseKeeper::Do().Lock();
+    TLeaseKeeper::GiveBack(*this);
+    FState = TState::Free;
+    FHandle = Handle;
+    FFile = Stamp ? Stamp->Identity : TFileIdentity{};
+}
+
+TWritersLease::TTake TWritersLease::Take(int Handle, std::string_view Name) {
     FResumed = false;
     FSize = -1;
     TLeaseKeeper& Keeper = TLeaseKeeper::Do();
@@ -163,23 +175,23 @@ TWritersLease::TTake TWritersLease::Take(int Handle, std::string_view Name, bool
         } else {
             if (FHandle != Handle)
                 TLeaseKeeper::GiveBack(*this);
-            else if (FInherited && !IsFile(Handle, FFile))
-                FInherited = false; // closed and opened again by the child: its own
-            if (FInherited && FHandle == Handle && !OwnDescription(Handle)) {
-                FBroken = true;
-                return TTake::Failed;
-            }
-            FInherited = false;
             FState = TState::Free;
             FHandle = Handle;
         }
     }
     if (FResumed) {
-        if (!SizeKnown) {
-            const auto Stamp = HandleStamp(Handle);
-            FSize = Stamp ? Stamp->Size : -1;
+        // Held all along, so no writer of the suite put another file in the name's place. A
+        // program outside the suite may have deleted the file, or renamed another over it (the
+        // file then has no name left), or written it: one look at the open file tells both.
+        const auto Stamp = HandleStamp(Handle);
+        if (Stamp && Stamp->Links > 0) {
+            FSize = Stamp->Size;
+            return TTake::Held;
         }
-        return TTake::Held;
+        auto G = Keeper.Lock();
+        FileUnlockWriters(Handle);
+        FState = TState::Free;
+        return Stamp ? TTake::Replaced : TTake::Failed;
     }
     if (std::exchange(FGiveWay, false))
         FileLetWaitersFirst(Handle);
@@ -248,5 +260,4 @@ void TWritersLease::Forget(int Handle) {
         FileUnlockWriters(FHandle);
     FState = TState::Free;
     FHandle = -1;
-    FInherited = false;
 }

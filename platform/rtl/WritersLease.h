@@ -13,17 +13,20 @@
 // taken on the handle, then the handle's file (device and inode) is compared with the file the
 // name points at. Another program of the suite that puts a new file in the old one's place
 // holds the turn on the old one across the rename, so a turn held all along (a kept turn
-// resumed) is still on the named file; programs that take no turn are not guarded against
-// (the turn is advisory), though a holder also looks at the name once a beat.
+// resumed) is still on the named file. Programs that take no turn are not kept out (the turn
+// is advisory), but what they do to the name is seen: a resumed turn looks at the open file's
+// link count, which falls to 0 when the file is deleted or another is renamed over it, and a
+// holder also looks at the name once a beat, which sees the rest (the file renamed away and
+// another put in its place, a second name kept for it).
 //
 // Fork: the turn is a lock of the open file description, which a fork shares. In the child,
-// each lease that held or kept a turn has its handle opened again as a description of the
-// child's own (same number, flags and position; the lock stays the parent's alone, and a parent
-// that dies frees it whatever the child does), and holds nothing: a turn the parent held is
-// lost to the child (Held is false, and the caller refuses to write by it), a kept one simply
-// ends. A lease's next take in the child is a turn of the child's own, on a description of its
-// own. A handle that cannot be opened again is pointed at /dev/null and the lease refuses
-// every take.
+// each lease's handle (the last one it took on or was attached to) is opened again as a
+// description of the child's own (same number, flags and position), whatever the turn's state:
+// the parent's locks, now and after the fork, stay on the parent's description alone, and a
+// parent that dies frees them whatever the child does. The child holds nothing: a turn the
+// parent held is lost to the child (Held is false, and the caller refuses to write by it), a
+// kept one simply ends. A lease's next take in the child is a turn of the child's own. A handle
+// that cannot be opened again is pointed at /dev/null and the lease refuses every take.
 //
 // Threads: a lease belongs to one thread at a time, its owner. The worker reads and writes a
 // lease's state, handle, file, use counts and beat flag only under the keeper's mutex, and the
@@ -49,13 +52,17 @@ public:
         Replaced, // the name points at another file now, or at none: nothing held, open it again
         Failed,   // no turn (a handle for reading only, a lock error, a lost handle)
     };
+    // Handle is the one this lease's next takes are on (an open just made of the file): a fork
+    // from now on gives the child a description of its own for it. Whatever the lease kept on
+    // another handle is given back; a turn held on another handle stays there until it closes.
+    void Attach(int Handle);
     // Takes the turn on Handle, an open of the file named Name (as FileOpen takes names; empty:
-    // only that the file still has some name). A turn this lease kept on Handle is resumed
-    // without a system call, unless SizeKnown is false. A turn held on another handle (a holder
-    // that put a new file in place) stays there until that handle closes.
-    TTake Take(int Handle, std::string_view Name, bool SizeKnown = false);
-    // The last take resumed a kept turn; the file's size at the take (-1 when it resumed one
-    // with its size known).
+    // only that the file still has some name). A turn this lease kept on Handle is resumed with
+    // one status call of the handle (no lock, no look at the name), which says Replaced when the
+    // file has no name left (deleted, or another renamed over it). A turn held on another
+    // handle (a holder that put a new file in place) stays there until that handle closes.
+    TTake Take(int Handle, std::string_view Name);
+    // The last take resumed a kept turn; the file's size at the take.
     bool Resumed() const { return FResumed; }
     std::int64_t Size() const { return FSize; }
     // The turn is held (false after a give-back, and in a fork's child for the parent's turn).
@@ -76,7 +83,6 @@ private:
     TState FState = TState::Free;
     int FHandle = -1;
     TFileIdentity FFile;             // the handle's file, while held or kept
-    bool FInherited = false;         // the handle is the parent's description (a fork's child)
     bool FBroken = false;            // the handle could not be made the child's own
     std::uint64_t FUses = 0, FUsesSeen = 0;
     bool FLook = false;              // a beat went by: look for waiting programs and at the name

@@ -5,6 +5,7 @@
 
 #include "platform/rtl/SafeSave.h"
 #include "platform/rtl/Streams.h"
+#include "tests/support/Wait.h"
 
 #include <algorithm>
 #include <atomic>
@@ -16,6 +17,7 @@
 #include <map>
 #include <optional>
 #include <random>
+#include <set>
 #include <thread>
 
 #include <fcntl.h>
@@ -46,6 +48,49 @@ void ComIndice(TDararix& D) {
 }
 
 std::string NomeDe(std::int32_t Cod) { return "registro " + std::to_string(Cod); }
+
+// The machine's clock that every process shares (CLOCK_MONOTONIC), in nanoseconds: what one
+// process did before or after another's step.
+std::int64_t Agora() { return std::chrono::steady_clock::now().time_since_epoch().count(); }
+
+// Memory every process forked afterwards shares: Count objects of T, each made with T{}.
+template <typename T>
+T* Compartilhada(std::size_t Count) {
+    void* M = ::mmap(nullptr, sizeof(T) * Count, PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
+    if (M == MAP_FAILED)
+        return nullptr;
+    for (std::size_t I = 0; I < Count; ++I)
+        new (static_cast<T*>(M) + I) T{};
+    return static_cast<T*>(M);
+}
+
+// An append of the runs below: when it began and ended, and whether it returned success.
+struct TAnexo {
+    std::atomic<std::int64_t> Inicio{0}, Fim{0};
+    std::atomic<bool> Feito{false};
+};
+
+// The codes of a data file as a database of its own reads them; each record must be whole.
+std::vector<std::int32_t> CodigosDoArquivo(const std::string& Nome) {
+    TDararix D(nullptr);
+    D.SetNome(Nome);
+    TStringList L;
+    L.Add("COD:LONGINT;");
+    L.Add("NOME:STRING;[27]");
+    D.SetVariaveis(L);
+    D.FazLista();
+    D.Abre();
+    std::vector<std::int32_t> V;
+    if (D.Registros > 0)
+        EXPECT_EQ(D.AbreBloco(0, D.Registros - 1), D.Registros);
+    for (int R = 0; R < D.Registros; ++R) {
+        D.LeBloco(R);
+        const std::int32_t Cod = D.lecampointeiro("COD");
+        EXPECT_EQ(D.lecampo("NOME"), NomeDe(Cod)) << "record " << R << " is not whole";
+        V.push_back(Cod);
+    }
+    return V;
+}
 
 void PoeRegistro(TDararix& D, std::int32_t Cod) {
     D.gravacampointeiro("COD", Cod);
@@ -752,6 +797,218 @@ TEST_F(CompartilhadoTest, AnAppendThatCannotReachTheNamedFileFails) {
     EXPECT_FALSE(D.Aberto());
 }
 
+// A program outside the suite (it takes no turn) deletes the data file while two programs of
+// the suite append to it. Each of them finds the name gone, and the next append makes the file
+// again: only where none is, so the one that comes second opens the file the first made
+// instead of putting its own over it (or emptying it), and neither goes on writing a file that
+// has no name. Every append that returned success and began after the deletion had finished is
+// in the file that has the name at the end. For plain and "LB7" files.
+TEST_F(CompartilhadoTest, TwoAppendersBesideAnOutsideDeletionLoseNoAppendThatSucceeded) {
+    constexpr int Provas = 20, Antes = 200, Depois = 400, Maximo = 20000;
+    for (const char* Arquivo : {"comum.dat", "comum.LBX"})
+        for (int Prova = 0; Prova < Provas; ++Prova) {
+            SCOPED_TRACE(std::string(Arquivo) + ", trial " + std::to_string(Prova));
+            fs::remove_all(Dir);
+            fs::create_directories(Dir);
+            const std::string Nome = Path(Arquivo);
+            {
+                TDararix D(nullptr);
+                Declara32(D, Nome);
+                D.Abre();
+                D.Fecha();
+            }
+            TAnexo* Anexos = Compartilhada<TAnexo>(2 * Maximo);
+            auto* Apagado = Compartilhada<std::atomic<std::int64_t>>(1); // when the name went
+            auto* Feitos = Compartilhada<std::atomic<int>>(2);
+            ASSERT_TRUE(Anexos && Apagado && Feitos);
+            EmProcessos(3, [&](int K) {
+                if (K == 2) { // the program outside the suite
+                    while (Feitos[0].load() < Antes || Feitos[1].load() < Antes)
+                        std::this_thread::yield();
+                    if (::unlink(Nome.c_str()) != 0)
+                        ::_exit(3);
+                    Apagado->store(Agora());
+                    return std::vector<std::int32_t>{};
+                }
+                TDararix D(nullptr);
+                Declara32(D, Nome);
+                D.Abre();
+                int Ultimo = Maximo;
+                for (int I = 0; I < Maximo && I < Ultimo; ++I) {
+                    TAnexo& A = Anexos[K * Maximo + I];
+                    if (Ultimo == Maximo && Apagado->load() != 0)
+                        Ultimo = I + Depois;
+                    A.Inicio.store(Agora());
+                    PoeRegistro(D, K * 100000 + I);
+                    D.Adiciona();
+                    A.Fim.store(Agora());
+                    A.Feito.store(D.Erro() == 0);
+                    D.SetErro(0);
+                    Feitos[K].fetch_add(1);
+                }
+                D.Fecha();
+                return std::vector<std::int32_t>{};
+            });
+            ASSERT_NE(Apagado->load(), 0);
+            const std::vector<std::int32_t> Todos = CodigosDoArquivo(Nome);
+            const std::set<std::int32_t> Presentes(Todos.begin(), Todos.end());
+            EXPECT_EQ(Presentes.size(), Todos.size()) << "a record written twice";
+            int Seguintes = 0, Perdidos = 0;
+            for (int K = 0; K < 2; ++K)
+                for (int I = 0; I < Maximo; ++I) {
+                    const TAnexo& A = Anexos[K * Maximo + I];
+                    if (!A.Feito.load() || A.Inicio.load() <= Apagado->load())
+                        continue;
+                    ++Seguintes;
+                    Perdidos += !Presentes.count(K * 100000 + I);
+                }
+            EXPECT_GT(Seguintes, 0) << "no append succeeded after the deletion";
+            EXPECT_EQ(Perdidos, 0) << "of " << Seguintes << " appends that succeeded after the deletion";
+            ::munmap(Anexos, sizeof(TAnexo) * 2 * Maximo);
+            ::munmap(Apagado, sizeof(std::atomic<std::int64_t>));
+            ::munmap(Feitos, sizeof(std::atomic<int>) * 2);
+        }
+}
+
+// A program outside the suite replaces the data file 40 times while one of the suite appends
+// 6,000 records: a copy of it renamed over it, or the file deleted and written again. Every
+// append that returned success outside a replacement's time (from the replacer's read of the
+// file to its file being in place) is in the file that has the name at the end: the appends
+// after a replacement go to the new file, not to the one that lost its name.
+TEST_F(CompartilhadoTest, AnAppenderBesideOutsideReplacementsLosesNoAppendThatSucceeded) {
+    constexpr int Total = 6000, Trocas = 40;
+    CriaComCodigos(0, {});
+    const std::string Nome = Dados();
+    TAnexo* Anexos = Compartilhada<TAnexo>(Total);
+    auto* Trocado = Compartilhada<std::atomic<std::int64_t>>(2 * Trocas); // each one's start and end
+    auto* Feitos = Compartilhada<std::atomic<int>>(1);
+    ASSERT_TRUE(Anexos && Trocado && Feitos);
+    EmProcessos(2, [&](int K) {
+        if (K == 1) { // the program outside the suite, with plain system calls
+            for (int T = 0; T < Trocas; ++T) {
+                while (Feitos->load() < (T + 1) * Total / (Trocas + 1))
+                    std::this_thread::yield();
+                Trocado[2 * T].store(Agora());
+                std::string Conteudo;
+                {
+                    const int In = ::open(Nome.c_str(), O_RDONLY | O_CLOEXEC);
+                    char B[65536];
+                    for (ssize_t N; In >= 0 && (N = ::read(In, B, sizeof B)) > 0;)
+                        Conteudo.append(B, static_cast<std::size_t>(N));
+                    if (In >= 0)
+                        ::close(In);
+                }
+                const bool Copia = T % 2 == 0;
+                const std::string Alvo = Copia ? Nome + ".copia" : Nome;
+                if (!Copia && ::unlink(Nome.c_str()) != 0)
+                    ::_exit(3);
+                const int Out = ::open(Alvo.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+                if (Out < 0 || ::write(Out, Conteudo.data(), Conteudo.size()) != static_cast<ssize_t>(Conteudo.size()))
+                    ::_exit(4);
+                ::close(Out);
+                if (Copia && ::rename(Alvo.c_str(), Nome.c_str()) != 0)
+                    ::_exit(5);
+                Trocado[2 * T + 1].store(Agora());
+            }
+            return std::vector<std::int32_t>{};
+        }
+        TDararix D(nullptr);
+        Declara32(D, Nome);
+        D.Abre();
+        for (int I = 0; I < Total; ++I) {
+            TAnexo& A = Anexos[I];
+            A.Inicio.store(Agora());
+            PoeRegistro(D, I);
+            D.Adiciona();
+            A.Fim.store(Agora());
+            A.Feito.store(D.Erro() == 0);
+            D.SetErro(0);
+            Feitos->fetch_add(1);
+        }
+        D.Fecha();
+        return std::vector<std::int32_t>{};
+    });
+    const std::vector<std::int32_t> Todos = CodigosDoArquivo(Nome);
+    const std::set<std::int32_t> Presentes(Todos.begin(), Todos.end());
+    EXPECT_EQ(Presentes.size(), Todos.size()) << "a record written twice";
+    int Fora = 0, Feitos_ = 0;
+    std::vector<int> Perdidos;
+    for (int I = 0; I < Total; ++I) {
+        const TAnexo& A = Anexos[I];
+        if (!A.Feito.load())
+            continue;
+        ++Feitos_;
+        bool Durante = false;
+        for (int T = 0; T < Trocas; ++T)
+            Durante = Durante || (A.Fim.load() >= Trocado[2 * T].load() && A.Inicio.load() <= Trocado[2 * T + 1].load());
+        if (Durante)
+            continue;
+        ++Fora;
+        if (!Presentes.count(I))
+            Perdidos.push_back(I);
+    }
+    EXPECT_GT(Fora, Total / 2) << Feitos_ << " appends succeeded";
+    EXPECT_TRUE(Perdidos.empty()) << Perdidos.size() << " of " << Fora << " appends that succeeded outside the replacements are missing, the first "
+                                  << Perdidos.front();
+    ::munmap(Anexos, sizeof(TAnexo) * Total);
+    ::munmap(Trocado, sizeof(std::atomic<std::int64_t>) * 2 * Trocas);
+    ::munmap(Feitos, sizeof(std::atomic<int>));
+}
+
+// A program that forks while two other threads of it append (each opening and closing its
+// file every time): every child opens a database of its own and writes to it. No child may
+// find a lock of the library held by a thread the fork left behind: each one ends by itself (a
+// child that hangs dies by its alarm and fails the test). 5 runs of 100 forks.
+TEST_F(CompartilhadoTest, ChildrenForkedWhileAThreadAppendsOpenTheirDatabases) {
+    constexpr int Corridas = 5, Forks = 100;
+    for (int Corrida = 0; Corrida < Corridas; ++Corrida) {
+        SCOPED_TRACE("run " + std::to_string(Corrida));
+        fs::remove_all(Dir);
+        fs::create_directories(Dir);
+        CriaComCodigos(0, {});
+        std::atomic<bool> Para{false};
+        std::atomic<int> Anexados{0};
+        const auto Anexa = [&](const std::string& Nome) {
+            TDararix D(nullptr);
+            Declara32(D, Nome);
+            while (!Para.load()) {
+                D.Abre();
+                PoeRegistro(D, Anexados.load());
+                D.Adiciona();
+                D.Fecha();
+                Anexados.fetch_add(D.Erro() == 0);
+            }
+        };
+        std::thread Escritores[] = {std::thread(Anexa, Dados()), std::thread(Anexa, Path("outro.dat"))};
+        int Presos = 0, Falhos = 0;
+        for (int F = 0; F < Forks; ++F) {
+            const pid_t Filho = ::fork();
+            ASSERT_GE(Filho, 0);
+            if (Filho == 0) {
+                ::alarm(20);
+                TDararix C(nullptr);
+                Declara32(C, Path("filho" + std::to_string(F) + ".dat"));
+                C.Abre();
+                PoeRegistro(C, F);
+                C.Adiciona();
+                const bool Ok = C.Erro() == 0 && C.Registros == 1;
+                C.Fecha();
+                ::_exit(Ok ? 0 : 2);
+            }
+            int Status = 0;
+            ASSERT_EQ(::waitpid(Filho, &Status, 0), Filho);
+            Presos += WIFSIGNALED(Status) && WTERMSIG(Status) == SIGALRM;
+            Falhos += !WIFEXITED(Status) || WEXITSTATUS(Status) != 0;
+        }
+        Para.store(true);
+        for (std::thread& E : Escritores)
+            E.join();
+        EXPECT_EQ(Presos, 0) << "children that hung";
+        EXPECT_EQ(Falhos, 0) << "children that failed";
+        EXPECT_GT(Anexados.load(), 0);
+    }
+}
+
 // A program that forks (without exec) goes on writing through the database it had in both
 // processes: the child's appends take a turn of the child's own, so parent and child never
 // write at the same place, and every record of each is kept, in its order.
@@ -846,11 +1103,23 @@ TEST_F(CompartilhadoTest, AForkedChildCannotWriteInItsParentsTurn) {
     EXPECT_EQ(Codigos(), (std::vector<std::int32_t>{0, 1, 8, 9}));
 }
 
-// A program killed while it held the turn, its forked child still living (and never using the
-// file): the turn is free at once for every other program, not only when the child ends.
+// A program killed while its forked child still lives (and never uses the file): the turn is
+// free at once for every other program, not only when the child ends, whatever the turn's
+// state at the fork: held, kept, given back before it, or never taken before it (the parent's
+// takes after the fork must not lock a description the child shares).
 TEST_F(CompartilhadoTest, AWriterKilledWhileItsForkedChildLivesHoldsNoTurn) {
-    for (const bool Guardada : {false, true}) {
-        SCOPED_TRACE(Guardada ? "a kept turn" : "a turn in use");
+    enum class TAntes { Usada, Guardada, Devolvida, NuncaTomada };
+    const struct {
+        const char* Caso;
+        TAntes Antes;
+    } Casos[] = {
+        {"a turn in use", TAntes::Usada},
+        {"a kept turn", TAntes::Guardada},
+        {"a turn given back before the fork, kept again after it", TAntes::Devolvida},
+        {"a file never written before the fork, written after it", TAntes::NuncaTomada},
+    };
+    for (const auto& Caso : Casos) {
+        SCOPED_TRACE(Caso.Caso);
         CriaComCodigos(1, [](int R) { return R; });
         int Pronto[2], Fim[2], Vivo[2];
         ASSERT_EQ(::pipe(Pronto), 0);
@@ -866,10 +1135,25 @@ TEST_F(CompartilhadoTest, AWriterKilledWhileItsForkedChildLivesHoldsNoTurn) {
             Declara32(D, Dados());
             D.Abre();
             std::optional<TVezDeEscrever> Vez;
-            PoeRegistro(D, 1);
-            D.Adiciona(); // the kept turn
-            if (!Guardada)
+            if (Caso.Antes != TAntes::NuncaTomada) {
+                PoeRegistro(D, 1);
+                D.Adiciona(); // the kept turn
+            }
+            if (Caso.Antes == TAntes::Usada)
                 Vez.emplace(D);
+            if (Caso.Antes == TAntes::Devolvida) {
+                // The worker gives the kept turn back a beat after its last use.
+                const int H = FileOpen(Dados(), fmOpenReadWrite | fmShareDenyNone);
+                const bool Livre = ZentTest::WaitUntil([&] {
+                    if (FileTryLockWriters(H) != TWritersTry::Taken)
+                        return false;
+                    FileUnlockWriters(H);
+                    return true;
+                }, std::chrono::seconds(30));
+                FileClose(H);
+                if (!Livre)
+                    ::_exit(3);
+            }
             const pid_t Neto = ::fork();
             if (Neto == 0) { // lives until the test is done, the file untouched
                 ::close(Pronto[1]);
@@ -883,6 +1167,12 @@ TEST_F(CompartilhadoTest, AWriterKilledWhileItsForkedChildLivesHoldsNoTurn) {
             // handlers of both sides have run, as a program killed later than at once is.
             char C = 0;
             [[maybe_unused]] const auto V = ::read(Vivo[0], &C, 1);
+            if (Caso.Antes == TAntes::Devolvida || Caso.Antes == TAntes::NuncaTomada) {
+                PoeRegistro(D, 2);
+                D.Adiciona(); // a turn taken after the fork, kept when the kill comes
+                if (D.Erro() != 0)
+                    ::_exit(4);
+            }
             [[maybe_unused]] const auto W = ::write(Pronto[1], &Neto, sizeof Neto);
             for (;;)
                 ::pause(); // killed here, the turn held or kept

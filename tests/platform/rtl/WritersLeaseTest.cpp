@@ -80,7 +80,7 @@ TEST_F(WritersLeaseTest, AKeptTurnIsResumedOrGivenBackOnceUnused) {
     TWritersLease L;
     int Retomadas = 0;
     for (int I = 0; I < 200; ++I) {
-        ASSERT_EQ(L.Take(H, Nome(), I > 0), TWritersLease::TTake::Held);
+        ASSERT_EQ(L.Take(H, Nome()), TWritersLease::TTake::Held);
         Retomadas += L.Resumed();
         L.Give(true);
     }
