@@ -202,7 +202,8 @@ bool TCopyBatch::Resolve(std::string_view Target, std::string& Host, bool& Exist
 
 // The source as the OS names it: the folder is worked out once, the name tried as it is
 // given; only a name that is not there so is looked up through its whole path (a name of
-// another case).
+// another case). Opened without waiting: a FIFO would hold a plain open until a writer came
+// (Copy then refuses it as no regular file); on a regular file the flag changes nothing.
 bool TCopyBatch::OpenSource(std::string_view Source, int& Fd) {
     const AnsiString Folder = ExtractFilePath(Source);
     const AnsiString Name = ExtractFileName(Source);
@@ -214,7 +215,7 @@ bool TCopyBatch::OpenSource(std::string_view Source, int& Fd) {
                 FSourceHostFolder = Host.back() == '/' ? Host : Host + '/';
         }
         if (!FSourceHostFolder.empty()) {
-            Fd = ::open((FSourceHostFolder + Cp1252::ToUtf8(Name)).c_str(), O_RDONLY | O_CLOEXEC);
+            Fd = ::open((FSourceHostFolder + Cp1252::ToUtf8(Name)).c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
             if (Fd >= 0)
                 return true;
             if (errno != ENOENT && errno != ENOTDIR)
@@ -224,7 +225,7 @@ bool TCopyBatch::OpenSource(std::string_view Source, int& Fd) {
     std::string From;
     if (!TryHostPath(Source, From))
         return false;
-    Fd = ::open(From.c_str(), O_RDONLY | O_CLOEXEC);
+    Fd = ::open(From.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     return Fd >= 0 || Fail(errno);
 }
 
@@ -242,6 +243,8 @@ bool TCopyBatch::Copy(std::string_view Source, std::string_view Target) {
         return Fail(errno);
     if (S_ISDIR(St.st_mode))
         return Fail(EISDIR);
+    if (!S_ISREG(St.st_mode))
+        return Fail(EACCES); // a FIFO or a device: its reads would wait, or never end
     // A new name is linked straight into place; an existing file is replaced by a rename.
     for (bool Replace : {Exists, true}) {
         FilesDetail::TAtomicFile Out;

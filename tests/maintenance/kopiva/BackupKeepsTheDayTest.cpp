@@ -100,7 +100,8 @@ protected:
 
 // The source taken away in the middle of a run: every file it could not read keeps the entry,
 // bytes and time of the day's earlier archive; the log names each, and the tip and the box
-// say the run was incomplete.
+// say the run was incomplete. A file of the earlier archive that is no longer in the run's
+// list (removed before the run) is not the run's to keep.
 TEST_F(BackupKeepsTheDay, FilesThatCannotBeReadKeepTheirEarlierEntries) {
     const struct {
         bool Remove;        // the folder removed, else renamed
@@ -137,14 +138,18 @@ TEST_F(BackupKeepsTheDay, FilesThatCannotBeReadKeepTheirEarlierEntries) {
         const TBackupResult Result = ExecutaBackup(Config, RunDay());
         EXPECT_TRUE(Result.Erro.empty()) << Result.Erro;
         EXPECT_EQ(Result.Feitos, 2);
-        EXPECT_EQ(Result.Falhas.size(), static_cast<std::size_t>(C.DroppedBefore ? Files - 3 : Files - 2));
-        EXPECT_EQ(Result.Anteriores.size(), static_cast<std::size_t>(Files - 2));
+        const int Kept = C.DroppedBefore ? Files - 3 : Files - 2;
+        EXPECT_EQ(Result.Falhas.size(), static_cast<std::size_t>(Kept));
+        EXPECT_EQ(Result.Anteriores.size(), static_cast<std::size_t>(Kept));
+        EXPECT_TRUE(Result.Perdidos.empty());
 
         // Every file of the earlier archive, the two read now with today's bytes.
         ASSERT_TRUE(UnzipAccepts(Archive()));
         std::set<std::string> Expected;
         for (const auto& E : Earlier.Entries)
             Expected.insert(E.Name);
+        if (C.DroppedBefore)
+            Expected.erase(FileName(Files - 1));
         EXPECT_EQ(UnzipNames(Archive()), Expected);
         std::map<std::string, const ZipTest::TReadEntry*> Before;
         for (const auto& E : Earlier.Entries)
@@ -168,16 +173,16 @@ TEST_F(BackupKeepsTheDay, FilesThatCannotBeReadKeepTheirEarlierEntries) {
         fs::remove(Log);
         ASSERT_TRUE(RegistraBackup(Name(Log), Result));
         const std::string Text = ZentTest::ReadFileBytes(Log);
-        EXPECT_NE(Text.find(std::to_string(Files - 2) + " mantido(s) do arquivo anterior"), std::string::npos) << Text;
+        EXPECT_NE(Text.find(std::to_string(Kept) + " mantido(s) do arquivo anterior"), std::string::npos) << Text;
         EXPECT_NE(Text.find("incompleto"), std::string::npos) << Text;
         for (int I = 2; I < Files; ++I)
-            EXPECT_NE(Text.find("Mantido do arquivo anterior: " + std::string(Name(Src / FileName(I)))),
-                      std::string::npos) << FileName(I);
+            EXPECT_EQ(Text.find("Mantido do arquivo anterior: " + std::string(Name(Src / FileName(I)))) != std::string::npos,
+                      !(C.DroppedBefore && I == Files - 1)) << FileName(I);
         EXPECT_NE(DicaDoBackup(Result).find("incompleto"), AnsiString::npos) << DicaDoBackup(Result);
         EXPECT_LT(DicaDoBackup(Result).size(), 64u);
         const AnsiString Aviso = AvisoDoBackup(Result);
         EXPECT_TRUE(Aviso.starts_with("Backup incompleto: ")) << Aviso;
-        EXPECT_NE(Aviso.find(std::to_string(Files - 2) + " mantido(s) como estavam em " + Name(Archive())),
+        EXPECT_NE(Aviso.find(std::to_string(Kept) + " mantido(s) como estavam em " + Name(Archive())),
                   AnsiString::npos) << Aviso;
     }
 }
