@@ -5,6 +5,7 @@
 #include "maintenance/backup/ZipDirectory.h"
 #include "maintenance/backup/ZipEntryName.h"
 #include "maintenance/backup/gzioext.h"
+#include "platform/rtl/Cp1252.h"
 #include "platform/rtl/FileSystem.h"
 
 #include <algorithm>
@@ -20,6 +21,8 @@ const AnsiString ErrorClosing = "Error closing ";
 const AnsiString ErrorReading = "Error reading from ";
 const AnsiString ErrorWriting = "Error writing to ";
 const AnsiString TooLarge = "Archive would reach 2 GB: ";
+const AnsiString OutsideBase = "Entry name outside the base folder: ";
+const AnsiString Damaged = "Damaged entry in ";
 
 // The system's error number of a write that just failed; a short write without one is a full disk.
 std::uint32_t WriteError() {
@@ -232,6 +235,15 @@ void TKVZip::ZipCopyEntry(TZipStoredArchive& From, const TZipStoredEntry& Stored
     if (!IsOpen())
         return;
     const std::string& Name = Stored.Entry.Name;
+    const TPkHeader& Header = Stored.Entry.Header;
+    // The earlier archive is outside input: what this writer would not have written itself is
+    // not taken over either.
+    const AnsiString Shown = Cp1252::FromUtf8(Name); // messages are Windows-1252
+    if (!ZipStoredNameAccepted(Name))
+        throw EGZipError(OutsideBase + Shown);
+    if (!Stored.Apart || Header.UncompressedSize > ZipMaxSize || Header.CompressedSize > ZipMaxSize ||
+        Stored.Length < static_cast<std::int64_t>(Header.CompressedSize))
+        throw EGZipError(Damaged + From.Path() + ": " + Shown);
     if (FEntries.size() >= ZipMaxEntries)
         throw EGZipError("Too many entries for one archive: " + FArchivePath);
     auto Archive = OpenZipArchive(FArchivePath);
@@ -240,15 +252,22 @@ void TKVZip::ZipCopyEntry(TZipStoredArchive& From, const TZipStoredEntry& Stored
         throw EGZipError(ErrorOpening + FArchivePath, TZipFault::Archive, GetLastError());
     if (HeaderOffset + Stored.Length + CentralDirectorySize(Name.size()) > ZipMaxSize)
         throw EGZipError(TooLarge + FArchivePath);
+    // The data is inflated as it goes by: only an entry that gives back its stated bytes is kept.
+    TZipInflateCheck Check(Header);
+    const std::int64_t DataAt = Stored.Length - static_cast<std::int64_t>(Header.CompressedSize);
     std::array<std::uint8_t, ZipBufferSize> Block;
     for (std::int64_t Done = 0; Done < Stored.Length;) {
         const auto Count = static_cast<std::size_t>(std::min<std::int64_t>(Stored.Length - Done, Block.size()));
         const std::span Part(Block.data(), Count);
-        if (!From.ReadAt(Stored.Entry.Header.Offset + Done, Part)) {
+        if (!From.ReadAt(Header.Offset + Done, Part)) {
             const std::uint32_t Code = GetLastError();
             Archive.reset();
             CutBack(FArchivePath, HeaderOffset);
             throw EGZipError(ErrorReading + From.Path(), TZipFault::Source, Code);
+        }
+        if (Done + static_cast<std::int64_t>(Count) > DataAt) {
+            const auto Skip = static_cast<std::size_t>(std::max<std::int64_t>(0, DataAt - Done));
+            Check.Feed(std::span<const std::uint8_t>(Part).subspan(Skip));
         }
         SetLastError(0);
         if (!Archive->Write(Part)) {
@@ -258,6 +277,11 @@ void TKVZip::ZipCopyEntry(TZipStoredArchive& From, const TZipStoredEntry& Stored
             throw EGZipError(ErrorWriting + FArchivePath, TZipFault::Archive, Code);
         }
         Done += static_cast<std::int64_t>(Count);
+    }
+    if (!Check.Whole()) {
+        Archive.reset();
+        CutBack(FArchivePath, HeaderOffset);
+        throw EGZipError(Damaged + From.Path() + ": " + Shown);
     }
     if (!Archive->Close()) {
         const std::uint32_t Code = WriteError();

@@ -67,8 +67,11 @@ public:
 
     // Appends an entry of an earlier archive as it is stored there (local header, name,
     // compressed data), with its name and numbers; does nothing when no archive is open.
-    // Raises EGZipError: Source when the earlier archive cannot be read, Archive when this one
-    // cannot be written; a failed entry leaves the archive as it was.
+    // Only a whole entry is taken: its data must inflate to its stated size and CRC, and its
+    // name be one this writer gives. Raises EGZipError: Source when the earlier archive cannot
+    // be read, Archive when this one cannot be written, Entry for a name outside the base
+    // folder ("Entry name outside the base folder: "), a damaged entry ("Damaged entry in
+    // <archive>: <name>") or a limit; a failed entry leaves the archive as it was.
     void ZipCopyEntry(TZipStoredArchive& From, const TZipStoredEntry& Stored);
 
     // Appends the central directory and the end record and closes the archive; does

@@ -5,11 +5,14 @@
 #include "maintenance/backup/gzioext.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/FileSystem.h"
-#include "platform/rtl/Streams.h"
+#include "platform/rtl/RegularFile.h"
+
+#include <zlib.h>
 
 #include <algorithm>
 #include <array>
 #include <limits>
+#include <numeric>
 
 namespace {
 
@@ -62,12 +65,31 @@ bool LocalHeaderAgrees(TZipStoredArchive& Archive, TZipStoredEntry& Stored, std:
     return Header.Offset + Stored.Length <= DirectoryOffset;
 }
 
+// Entries whose bytes overlap, in the order they lie in the archive, are marked.
+void MarkOverlaps(std::vector<TZipStoredEntry>& Entries) {
+    std::vector<std::size_t> Order(Entries.size());
+    std::iota(Order.begin(), Order.end(), std::size_t{0});
+    std::sort(Order.begin(), Order.end(), [&](std::size_t A, std::size_t B) {
+        return Entries[A].Entry.Header.Offset < Entries[B].Entry.Header.Offset;
+    });
+    for (std::size_t I = 1; I < Order.size(); ++I) {
+        TZipStoredEntry& Before = Entries[Order[I - 1]];
+        TZipStoredEntry& After = Entries[Order[I]];
+        if (Before.Entry.Header.Offset + Before.Length > After.Entry.Header.Offset)
+            Before.Apart = After.Apart = false;
+    }
+}
+
 } // namespace
 
 TZipStoredArchive::TZipStoredArchive(const AnsiString& Path)
-    : FPath(Path), FStream(std::make_unique<TFileStream>(Path, fmOpenRead | fmShareDenyNone)) {}
+    : FPath(Path), FStream(std::make_unique<TRegularFileStream>(Path, false)) {}
 
 TZipStoredArchive::~TZipStoredArchive() = default;
+
+std::int64_t TZipStoredArchive::Size() {
+    return FStream->Size();
+}
 
 bool TZipStoredArchive::ReadAt(std::int64_t Offset, std::span<std::uint8_t> Buffer) {
     if (FStream->Seek(Offset, soBeginning) != Offset)
@@ -89,14 +111,7 @@ bool TZipStoredArchive::ReadAt(std::int64_t Offset, std::span<std::uint8_t> Buff
 
 bool ReadZipDirectory(TZipStoredArchive& Archive, std::vector<TZipStoredEntry>& Entries) {
     Entries.clear();
-    const std::int64_t End = [&] {
-        try {
-            TFileStream Probe(Archive.Path(), fmOpenRead | fmShareDenyNone);
-            return Probe.Size();
-        } catch (const Exception&) {
-            return std::int64_t{-1};
-        }
-    }();
+    const std::int64_t End = Archive.Size();
     if (End < static_cast<std::int64_t>(ZipEndRecordSize))
         return false;
     const std::int64_t EndAt = FindEndRecord(Archive, End);
@@ -138,5 +153,68 @@ bool ReadZipDirectory(TZipStoredArchive& Archive, std::vector<TZipStoredEntry>& 
         Entries.push_back(std::move(Stored));
         At = Next;
     }
-    return At == Directory.size();
+    if (At != Directory.size())
+        return false;
+    MarkOverlaps(Entries);
+    return true;
+}
+
+struct TZipInflateCheck::TState {
+    z_stream Stream{};
+    bool Ready = false;
+    bool Ended = false;   // the stream's end was met
+    bool Broken = false;  // bad data, bytes after the end, or more than the stated size
+    std::uint32_t Crc = 0;
+    std::uint64_t Out = 0;
+    TPkHeader Header;
+};
+
+TZipInflateCheck::TZipInflateCheck(const TPkHeader& Header) : FState(std::make_unique<TState>()) {
+    FState->Header = Header;
+    FState->Crc = static_cast<std::uint32_t>(::crc32(0, nullptr, 0));
+    FState->Ready = ::inflateInit2(&FState->Stream, -MAX_WBITS) == Z_OK;
+    FState->Broken = !FState->Ready;
+}
+
+TZipInflateCheck::~TZipInflateCheck() {
+    if (FState->Ready)
+        ::inflateEnd(&FState->Stream);
+}
+
+void TZipInflateCheck::Feed(std::span<const std::uint8_t> Compressed) {
+    TState& S = *FState;
+    if (S.Broken || Compressed.empty())
+        return;
+    if (S.Ended) {
+        S.Broken = true; // data past the stream's end belongs to no stream
+        return;
+    }
+    std::array<std::uint8_t, ZipBufferSize> Block;
+    S.Stream.next_in = const_cast<Bytef*>(Compressed.data());
+    S.Stream.avail_in = static_cast<uInt>(Compressed.size());
+    while (!S.Ended && !S.Broken && (S.Stream.avail_in > 0 || S.Stream.avail_out == 0)) {
+        S.Stream.next_out = Block.data();
+        S.Stream.avail_out = static_cast<uInt>(Block.size());
+        const int Result = ::inflate(&S.Stream, Z_NO_FLUSH);
+        const std::size_t Made = Block.size() - S.Stream.avail_out;
+        S.Out += Made;
+        if (S.Out > S.Header.UncompressedSize) {
+            S.Broken = true;
+            break;
+        }
+        S.Crc = static_cast<std::uint32_t>(::crc32(S.Crc, Block.data(), static_cast<uInt>(Made)));
+        if (Result == Z_STREAM_END)
+            S.Ended = true;
+        else if (Result != Z_OK && !(Result == Z_BUF_ERROR && Made == 0 && S.Stream.avail_in == 0))
+            S.Broken = true;
+        else if (Made == 0 && S.Stream.avail_in == 0)
+            break; // all taken; the stream goes on in the next bytes
+    }
+    if (S.Ended && S.Stream.avail_in > 0)
+        S.Broken = true;
+}
+
+bool TZipInflateCheck::Whole() const {
+    const TState& S = *FState;
+    return !S.Broken && S.Ended && S.Out == S.Header.UncompressedSize && S.Crc == S.Header.Crc;
 }

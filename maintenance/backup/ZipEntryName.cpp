@@ -52,3 +52,12 @@ std::string ZipEntryName(const AnsiString& Source, const AnsiString& BaseFolder)
             C = '/'; // the format's separator, whichever the source path used
     return Name;
 }
+
+bool ZipStoredNameAccepted(const std::string& Name) {
+    if (Name.find('\\') != std::string::npos)
+        return false; // the writer turns every one into "/"; another extractor would climb with it
+    bool Lossless = true;
+    const AnsiString Relative = Cp1252::FromUtf8(Name, '?', &Lossless);
+    return Lossless && !LeavesFolder(Relative) && Relative.size() <= ZipMaxNameLength &&
+           Cp1252::ToUtf8(Relative) == Name;
+}

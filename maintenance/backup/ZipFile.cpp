@@ -7,6 +7,7 @@
 #include "platform/rtl/FileFind.h"
 #include "platform/rtl/FileSystem.h"
 #include "platform/rtl/Paths.h"
+#include "platform/rtl/RegularFile.h"
 #include "platform/rtl/Streams.h"
 #include "platform/rtl/TextCompare.h"
 
@@ -21,7 +22,7 @@ std::int64_t WriteBudget = -1;
 // when it was opened, is a read error: a backup must not take half a file for a whole one.
 class TStreamSource : public TZipSource {
 public:
-    TStreamSource(std::unique_ptr<TFileStream> Stream, std::int64_t Size)
+    TStreamSource(std::unique_ptr<TRegularFileStream> Stream, std::int64_t Size)
         : FStream(std::move(Stream)), FExpected(Size) {}
 
     std::ptrdiff_t Read(std::span<std::uint8_t> Buffer) override {
@@ -38,7 +39,7 @@ public:
     }
 
 private:
-    std::unique_ptr<TFileStream> FStream;
+    std::unique_ptr<TRegularFileStream> FStream;
     std::int64_t FExpected;
     std::int64_t FRead = 0;
 };
@@ -118,7 +119,8 @@ void SetZipWriteBudget(std::int64_t Bytes) {
 }
 
 TZipSourceFile OpenZipSource(const AnsiString& Path) {
-    auto Stream = std::make_unique<TFileStream>(Path, fmOpenRead | fmShareDenyNone);
+    // A FIFO or a device among the files would hold the run in its open or its reads.
+    auto Stream = std::make_unique<TRegularFileStream>(Path, true);
     TZipSourceFile Source;
     Source.Size = Stream->Size();
     Source.DosDateTime = DosDateTime(Path);

@@ -26,7 +26,7 @@ struct TZipSourceFile {
 };
 
 // Opens Path read-only without sharing restrictions; raises the class library's
-// input/output error when it cannot.
+// input/output error when it cannot, and when it is not a regular file (a FIFO, a device).
 TZipSourceFile OpenZipSource(const AnsiString& Path);
 
 // Creates the archive empty, cutting an existing one; raises as OpenZipSource does.

@@ -20,6 +20,8 @@ AnsiString Resumo(const TBackupResult& R) {
         Texto += R.Arquivo.empty() ? AnsiString(" copiado(s)") : " em " + R.Arquivo;
     if (!R.Anteriores.empty())
         Texto += ", " + IntToStr(static_cast<int>(R.Anteriores.size())) + " mantido(s) do arquivo anterior";
+    if (!R.Perdidos.empty())
+        Texto += ", " + IntToStr(static_cast<int>(R.Perdidos.size())) + " perdido(s)";
     if (!R.Falhas.empty())
         Texto += ", " + IntToStr(static_cast<int>(R.Falhas.size())) + " falha(s)";
     if (!R.Erro.empty())
@@ -38,6 +40,8 @@ bool RegistraBackup(const AnsiString& LogFile, const TBackupResult& R) {
         Texto += Quando + "Falha: " + Falha + "\r\n";
     for (const AnsiString& Arquivo : R.Anteriores)
         Texto += Quando + "Mantido do arquivo anterior: " + Arquivo + "\r\n";
+    for (const AnsiString& Arquivo : R.Perdidos)
+        Texto += Quando + "Perdido nesta execução: "_a + Arquivo + "\r\n";
     try {
         const bool Existe = FileExists(LogFile);
         TFileStream Log(LogFile, Existe ? fmOpenReadWrite | fmShareDenyWrite : fmCreate);
@@ -68,5 +72,7 @@ AnsiString AvisoDoBackup(const TBackupResult& R) {
     if (!R.Anteriores.empty())
         Texto += "; " + IntToStr(static_cast<int>(R.Anteriores.size())) +
                  " mantido(s) como estavam em " + R.Arquivo;
+    if (!R.Perdidos.empty())
+        Texto += "; " + IntToStr(static_cast<int>(R.Perdidos.size())) + " perdido(s)";
     return Texto + ". Ver " + BackupLog + ".";
 }

@@ -70,6 +70,7 @@ AnsiString EmPortugues(const AnsiString& Mensagem) {
         {"Entry name longer than 255 characters: ", "Nome com mais de 255 caracteres: "},
         {"Entry name outside the base folder: ", "Nome fora da pasta de origem: "},
         {"An archive cannot hold itself: ", "Um arquivo compactado não pode conter a si mesmo: "_a},
+        {"Damaged entry in ", "Entrada danificada em "},
     };
     for (const auto& [De, Para] : Prefixos)
         if (Mensagem.starts_with(De))
@@ -154,6 +155,8 @@ private:
             return;
         }
         LeAnterior(Final);
+        // A killed run's partial archive, or whatever else took its name, is not written through.
+        DeleteFile(Parcial);
         try {
             ArchiveCreate(Parcial, Base);
         } catch (const EInOutError& E) {
@@ -165,7 +168,7 @@ private:
                 Empacota(A, Base);
             // A source folder gone during the run may have cut its listing short too.
             if (!OrigemLegivel())
-                MantemOsQueFaltam();
+                MantemOsQueFaltam(Lista, Base);
         } catch (const Exception& E) {
             // The archive itself could not be written: it is not whole, so it replaces nothing.
             FResult.Erro = E.Message();
@@ -188,6 +191,7 @@ private:
             DeleteFile(Parcial);
             FResult.Mantido = true;
             FResult.Anteriores.clear();
+            FResult.Perdidos.clear();
             return;
         }
         if (!RenameFileReplacing(Parcial, Final)) {
@@ -205,6 +209,7 @@ private:
         DeleteFile(Parcial);
         FResult.Feitos = 0;
         FResult.Anteriores.clear();
+        FResult.Perdidos.clear();
         FResult.Mantido = FileExists(Final);
     }
 
@@ -239,7 +244,8 @@ private:
     }
 
     // A file that could not be read keeps the entry the day's earlier archive has for it, so
-    // the new archive never holds less of the day than the one it replaces.
+    // the new archive never holds less of the day than the one it replaces. The entry is found
+    // by the name the writer gives the file, so only a name it would give is ever taken.
     void MantemAnterior(const AnsiString& Arquivo, const AnsiString& Base) {
         if (!FAnterior)
             return;
@@ -250,21 +256,30 @@ private:
             return;
         }
         const auto Achada = FPorNome.find(Nome);
-        if (Achada == FPorNome.end() || FCopiadas.count(Nome))
+        if (Achada == FPorNome.end() || !FTentadas.insert(Nome).second)
             return;
         Copia(FEntradas[Achada->second], Arquivo);
     }
 
-    // Every entry of the earlier archive that the new one lacks.
-    void MantemOsQueFaltam() {
+    // The source folder gone by the end of the run: each file of the run's list that the new
+    // archive lacks keeps its earlier entry. An entry of the earlier archive that names no file
+    // of the list is not this run's to keep.
+    void MantemOsQueFaltam(const std::vector<AnsiString>& Lista, const AnsiString& Base) {
         if (!FAnterior)
             return;
         std::set<std::string> Feitas;
         for (const TZipListEntry& E : KVZip().Entries())
             Feitas.insert(E.Name);
-        for (const TZipStoredEntry& E : FEntradas)
-            if (!Feitas.count(E.Entry.Name))
-                Copia(E, PastaDe(FConfig.Origem) + E.Entry.Name);
+        for (const AnsiString& A : Lista) {
+            std::string Nome;
+            try {
+                Nome = ZipEntryName(A, Base);
+            } catch (const Exception&) {
+                continue;
+            }
+            if (!Feitas.count(Nome))
+                MantemAnterior(A, Base);
+        }
     }
 
     void Copia(const TZipStoredEntry& Entrada, const AnsiString& Arquivo) {
@@ -277,9 +292,11 @@ private:
                                   E.ErrorCode);
             if (E.Fault == TZipFault::Archive)
                 throw EInOutError(FalhaAoCompactar(Arquivo, E), E.ErrorCode);
-            return; // a limit of the format: this entry cannot be kept
+            // Damaged, a name the writer would not give, or a limit of the format: the file is
+            // in neither archive's form after this run.
+            FResult.Perdidos.push_back(Arquivo + " (" + EmPortugues(E.Message()) + ")");
+            return;
         }
-        FCopiadas.insert(Entrada.Entry.Name);
         FResult.Anteriores.push_back(Arquivo);
     }
 
@@ -363,7 +380,7 @@ private:
     std::unique_ptr<TZipStoredArchive> FAnterior;
     std::vector<TZipStoredEntry> FEntradas;
     std::map<std::string, std::size_t> FPorNome;
-    std::set<std::string> FCopiadas;
+    std::set<std::string> FTentadas; // names whose earlier entry was copied or found unfit
 };
 
 } // namespace

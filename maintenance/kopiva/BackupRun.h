@@ -25,6 +25,9 @@ struct TBackupResult {
     // Files of the day this run could not read, kept in the new archive as the day's earlier
     // one held them (each is among Falhas too).
     std::vector<AnsiString> Anteriores;
+    // Files of the day this run could not read whose earlier entry could not be kept either
+    // (damaged, or a name the writer would not give): each file and why; each is among Falhas too.
+    std::vector<AnsiString> Perdidos;
     AnsiString Erro;                  // what stopped the run, empty when it went to its end
     bool Mantido = false;             // the day's archive was kept as it was
 
@@ -42,8 +45,11 @@ std::vector<AnsiString> ArquivosDoDia(const TBackupSettings& Config, TDateTime D
 // source folder that is missing or cannot be listed is an error of the run, found before the
 // destination changes. A file that cannot be taken is recorded in Falhas and the run
 // goes on; one that cannot be read keeps the entry the day's earlier archive has for it (in
-// Anteriores), and a source folder gone by the end of the run keeps every entry of it the new
-// one lacks. An archive that cannot be written whole ends the run (Erro) and replaces nothing.
+// Anteriores) when that entry is whole (else it is in Perdidos), and a source folder gone by
+// the end of the run keeps the earlier entry of each file of the run's list the new one lacks;
+// no other entry of the earlier archive is taken. An archive that cannot be written whole ends
+// the run (Erro) and replaces nothing. What is not a regular file is never read, as the day's
+// archive nor as a file of the day.
 TBackupResult ExecutaBackup(const TBackupSettings& Config, TDateTime Agora);
 
 // The name the archive is written under until it is whole.

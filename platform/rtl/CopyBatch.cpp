@@ -7,6 +7,7 @@
 #include "platform/rtl/Files_p.h"
 #include "platform/rtl/Paths.h"
 #include "platform/rtl/SafeSave_p.h"
+#include "platform/rtl/StaleTemporary.h"
 #include "platform/rtl/TextCompare.h"
 #include "platform/rtl/Worker.h"
 
@@ -134,7 +135,8 @@ void TCopyBatch::HandOver() {
 // whether a target is there (and in which case) without a stat of its own. The listing goes
 // stale when another program adds or removes a file there during the batch; the copy then
 // finds out as it links the file in (a file made meanwhile is replaced after all, and a
-// rename needs no file to replace).
+// rename needs no file to replace). The same listing shows the temporaries that copies killed
+// before their rename left there: those whose writers are gone are removed.
 void TCopyBatch::ListFolder() {
     FListed = true;
     DIR* Dir = ::opendir(FHostFolder.c_str());
@@ -142,7 +144,12 @@ void TCopyBatch::ListFolder() {
         FListed = false; // each name is looked up on its own then
         return;
     }
+    std::vector<std::string> Temporaries;
     while (const dirent* Entry = ::readdir(Dir)) {
+        if (TemporaryWriter(Entry->d_name) > 0) {
+            Temporaries.emplace_back(Entry->d_name);
+            continue;
+        }
         FOnDisk.emplace(Entry->d_name);
         bool Lossless = true;
         const AnsiString Upper = AnsiUpperCase(Cp1252::FromUtf8(Entry->d_name, '?', &Lossless));
@@ -154,6 +161,9 @@ void TCopyBatch::ListFolder() {
         if (!New && std::string_view(Entry->d_name) < It->second)
             It->second = Entry->d_name;
     }
+    for (const std::string& Name : Temporaries)
+        if (!RemoveStaleTemporary(::dirfd(Dir), Name.c_str()))
+            FOnDisk.insert(Name); // still there: a live writer's, or no temporary of ours
     ::closedir(Dir);
 }
 
@@ -202,7 +212,8 @@ bool TCopyBatch::Resolve(std::string_view Target, std::string& Host, bool& Exist
 
 // The source as the OS names it: the folder is worked out once, the name tried as it is
 // given; only a name that is not there so is looked up through its whole path (a name of
-// another case).
+// another case). Opened without waiting: a FIFO would hold a plain open until a writer came
+// (Copy then refuses it as no regular file); on a regular file the flag changes nothing.
 bool TCopyBatch::OpenSource(std::string_view Source, int& Fd) {
     const AnsiString Folder = ExtractFilePath(Source);
     const AnsiString Name = ExtractFileName(Source);
@@ -214,7 +225,7 @@ bool TCopyBatch::OpenSource(std::string_view Source, int& Fd) {
                 FSourceHostFolder = Host.back() == '/' ? Host : Host + '/';
         }
         if (!FSourceHostFolder.empty()) {
-            Fd = ::open((FSourceHostFolder + Cp1252::ToUtf8(Name)).c_str(), O_RDONLY | O_CLOEXEC);
+            Fd = ::open((FSourceHostFolder + Cp1252::ToUtf8(Name)).c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
             if (Fd >= 0)
                 return true;
             if (errno != ENOENT && errno != ENOTDIR)
@@ -224,7 +235,7 @@ bool TCopyBatch::OpenSource(std::string_view Source, int& Fd) {
     std::string From;
     if (!TryHostPath(Source, From))
         return false;
-    Fd = ::open(From.c_str(), O_RDONLY | O_CLOEXEC);
+    Fd = ::open(From.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     return Fd >= 0 || Fail(errno);
 }
 
@@ -242,12 +253,18 @@ bool TCopyBatch::Copy(std::string_view Source, std::string_view Target) {
         return Fail(errno);
     if (S_ISDIR(St.st_mode))
         return Fail(EISDIR);
+    if (!S_ISREG(St.st_mode))
+        return Fail(EACCES); // a FIFO or a device: its reads would wait, or never end
     // A new name is linked straight into place; an existing file is replaced by a rename.
     for (bool Replace : {Exists, true}) {
         FilesDetail::TAtomicFile Out;
-        // No scan for stale temporaries: an unnamed temporary leaves none.
+        // The folder's listing found the stale temporaries; the save's own scan would list the
+        // folder again for each file. The mark lets a later run tell this temporary from a
+        // dead writer's, should this process die once it has a name (without one, where the
+        // file system keeps no locks, the process number and its start still guard it).
         if (!Out.Open(To, false, !Replace))
             return Fail(errno);
+        (void)HoldTemporary(Out.Fd());
         if (const int Fault = FilesDetail::InjectedFault(TSafeSaveStep::Write))
             return Fail(Fault);
         // A second attempt reads the source again from its start.

@@ -3,9 +3,11 @@
 // either the old file or the whole new one), but made durable together: nothing is flushed
 // per file, and Finish flushes the file systems the copies went to, once each. Meanwhile a
 // thread of the batch asks the disk to start writing the copies in place, a few dozen at a
-// time, so that the flush waits for little more than the last ones. A copy killed in the middle leaves no
-// temporary behind (it has no name until it is linked in). Targets resolve as every name of
-// the layer does (an existing file of another case is replaced).
+// time, so that the flush waits for little more than the last ones. A copy killed in the middle
+// leaves no temporary behind while it has no name; one killed between naming it and renaming it
+// over the target does, and the next batch that copies into that folder removes it once its
+// writer is gone (StaleTemporary). Targets resolve as every name of the layer does (an
+// existing file of another case is replaced).
 #pragma once
 
 #include "platform/rtl/AnsiString.h"

@@ -49,3 +49,35 @@ TEST(ZipEntryNameTest, NamesThatWouldLeaveTheFolderAreRefused) {
 }
 
 } // namespace
+
+// A stored name of an earlier archive: accepted exactly when it is one ZipEntryName gives.
+TEST(ZipEntryNameTest, StoredNamesAreAcceptedOnlyAsTheWriterGivesThem) {
+    const struct {
+        std::string Name;
+        bool Accepted;
+    } Cases[] = {
+        {"a.tvx", true},
+        {"sub/a.tvx", true},
+        {"a\xC3\xA7\xC3\xA3o.tvx", true},
+        {std::string(255, 'n'), true},
+        {std::string(256, 'n'), false},
+        {"", false},
+        {"../evil.tvx", false},
+        {"/abs-evil.tvx", false},
+        {"sub/../../evil.tvx", false},
+        {"..\\evil.tvx", false},
+        {"sub\\a.tvx", false},
+        {"c:x.tvx", false},
+        {"sub/", false},
+        {"sub//a.tvx", false},
+        {"sub/..", false},
+        {"./a.tvx", true}, // "." stays in the folder
+        {"a\xC3.tvx", false},          // cut UTF-8
+        {"\xE2\x82\xAC.tvx", true},    // the euro sign, in Windows-1252
+        {"\xE4\xB8\xAD.tvx", false},   // no Windows-1252 character
+    };
+    for (const auto& Case : Cases) {
+        SCOPED_TRACE(Case.Name);
+        EXPECT_EQ(ZipStoredNameAccepted(Case.Name), Case.Accepted);
+    }
+}

@@ -22,6 +22,7 @@
 #include <map>
 #include <random>
 #include <set>
+#include <thread>
 
 namespace {
 
@@ -100,7 +101,8 @@ protected:
 
 // The source taken away in the middle of a run: every file it could not read keeps the entry,
 // bytes and time of the day's earlier archive; the log names each, and the tip and the box
-// say the run was incomplete.
+// say the run was incomplete. A file of the earlier archive that is no longer in the run's
+// list (removed before the run) is not the run's to keep.
 TEST_F(BackupKeepsTheDay, FilesThatCannotBeReadKeepTheirEarlierEntries) {
     const struct {
         bool Remove;        // the folder removed, else renamed
@@ -137,14 +139,18 @@ TEST_F(BackupKeepsTheDay, FilesThatCannotBeReadKeepTheirEarlierEntries) {
         const TBackupResult Result = ExecutaBackup(Config, RunDay());
         EXPECT_TRUE(Result.Erro.empty()) << Result.Erro;
         EXPECT_EQ(Result.Feitos, 2);
-        EXPECT_EQ(Result.Falhas.size(), static_cast<std::size_t>(C.DroppedBefore ? Files - 3 : Files - 2));
-        EXPECT_EQ(Result.Anteriores.size(), static_cast<std::size_t>(Files - 2));
+        const int Kept = C.DroppedBefore ? Files - 3 : Files - 2;
+        EXPECT_EQ(Result.Falhas.size(), static_cast<std::size_t>(Kept));
+        EXPECT_EQ(Result.Anteriores.size(), static_cast<std::size_t>(Kept));
+        EXPECT_TRUE(Result.Perdidos.empty());
 
         // Every file of the earlier archive, the two read now with today's bytes.
         ASSERT_TRUE(UnzipAccepts(Archive()));
         std::set<std::string> Expected;
         for (const auto& E : Earlier.Entries)
             Expected.insert(E.Name);
+        if (C.DroppedBefore)
+            Expected.erase(FileName(Files - 1));
         EXPECT_EQ(UnzipNames(Archive()), Expected);
         std::map<std::string, const ZipTest::TReadEntry*> Before;
         for (const auto& E : Earlier.Entries)
@@ -168,16 +174,16 @@ TEST_F(BackupKeepsTheDay, FilesThatCannotBeReadKeepTheirEarlierEntries) {
         fs::remove(Log);
         ASSERT_TRUE(RegistraBackup(Name(Log), Result));
         const std::string Text = ZentTest::ReadFileBytes(Log);
-        EXPECT_NE(Text.find(std::to_string(Files - 2) + " mantido(s) do arquivo anterior"), std::string::npos) << Text;
+        EXPECT_NE(Text.find(std::to_string(Kept) + " mantido(s) do arquivo anterior"), std::string::npos) << Text;
         EXPECT_NE(Text.find("incompleto"), std::string::npos) << Text;
         for (int I = 2; I < Files; ++I)
-            EXPECT_NE(Text.find("Mantido do arquivo anterior: " + std::string(Name(Src / FileName(I)))),
-                      std::string::npos) << FileName(I);
+            EXPECT_EQ(Text.find("Mantido do arquivo anterior: " + std::string(Name(Src / FileName(I)))) != std::string::npos,
+                      !(C.DroppedBefore && I == Files - 1)) << FileName(I);
         EXPECT_NE(DicaDoBackup(Result).find("incompleto"), AnsiString::npos) << DicaDoBackup(Result);
         EXPECT_LT(DicaDoBackup(Result).size(), 64u);
         const AnsiString Aviso = AvisoDoBackup(Result);
         EXPECT_TRUE(Aviso.starts_with("Backup incompleto: ")) << Aviso;
-        EXPECT_NE(Aviso.find(std::to_string(Files - 2) + " mantido(s) como estavam em " + Name(Archive())),
+        EXPECT_NE(Aviso.find(std::to_string(Kept) + " mantido(s) como estavam em " + Name(Archive())),
                   AnsiString::npos) << Aviso;
     }
 }
@@ -200,6 +206,69 @@ TEST_F(BackupKeepsTheDay, CopyModeKeepsTheEarlierCopies) {
             << FileName(I);
     EXPECT_NE(DicaDoBackup(Result).find("incompleto"), AnsiString::npos);
     EXPECT_TRUE(AvisoDoBackup(Result).starts_with("Backup incompleto: "));
+}
+
+// The hidden files of a folder (a copy's temporaries), below it too.
+std::vector<std::string> HiddenIn(const fs::path& Folder) {
+    std::vector<std::string> Names;
+    for (const auto& E : fs::recursive_directory_iterator(Folder))
+        if (E.path().filename().string().starts_with("."))
+            Names.push_back(E.path().filename().string());
+    return Names;
+}
+
+// A copy-mode run killed between naming a copy's temporary and renaming it leaves the
+// temporary (".f08.tvx.<pid>-<n>-<r>.tmp"): the next run removes it once its writer is gone.
+// Then runs killed (SIGKILL, in a child process) at random moments of their copying: after the
+// next run the destination holds every file of the day and nothing hidden.
+TEST_F(BackupKeepsTheDay, NoTemporaryOfAKilledCopyRunOutlivesTheNextRun) {
+    Config.Compactar = false;
+    WriteTree(200000, 1);
+    ASSERT_TRUE(ExecutaBackup(Config, RunDay()).Ok());
+    const pid_t Dead = ::fork();
+    if (Dead == 0)
+        ::_exit(0);
+    ASSERT_EQ(::waitpid(Dead, nullptr, 0), Dead);
+    const std::string Left = ".f08.tvx." + std::to_string(Dead) + "-8-51234.tmp";
+    ASSERT_TRUE(ZentTest::WriteFileBytes(Dst / Left, Noise(200000, 1008)));
+    WriteTree(200000, 2);
+    ASSERT_TRUE(ExecutaBackup(Config, RunDay()).Ok());
+    EXPECT_EQ(HiddenIn(Dst), std::vector<std::string>{});
+
+    std::mt19937 Gen(63);
+    for (unsigned Round = 3; Round < 13; ++Round) {
+        SCOPED_TRACE(Round);
+        WriteTree(200000, Round);
+        int Started[2];
+        ASSERT_EQ(::pipe(Started), 0);
+        const pid_t Child = ::fork();
+        ASSERT_GE(Child, 0);
+        if (Child == 0) {
+            ::close(Started[0]);
+            Config.AntesDoArquivo = [&](const AnsiString&) {
+                if (Started[1] >= 0) {
+                    (void)!::write(Started[1], "1", 1);
+                    ::close(Started[1]);
+                    Started[1] = -1;
+                }
+            };
+            (void)ExecutaBackup(Config, RunDay());
+            ::_exit(0);
+        }
+        ::close(Started[1]);
+        char Byte = 0;
+        ASSERT_EQ(::read(Started[0], &Byte, 1), 1);
+        ::close(Started[0]);
+        std::this_thread::sleep_for(std::chrono::microseconds(Gen() % 20000)); // the moment of the kill
+        ::kill(Child, SIGKILL);
+        ASSERT_EQ(::waitpid(Child, nullptr, 0), Child);
+
+        const TBackupResult Result = ExecutaBackup(Config, RunDay());
+        EXPECT_TRUE(Result.Ok());
+        EXPECT_EQ(HiddenIn(Dst), std::vector<std::string>{});
+        for (int I = 0; I < Files; I += 13)
+            EXPECT_EQ(ZentTest::ReadFileBytes(Dst / FileName(I)), Noise(200000, Round * 1000 + static_cast<unsigned>(I)));
+    }
 }
 
 // A disk that fills up while the new archive is written: the day's archive stays as it was,

@@ -1,0 +1,208 @@
+// The temporaries a killed writer leaves: only the suite's pattern, only a regular file with
+// one name, only when no live process holds it and its writer is gone; what a batch of copies
+// into the folder removes, with real processes as the writers.
+#include "platform/rtl/CopyBatch.h"
+#include "platform/rtl/StaleTemporary.h"
+
+#include "tests/support/FileBytes.h"
+#include "tests/support/TestHome.h"
+#include "tests/support/Wait.h"
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <string>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// A process number no process has: a child that has ended and been reaped.
+pid_t DeadPid() {
+    const pid_t Child = ::fork();
+    if (Child == 0)
+        ::_exit(0);
+    ::waitpid(Child, nullptr, 0);
+    return Child;
+}
+
+// A child that runs until it is killed, having done Before first; the parent hears from it
+// once Before is done.
+class TLiveChild {
+public:
+    explicit TLiveChild(const std::function<void()>& Before = {}) {
+        int Ready[2];
+        if (::pipe(Ready) != 0)
+            return;
+        FPid = ::fork();
+        if (FPid == 0) {
+            ::close(Ready[0]);
+            if (Before)
+                Before();
+            const char Byte = 1;
+            (void)!::write(Ready[1], &Byte, 1);
+            for (;;)
+                ::pause();
+        }
+        ::close(Ready[1]);
+        char Byte = 0;
+        (void)!::read(Ready[0], &Byte, 1);
+        ::close(Ready[0]);
+    }
+    ~TLiveChild() { Kill(); }
+    void Kill() {
+        if (FPid > 0) {
+            ::kill(FPid, SIGKILL);
+            ::waitpid(FPid, nullptr, 0);
+            FPid = -1;
+        }
+    }
+    pid_t Pid() const { return FPid; }
+
+private:
+    pid_t FPid = -1;
+};
+
+std::string TemporaryFor(const std::string& Target, pid_t Writer) {
+    return "." + Target + "." + std::to_string(Writer) + "-3-41526.tmp";
+}
+
+TEST(StaleTemporaryTest, OnlyTheSuitesPatternNamesAWriter) {
+    const struct {
+        const char* Name;
+        pid_t Writer;
+    } Cases[] = {
+        {".f8.dat.1234-0-99.tmp", 1234},
+        {".f.8.dat.7-12-0.tmp", 7},
+        {".BkUp 05 03 24.zip.999999999-1-2.tmp", 999999999},
+        {"f8.dat.1234-0-99.tmp", 0},    // not hidden
+        {"..1234-0-99.tmp", 0},         // no file's name
+        {".f8.dat.1234-0.tmp", 0},      // two numbers
+        {".f8.dat.1234-0-99-1.tmp", 0}, // four
+        {".f8.dat.12a4-0-99.tmp", 0},
+        {".f8.dat.-0-99.tmp", 0},
+        {".f8.dat.1234-0-.tmp", 0},
+        {".f8.dat.1234567890-0-99.tmp", 0}, // more digits than a process number has
+        {".f8.dat.1234-0-99.tmp~", 0},
+        {".f8.dat.1234-0-99.new", 0},
+        {".f8.dat.1234-0-99.TMP", 0},
+        {".tmp", 0},
+    };
+    for (const auto& C : Cases) {
+        SCOPED_TRACE(C.Name);
+        EXPECT_EQ(TemporaryWriter(C.Name), C.Writer);
+    }
+}
+
+TEST(StaleTemporaryTest, AProcessStartIsToldFromATimeBeforeAndAfterIt) {
+    struct timespec Before {};
+    ::clock_gettime(CLOCK_REALTIME, &Before);
+    Before.tv_sec -= 60;
+    TLiveChild Child;
+    ASSERT_GT(Child.Pid(), 0);
+    struct timespec Now {};
+    ::clock_gettime(CLOCK_REALTIME, &Now);
+    EXPECT_TRUE(ProcessStartedAfter(Child.Pid(), Before));
+    EXPECT_FALSE(ProcessStartedAfter(Child.Pid(), Now));
+    EXPECT_FALSE(ProcessStartedAfter(::getpid(), Now));
+    EXPECT_FALSE(ProcessStartedAfter(DeadPid(), Before));
+}
+
+class StaleTemporaryBatch : public testing::Test {
+protected:
+    void SetUp() override {
+        Src = ZentTest::TestHome() / "origem";
+        Dst = ZentTest::TestHome() / "destino";
+        ZentTest::WriteFileBytes(Src / "a.dat", "novo a");
+        ZentTest::WriteFileBytes(Dst / "a.dat", "velho a");
+    }
+
+    // One batch copying a.dat into the folder.
+    void CopyIn() {
+        TCopyBatch Batch;
+        ASSERT_TRUE(Batch.Copy((Src / "a.dat").string(), (Dst / "a.dat").string()));
+        ASSERT_TRUE(Batch.Finish());
+        EXPECT_EQ(ZentTest::ReadFileBytes(Dst / "a.dat"), "novo a");
+    }
+
+    fs::path Src, Dst;
+};
+
+// Each leftover beside the copy's target, made as a writer would leave it; the batch's listing
+// of the folder removes only those whose writer is gone.
+TEST_F(StaleTemporaryBatch, ABatchRemovesWhatDeadWritersLeftAndNothingElse) {
+    const std::string Big(200 * 1024, 'x');
+    const pid_t Dead = DeadPid();
+    // A writer that makes no mark, alive since before its temporary was made.
+    TLiveChild Unmarked;
+    // A marking writer whose process number says nothing (another namespace's, or given again).
+    const fs::path Marked = Dst / TemporaryFor("b.dat", DeadPid());
+    TLiveChild Marker([&] {
+        ZentTest::WriteFileBytes(Marked, Big);
+        const int Fd = ::open(Marked.c_str(), O_RDWR | O_CLOEXEC);
+        if (Fd < 0 || !HoldTemporary(Fd))
+            ::_exit(1);
+    });
+    ASSERT_TRUE(fs::exists(Marked));
+    const fs::path Outside = ZentTest::TestHome() / "fora.dat";
+    ZentTest::WriteFileBytes(Outside, "de outro programa");
+
+    const struct {
+        std::string Name;
+        std::function<void(const fs::path&)> Make;
+        bool Removed;
+        const char* Why;
+    } Cases[] = {
+        {TemporaryFor("a.dat", Dead), [&](const fs::path& P) { ZentTest::WriteFileBytes(P, Big); }, true,
+         "the copied file's, its writer gone"},
+        {TemporaryFor("outro.dat", Dead), [&](const fs::path& P) { ZentTest::WriteFileBytes(P, Big); }, true,
+         "another file's of the folder, its writer gone"},
+        {TemporaryFor("a.dat", Unmarked.Pid()), [&](const fs::path& P) { ZentTest::WriteFileBytes(P, Big); }, false,
+         "a live writer's that makes no mark"},
+        {Marked.filename().string(), [](const fs::path&) {}, false, "a live writer's with its mark"},
+        {TemporaryFor("a.dat", Dead) + "~", [&](const fs::path& P) { ZentTest::WriteFileBytes(P, Big); }, false,
+         "not of the pattern"},
+        {"." + std::string("a.dat.") + std::to_string(Dead) + "-1.tmp", [&](const fs::path& P) { ZentTest::WriteFileBytes(P, Big); },
+         false, "not of the pattern: two numbers"},
+        {TemporaryFor("link.dat", Dead), [&](const fs::path& P) { fs::create_symlink(Outside, P); }, false,
+         "a link to another program's file"},
+        {TemporaryFor("fifo.dat", Dead), [](const fs::path& P) { ::mkfifo(P.c_str(), 0600); }, false, "a FIFO"},
+        {TemporaryFor("pasta.dat", Dead), [](const fs::path& P) { fs::create_directories(P); }, false, "a folder"},
+        {TemporaryFor("dois.dat", Dead),
+         [&](const fs::path& P) {
+             ZentTest::WriteFileBytes(ZentTest::TestHome() / "dois.dat", Big);
+             fs::create_hard_link(ZentTest::TestHome() / "dois.dat", P);
+         },
+         false, "a file with another name too"},
+    };
+    for (const auto& C : Cases)
+        C.Make(Dst / C.Name);
+    CopyIn();
+    for (const auto& C : Cases) {
+        SCOPED_TRACE(C.Why);
+        EXPECT_EQ(!fs::exists(fs::symlink_status(Dst / C.Name)), C.Removed);
+    }
+    EXPECT_EQ(ZentTest::ReadFileBytes(Outside), "de outro programa");
+    EXPECT_EQ(ZentTest::ReadFileBytes(ZentTest::TestHome() / "dois.dat"), Big);
+
+    // Once the writers are gone, so are their temporaries.
+    Unmarked.Kill();
+    Marker.Kill();
+    CopyIn();
+    for (const char* Live : {"a live writer's that makes no mark", "a live writer's with its mark"})
+        for (const auto& C : Cases)
+            if (C.Why == std::string(Live)) {
+                SCOPED_TRACE(C.Why);
+                EXPECT_FALSE(fs::exists(Dst / C.Name));
+            }
+}
+
+} // namespace
