@@ -383,7 +383,13 @@ TEST(BlockTableTest, BatchesNeverGiveAnOldHandleBack) {
         Table.RenewCopies(std::span(&H, 1), std::span(&Copy, 1));
         ASSERT_TRUE(Seen.insert(H).second) << "handle " << H << " came back after " << I << " rounds";
         Table.FreeMany(std::span(&H, 1));
-        ASSERT_THROW(Table.Resolve(H), EInvalidPointer);
+        ASSERT_FALSE(Table.IsValid(H)) << "round " << I;
+        // A sample raises: under AddressSanitizer each exception leaves frames on its fake
+        // stack that every later call searches past, and 9000 of them made this test forty
+        // times slower (over a minute on a loaded machine).
+        if (I % 97 == 0) {
+            ASSERT_THROW(Table.Resolve(H), EInvalidPointer) << "round " << I;
+        }
     }
     EXPECT_EQ(Table.LiveCount(), 0u);
 }
