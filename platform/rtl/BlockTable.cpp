@@ -531,3 +531,7 @@ std::size_t TBlockTable::LiveCount() const {
 std::size_t TBlockTable::Room() const {
     return FImpl->FreeSlots.size() - FImpl->FreeHead + (IndexMask + 1 - FImpl->Slots.size());
 }
+
+std::size_t TBlockTable::ChunksHeld() const {
+    return FImpl->Chunks.size() - FImpl->FreeChunks.size();
+}

@@ -56,6 +56,9 @@ public:
     std::size_t LiveCount() const;
     // How many more blocks the table can hold at most (each live block takes a slot).
     std::size_t Room() const;
+    // The shared chunks small blocks are cut from that the table holds for them: each one
+    // with a live block, and the one being cut from (emptied ones kept aside do not count).
+    std::size_t ChunksHeld() const;
 
 private:
     struct Impl;

@@ -57,6 +57,14 @@ protected:
                 ++N;
         return N;
     }
+    // The reads of the row whose parameter is Parametro.
+    int Leituras(const std::string& Parametro) const {
+        int N = 0;
+        for (const auto& C : Chamadas())
+            if (C.size() > 10 && C[2] == "1" && C[10] == Parametro)
+                ++N;
+        return N;
+    }
     bool Sobreposicao() const {
         for (const auto& C : Chamadas())
             if (!C.empty() && C[0] == "OVERLAP")
@@ -129,7 +137,9 @@ TEST_F(LeituraTest, AMissingDriverLeavesAChannelWithoutCopy) {
 }
 
 TEST_F(LeituraTest, ThreadsReadTheirChannelsAndPublish) {
-    std::ofstream(Script) << "33 3 0 0\n44 5 0 0\n";
+    // Row 6's device answers late: the other channel's thread publishes again and again
+    // meanwhile.
+    std::ofstream(Script) << "33 3 0 0\n44 5 0 50\n";
     TTabela T;
     T.Linha(1, "5 - Double", "11", "2", "DRV", "1:A");
     T.Linha(2, "2 - Integer", "33", "2", "DRV", "1:A");    // status 3 on a type 2 row
@@ -144,7 +154,10 @@ TEST_F(LeituraTest, ThreadsReadTheirChannelsAndPublish) {
     ASSERT_EQ(L.Threads(), 2);
     EXPECT_EQ(L.Thread(0).Canal(), "1:A");
     EXPECT_EQ(L.Thread(1).Canal(), "2:B");
-    ASSERT_TRUE(Espera([&] { return T.Publicacoes >= 8; }));
+    // A thread publishes its channel's values between its passes: once each channel's last
+    // row is read a second time, each has published a whole pass (one thread can publish
+    // many times before the other ends its first).
+    ASSERT_TRUE(Espera([&] { return Leituras("12") >= 2 && Leituras("22") >= 2; }));
     L.ParaLeitura();
     EXPECT_EQ(T.Lidos[1], 2011.0);
     EXPECT_EQ(T.Lidos[2], -32768.0);

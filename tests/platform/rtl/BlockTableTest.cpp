@@ -383,29 +383,32 @@ TEST(BlockTableTest, BatchesNeverGiveAnOldHandleBack) {
         Table.RenewCopies(std::span(&H, 1), std::span(&Copy, 1));
         ASSERT_TRUE(Seen.insert(H).second) << "handle " << H << " came back after " << I << " rounds";
         Table.FreeMany(std::span(&H, 1));
-        ASSERT_THROW(Table.Resolve(H), EInvalidPointer);
+        ASSERT_FALSE(Table.IsValid(H)) << "round " << I;
+        // A sample raises: under AddressSanitizer each exception leaves frames on its fake
+        // stack that every later call searches past, and 9000 of them made this test forty
+        // times slower (over a minute on a loaded machine).
+        if (I % 97 == 0) {
+            ASSERT_THROW(Table.Resolve(H), EInvalidPointer) << "round " << I;
+        }
     }
     EXPECT_EQ(Table.LiveCount(), 0u);
 }
 
-// Small blocks are cut one after another from a chunk: where the address jumps, the next
-// chunk begins. Appends 16-byte blocks to Handles up to the first one of the next chunk,
-// and gives that one's index.
+// Small blocks are cut one after another from a chunk, until the table takes the next one.
+// Appends 16-byte blocks to Handles up to the first one of the next chunk, and gives that
+// one's index.
 std::size_t FillChunk(TBlockTable& Table, std::vector<TBlockHandle>& Handles) {
+    Handles.push_back(Table.AllocateCopy("0123456789abcdef", 16));
+    const std::size_t Held = Table.ChunksHeld();
     while (true) {
-        const TBlockHandle H = Table.AllocateCopy("0123456789abcdef", 16);
-        Handles.push_back(H);
-        if (Handles.size() == 1)
-            continue;
-        const auto* Before = static_cast<const char*>(Table.Resolve(Handles[Handles.size() - 2]));
-        const auto* Here = static_cast<const char*>(Table.Resolve(H));
-        if (Here < Before || Here - Before > 64)
+        Handles.push_back(Table.AllocateCopy("0123456789abcdef", 16));
+        if (Table.ChunksHeld() != Held)
             return Handles.size() - 1;
     }
 }
 
-// A chunk whose last block a batch free takes goes back (the next chunk the table needs is
-// that memory again), a chunk with a block left stays, and the chunk being cut from is cut
+// A chunk whose last block a batch free takes goes back (the table holds one chunk less, and
+// the next chunk it needs is that memory again), a chunk with a block left stays, and the chunk being cut from is cut
 // again from its start once it is empty; the order of the handles in the batch, and their
 // runs of one chunk, make no difference.
 TEST(BlockTableTest, ABatchFreeGivesBackEachChunkItEmpties) {
@@ -414,12 +417,13 @@ TEST(BlockTableTest, ABatchFreeGivesBackEachChunkItEmpties) {
         const char* Why;
         Free What;
         bool Released; // the first chunk's memory is cut from next
+        std::size_t Gone; // chunks the table no longer holds
     };
     const Case Cases[] = {
-        {"the first chunk whole", Free::FirstChunk, true},
-        {"all of the first chunk but one block", Free::FirstChunkButOne, false},
-        {"the first chunk a block at a time between blocks of the second", Free::FirstChunkInTurnWithSecond, true},
-        {"every block of the chunk being cut from", Free::CurrentChunk, true},
+        {"the first chunk whole", Free::FirstChunk, true, 1},
+        {"all of the first chunk but one block", Free::FirstChunkButOne, false, 0},
+        {"the first chunk a block at a time between blocks of the second", Free::FirstChunkInTurnWithSecond, true, 1},
+        {"every block of the chunk being cut from", Free::CurrentChunk, true, 0},
     };
     for (const Case& C : Cases) {
         SCOPED_TRACE(C.Why);
@@ -451,8 +455,11 @@ TEST(BlockTableTest, ABatchFreeGivesBackEachChunkItEmpties) {
             break;
         }
         const std::size_t Live = Table.LiveCount();
+        const std::size_t Held = Table.ChunksHeld();
+        ASSERT_EQ(Held, 3u);
         Table.FreeMany(Batch);
         ASSERT_EQ(Table.LiveCount(), Live - Batch.size());
+        EXPECT_EQ(Table.ChunksHeld(), Held - C.Gone) << "the one being cut from is held still";
         // The blocks go on into the chunk being cut from; the first one past it shows which
         // chunk came next.
         const char* Next = nullptr;
