@@ -31,6 +31,8 @@ int TDararix::ArquivoDaVez() {
 }
 
 bool TDararix::TomaVezDeEscrever() {
+    // Whatever this turn writes, no record read before it is served after it.
+    DescartaCache();
     // Whatever this turn's work does to the size, the last append's no longer tells it.
     const bool Sabido = std::exchange(FTamanhoSabido, false);
     if (Remoto) { // the server holds a remote file
