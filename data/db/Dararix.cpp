@@ -598,14 +598,21 @@ void TDararix::LeSimples() {
 }
 
 // Inside a query: from the query's block, read with the records the query takes next when it
-// does not hold R. A record cut off by the file's end is not in any block: it fails as the
-// read of a record outside the file does, and the buffer keeps what it held.
+// does not hold R. A record that is not the walk's (a handler's read of another one) is read
+// alone and the block kept for the walk. A record cut off by the file's end is not in any
+// block: it fails as the read of a record outside the file does, and the buffer keeps what it
+// held.
 bool TDararix::LeRegistroDoBloco(int R) {
     if (FArquivo < 0 || FBuffer == nullptr || R < 0 || TamReg <= 0)
         return false;
     const std::uint8_t* Bytes = FBlocoDaConsulta.Registro(R);
-    if (Bytes == nullptr && FBlocoDaConsulta.Le(FArquivo, HeaderSize, TamReg, R, FAlcanceDoBloco(R)))
-        Bytes = FBlocoDaConsulta.Registro(R);
+    if (Bytes == nullptr) {
+        const int Alcance = FAlcanceDoBloco(R);
+        if (Alcance <= 0)
+            return LeRegistroDoArquivo(R);
+        if (FBlocoDaConsulta.Le(FArquivo, HeaderSize, TamReg, R, Alcance))
+            Bytes = FBlocoDaConsulta.Registro(R);
+    }
     if (Bytes == nullptr)
         return false;
     std::memcpy(FBuffer, Bytes, static_cast<std::size_t>(TamReg));

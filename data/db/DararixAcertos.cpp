@@ -306,8 +306,9 @@ void TDararix::FazQueryLocal(TIArqMem* Lista) {
         const TDararixAberto Abertura(*this);
         // The records are read in blocks of the ones the scan takes next (DararixBloco.h).
         const TLeituraEmBlocos Blocos(*this, [this, Lista](int R) {
-            return Lista ? TBlocoDeLeitura::AlcanceNaLista(Lista->Memoria(), Lista->Total, FCursorMemoria, R, TamReg)
-                         : Registros - R;
+            if (Lista)
+                return TBlocoDeLeitura::AlcanceNaLista(Lista->Memoria(), Lista->Total, FCursorMemoria, R, TamReg);
+            return R == FCursorMemoria ? Registros - R : 0;
         });
         checaqueryviaindice();
         for (PrimeiroMemoria(Lista); Posicao != -1; ProximoMemoria(Lista)) {

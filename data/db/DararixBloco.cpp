@@ -14,7 +14,7 @@ int TBlocoDeLeitura::AlcanceNaLista(const void* Lista, int N, int I, int R, int 
         return V;
     };
     if (Lista == nullptr || I < 0 || I >= N || Entrada(I) != R)
-        return 1;
+        return 0;
     const std::int64_t Janela = RegistrosPorLeitura(TamReg);
     const std::int64_t Tam = std::max(TamReg, 1);
     std::int64_t Maior = R, Melhor = 1;

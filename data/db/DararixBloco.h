@@ -23,7 +23,7 @@ public:
     // The records worth reading with record R when a walk takes next the records of Lista
     // (N 32-bit record numbers) from position I on: those of a run of upcoming entries that lie
     // within one read from R, while the read costs at most BytesPorRegistroTomado per entry
-    // taken; 1 when entry I is not R.
+    // taken; 0 when entry I is not R (not the walk's record: it is read alone).
     static int AlcanceNaLista(const void* Lista, int N, int I, int R, int TamReg);
 
     // Record R's bytes, or nullptr when the block does not hold it.

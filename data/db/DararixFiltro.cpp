@@ -134,7 +134,9 @@ void TDararix::filtra(bool SobreAchados) {
     int P = 0;
     // The records are read in blocks of the ones the walk takes next (DararixBloco.h).
     const TLeituraEmBlocos Blocos(*this, [&](int R) {
-        return SobreAchados ? TBlocoDeLeitura::AlcanceNaLista(Caminho.data(), Total, P, R, TamReg) : Total - R;
+        if (SobreAchados)
+            return TBlocoDeLeitura::AlcanceNaLista(Caminho.data(), Total, P, R, TamReg);
+        return R == P ? Total - R : 0;
     });
     // Runs that read records show "Filtrando..." once they have lasted half a second.
     TProgressoDararix Progresso("Filtrando...", 500);

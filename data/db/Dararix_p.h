@@ -177,7 +177,8 @@
     std::size_t FUltimoSlot = 0;
     // A query's reads in blocks (DararixBloco.h). TLeituraEmBlocos turns them on for the
     // query's length: FAlcanceDoBloco then tells, for a record about to be read, how many
-    // records from it on the query takes next, and LeSimples reads them with it in one call.
+    // records from it on the query takes next (0: it is not the walk's record), and LeSimples
+    // reads them with it in one call.
     // Stale at any write, close or reopening by this object (DescartaCache, FechaArquivo) and
     // at the query's end; other programs' writes are seen as of the block's read.
     class TLeituraEmBlocos {

@@ -332,6 +332,38 @@ TEST_F(ConsultaEmBlocosTest, AWriteOfThisDatabaseDuringTheQueryIsSeen) {
     }
 }
 
+// A handler that reads other records of this database during the query (every 100th record
+// reads the one as far from the end) reads them, and the query still takes its own records.
+TEST_F(ConsultaEmBlocosTest, AHandlerReadingOtherRecordsLeavesTheQueryItsRecords) {
+    const int N = 3 * PorBloco;
+    Cria(N);
+    for (const TForma& F : Formas) {
+        SCOPED_TRACE(F.Nome);
+        TDararix D(nullptr);
+        Declara(D, Dados());
+        D.Abre();
+        bool Dentro = false;
+        int Lidos = 0;
+        D.OnDepoisLe = [&](TObject*, int& P) {
+            if (Dentro || P % 100 != 0)
+                return;
+            Dentro = true;
+            const int Aqui = P;
+            D.memostore();
+            D.Posicao = N - 1 - Aqui;
+            D.Le();
+            Lidos += D.lecampointeiro("COD") == N - 1 - Aqui;
+            D.Posicao = Aqui;
+            D.memorecall();
+            Dentro = false;
+        };
+        SQL(D, {"QTD = 3"});
+        F.Roda(D);
+        EXPECT_EQ(Hits(D), Que(Ate(N), [](int R) { return R % 7 == 3; }));
+        EXPECT_EQ(Lidos, (N + 99) / 100);
+    }
+}
+
 // Le of one record outside a query reads the file when it is asked: a query's block is not
 // served after the query, nor is a record read ahead across two reads.
 TEST_F(ConsultaEmBlocosTest, LeOutsideAQueryReadsTheFileWhenAsked) {
