@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 namespace {
 
@@ -416,6 +417,7 @@ bool TDararix::AbreArquivo() {
 }
 
 void TDararix::FechaArquivo() {
+    FBlocoDaConsulta.Descarta(); // its bytes are the closed handle's file's
     FVez.Forget(FArquivo);
     if (FArquivo >= 0)
         FileClose(FArquivo);
@@ -589,8 +591,44 @@ void TDararix::LeSimples() {
         EsqueceCamposLidos();
         return;
     }
-    if (!LeRegistroDoArquivo(Posicao))
+    if (!(FAlcanceDoBloco ? LeRegistroDoBloco(Posicao) : LeRegistroDoArquivo(Posicao)))
         FErro = FErro == 0 ? ErroLer : FErro;
+}
+
+// Inside a query: from the query's block, read with the records the query takes next when it
+// does not hold R. A record that is not the walk's (a handler's read of another one) is read
+// alone and the block kept for the walk. A record cut off by the file's end is not in any
+// block: it fails as the read of a record outside the file does, and the buffer keeps what it
+// held.
+bool TDararix::LeRegistroDoBloco(int R) {
+    if (FArquivo < 0 || FBuffer == nullptr || R < 0 || TamReg <= 0)
+        return false;
+    const std::uint8_t* Bytes = FBlocoDaConsulta.Registro(R);
+    if (Bytes == nullptr) {
+        const int Alcance = FAlcanceDoBloco(R);
+        if (Alcance <= 0)
+            return LeRegistroDoArquivo(R);
+        if (FBlocoDaConsulta.Le(FArquivo, HeaderSize, TamReg, R, Alcance))
+            Bytes = FBlocoDaConsulta.Registro(R);
+    }
+    if (Bytes == nullptr)
+        return false;
+    std::memcpy(FBuffer, Bytes, static_cast<std::size_t>(TamReg));
+    return true;
+}
+
+TDararix::TLeituraEmBlocos::TLeituraEmBlocos(TDararix& D, std::function<int(int)> Alcance)
+    : FD(D), FAnterior(std::exchange(D.FAlcanceDoBloco, std::move(Alcance))) {
+    FD.FBlocoDaConsulta.Descarta();
+}
+
+// A query run by a handler inside another one leaves the outer query to read its next block.
+TDararix::TLeituraEmBlocos::~TLeituraEmBlocos() {
+    FD.FAlcanceDoBloco = std::move(FAnterior);
+    if (FD.FAlcanceDoBloco)
+        FD.FBlocoDaConsulta.Descarta();
+    else
+        FD.FBlocoDaConsulta.Libera();
 }
 
 void TDararix::GravaSimples() {
@@ -606,9 +644,12 @@ void TDararix::GravaSimples() {
         ++Registros;
 }
 
+// The records held for reading (the read cache's, a query's block) are stale once this object
+// writes, closes or reopens the file.
 void TDararix::DescartaCache() {
     FCache.clear();
     FProximoSlot = 0;
+    FBlocoDaConsulta.Descarta();
 }
 
 // A miss fills the ring with the records from Posicao on (up to 64 KiB of them) in one
@@ -673,6 +714,7 @@ void TDararix::Le() {
     if (OnAntesLe)
         OnAntesLe(this, Posicao);
     FErro = 0;
+    FLeuRegistro = false;
     try {
         if (emmemoria) {
             LeDaMemoria();
@@ -695,6 +737,7 @@ void TDararix::Le() {
             return;
         }
         ultimoregistrolido = Posicao;
+        FLeuRegistro = true;
         // With field-level access the buffer does not hold the record after Le: nothing to
         // compare the entries with.
         if (manterindiceporcodigo && !AcessoPorCampo() && ChecaCodigosNaLeitura)

@@ -8,6 +8,7 @@
 // says more of each):
 //   Dararix.cpp            declarations and the field table, opening and closing, one record
 //                          read and written, the read cache, recounts, errors
+//   DararixBloco.cpp       the records a query reads from the data file with one call
 //   DararixAcertos.cpp     the hit list as a whole, the walk over matching records, the memory
 //                          scan of the local queries, union, grouping, the search event
 //   DararixAchado.cpp      a field of the first record whose key field holds a key
@@ -35,6 +36,7 @@
 //   DararixVez.cpp         the writers' turn shared by the programs that write one file
 #pragma once
 
+#include "data/db/DararixBloco.h"
 #include "data/db/DararixOrdem.h"
 #include "foundation/IArqMem.h"
 #include "platform/gui/Component.h"

@@ -185,6 +185,8 @@ void TDararix::Proximo() {
             Posicao = -1;
             return;
         }
+        if (!FLeuRegistro)
+            continue; // the buffer holds another record (the file was cut meanwhile)
         bool Para = false;
         if (TestaRegistro(Para))
             return;
@@ -199,6 +201,8 @@ void TDararix::Anterior() {
     for (; R >= 0; --R) {
         Posicao = R;
         Le();
+        if (!FLeuRegistro)
+            continue;
         bool Para = false;
         if (TestaRegistro(Para))
             return;
@@ -235,16 +239,22 @@ void TDararix::ProximoMemoria(TIArqMem* Lista) {
             Posicao = -1;
             return;
         }
+        bool Lido = true;
         if (FViaIndice && CopiaCodigosDoIndice(Posicao)) {
             // Only the fields the query tests, from their arrays: no record is read.
         } else {
             Le();
+            Lido = FLeuRegistro;
         }
         Passo(3, Posicao, Cancela, Ultima);
         if (Cancela) {
             Posicao = -1;
             return;
         }
+        // A record that could not be read (the file was cut meanwhile) is no hit: the buffer
+        // holds another record.
+        if (!Lido)
+            continue;
         bool Para = false;
         if (TestaRegistro(Para))
             return;
@@ -294,6 +304,12 @@ void TDararix::FazQueryLocal(TIArqMem* Lista) {
     }
     { // a file found closed is open for the scan alone
         const TDararixAberto Abertura(*this);
+        // The records are read in blocks of the ones the scan takes next (DararixBloco.h).
+        const TLeituraEmBlocos Blocos(*this, [this, Lista](int R) {
+            if (Lista)
+                return TBlocoDeLeitura::AlcanceNaLista(Lista->Memoria(), Lista->Total, FCursorMemoria, R, TamReg);
+            return R == FCursorMemoria ? Registros - R : 0;
+        });
         checaqueryviaindice();
         for (PrimeiroMemoria(Lista); Posicao != -1; ProximoMemoria(Lista)) {
             if (PorIndice)

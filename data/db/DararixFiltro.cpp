@@ -131,9 +131,16 @@ void TDararix::filtra(bool SobreAchados) {
     const int Total = SobreAchados ? static_cast<int>(Caminho.size()) : Registros;
     query_inicia(80);
     int N = 0;
+    int P = 0;
+    // The records are read in blocks of the ones the walk takes next (DararixBloco.h).
+    const TLeituraEmBlocos Blocos(*this, [&](int R) {
+        if (SobreAchados)
+            return TBlocoDeLeitura::AlcanceNaLista(Caminho.data(), Total, P, R, TamReg);
+        return R == P ? Total - R : 0;
+    });
     // Runs that read records show "Filtrando..." once they have lasted half a second.
     TProgressoDararix Progresso("Filtrando...", 500);
-    for (int P = 0; Entende && P < Total; ++P) {
+    for (; Entende && P < Total; ++P) {
         const int R = SobreAchados ? Caminho[static_cast<std::size_t>(P)] : P;
         if (!TodosCodigos) {
             Progresso.Passo(P, 0, Total - 1);

@@ -86,6 +86,7 @@ void TDararix::LeDaMemoria() {
         return;
     }
     std::memcpy(FBuffer, FMemoria.PonteiroDe(Posicao), static_cast<std::size_t>(TamReg));
+    FLeuRegistro = true;
     if (FazForm)
         banco2form(Owner());
     ultimoregistrolido = Posicao;

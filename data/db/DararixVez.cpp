@@ -36,6 +36,8 @@ int TDararix::ArquivoDaVez() {
 }
 
 bool TDararix::TomaVezDeEscrever() {
+    // Whatever this turn writes, no record read before it is served after it.
+    DescartaCache();
     if (Remoto) { // the server holds a remote file
         ++FVezes;
         return true;

@@ -174,6 +174,27 @@
     std::vector<TCacheSlot> FCache;
     int FProximoSlot = 0;
     std::size_t FUltimoSlot = 0;
+    // A query's reads in blocks (DararixBloco.h). TLeituraEmBlocos turns them on for the
+    // query's length: FAlcanceDoBloco then tells, for a record about to be read, how many
+    // records from it on the query takes next (0: it is not the walk's record), and LeSimples
+    // reads them with it in one call.
+    // Stale at any write, close or reopening by this object (DescartaCache, FechaArquivo) and
+    // at the query's end; other programs' writes are seen as of the block's read.
+    class TLeituraEmBlocos {
+    public:
+        TLeituraEmBlocos(TDararix& D, std::function<int(int)> Alcance);
+        ~TLeituraEmBlocos();
+        TLeituraEmBlocos(const TLeituraEmBlocos&) = delete;
+        TLeituraEmBlocos& operator=(const TLeituraEmBlocos&) = delete;
+
+    private:
+        TDararix& FD;
+        std::function<int(int)> FAnterior; // the query this one runs inside, if any
+    };
+    bool LeRegistroDoBloco(int R);
+    TBlocoDeLeitura FBlocoDaConsulta;
+    std::function<int(int)> FAlcanceDoBloco; // empty while no query reads in blocks
+    bool FLeuRegistro = false; // the last Le put its record into the buffer
     std::vector<TVariavelColuna> FColunas;
     std::array<TOrdemDeCodigos, MaximoIndicesPorCodigo> FOrdens; // sorted copies of the code arrays
     std::vector<std::uint8_t> FCampoUsado; // per field: read or written since the last Le

@@ -132,9 +132,29 @@ void BM_SQLiteLeTodasColunas(benchmark::State& State) {
     sqlite3_close(Db);
 }
 
+// The records of the filter VALOR > 200000 AND QTD = 7 (VALOR is r / 4, QTD r mod 1000), in
+// record order: 800007, 801007, ... 999007.
+const std::vector<int>& AchadosEsperados() {
+    static const std::vector<int> V = [] {
+        std::vector<int> R;
+        for (int I = 0; I < Registros; ++I)
+            if (I * 0.25 > 200000 && I % 1000 == 7)
+                R.push_back(I);
+        return R;
+    }();
+    return V;
+}
+
+bool AchouOsEsperados(TDararix& D) {
+    std::vector<int> V;
+    for (int I = 0; I < D.Achados; ++I)
+        V.push_back(D.query_le(I));
+    return V == AchadosEsperados();
+}
+
 // The filtered full scan: the records whose VALOR is above 200000 and whose QTD is 7, by the
-// fast query form. Argument 0 reads every record, 1 with the read cache, 2 over the code
-// index kept in memory (no record read).
+// fast query form. Argument 0 reads every record (a query reads them in blocks), 1 with the
+// read cache, 2 over the code index kept in memory (no record read).
 void BM_DararixFiltro(benchmark::State& State) {
     FazArquivos();
     TDararix D(nullptr);
@@ -157,15 +177,15 @@ void BM_DararixFiltro(benchmark::State& State) {
         D.fazquery2();
         benchmark::DoNotOptimize(D.Achados);
     }
-    if (D.Achados != 200)
-        State.SkipWithError("the filter found another count of records");
+    if (!AchouOsEsperados(D))
+        State.SkipWithError("the filter found other records");
     State.SetItemsProcessed(State.iterations() * D.Registros);
     D.Fecha();
 }
 
 // The same filter through the general query engine (fazquery: the memory scan and the record
-// test of each record): argument 0 reads every record, 1 with the read cache, 2 over the code
-// index kept in memory.
+// test of each record): argument 0 reads every record (in blocks), 1 with the read cache, 2
+// over the code index kept in memory.
 void BM_DararixConsultaGeral(benchmark::State& State) {
     FazArquivos();
     TDararix D(nullptr);
@@ -189,7 +209,7 @@ void BM_DararixConsultaGeral(benchmark::State& State) {
         D.fazquery();
         benchmark::DoNotOptimize(D.Achados);
     }
-    if (D.Achados != 200 || D.query_le(0) != 800007)
+    if (!AchouOsEsperados(D))
         State.SkipWithError("the query found other records");
     State.SetItemsProcessed(State.iterations() * D.Registros);
     D.Fecha();
@@ -201,17 +221,15 @@ void BM_SQLiteFiltro(benchmark::State& State) {
     sqlite3_open_v2((Pasta() / "bench.sqlite").c_str(), &Db, SQLITE_OPEN_READONLY, nullptr);
     sqlite3_stmt* S = nullptr;
     sqlite3_prepare_v2(Db, "SELECT rowid FROM t WHERE valor > 200000 AND qtd = 7", -1, &S, nullptr);
-    int Linhas = 0;
+    std::vector<int> Linhas;
     for (auto _ : State) {
-        Linhas = 0;
-        while (sqlite3_step(S) == SQLITE_ROW) {
-            benchmark::DoNotOptimize(sqlite3_column_int(S, 0));
-            ++Linhas;
-        }
+        Linhas.clear();
+        while (sqlite3_step(S) == SQLITE_ROW)
+            Linhas.push_back(sqlite3_column_int(S, 0) - 1); // rowid 1 is record 0
         sqlite3_reset(S);
     }
-    if (Linhas != 200)
-        State.SkipWithError("the query found another count of rows");
+    if (Linhas != AchadosEsperados())
+        State.SkipWithError("the query found other rows");
     State.SetItemsProcessed(State.iterations() * Registros);
     sqlite3_finalize(S);
     sqlite3_close(Db);
@@ -266,10 +284,13 @@ void BM_SQLiteBuscaCodigo(benchmark::State& State) {
 
 BENCHMARK(BM_DararixLeTodosCampos)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_SQLiteLeTodasColunas)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_DararixFiltro)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_DararixConsultaGeral)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_SQLiteFiltro)->Unit(benchmark::kMillisecond)->Iterations(3);
 double Minimo(const std::vector<double>& V) { return V.empty() ? 0 : *std::min_element(V.begin(), V.end()); }
+
+// The queries: best of 3 each; run with --benchmark_enable_random_interleaving=true to take
+// the repetitions of the three in alternation (the machine's load then weighs on all alike).
+BENCHMARK(BM_DararixFiltro)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3)->ComputeStatistics("min", Minimo);
+BENCHMARK(BM_DararixConsultaGeral)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3)->ComputeStatistics("min", Minimo);
+BENCHMARK(BM_SQLiteFiltro)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3)->ComputeStatistics("min", Minimo);
 
 BENCHMARK(BM_DararixBuscaCodigo)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ComputeStatistics("min", Minimo);
 BENCHMARK(BM_SQLiteBuscaCodigo)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ComputeStatistics("min", Minimo);

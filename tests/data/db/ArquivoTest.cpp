@@ -7,6 +7,7 @@
 #include <csignal>
 #include <cstring>
 #include <fstream>
+#include <functional>
 
 #include <sys/resource.h>
 
@@ -233,6 +234,38 @@ TEST_F(ArquivoTest, ReadCacheServesUntilAWrite) {
     Outro.Grava();
     D.Le();
     EXPECT_EQ(D.lecampo("NOME"), "DOIS");
+}
+
+// Every write of this database drops the cache, the plain one (GravaSimples) as much as Grava:
+// neither leaves the cache serving the bytes it replaced.
+TEST_F(ArquivoTest, ReadCacheIsDroppedByEveryWrite) {
+    const std::pair<const char*, std::function<void(TDararix&)>> Escritas[] = {
+        {"GravaSimples", [](TDararix& D) { D.GravaSimples(); }},
+        {"Grava", [](TDararix& D) { D.Grava(); }},
+    };
+    for (const auto& [Nome, Escreve] : Escritas) {
+        SCOPED_TRACE(Nome);
+        std::filesystem::remove(Path("w.dat"));
+        TDararix D(nullptr);
+        Cliente(D, "w.dat");
+        D.CacheDeLeitura = true;
+        D.Abre();
+        for (int R = 0; R < 3; ++R) {
+            D.Posicao = R;
+            Poe(D, R, "VELHO");
+            D.Grava();
+        }
+        D.Posicao = 0;
+        D.Le(); // the three records are in the cache now
+        D.Posicao = 1;
+        Poe(D, 101, "NOVO");
+        Escreve(D);
+        ASSERT_EQ(D.Erro(), 0);
+        D.Le();
+        EXPECT_EQ(D.lecampointeiro("COD"), 101);
+        EXPECT_EQ(D.lecampo("NOME"), "NOVO");
+        D.Fecha();
+    }
 }
 
 // A miss reads the records after the one asked for into the ring as well: they are served
