@@ -194,6 +194,22 @@ TEST_F(FilesTogetherTest, ADamagedRecordChangesNothing) {
     }
 }
 
+// What writers killed before their record had its name left (or writers of before the
+// record's lock) goes with the next save: only the save's own temporaries of this document;
+// another document's, a single file's save's and anything else stay.
+TEST_F(FilesTogetherTest, TheNextSaveRemovesOnlyThisDocumentsLeftovers) {
+    ZentTest::WriteFileBytes(Shapes, "formas");
+    ZentTest::WriteFileBytes(Ini, "ini");
+    for (const char* Name : {".doc.lobjp.1-0-0.rec", ".doc.ini.12-3-45.new", ".doc.lobjp.7-1-2.old",
+                             ".outro.lobjp.1-0-0.new", ".doc.lobjp.1-0-0.tmp", ".doc.ini.x-0-0.new", "doc.ini.1-0-0.new"})
+        ZentTest::WriteFileBytes(Dir / Name, "resto");
+    fs::create_directory(Dir / ".doc.ini.2-0-0.new");
+    ASSERT_TRUE(Save(Dir, "formas novas", "ini novo"));
+    EXPECT_EQ(EntriesIn(Dir), (std::vector<std::string>{".doc.ini.2-0-0.new", ".doc.ini.x-0-0.new", ".doc.lobjp.1-0-0.tmp",
+                                                        ".outro.lobjp.1-0-0.new", "doc.ini", "doc.ini.1-0-0.new",
+                                                        "doc.lobjp"}));
+}
+
 // A folder with something in it under the record's name is left as it is: the open goes on,
 // the save says which name is in the way.
 TEST_F(FilesTogetherTest, AFolderInTheRecordsPlaceIsLeftAsItIs) {
