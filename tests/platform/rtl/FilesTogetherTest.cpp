@@ -301,11 +301,18 @@ TEST_F(FilesTogetherTest, AProcessNumberGivenToAnotherProgramHoldsNothing) {
         ::_exit(1);
     }
     ::close(Input[0]);
-    const std::string Exe = "/proc/" + std::to_string(Writer) + "/exe";
+    // Another program now, and done with the writer's files (an exec lets them go only after
+    // the new program is in place).
+    const fs::path Proc = "/proc/" + std::to_string(Writer);
     ASSERT_TRUE(ZentTest::WaitUntil(
         [&] {
             std::error_code Ec;
-            return fs::read_symlink(Exe, Ec).filename() == "cat";
+            if (fs::read_symlink(Proc / "exe", Ec).filename() != "cat")
+                return false;
+            for (const auto& Fd : fs::directory_iterator(Proc / "fd", Ec))
+                if (fs::read_symlink(Fd.path(), Ec).parent_path() == Dir)
+                    return false;
+            return !Ec;
         },
         30s))
         << "the writer's number now runs another program";
