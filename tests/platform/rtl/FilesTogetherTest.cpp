@@ -282,8 +282,9 @@ TEST_F(FilesTogetherTest, AReplacementInProgressIsLeftToItsWriter) {
 TEST_F(FilesTogetherTest, AProcessNumberGivenToAnotherProgramHoldsNothing) {
     ZentTest::WriteFileBytes(Shapes, "formas velhas");
     ZentTest::WriteFileBytes(Ini, "ini velho");
-    int Input[2];
+    int Input[2], Output[2];
     ASSERT_EQ(::pipe(Input), 0);
+    ASSERT_EQ(::pipe(Output), 0);
     const pid_t Writer = ::fork();
     ASSERT_GE(Writer, 0);
     if (Writer == 0) {
@@ -291,7 +292,9 @@ TEST_F(FilesTogetherTest, AProcessNumberGivenToAnotherProgramHoldsNothing) {
         SetSafeSaveFault([&](TSafeSaveStep Now) {
             if (Now == TSafeSaveStep::Rename && ++Renames == 2) {
                 ::dup2(Input[0], 0);
+                ::dup2(Output[1], 1);
                 ::close(Input[1]);
+                ::close(Output[0]);
                 ::execlp("cat", "cat", static_cast<char*>(nullptr));
                 ::_exit(127);
             }
@@ -301,21 +304,14 @@ TEST_F(FilesTogetherTest, AProcessNumberGivenToAnotherProgramHoldsNothing) {
         ::_exit(1);
     }
     ::close(Input[0]);
-    // Another program now, and done with the writer's files (an exec lets them go only after
-    // the new program is in place).
-    const fs::path Proc = "/proc/" + std::to_string(Writer);
-    ASSERT_TRUE(ZentTest::WaitUntil(
-        [&] {
-            std::error_code Ec;
-            if (fs::read_symlink(Proc / "exe", Ec).filename() != "cat")
-                return false;
-            for (const auto& Fd : fs::directory_iterator(Proc / "fd", Ec))
-                if (fs::read_symlink(Fd.path(), Ec).parent_path() == Dir)
-                    return false;
-            return !Ec;
-        },
-        30s))
+    // Another program now, wholly: it echoes what it is given, so its exec is over.
+    ::close(Output[1]);
+    ASSERT_EQ(::write(Input[1], "x", 1), 1);
+    ::fcntl(Output[0], F_SETFL, O_NONBLOCK);
+    char Echo = 0;
+    ASSERT_TRUE(ZentTest::WaitUntil([&] { return ::read(Output[0], &Echo, 1) == 1; }, 30s))
         << "the writer's number now runs another program";
+    ASSERT_EQ(Echo, 'x');
     ASSERT_EQ(ZentTest::ReadFileBytes(Shapes), "formas novas");
     ASSERT_EQ(ZentTest::ReadFileBytes(Ini), "ini velho");
     TFilesToRead Read;
@@ -328,6 +324,7 @@ TEST_F(FilesTogetherTest, AProcessNumberGivenToAnotherProgramHoldsNothing) {
     EXPECT_TRUE(Save(Dir, "formas de agora", "ini de agora", &Failure)) << Failure.Error;
     EXPECT_EQ(ZentTest::ReadFileBytes(Ini), "ini de agora");
     ::close(Input[1]);
+    ::close(Output[0]);
     int Status = 0;
     ASSERT_EQ(::waitpid(Writer, &Status, 0), Writer);
 }
