@@ -629,6 +629,8 @@ bool SaveFilesTogether(std::span<const TFileContent> Files, TSaveFailure* Failur
     TDocumentLock Lock(Doc);
     if (const int Error = Lock.Take())
         return Failed(Failure, Error == EISDIR ? AnsiString(Doc.Path(Doc.Record())) : Files.front().FileName, Error);
+    // A writer killed before its record had the record's name left no record to find it by.
+    RemoveLeftovers(Doc);
     std::vector<std::unique_ptr<FilesDetail::TAtomicFile>> Ready;
     std::vector<TStep> Steps;
     // The old files keep a second name, in the folder of each, until all new ones are in, to

@@ -194,6 +194,22 @@ TEST_F(FilesTogetherTest, ADamagedRecordChangesNothing) {
     }
 }
 
+// What writers killed before their record had its name left (or writers of before the
+// record's lock) goes with the next save: only the save's own temporaries of this document;
+// another document's, a single file's save's and anything else stay.
+TEST_F(FilesTogetherTest, TheNextSaveRemovesOnlyThisDocumentsLeftovers) {
+    ZentTest::WriteFileBytes(Shapes, "formas");
+    ZentTest::WriteFileBytes(Ini, "ini");
+    for (const char* Name : {".doc.lobjp.1-0-0.rec", ".doc.ini.12-3-45.new", ".doc.lobjp.7-1-2.old",
+                             ".outro.lobjp.1-0-0.new", ".doc.lobjp.1-0-0.tmp", ".doc.ini.x-0-0.new", "doc.ini.1-0-0.new"})
+        ZentTest::WriteFileBytes(Dir / Name, "resto");
+    fs::create_directory(Dir / ".doc.ini.2-0-0.new");
+    ASSERT_TRUE(Save(Dir, "formas novas", "ini novo"));
+    EXPECT_EQ(EntriesIn(Dir), (std::vector<std::string>{".doc.ini.2-0-0.new", ".doc.ini.x-0-0.new", ".doc.lobjp.1-0-0.tmp",
+                                                        ".outro.lobjp.1-0-0.new", "doc.ini", "doc.ini.1-0-0.new",
+                                                        "doc.lobjp"}));
+}
+
 // A folder with something in it under the record's name is left as it is: the open goes on,
 // the save says which name is in the way.
 TEST_F(FilesTogetherTest, AFolderInTheRecordsPlaceIsLeftAsItIs) {
@@ -266,8 +282,9 @@ TEST_F(FilesTogetherTest, AReplacementInProgressIsLeftToItsWriter) {
 TEST_F(FilesTogetherTest, AProcessNumberGivenToAnotherProgramHoldsNothing) {
     ZentTest::WriteFileBytes(Shapes, "formas velhas");
     ZentTest::WriteFileBytes(Ini, "ini velho");
-    int Input[2];
+    int Input[2], Output[2];
     ASSERT_EQ(::pipe(Input), 0);
+    ASSERT_EQ(::pipe(Output), 0);
     const pid_t Writer = ::fork();
     ASSERT_GE(Writer, 0);
     if (Writer == 0) {
@@ -275,7 +292,9 @@ TEST_F(FilesTogetherTest, AProcessNumberGivenToAnotherProgramHoldsNothing) {
         SetSafeSaveFault([&](TSafeSaveStep Now) {
             if (Now == TSafeSaveStep::Rename && ++Renames == 2) {
                 ::dup2(Input[0], 0);
+                ::dup2(Output[1], 1);
                 ::close(Input[1]);
+                ::close(Output[0]);
                 ::execlp("cat", "cat", static_cast<char*>(nullptr));
                 ::_exit(127);
             }
@@ -285,14 +304,14 @@ TEST_F(FilesTogetherTest, AProcessNumberGivenToAnotherProgramHoldsNothing) {
         ::_exit(1);
     }
     ::close(Input[0]);
-    const std::string Exe = "/proc/" + std::to_string(Writer) + "/exe";
-    ASSERT_TRUE(ZentTest::WaitUntil(
-        [&] {
-            std::error_code Ec;
-            return fs::read_symlink(Exe, Ec).filename() == "cat";
-        },
-        30s))
+    // Another program now, wholly: it echoes what it is given, so its exec is over.
+    ::close(Output[1]);
+    ASSERT_EQ(::write(Input[1], "x", 1), 1);
+    ::fcntl(Output[0], F_SETFL, O_NONBLOCK);
+    char Echo = 0;
+    ASSERT_TRUE(ZentTest::WaitUntil([&] { return ::read(Output[0], &Echo, 1) == 1; }, 30s))
         << "the writer's number now runs another program";
+    ASSERT_EQ(Echo, 'x');
     ASSERT_EQ(ZentTest::ReadFileBytes(Shapes), "formas novas");
     ASSERT_EQ(ZentTest::ReadFileBytes(Ini), "ini velho");
     TFilesToRead Read;
@@ -305,6 +324,7 @@ TEST_F(FilesTogetherTest, AProcessNumberGivenToAnotherProgramHoldsNothing) {
     EXPECT_TRUE(Save(Dir, "formas de agora", "ini de agora", &Failure)) << Failure.Error;
     EXPECT_EQ(ZentTest::ReadFileBytes(Ini), "ini de agora");
     ::close(Input[1]);
+    ::close(Output[0]);
     int Status = 0;
     ASSERT_EQ(::waitpid(Writer, &Status, 0), Writer);
 }
