@@ -381,6 +381,13 @@ TEST_F(DriverModbusTest, ADeviceThatStopsAnsweringFailsAllItsRowsAtOnceAndHoldsN
     // Between two requests to node 2, node 3 is asked for one read at most (its attempts), or
     // two when node 2's own request went unanswered (the slave run late): node 2 then waits
     // out its own bound, 2 s, in which node 3's bound lets one more read of it go.
+    // Node 2 is read on: the slave hears it (at most a minute, node 3 still silent).
+    const auto Do2Ouvidos = [&] {
+        const std::vector<TPedidoOuvido> P = PedidosOuvidos();
+        return std::count_if(P.begin() + static_cast<long>(std::min(OuvidosAntes, P.size())), P.end(),
+                             [](const TPedidoOuvido& U) { return U.No == 2; });
+    };
+    EXPECT_TRUE(Espera([&] { return Do2Ouvidos() >= 3; })) << "node 2 was not read on";
     const std::vector<TPedidoOuvido> Ouvidos = PedidosOuvidos();
     int Do3 = 0, PiorDo3 = 0, Do2 = 0;
     for (std::size_t I = OuvidosAntes; I < Ouvidos.size(); ++I) {
