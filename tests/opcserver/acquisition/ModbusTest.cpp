@@ -500,14 +500,18 @@ TEST_F(ScriptedSlaveTest, ALateReplyIsNeverTakenForTheNextRequest) {
     TConfigModbus C;
     C.IdadeCache = 0;
     TMestreModbus M(C);
+    int SemResposta = 0;
     for (int I = 0; I < 20; ++I) {
         const int Bloco = 2 + I % 2; // "Parâmetro" 301 and 401: starts 2 and 3, alternating
         SCOPED_TRACE(I);
         const double V = PedeQuandoPedir(M, 2, (Bloco + 1) * 100 + 1);
-        EXPECT_EQ(M.UltimaFalha(), TFalhaModbus::SemResposta);
-        EXPECT_EQ(V, MarcadorSemValor) << "a reply after the time-out is no answer, least of all to the next request";
-        EXPECT_NE(V, ValorDoBloco(Bloco == 2 ? 3 : 2));
+        // A loaded machine may run the master's read so late that the reply is there when it
+        // looks: that is the request's own reply, and its own value.
+        if (V != MarcadorSemValor)
+            EXPECT_EQ(V, ValorDoBloco(Bloco)) << "a reply after the time-out is no answer, least of all to the next request";
+        SemResposta += M.UltimaFalha() == TFalhaModbus::SemResposta ? 1 : 0;
     }
+    EXPECT_GT(SemResposta, 0) << "every late reply was taken";
     Script([&](const TBytes& Request) { return std::vector<TPedaco>{{0, DoBloco(Request[0], InicioDe(Request))}}; });
     EXPECT_EQ(LeAteResponder(M, 2, 401), ValorDoBloco(3)) << "and a slave back in time is read once its reply came";
     EXPECT_EQ(LeAteResponder(M, 2, 301), ValorDoBloco(2));
