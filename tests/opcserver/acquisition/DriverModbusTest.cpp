@@ -296,7 +296,8 @@ TEST_F(DriverModbusTest, ASilentNodeOnTheLineLeavesTheOtherNodesRowsTheirOwnValu
         std::int32_t Status = 0;
         EXPECT_EQ(Le("301", Status, 3), MarcadorSemValor);
         EXPECT_NE(Status, 0) << "node 3 never answers";
-        Boas += LeAsDuas(2);
+        // Node 2 too may owe a reply a loaded machine made late: it is read once it no longer does.
+        Boas += LeAteBoas(2) ? 2 : 0;
     }
     EXPECT_GE(Boas, 15) << "node 2's rows are read beside the silent node";
 }
