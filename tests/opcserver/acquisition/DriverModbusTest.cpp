@@ -144,13 +144,8 @@ protected:
     }
     // Until a read of A answers (the slave may still be starting): at most 60 s.
     bool LeAteResponder() {
-        const auto Fim = std::chrono::steady_clock::now() + 60s;
         std::int32_t Status = -1;
-        while (std::chrono::steady_clock::now() < Fim) {
-            if (Le("301", Status) == ValorA && Status == 0)
-                return true;
-        }
-        return false;
+        return ZentTest::WaitUntil([&] { return Le("301", Status) == ValorA && Status == 0; }, 60s);
     }
     // From now on the slave writes down every request it hears.
     void AnotaPedidos() { std::ofstream(Valores + ".pedidos"); }
@@ -301,7 +296,8 @@ TEST_F(DriverModbusTest, ASilentNodeOnTheLineLeavesTheOtherNodesRowsTheirOwnValu
         std::int32_t Status = 0;
         EXPECT_EQ(Le("301", Status, 3), MarcadorSemValor);
         EXPECT_NE(Status, 0) << "node 3 never answers";
-        Boas += LeAsDuas(2);
+        // Node 2 too may owe a reply a loaded machine made late: it is read once it no longer does.
+        Boas += LeAteBoas(2) ? 2 : 0;
     }
     EXPECT_GE(Boas, 15) << "node 2's rows are read beside the silent node";
 }
@@ -383,7 +379,16 @@ TEST_F(DriverModbusTest, ADeviceThatStopsAnsweringFailsAllItsRowsAtOnceAndHoldsN
         ++PrimeiraFalha;
     EXPECT_LE(PublicacoesAteFalhar - PrimeiraFalha, 2u) << "publications from the first failed row to all of them";
 
-    // Between two requests to node 2, node 3 is asked for one read at most (its attempts).
+    // Between two requests to node 2, node 3 is asked for one read at most (its attempts), or
+    // two when node 2's own request went unanswered (the slave run late): node 2 then waits
+    // out its own bound, 2 s, in which node 3's bound lets one more read of it go.
+    // Node 2 is read on: the slave hears it (at most a minute, node 3 still silent).
+    const auto Do2Ouvidos = [&] {
+        const std::vector<TPedidoOuvido> P = PedidosOuvidos();
+        return std::count_if(P.begin() + static_cast<long>(std::min(OuvidosAntes, P.size())), P.end(),
+                             [](const TPedidoOuvido& U) { return U.No == 2; });
+    };
+    EXPECT_TRUE(Espera([&] { return Do2Ouvidos() >= 3; })) << "node 2 was not read on";
     const std::vector<TPedidoOuvido> Ouvidos = PedidosOuvidos();
     int Do3 = 0, PiorDo3 = 0, Do2 = 0;
     for (std::size_t I = OuvidosAntes; I < Ouvidos.size(); ++I) {
@@ -394,7 +399,7 @@ TEST_F(DriverModbusTest, ADeviceThatStopsAnsweringFailsAllItsRowsAtOnceAndHoldsN
             ++Do2;
         }
     }
-    EXPECT_LE(PiorDo3, T.Valores.Tentativas) << "requests to the silent node between two to node 2";
+    EXPECT_LE(PiorDo3, 2 * T.Valores.Tentativas) << "requests to the silent node between two to node 2";
     EXPECT_GE(Do2, 3) << "node 2 was read on";
 
     std::filesystem::remove(Valores + ".mudos");

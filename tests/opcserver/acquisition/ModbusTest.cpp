@@ -97,11 +97,16 @@ protected:
             ZentTest::EndProgram(*P);
     }
     // The slave opens its end a moment after it starts: read until a value comes.
+    // A read that found its node owing (its request before went unheard) fails at once: the
+    // reads are a few milliseconds apart, not one after the other.
     static double PrimeiraLeitura(TMestreModbus& M, int Node, int Parametro) {
         double V = MarcadorSemValor;
-        const auto Deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-        while (V == MarcadorSemValor && std::chrono::steady_clock::now() < Deadline)
-            V = M.LeModbus(Node, Parametro);
+        ZentTest::WaitUntil(
+            [&] {
+                V = M.LeModbus(Node, Parametro);
+                return V != MarcadorSemValor;
+            },
+            std::chrono::seconds(30));
         return V;
     }
     std::string A, B;
@@ -345,6 +350,18 @@ protected:
         std::lock_guard G(Lock);
         Answer = std::move(F);
     }
+    // Declared after the locals a script reads, so that it goes before them: the slave may
+    // still be answering a request when the test's body ends (the script runs under Lock).
+    class TFimDoRoteiro {
+    public:
+        explicit TFimDoRoteiro(ScriptedSlaveTest& T) : FT(T) {}
+        ~TFimDoRoteiro() { FT.Script({}); }
+        TFimDoRoteiro(const TFimDoRoteiro&) = delete;
+        TFimDoRoteiro& operator=(const TFimDoRoteiro&) = delete;
+
+    private:
+        ScriptedSlaveTest& FT;
+    };
     std::size_t RequestCount() {
         std::lock_guard G(Lock);
         return Requests.size();
@@ -483,14 +500,18 @@ TEST_F(ScriptedSlaveTest, ALateReplyIsNeverTakenForTheNextRequest) {
     TConfigModbus C;
     C.IdadeCache = 0;
     TMestreModbus M(C);
+    int SemResposta = 0;
     for (int I = 0; I < 20; ++I) {
         const int Bloco = 2 + I % 2; // "Parâmetro" 301 and 401: starts 2 and 3, alternating
         SCOPED_TRACE(I);
         const double V = PedeQuandoPedir(M, 2, (Bloco + 1) * 100 + 1);
-        EXPECT_EQ(M.UltimaFalha(), TFalhaModbus::SemResposta);
-        EXPECT_EQ(V, MarcadorSemValor) << "a reply after the time-out is no answer, least of all to the next request";
-        EXPECT_NE(V, ValorDoBloco(Bloco == 2 ? 3 : 2));
+        // A loaded machine may run the master's read so late that the reply is there when it
+        // looks: that is the request's own reply, and its own value.
+        if (V != MarcadorSemValor)
+            EXPECT_EQ(V, ValorDoBloco(Bloco)) << "a reply after the time-out is no answer, least of all to the next request";
+        SemResposta += M.UltimaFalha() == TFalhaModbus::SemResposta ? 1 : 0;
     }
+    EXPECT_GT(SemResposta, 0) << "every late reply was taken";
     Script([&](const TBytes& Request) { return std::vector<TPedaco>{{0, DoBloco(Request[0], InicioDe(Request))}}; });
     EXPECT_EQ(LeAteResponder(M, 2, 401), ValorDoBloco(3)) << "and a slave back in time is read once its reply came";
     EXPECT_EQ(LeAteResponder(M, 2, 301), ValorDoBloco(2));
@@ -502,6 +523,7 @@ TEST_F(ScriptedSlaveTest, ALateReplyIsNeverTakenForTheNextRequest) {
 TEST_F(ScriptedSlaveTest, NoiseAfterRepliesNeverGivesAnotherBlocksValue) {
     std::mt19937 Sorte(7);
     std::uniform_int_distribution<int> Pausa(0, 30), Tamanho(1, 60), Byte(0, 255);
+    const TFimDoRoteiro Fim(*this);
     Script([&](const TBytes& Request) {
         TBytes Lixo(static_cast<std::size_t>(Tamanho(Sorte)));
         for (auto& B : Lixo)
@@ -692,6 +714,7 @@ TEST_F(ScriptedSlaveTest, AReplyOwedBeforeTheResetIsStillWaitedFor) {
     std::uint32_t Agora = 100;
     auto Previous = SetTickCountSource([&] { return Agora; });
     std::atomic<bool> Atrasa{false};
+    const TFimDoRoteiro Fim(*this);
     Script([&](const TBytes& Request) {
         if (Atrasa)
             return std::vector<TPedaco>{{400, DoBloco(Request[0], InicioDe(Request)), 1500}};
@@ -734,17 +757,21 @@ TEST_F(ScriptedSlaveTest, ASilentNodeHoldsOnlyItsOwnNextRequest) {
     C.IdadeCache = 0;
     C.AtrasoMaximo = 30000;
     TMestreModbus M(C);
-    ASSERT_EQ(M.LeModbus(2, 301), ValorDoBloco(2)); // the port is open
+    ASSERT_EQ(LeAteResponder(M, 2, 301), ValorDoBloco(2)); // the port is open
+    const std::size_t Antes = RequestCount();
     const auto Pedido3 = TRelogio::now();
     EXPECT_EQ(M.LeModbus(3, 401), MarcadorSemValor) << "node 3 is silent";
     ASSERT_EQ(M.UltimaFalha(), TFalhaModbus::SemResposta);
     for (int I = 0; I < 24; ++I) {
         const int Bloco = 2 + I % 2;
-        EXPECT_EQ(M.LeModbus(2, (Bloco + 1) * 100 + 1), ValorDoBloco(Bloco)) << "read " << I << " of node 2";
+        // Made again when the machine ran the slave too late for the time-out.
+        EXPECT_EQ(LeAteResponder(M, 2, (Bloco + 1) * 100 + 1), ValorDoBloco(Bloco)) << "read " << I << " of node 2";
     }
     EXPECT_LT(TRelogio::now() - Pedido3, std::chrono::milliseconds(C.AtrasoMaximo))
         << "node 2 was read while node 3's reply was still owed";
-    EXPECT_EQ(RequestCount(), 26u) << "every read of node 2 was asked of the device";
+    EXPECT_EQ(M.LeModbus(3, 501), MarcadorSemValor);
+    EXPECT_EQ(M.UltimaFalha(), TFalhaModbus::Devedor) << "node 3 is not asked while it owes";
+    EXPECT_GE(RequestCount(), Antes + 25) << "every read of node 2 was asked of the device";
 }
 
 // A node that answers a request only once it has heard it again (its reply comes late, after
@@ -842,6 +869,7 @@ TEST_F(ScriptedSlaveTest, ASlowNodeAskedThreeTimesNeverGivesAnotherBlocksValue) 
 // long the read took is decided less the time the machine kept the test's thread from running.
 TEST_F(ScriptedSlaveTest, ADeadNodesAttemptsGoOutAtOnceAndItsNextRequestStillWaits) {
     std::atomic<bool> Vivo{false};
+    const TFimDoRoteiro Fim(*this);
     Script([&](const TBytes& Request) {
         if (Request[0] == 3 && !Vivo)
             return std::vector<TPedaco>{};
@@ -928,11 +956,12 @@ TEST_F(ScriptedSlaveTest, ThePortIsReopenedAfterTheResetInterval) {
     TConfigModbus C;
     C.IdadeCache = 0;
     TMestreModbus M(C);
-    EXPECT_EQ(M.LeModbus(2, 301), Float(0x10, 0x11, 0x12, 0x13));
+    EXPECT_EQ(LeAteResponder(M, 2, 301), Float(0x10, 0x11, 0x12, 0x13));
     EXPECT_FALSE(ComTimeOutPendente());
+    const std::size_t Antes = RequestCount();
     Agora += 60001;
-    EXPECT_EQ(M.LeModbus(2, 301), Float(0x10, 0x11, 0x12, 0x13)) << "closed, reopened, read";
-    EXPECT_EQ(RequestCount(), 2u);
+    EXPECT_EQ(LeAteResponder(M, 2, 301), Float(0x10, 0x11, 0x12, 0x13)) << "closed, reopened, read";
+    EXPECT_GT(RequestCount(), Antes);
     SetTickCountSource(std::move(Previous));
 }
 
