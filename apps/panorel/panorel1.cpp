@@ -27,6 +27,7 @@
 #include "platform/rtl/Paths.h"
 
 #include <filesystem>
+#include <new>
 
 namespace {
 
@@ -574,6 +575,10 @@ void TFEditorDeObjetos1::AbreObjetoVisual(const AnsiString& Nome) {
     } catch (const Exception& E) {
         // A damaged or unreadable shapes file leaves the open document as it was.
         Aviso(FalhaAoAbrir(Nome, E));
+        return;
+    } catch (const std::bad_alloc&) {
+        // Memory that cannot be had is a failure like the others, not the program's end.
+        Aviso(FalhaAoAbrir(Nome, EOutOfMemory("Out of memory")));
         return;
     }
     FNomeAtual = Nome;

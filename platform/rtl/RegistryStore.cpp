@@ -419,11 +419,12 @@ void KeepDamagedCopy(const std::string& File, TCached& Entry) {
     const std::string Copy = File + ".damaged";
     std::ifstream In(File, std::ios::binary);
     const std::string Text((std::istreambuf_iterator<char>(In)), std::istreambuf_iterator<char>());
-    if (FilesDetail::SaveHostFileSafely(Copy, Text))
+    if (FilesDetail::SaveHostFileSafely(Copy, Text)) {
         // Said to the user's terminal, in the suite's language and in UTF-8 (host paths are).
-        std::fprintf(stderr, "registro %s: %d linha(s) ilegível(is) deixada(s) de lado; o arquivo como estava "
-                             "está em %s\n",
-                     File.c_str(), Entry.Damaged, Copy.c_str());
+        const std::string Nota =
+            Cp1252::ToUtf8("linha(s) ilegível(is) deixada(s) de lado; o arquivo como estava está em"_a);
+        std::fprintf(stderr, "registro %s: %d %s %s\n", File.c_str(), Entry.Damaged, Nota.c_str(), Copy.c_str());
+    }
     Entry.DamageKept = true;
 }
 

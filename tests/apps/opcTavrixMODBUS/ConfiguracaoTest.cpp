@@ -5,6 +5,7 @@
 #include "platform/gui/CheckBox.h"
 #include "platform/gui/Edit.h"
 #include "platform/gui/Timer.h"
+#include "platform/rtl/DialogHook.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/SafeSave.h"
 
@@ -204,6 +205,21 @@ TEST_F(ConfiguracaoTest, SettingsThatCannotBeWrittenSayTheirCauseInPortuguese) {
         ::setenv("ZENT_HOME", Desmonta.Home.c_str(), 1);
         EXPECT_EQ(Texto, "N\xE3o foi poss\xEDvel gravar " + Arquivo.string() + ": " + C.Motivo + ".");
     }
+}
+
+// Leaving with settings that cannot be written: the user is told why and the program ends all
+// the same, instead of staying open for as long as the disk refuses them.
+TEST_F(ConfiguracaoTest, LeavingWithSettingsThatCannotBeWrittenSaysWhyAndEnds) {
+    ZentTest::ScriptedDialogs Caixas;
+    Cria();
+    std::filesystem::create_directories(Pasta() / "TavrixServidorOPC.ini" / "dentro");
+    Caixas.Answer(IDYES);
+    Caixas.Answer(IDOK);
+    EXPECT_TRUE(Form->CloseQuery());
+    ASSERT_EQ(Caixas.Requests().size(), 2u);
+    EXPECT_EQ(Caixas.Requests()[1].Request.Caption, "AVISO");
+    EXPECT_EQ(Caixas.Requests()[1].Request.Text, "N\xE3o foi poss\xEDvel gravar " + (Pasta() / "TavrixServidorOPC.ini").string() +
+                                                     ": h\xE1 uma pasta com esse nome.");
 }
 
 } // namespace

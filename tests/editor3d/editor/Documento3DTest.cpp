@@ -12,6 +12,11 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <string>
+
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -294,6 +299,55 @@ TEST(Documento3D, ADamagedFileLeavesTheDocumentAsItWas) {
     EXPECT_THROW(D.Abre(Arquivo), EObjeto3DDanificado);
     EXPECT_EQ(Nomes(D), "cubo1");
     EXPECT_EQ(D.ArquivoAtual, "");
+}
+
+// Memory that cannot be had while a scene opens is a failure like the others: the open
+// raises the element array's EOutOfMemory and the document stays as it was. A child process
+// that may map only 64 MB more opens a sound scene of 268 MB of elements (928,839 records of
+// one byte). AddressSanitizer ends a process whose allocation fails instead of answering it,
+// so the test runs in the build without it (Release).
+TEST(Documento3D, MemoryThatCannotBeHadLeavesTheDocumentAsItWas) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "AddressSanitizer ends the process at a failed allocation";
+#else
+    const AnsiString Arquivo = ProgramFolder() + "grande.lobj3d";
+    {
+        std::ofstream Out(Arquivo, std::ios::binary);
+        const std::int32_t Cabecalho[2] = {MaximoElementosNaMemoria3D, 1};
+        Out << "LObjeto3D 1.00";
+        Out.write(reinterpret_cast<const char*>(Cabecalho), 8);
+        Out << std::string(static_cast<std::size_t>(MaximoElementosNaMemoria3D), '\x01');
+    }
+    TDocumento3D D;
+    Adiciona(D, Caixa("cubo1"));
+    const pid_t Filho = ::fork();
+    ASSERT_GE(Filho, 0);
+    if (Filho == 0) {
+        std::ifstream In("/proc/self/status");
+        std::string Chave;
+        std::uint64_t Kb = 0;
+        while (In >> Chave && Chave != "VmSize:")
+            In.ignore(1 << 20, '\n');
+        In >> Kb;
+        const rlimit Limite{Kb * 1024 + (64ull << 20), RLIM_INFINITY};
+        if (Kb == 0 || ::setrlimit(RLIMIT_AS, &Limite) != 0)
+            ::_exit(4);
+        int Codigo = 1; // opened: nothing ran out
+        try {
+            D.Abre(Arquivo);
+        } catch (const EOutOfMemory&) {
+            Codigo = Nomes(D) == "cubo1" && D.ArquivoAtual.empty() ? 0 : 3;
+        } catch (...) {
+            Codigo = 2;
+        }
+        ::_exit(Codigo);
+    }
+    int Status = 0;
+    ASSERT_EQ(::waitpid(Filho, &Status, 0), Filho);
+    ASSERT_TRUE(WIFEXITED(Status)) << "ended by signal " << WTERMSIG(Status);
+    EXPECT_EQ(WEXITSTATUS(Status), 0) << "1: opened, 2: another failure, 3: the document changed";
+    std::filesystem::remove(Arquivo.c_str());
+#endif
 }
 
 } // namespace
