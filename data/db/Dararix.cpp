@@ -407,7 +407,10 @@ bool TDararix::CriaArquivoOndeNaoHa() {
 // turn's writes fail.
 bool TDararix::AbreArquivo() {
     FArquivo = FileOpen(FNome, fmOpenReadWrite | fmShareDenyNone);
-    if (FArquivo < 0 && FileExists(FNome))
+    // Only a file that may not be written is opened for reading: one that was missing a moment
+    // ago (another program making it again) would otherwise stay open read-only, and every
+    // later write fail.
+    if (FArquivo < 0 && GetLastError() != 2 && GetLastError() != 3 && FileExists(FNome))
         FArquivo = FileOpen(FNome, fmOpenRead | fmShareDenyNone);
     // The turn's next takes are on this handle: a fork from now on gives the child its own.
     FVez.Attach(FArquivo);

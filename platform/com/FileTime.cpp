@@ -1,5 +1,7 @@
 #include "platform/com/FileTime.h"
 
+#include "platform/rtl/LocalTime.h"
+
 #include <chrono>
 #include <cmath>
 #include <ctime>
@@ -13,7 +15,7 @@ constexpr std::int64_t DiasDe0001Ate1899 = 693594; // the class library's DateDe
 std::int64_t OffsetAgora() {
     const std::time_t Agora = std::time(nullptr);
     std::tm Local{};
-    localtime_r(&Agora, &Local);
+    LocalTimeOf(Agora, Local);
     return Local.tm_gmtoff;
 }
 
@@ -32,8 +34,7 @@ FILETIME CoFileTimeNow() {
 }
 
 std::int32_t BiasFusoHorario() {
-    tzset();
-    return static_cast<std::int32_t>(timezone / 60);
+    return static_cast<std::int32_t>(TimeZoneWest() / 60);
 }
 
 std::int64_t DataParaMilissegundos(TDateTime Valor) {

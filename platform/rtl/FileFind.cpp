@@ -4,6 +4,7 @@
 #include "platform/rtl/Cp1252.h"
 #include "platform/rtl/FileSystem.h"
 #include "platform/rtl/Files_p.h"
+#include "platform/rtl/LocalTime.h"
 #include "platform/rtl/Paths.h"
 #include "platform/rtl/TextCompare.h"
 
@@ -24,7 +25,7 @@ namespace {
 
 std::int32_t DosTime(std::time_t Seconds) {
     std::tm Local{};
-    ::localtime_r(&Seconds, &Local);
+    LocalTimeOf(Seconds, Local);
     if (Local.tm_year < 80 || Local.tm_year > 207)
         return 0;
     const auto Date = static_cast<std::uint32_t>(((Local.tm_year - 80) << 9) | ((Local.tm_mon + 1) << 5) |

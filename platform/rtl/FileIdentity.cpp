@@ -6,6 +6,8 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 
+#include <cerrno>
+
 #include <string>
 
 namespace {
@@ -42,6 +44,21 @@ std::optional<TFileStamp> HandleStamp(int Handle) {
     if (Handle < 0 || ::fstat(Handle, &St) != 0)
         return std::nullopt;
     return StampOf(St);
+}
+
+std::optional<TLinksAndSize> HandleLinksAndSize(int Handle) {
+    if (Handle < 0)
+        return std::nullopt;
+    struct statx Sx;
+    if (::statx(Handle, "", AT_EMPTY_PATH, STATX_NLINK | STATX_SIZE, &Sx) == 0 &&
+        (Sx.stx_mask & (STATX_NLINK | STATX_SIZE)) == (STATX_NLINK | STATX_SIZE))
+        return TLinksAndSize{static_cast<std::int64_t>(Sx.stx_size), Sx.stx_nlink};
+    if (errno == EBADF)
+        return std::nullopt;
+    const auto Stamp = HandleStamp(Handle); // no statx here
+    if (!Stamp)
+        return std::nullopt;
+    return TLinksAndSize{Stamp->Size, Stamp->Links};
 }
 
 bool SetFileModifiedNs(std::string_view Name, std::int64_t Ns) {

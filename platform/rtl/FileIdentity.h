@@ -35,6 +35,16 @@ std::optional<TFileStamp> FileStamp(std::string_view Name);
 // The stamp of an open handle's file; nullopt when the handle is not open.
 std::optional<TFileStamp> HandleStamp(int Handle);
 
+// An open handle's file's size and link count, asked without its times: a look at a file's
+// times makes the next write to it take a fine-grained time (Linux 6.13 and later), which
+// costs that write an update of the file's inode, more than the look itself. For a check
+// made before every write. nullopt when the handle is not open.
+struct TLinksAndSize {
+    std::int64_t Size = 0;
+    std::uint64_t Links = 0;
+};
+std::optional<TLinksAndSize> HandleLinksAndSize(int Handle);
+
 // Sets a file's modification time to the nanosecond, its access time kept. False when the
 // name cannot be reached or the time not set (only the file's owner may set a time of choice).
 bool SetFileModifiedNs(std::string_view Name, std::int64_t Ns);

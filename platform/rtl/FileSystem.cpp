@@ -3,6 +3,7 @@
 
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Files_p.h"
+#include "platform/rtl/LocalTime.h"
 #include "platform/rtl/Paths.h"
 #include "platform/rtl/SafeSave_p.h"
 
@@ -188,7 +189,7 @@ TDateTime FileDateToDateTime(std::int32_t FileDate) {
 // The local date and time of a moment, as Windows shows file times.
 static TDateTime LocalDateTime(std::time_t Seconds) {
     std::tm Local{};
-    ::localtime_r(&Seconds, &Local);
+    LocalTimeOf(Seconds, Local);
     return EncodeDate(Local.tm_year + 1900, Local.tm_mon + 1, Local.tm_mday) +
            EncodeTime(Local.tm_hour, Local.tm_min, Local.tm_sec, 0);
 }
@@ -252,7 +253,7 @@ std::int32_t FileSetDate(std::string_view FileName, std::int32_t Age) {
     Local.tm_min = Min;
     Local.tm_sec = Sec;
     Local.tm_isdst = -1; // the local rule of that day decides
-    const struct timespec Times[2] = {{0, UTIME_NOW}, {std::mktime(&Local), 0}};
+    const struct timespec Times[2] = {{0, UTIME_NOW}, {SecondsOfLocalTime(Local), 0}};
     if (::utimensat(AT_FDCWD, Path.c_str(), Times, 0) != 0) {
         Fail(errno);
         return static_cast<std::int32_t>(GetLastError());

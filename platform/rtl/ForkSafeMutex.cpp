@@ -2,8 +2,6 @@
 
 #include "platform/rtl/Worker.h"
 
-#include <sched.h>
-
 namespace {
 
 // The process's fork-safe mutexes, newest first. Its own mutex is held from HoldAll to
@@ -38,22 +36,26 @@ TForkSafeMutex::~TForkSafeMutex() {
         }
 }
 
+// All or none, as std::lock takes several mutexes: the one found busy is waited for (so a
+// thread that uses it without a pause cannot starve the fork), the others are tried after it;
+// when one of them is busy, everything is given back and that one is waited for next.
 void TForkSafeMutex::HoldAll() {
     TRegistry& R = Registry();
     R.Guard.lock();
-    for (;;) {
+    TForkSafeMutex* Wait = R.First;
+    while (Wait) {
+        Wait->FMutex.lock();
         TForkSafeMutex* Busy = nullptr;
-        for (TForkSafeMutex* M = R.First; M; M = M->FNext)
-            if (!M->FMutex.try_lock()) {
+        for (TForkSafeMutex* M = R.First; M && !Busy; M = M->FNext)
+            if (M != Wait && !M->FMutex.try_lock())
                 Busy = M;
-                break;
-            }
         if (!Busy)
             return;
-        // Given back, so that the holder of the busy one can take any other it needs to finish.
         for (TForkSafeMutex* M = R.First; M != Busy; M = M->FNext)
-            M->FMutex.unlock();
-        ::sched_yield();
+            if (M != Wait)
+                M->FMutex.unlock();
+        Wait->FMutex.unlock();
+        Wait = Busy;
     }
 }
 

@@ -5,9 +5,9 @@
 // stays locked in the child for ever, and the child's first use of it hangs. The library's fork
 // handlers (Worker.cpp) take every TForkSafeMutex before the fork, once their holders are done
 // with them, and give them back on both sides after it: the child finds each one free and what
-// it guards whole. They are taken all or none with try-locks, so a fork needs no order among
-// them and cannot deadlock with a thread that holds two of them; a thread must not fork while
-// it holds one.
+// it guards whole. They are taken all or none (one waited for, the rest tried, everything given
+// back when one is busy), so a fork needs no order among them and cannot deadlock with a thread
+// that holds two of them; a thread must not fork while it holds one.
 //
 // For mutexes that live as long as the process (static storage); each one is known to the fork
 // handlers from its construction to its destruction.

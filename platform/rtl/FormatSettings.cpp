@@ -1,6 +1,8 @@
 // The suite's fixed format settings and the replaceable clock.
 #include "platform/rtl/FormatSettings.h"
 
+#include "platform/rtl/LocalTime.h"
+
 #include <chrono>
 #include <ctime>
 
@@ -31,7 +33,7 @@ TDateTime SystemNow() {
     const std::time_t Seconds = system_clock::to_time_t(Stamp);
     const auto Millis = duration_cast<milliseconds>(Stamp.time_since_epoch()).count() % 1000;
     std::tm Local{};
-    localtime_r(&Seconds, &Local);
+    LocalTimeOf(Seconds, Local);
     return EncodeDate(Local.tm_year + 1900, Local.tm_mon + 1, Local.tm_mday) +
            EncodeTime(Local.tm_hour, Local.tm_min, Local.tm_sec > 59 ? 59 : Local.tm_sec,
                       static_cast<int>(Millis < 0 ? 0 : Millis));

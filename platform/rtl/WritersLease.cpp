@@ -183,7 +183,7 @@ TWritersLease::TTake TWritersLease::Take(int Handle, std::string_view Name) {
         // Held all along, so no writer of the suite put another file in the name's place. A
         // program outside the suite may have deleted the file, or renamed another over it (the
         // file then has no name left), or written it: one look at the open file tells both.
-        const auto Stamp = HandleStamp(Handle);
+        const auto Stamp = HandleLinksAndSize(Handle);
         if (Stamp && Stamp->Links > 0) {
             FSize = Stamp->Size;
             return TTake::Held;

@@ -898,15 +898,21 @@ TEST_F(CompartilhadoTest, AnAppenderBesideOutsideReplacementsLosesNoAppendThatSu
                     if (In >= 0)
                         ::close(In);
                 }
+                // A copy renamed over the file, or the file deleted and its copy put back under
+                // the name (linked in whole: a program writing in place into a file that the
+                // suite writes at the same moment overwrites records whatever the suite does).
+                // When the appender made the file again first, the copy is renamed over it.
                 const bool Copia = T % 2 == 0;
-                const std::string Alvo = Copia ? Nome + ".copia" : Nome;
                 if (!Copia && ::unlink(Nome.c_str()) != 0)
                     ::_exit(3);
+                const std::string Alvo = Nome + ".copia";
                 const int Out = ::open(Alvo.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
                 if (Out < 0 || ::write(Out, Conteudo.data(), Conteudo.size()) != static_cast<ssize_t>(Conteudo.size()))
                     ::_exit(4);
                 ::close(Out);
-                if (Copia && ::rename(Alvo.c_str(), Nome.c_str()) != 0)
+                if (!Copia && ::link(Alvo.c_str(), Nome.c_str()) == 0)
+                    ::unlink(Alvo.c_str());
+                else if (::rename(Alvo.c_str(), Nome.c_str()) != 0)
                     ::_exit(5);
                 Trocado[2 * T + 1].store(Agora());
             }

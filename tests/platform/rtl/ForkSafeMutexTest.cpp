@@ -2,6 +2,7 @@
 // finds each of them free (the fork handlers hold them across the fork), and the same work
 // in the child ends instead of hanging for good.
 #include "platform/rtl/Atoms.h"
+#include "platform/rtl/FileSystem.h"
 #include "platform/rtl/Registry.h"
 #include "platform/rtl/Streams.h"
 
@@ -47,6 +48,7 @@ TEST(ForkSafeMutexTest, AChildForkedWhileAThreadHoldsALockOfTheLibraryFindsItFre
         {"the open files' share-lock table (FileOpen, FileClose)", AbreEFecha},
         {"the registry store's transactions", GravaNoRegistro},
         {"the atom table", UsaUmAtomo},
+        {"the C library's local-time conversions (a file's date)", [] { return FileAge(Arquivo()) != -1; }},
     };
     for (const auto& Caso : Casos) {
         SCOPED_TRACE(Caso.Lock);

@@ -3,6 +3,7 @@
 #include "platform/rtl/SafeSave.h"
 
 #include "platform/rtl/Exceptions.h"
+#include "platform/rtl/FileSystem.h"
 #include "tests/support/FileBytes.h"
 #include "tests/support/TestHome.h"
 
@@ -17,6 +18,7 @@
 #include <iterator>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -36,6 +38,40 @@ protected:
     void TearDown() override { SetSafeSaveFault({}); }
     fs::path Dir, Target;
 };
+
+// A file made only where none is: the content goes in whole, an existing file is left as it
+// is (error 80), and programs creating one file at once make exactly one, which none of them
+// empties or replaces.
+TEST_F(SafeSaveTest, ACreateOnlyWhereNoneIsNeverReplacesAFile) {
+    ASSERT_TRUE(TryCreateFileSafely(Target.string(), "primeiro"));
+    EXPECT_EQ(ZentTest::ReadFileBytes(Target), "primeiro");
+    EXPECT_FALSE(TryCreateFileSafely(Target.string(), "segundo"));
+    EXPECT_EQ(GetLastError(), 80u);
+    EXPECT_EQ(ZentTest::ReadFileBytes(Target), "primeiro");
+    ASSERT_TRUE(TryCreateFileSafely((Dir / "vazio.dat").string(), ""));
+    EXPECT_EQ(fs::file_size(Dir / "vazio.dat"), 0u);
+    for (int Prova = 0; Prova < 20; ++Prova) {
+        const fs::path Alvo = Dir / ("corrida" + std::to_string(Prova));
+        std::vector<pid_t> Filhos;
+        for (int K = 0; K < 4; ++K) {
+            const pid_t F = ::fork();
+            if (F == 0)
+                ::_exit(TryCreateFileSafely(Alvo.string(), std::string(1000, static_cast<char>('a' + K))) ? 0 : 1);
+            Filhos.push_back(F);
+        }
+        int Criaram = 0;
+        for (const pid_t F : Filhos) {
+            int Status = 0;
+            ASSERT_EQ(::waitpid(F, &Status, 0), F);
+            Criaram += WIFEXITED(Status) && WEXITSTATUS(Status) == 0;
+        }
+        EXPECT_EQ(Criaram, 1) << "trial " << Prova;
+        const std::string Conteudo = ZentTest::ReadFileBytes(Alvo);
+        ASSERT_EQ(Conteudo.size(), 1000u);
+        EXPECT_EQ(Conteudo, std::string(1000, Conteudo[0])) << "one writer's whole content";
+    }
+    EXPECT_EQ(EntriesIn(Dir), 22) << "no temporary file is left";
+}
 
 TEST_F(SafeSaveTest, ReplacesTheContentAndKeepsTheMode) {
     ZentTest::WriteFileBytes(Target, "velho conteudo, mais longo que o novo");

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <thread>
@@ -67,6 +68,43 @@ TEST_F(WritersLeaseTest, ATakeSaysWhenTheNamePointsAtAnotherFile) {
         EXPECT_EQ(L.Take(H, Nome()), TWritersLease::TTake::Replaced);
         EXPECT_FALSE(L.Held());
         EXPECT_EQ(FileTryLockWriters(Outro), TWritersTry::Taken) << "the old file's turn is free";
+        L.Forget(H);
+        FileClose(H);
+        FileClose(Outro);
+    }
+}
+
+// A kept turn resumed after a program outside the suite (it takes no turn) deleted the file,
+// or renamed another over it: the file has no name left, and the take says so at once (one
+// look at the open file, not a beat later), holding nothing. A kept turn on a file written in
+// place meanwhile is resumed with the size it has now.
+TEST_F(WritersLeaseTest, AKeptTurnResumedOnAFileThatLostItsNameSaysSo) {
+    const struct {
+        const char* Caso;
+        std::function<void()> Troca;
+        bool Perdeu;
+    } Casos[] = {
+        {"deleted", [] { fs::remove(Nome()); }, true},
+        {"renamed over", [] { ZentTest::WriteFileBytes(Nome() + ".novo", "novo"); fs::rename(Nome() + ".novo", Nome()); }, true},
+        {"written in place", [] { std::ofstream(Nome(), std::ios::app) << "mais"; }, false},
+    };
+    for (const auto& C : Casos) {
+        SCOPED_TRACE(C.Caso);
+        ZentTest::WriteFileBytes(Nome(), "dados");
+        const int H = Abre(), Outro = Abre();
+        ASSERT_GE(H, 0);
+        TWritersLease L;
+        ASSERT_EQ(L.Take(H, Nome()), TWritersLease::TTake::Held);
+        ASSERT_TRUE(L.Give(true)) << "kept";
+        C.Troca();
+        const auto T = L.Take(H, Nome());
+        if (C.Perdeu) {
+            EXPECT_EQ(T, TWritersLease::TTake::Replaced);
+            EXPECT_FALSE(L.Held());
+            EXPECT_EQ(FileTryLockWriters(Outro), TWritersTry::Taken) << "nothing held on the old file";
+        } else if (T == TWritersLease::TTake::Held) {
+            EXPECT_EQ(L.Size(), 9) << (L.Resumed() ? "resumed" : "taken again");
+        }
         L.Forget(H);
         FileClose(H);
         FileClose(Outro);
