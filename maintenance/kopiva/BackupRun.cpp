@@ -166,7 +166,7 @@ private:
         try {
             for (const AnsiString& A : Lista)
                 Empacota(A, Base);
-            // A source folder gone during the run may have cut its listing short too.
+            // A source folder gone during the run: what the new archive lacks of the run's list.
             if (!OrigemLegivel())
                 MantemOsQueFaltam(Lista, Base);
         } catch (const Exception& E) {
