@@ -156,8 +156,8 @@ TEST_F(ConsultaEmBlocosTest, RecordsAtTheEndsOfBlocksAreFoundWhole) {
 }
 
 // A piece of a record at the file's end is no record; a last record another program cut
-// short after this database counted it is no hit either (the buffer then holds the record
-// before it, which passes the filter), and the failed read is reported.
+// short after this database counted it is no hit either, for a query, a walk or a search (the
+// buffer then holds the record before it, which passes), and the failed read is reported.
 TEST_F(ConsultaEmBlocosTest, ALastRecordCutShortIsNoRecord) {
     const int N = PorBloco + 10;
     const int Cabecalho = Cria(N);
@@ -196,6 +196,14 @@ TEST_F(ConsultaEmBlocosTest, ALastRecordCutShortIsNoRecord) {
     D.Posicao = N;
     D.Anterior();
     EXPECT_EQ(D.Posicao, N - 2);
+    // Nor does a search from the cut record find the record before it, which the buffer holds.
+    D.Posicao = N - 1;
+    EXPECT_EQ(D.achacampo("COD", std::to_string(N - 2), 0), -1);
+    const std::int32_t Chave = N - 2;
+    D.Posicao = N - 2;
+    D.Le();
+    EXPECT_EQ(D.achacampogenerico(N - 1, "COD", 0, &Chave), -1);
+    EXPECT_EQ(D.achacampogenerico(0, "COD", 0, &Chave), N - 2);
 }
 
 // Records another program appended: a query walks the records this database counted, as it
