@@ -306,8 +306,8 @@ void TDararix::FazQueryLocal(TIArqMem* Lista) {
         const TDararixAberto Abertura(*this);
         // The records are read in blocks of the ones the scan takes next (DararixBloco.h).
         const TLeituraEmBlocos Blocos(*this, [this, Lista](int R) {
-            if (Lista)
-                return TBlocoDeLeitura::AlcanceNaLista(Lista->Memoria(), Lista->Total, FCursorMemoria, R, TamReg);
+            if (Lista) // a list of other entries than record numbers is walked a record at a time
+                return Lista->TamRegistro == 4 ? TBlocoDeLeitura::AlcanceNaLista(Lista->Memoria(), Lista->Total, FCursorMemoria, R, TamReg) : 0;
             return R == FCursorMemoria ? Registros - R : 0;
         });
         checaqueryviaindice();

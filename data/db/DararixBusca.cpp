@@ -87,7 +87,9 @@ int TDararix::VarreRegistros(int Inicio, int Passo, const std::function<bool()>&
     for (int R = Inicio; R >= 0 && R < Registros; R += Passo) {
         Posicao = R;
         Le();
-        if (Teste()) {
+        // A record that could not be read (the file cut meanwhile) is not compared: the
+        // buffer holds another record.
+        if (FLeuRegistro && Teste()) {
             if (RestauraNoAchado)
                 Posicao = Antes;
             return R;

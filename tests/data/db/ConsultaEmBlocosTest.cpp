@@ -7,8 +7,12 @@
 #include "data/db/DararixBloco.h"
 
 #include <algorithm>
+#include <csignal>
 #include <functional>
 #include <random>
+
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -156,8 +160,8 @@ TEST_F(ConsultaEmBlocosTest, RecordsAtTheEndsOfBlocksAreFoundWhole) {
 }
 
 // A piece of a record at the file's end is no record; a last record another program cut
-// short after this database counted it is no hit either (the buffer then holds the record
-// before it, which passes the filter), and the failed read is reported.
+// short after this database counted it is no hit either, for a query, a walk or a search (the
+// buffer then holds the record before it, which passes), and the failed read is reported.
 TEST_F(ConsultaEmBlocosTest, ALastRecordCutShortIsNoRecord) {
     const int N = PorBloco + 10;
     const int Cabecalho = Cria(N);
@@ -196,6 +200,14 @@ TEST_F(ConsultaEmBlocosTest, ALastRecordCutShortIsNoRecord) {
     D.Posicao = N;
     D.Anterior();
     EXPECT_EQ(D.Posicao, N - 2);
+    // Nor does a search from the cut record find the record before it, which the buffer holds.
+    D.Posicao = N - 1;
+    EXPECT_EQ(D.achacampo("COD", std::to_string(N - 2), 0), -1);
+    const std::int32_t Chave = N - 2;
+    D.Posicao = N - 2;
+    D.Le();
+    EXPECT_EQ(D.achacampogenerico(N - 1, "COD", 0, &Chave), -1);
+    EXPECT_EQ(D.achacampogenerico(0, "COD", 0, &Chave), N - 2);
 }
 
 // Records another program appended: a query walks the records this database counted, as it
@@ -362,6 +374,56 @@ TEST_F(ConsultaEmBlocosTest, AHandlerReadingOtherRecordsLeavesTheQueryItsRecords
         EXPECT_EQ(Hits(D), Que(Ate(N), [](int R) { return R % 7 == 3; }));
         EXPECT_EQ(Lidos, (N + 99) / 100);
     }
+}
+
+// Another program appends records and rewrites others' names in place all the while this
+// one runs 40 queries, each after a recount: every query finds exactly the records of its
+// filter among those counted, each once and in order, whatever the blocks met on the way
+// (a block reaching into records appended since, a record rewritten under it).
+TEST_F(ConsultaEmBlocosTest, QueriesWhileAnotherProgramAppendsAndRewrites) {
+    Cria(PorBloco + 3);
+    const std::string Pare = Path("pare");
+    const pid_t Filho = ::fork();
+    if (Filho == 0) {
+        ::alarm(100);
+        TDararix Outro(nullptr);
+        Declara(Outro, Dados());
+        Outro.Abre();
+        std::mt19937 Sorte(7);
+        for (int Feitos = 0; Feitos < 200000 && !std::filesystem::exists(Pare); ++Feitos) {
+            const int N = Outro.Registros;
+            const int R = Feitos % 3 == 0 ? static_cast<int>(Sorte() % static_cast<unsigned>(N)) : N;
+            Outro.Posicao = R;
+            Outro.gravacampointeiro("COD", R);
+            Outro.gravacampo("NOME", (R == N ? "N" : "M") + std::to_string(R));
+            Outro.gravacampointeiro("QTD", R % 7);
+            Outro.Grava();
+            if (Outro.Erro() != 0)
+                ::_exit(2);
+        }
+        ::_exit(0);
+    }
+    ASSERT_GT(Filho, 0);
+    TDararix D(nullptr);
+    Declara(D, Dados());
+    D.Abre();
+    int Antes = 0;
+    for (int Vez = 0; Vez < 40; ++Vez) {
+        D.Reconta();
+        const int N = D.Registros;
+        EXPECT_GE(N, Antes);
+        Antes = N;
+        SQL(D, {"QTD = 3"});
+        Formas[Vez % 2].Roda(D);
+        ASSERT_EQ(Hits(D), Que(Ate(N), [](int R) { return R % 7 == 3; })) << Formas[Vez % 2].Nome << " round " << Vez;
+        EXPECT_EQ(D.Erro(), 0);
+    }
+    ZentTest::WriteFileBytes(Pare, "");
+    int Status = 0;
+    ASSERT_EQ(::waitpid(Filho, &Status, 0), Filho);
+    EXPECT_TRUE(WIFEXITED(Status) && WEXITSTATUS(Status) == 0) << Status;
+    D.Reconta();
+    EXPECT_GT(D.Registros, PorBloco + 3) << "the other program appended meanwhile";
 }
 
 // Le of one record outside a query reads the file when it is asked: a query's block is not
