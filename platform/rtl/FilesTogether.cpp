@@ -16,7 +16,6 @@
 
 #include <dirent.h>
 #include <fcntl.h>
-#include <stdio.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -156,7 +155,8 @@ bool Exists(int Dir, const std::string& Name) { return StatOf(Dir, Name).has_val
 
 // What tells a file its writer left from any other: device, inode, size and time, which a copy
 // or a restore changes; then the bytes (a copied folder holds the same bytes under other
-// inodes). Hash 0 and HasHash false: not known (an old file, whose bytes were not read).
+// inodes). Only a new content has its hash: an old file's bytes are never read by a save, and
+// are compared with its second name's instead.
 struct TIdentity {
     std::uint64_t Device = 0, Inode = 0;
     std::int64_t Size = 0, ModifiedNs = 0;
