@@ -259,12 +259,15 @@ bool TCopyBatch::Copy(std::string_view Source, std::string_view Target) {
     for (bool Replace : {Exists, true}) {
         FilesDetail::TAtomicFile Out;
         // The folder's listing found the stale temporaries; the save's own scan would list the
-        // folder again for each file. The mark lets a later run tell this temporary from a
-        // dead writer's, should this process die once it has a name (without one, where the
-        // file system keeps no locks, the process number and its start still guard it).
+        // folder again for each file. A replacement's temporary gets a name before its rename:
+        // the mark lets a later run tell it from a dead writer's, should this process die then
+        // (without one, where the file system keeps no locks, the process number and its start
+        // still guard it). A new name is linked straight in and needs none (a lock per file
+        // costs a few microseconds).
         if (!Out.Open(To, false, !Replace))
             return Fail(errno);
-        (void)HoldTemporary(Out.Fd());
+        if (Replace)
+            (void)HoldTemporary(Out.Fd());
         if (const int Fault = FilesDetail::InjectedFault(TSafeSaveStep::Write))
             return Fail(Fault);
         // A second attempt reads the source again from its start.

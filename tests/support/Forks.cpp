@@ -1,6 +1,9 @@
 #include "tests/support/Forks.h"
 
 #include <atomic>
+#include <csignal>
+#include <iostream>
+#include <string>
 #include <thread>
 
 #include <sys/wait.h>
@@ -26,8 +29,14 @@ int ChildrenThatFailedBesideAThread(const std::function<void()>& Work, const std
             ::_exit(InChild() ? 0 : 2);
         }
         int Status = 0;
-        if (::waitpid(Child, &Status, 0) != Child || !WIFEXITED(Status) || WEXITSTATUS(Status) != 0)
+        if (::waitpid(Child, &Status, 0) != Child || !WIFEXITED(Status) || WEXITSTATUS(Status) != 0) {
             ++Failed;
+            std::cerr << "fork " << F << ": the child "
+                      << (WIFSIGNALED(Status) && WTERMSIG(Status) == SIGALRM ? "hung (ended by its alarm)"
+                          : WIFSIGNALED(Status) ? "died by signal " + std::to_string(WTERMSIG(Status))
+                                                : "failed, status " + std::to_string(WEXITSTATUS(Status)))
+                      << "\n";
+        }
     }
     Stop.store(true);
     Worker.join();
