@@ -164,8 +164,12 @@ void TDararix::criadbf() {
     }
     Poe16(&Cabecalho[8], TamanhoCabecalho);
     Poe16(&Cabecalho[10], TamanhoRegistro);
-    // The whole header goes in one save: no half-made file is left behind.
-    if (!TrySaveFileSafely(FNome, std::string_view(reinterpret_cast<const char*>(Cabecalho.data()), Cabecalho.size())))
+    // The whole header goes in one save: no half-made file is left behind. Where no file was,
+    // it is linked in without replacing one: of programs making it at once (another program
+    // deleted it), one makes it and the others keep the file it made.
+    const std::string_view Bytes(reinterpret_cast<const char*>(Cabecalho.data()), Cabecalho.size());
+    const bool Feito = FileExists(FNome) ? TrySaveFileSafely(FNome, Bytes) : TryCreateFileSafely(FNome, Bytes) || FileExists(FNome);
+    if (!Feito)
         Falha(ErroCabecalhoDBF);
 }
 
