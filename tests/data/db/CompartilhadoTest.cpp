@@ -5,6 +5,7 @@
 
 #include "platform/rtl/SafeSave.h"
 #include "platform/rtl/Streams.h"
+#include "tests/support/Forks.h"
 #include "tests/support/Wait.h"
 
 #include <algorithm>
@@ -988,10 +989,9 @@ TEST_F(CompartilhadoTest, ChildrenForkedWhileAThreadAppendsOpenTheirDatabases) {
         std::thread Escritores[] = {std::thread(Anexa, Dados()), std::thread(Anexa, Path("outro.dat"))};
         int Presos = 0, Falhos = 0;
         for (int F = 0; F < Forks; ++F) {
-            const pid_t Filho = ::fork();
+            const pid_t Filho = ZentTest::ForkWithHangAlarm(20);
             ASSERT_GE(Filho, 0);
             if (Filho == 0) {
-                ::alarm(20);
                 TDararix C(nullptr);
                 Declara32(C, Path("filho" + std::to_string(F) + ".dat"));
                 C.Abre();
@@ -1003,6 +1003,10 @@ TEST_F(CompartilhadoTest, ChildrenForkedWhileAThreadAppendsOpenTheirDatabases) {
             }
             int Status = 0;
             ASSERT_EQ(::waitpid(Filho, &Status, 0), Filho);
+            if (ZentTest::HungInSanitizerRuntime(Status)) {
+                std::cerr << "fork " << F << ": the child hung in the sanitizer's runtime (its allocator's lock)\n";
+                continue;
+            }
             Presos += WIFSIGNALED(Status) && WTERMSIG(Status) == SIGALRM;
             Falhos += !WIFEXITED(Status) || WEXITSTATUS(Status) != 0;
         }
