@@ -175,17 +175,22 @@ void TFB::Timer1Timer() {
         Timer1->SetInterval(Tick.Interval);
         return;
     }
-    // Whatever the run does, even raise, the timer runs on for the next day.
-    struct TRearma {
-        TTimer* Timer;
-        std::uint32_t Interval;
-        ~TRearma() {
-            Timer->SetInterval(Interval);
-            Timer->SetEnabled(true);
-        }
-    } Rearma{Timer1, Tick.Interval};
-    Timer1->SetEnabled(false);
-    Button3Click();
+    AnsiString Falha;
+    {
+        // Whatever the run does, even raise, the timer runs on for the next day.
+        struct TRearma {
+            TTimer* Timer;
+            std::uint32_t Interval;
+            ~TRearma() {
+                Timer->SetInterval(Interval);
+                Timer->SetEnabled(true);
+            }
+        } Rearma{Timer1, Tick.Interval};
+        Timer1->SetEnabled(false);
+        Falha = FazBackup();
+    }
+    // Told with the timer running: a box nobody answers until the next day costs no run.
+    ContaBackup(Falha);
 }
 
 TBackupSettings TFB::Configuracao() const {
@@ -198,8 +203,15 @@ TBackupSettings TFB::Configuracao() const {
     return Config;
 }
 
-void TFB::Button3Click() {
-    SalvaConfiguracao();
+// The run takes the day's files even when the settings cannot be written; that failure is
+// given back, to be told once the run is over.
+AnsiString TFB::FazBackup() {
+    AnsiString Falha;
+    try {
+        SalvaConfiguracao();
+    } catch (const Exception& E) {
+        Falha = E.Message();
+    }
     {
         THourGlass Ampulheta;
         FUltimo = ExecutaBackup(Configuracao(), Relogio());
@@ -207,21 +219,31 @@ void TFB::Button3Click() {
     RegistraBackup(ProgramFolder() + BackupLog, FUltimo);
     tray->SetHint(DicaDoBackup(FUltimo));
     Esconde();
+    return Falha;
+}
+
+void TFB::ContaBackup(const AnsiString& FalhaDaConfiguracao) {
+    if (!FalhaDaConfiguracao.empty())
+        Aviso(FalhaDaConfiguracao);
     // An interrupted run and one that left files out are both the user's to know.
-    if (const AnsiString Aviso = AvisoDoBackup(FUltimo); !Aviso.empty())
-        throw Exception(Aviso);
+    if (const AnsiString Incompleto = AvisoDoBackup(FUltimo); !Incompleto.empty())
+        throw Exception(Incompleto);
+}
+
+void TFB::Button3Click() {
+    ContaBackup(FazBackup());
 }
 
 void TFB::Button2Click() {
     if (!Confirma("Deseja mesmo sair e desligar totalmente o backup diário?"_a))
         return;
-    SalvaConfiguracao();
+    GuardaConfiguracao();
     Close();
 }
 
 void TFB::Button4Click() {
     Esconde();
-    SalvaConfiguracao();
+    GuardaConfiguracao();
 }
 
 void TFB::Escolhe(TAtlEdit& Edit) {
@@ -288,12 +310,20 @@ void TFB::SalvaPastas() {
     GravaIni(BackupIni, BackupSecao, "Destino", EDestino->Text());
 }
 
+// The first key that cannot be written ends the save: the others would fail for the same cause.
 void TFB::SalvaConfiguracao() {
+    GravaIni(BackupIni, BackupSecao, "Filtro", FiltroParaIni(EArquivos->Lines()));
+    SalvaPastas();
+    SalvaIniForm(*this);
+}
+
+// Settings that cannot be kept are said, and what the user asked for goes on: a disk that
+// stays read-only must not keep the form from hiding or the program from ending.
+void TFB::GuardaConfiguracao() {
     try {
-        GravaIni(BackupIni, BackupSecao, "Filtro", FiltroParaIni(EArquivos->Lines()));
-        SalvaPastas();
-        SalvaIniForm(*this);
-    } catch (const Exception&) {
+        SalvaConfiguracao();
+    } catch (const Exception& E) {
+        Aviso(E.Message());
     }
 }
 
@@ -305,6 +335,6 @@ void TFB::WndProc(TMessage& Message) {
     Message.Result = -1;
     TForm::WndProc(Message);
     // The session is ending: the settings are kept, the chosen folders among them.
-    SalvaConfiguracao();
+    GuardaConfiguracao();
     Close();
 }

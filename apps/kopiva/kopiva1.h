@@ -42,9 +42,11 @@ public:
     void trayMouseUp();
     void WndProc(TMessage& Message) override;
 
-    // Saves "Filtro", "Origem" and "Destino", then every INI-bound control; failures are
-    // ignored, as the settings are saved again at the next chance.
+    // Saves "Filtro", "Origem" and "Destino", then every INI-bound control; raises the first
+    // failure, in the words of every failed save ("Não foi possível gravar <file>: <cause>.").
     void SalvaConfiguracao();
+    // SalvaConfiguracao with its failure shown in the warning box, once; never raises.
+    void GuardaConfiguracao();
     // The settings of a run as the form holds them now.
     TBackupSettings Configuracao() const;
     // The form brought to the front from the tray icon or another start of the program.
@@ -83,6 +85,8 @@ private:
     void Build();
     void Escolhe(TAtlEdit& Edit);
     void SalvaPastas();
+    AnsiString FazBackup();
+    void ContaBackup(const AnsiString& FalhaDaConfiguracao);
 
     TBackupSchedule FAgenda;
     TBackupResult FUltimo;

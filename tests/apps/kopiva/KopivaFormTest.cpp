@@ -4,6 +4,7 @@
 #include "maintenance/controls/AtlCheckBox.h"
 #include "opcserver/tray/SysTray.h"
 #include "platform/gui/Application.h"
+#include "platform/gui/DialogService.h"
 #include "platform/gui/Memo.h"
 #include "platform/gui/Timer.h"
 #include "platform/rtl/IniFile.h"
@@ -22,6 +23,10 @@
 
 #include <cerrno>
 #include <filesystem>
+#include <functional>
+#include <iostream>
+
+#include <sys/mount.h>
 
 namespace {
 
@@ -241,6 +246,99 @@ TEST_F(KopivaForm, AChosenFolderThatCannotBeSavedIsNotTaken) {
     }
     EXPECT_EQ(Texto, "N\xE3o foi poss\xEDvel gravar " + Name(App / "BKHIST.INI") + ": h\xE1 uma pasta com esse nome.");
     EXPECT_EQ(Form->EDestino->Text(), Antes);
+}
+
+// Settings that cannot be written are told once per action, in the suite's box with the file
+// and the cause, and the action the user asked for happens all the same: the form hides, the
+// run takes the day's files, the program leaves, the session ends. The timer's run tells it
+// with the timer running again, so a box left unanswered overnight costs no day's backup.
+TEST_F(KopivaForm, SettingsThatCannotBeWrittenAreToldAndTheActionGoesOn) {
+    WriteFileAt(Src / "a.tvx", "a", LocalEpoch(2024, 3, 5, 8, 0, 0));
+    const fs::path Ini = App / "BKHIST.INI";
+    const fs::path Zip = Dst / "BkUp 05 03 24.zip";
+    const bool Montado = ::mount("tmpfs", App.c_str(), "tmpfs", 0, "size=64k") == 0;
+    struct TDesmonta {
+        const fs::path& D;
+        bool M;
+        ~TDesmonta() {
+            if (M)
+                ::umount2(D.c_str(), MNT_DETACH);
+        }
+    } Desmonta{App, Montado};
+    const struct {
+        bool SoLeitura;
+        const char* Motivo;
+    } Causas[] = {
+        {false, "h\xE1 uma pasta com esse nome"},
+        {true, "o disco est\xE1 protegido contra grava\xE7\xE3o"},
+    };
+    const struct {
+        const char* Acao;
+        std::function<void(TFB&)> Faz;
+        std::function<bool(TFB&)> Feito;
+        int Confirmacoes; // boxes asked before the warning
+    } Acoes[] = {
+        {"Minimizar", [](TFB& F) { F.Button4Click(); },
+         [](TFB& F) { return !F.Visible() && F.tray->Enabled(); }, 0},
+        {"Backup", [](TFB& F) { F.Button3Click(); },
+         [&](TFB& F) { return fs::exists(Zip) && !F.Visible() && F.tray->Enabled(); }, 0},
+        {"the timer's run",
+         [&](TFB& F) {
+             Clock = EncodeDate(2024, 3, 5) + EncodeTime(22, 0, 0, 0);
+             F.Timer1Timer();
+             Clock = RunDay();
+             F.Timer1Timer();
+         },
+         [&](TFB& F) { return fs::exists(Zip) && F.Agenda().Done() && F.Timer1->Enabled(); }, 0},
+        {"Sair", [](TFB& F) { F.Button2Click(); }, [](TFB& F) { return !F.Visible(); }, 1},
+        {"the session's end", [](TFB& F) { SendMessage(F.Handle(), WM_ENDSESSION, 1, 0); },
+         [](TFB& F) { return !F.Visible(); }, 0},
+    };
+    for (const auto& Causa : Causas) {
+        if (Causa.SoLeitura && !Montado) {
+            std::cout << "no tmpfs can be mounted here: the read-only disk left out\n";
+            continue;
+        }
+        for (const auto& A : Acoes) {
+            SCOPED_TRACE(std::string(A.Acao) + ": " + Causa.Motivo);
+            if (Causa.SoLeitura) { // writable again while the form is made
+                ASSERT_EQ(::mount(nullptr, App.c_str(), nullptr, MS_REMOUNT, nullptr), 0);
+            }
+            fs::remove_all(Ini);
+            fs::remove_all(Dst);
+            MakeForm();
+            Form->EOrigem->SetText(Name(Src, true));
+            Form->EDestino->SetText(Name(Dst, true));
+            Form->Mostra();
+            if (Causa.SoLeitura) {
+                ASSERT_EQ(::mount(nullptr, App.c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr), 0);
+            } else {
+                fs::create_directories(Ini / "dentro");
+            }
+            struct TCaixa {
+                TMessageBoxRequest Pedido;
+                bool TimerLigado;
+            };
+            std::vector<TCaixa> Caixas;
+            TDialogScript Antes = SetDialogScript([&](const TMessageBoxRequest& R) {
+                Caixas.push_back({R, Form->Timer1->Enabled()});
+                return R.Caption == "AVISO" ? IDOK : IDYES;
+            });
+            A.Faz(*Form);
+            SetDialogScript(std::move(Antes));
+            EXPECT_TRUE(A.Feito(*Form));
+            EXPECT_EQ(Caixas.size(), static_cast<std::size_t>(A.Confirmacoes + 1)) << "one box per action";
+            if (Caixas.size() > static_cast<std::size_t>(A.Confirmacoes)) {
+                const TCaixa& Caixa = Caixas[static_cast<std::size_t>(A.Confirmacoes)];
+                EXPECT_EQ(Caixa.Pedido.Caption, "AVISO");
+                EXPECT_EQ(Caixa.Pedido.Text,
+                          "N\xE3o foi poss\xEDvel gravar " + Name(Ini) + ": " + Causa.Motivo + ".");
+                EXPECT_TRUE(Caixa.TimerLigado) << "the box is put up with the scheduler stopped";
+            }
+            Form->Free();
+            Form = nullptr;
+        }
+    }
 }
 
 TEST_F(KopivaForm, TheEndOfTheSessionSavesTheSettings) {
