@@ -6,9 +6,17 @@
 #include "platform/rtl/Paths.h"
 #include "tests/support/FileBytes.h"
 #include "tests/support/TestHome.h"
+#include "tests/support/Wait.h"
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <csignal>
 #include <filesystem>
 #include <iterator>
 
@@ -138,6 +146,50 @@ TEST_F(FileSystemTest, CopyKeepsTheModificationTimeAndMode) {
     EXPECT_FALSE(CopyFile(Name("origem"), Name("sem/pasta/x"), false));
     EXPECT_EQ(std::distance(fs::directory_iterator(Dir), fs::directory_iterator()), 3)
         << "no temporary file is left behind";
+}
+
+// A source that is no regular file fails at once (error 5), in a child whose end is waited
+// for with a bound: the open of a FIFO nobody writes would wait for ever. A link is followed
+// to what it names, a regular file is copied through it.
+TEST_F(FileSystemTest, CopyRefusesWhatIsNotARegularFileAtOnce) {
+    ASSERT_EQ(::mkfifo((Dir / "fila").c_str(), 0600), 0);
+    fs::create_symlink(Dir / "fila", Dir / "elo-fila");
+    Touch(Dir / "origem", "conteudo");
+    fs::create_symlink(Dir / "origem", Dir / "elo-origem");
+    const struct {
+        const char* Source;
+        bool Copied;
+        std::uint32_t Error;
+    } Cases[] = {
+        {"fila", false, 5},
+        {"elo-fila", false, 5},
+        {"elo-origem", true, 0},
+    };
+    for (const auto& C : Cases) {
+        SCOPED_TRACE(C.Source);
+        fs::remove(Dir / "copia");
+        const pid_t Child = ::fork();
+        ASSERT_GE(Child, 0);
+        if (Child == 0) {
+            const bool Copied = CopyFile(Name(C.Source), Name("copia"), false);
+            ::_exit(Copied ? 0 : static_cast<int>(std::min<std::uint32_t>(GetLastError(), 100)) + 1);
+        }
+        int Status = 0;
+        const bool Ended = ZentTest::WaitUntil([&] { return ::waitpid(Child, &Status, WNOHANG) == Child; },
+                                               std::chrono::seconds(30));
+        if (!Ended) {
+            ::kill(Child, SIGKILL);
+            ::waitpid(Child, &Status, 0);
+        }
+        ASSERT_TRUE(Ended) << "the copy waited for the source";
+        ASSERT_TRUE(WIFEXITED(Status));
+        EXPECT_EQ(WEXITSTATUS(Status), C.Copied ? 0 : static_cast<int>(C.Error) + 1);
+        EXPECT_EQ(fs::exists(Dir / "copia"), C.Copied);
+        if (C.Copied) {
+            EXPECT_EQ(ZentTest::ReadFileBytes(Dir / "copia"), "conteudo");
+        }
+    }
+    EXPECT_TRUE(fs::is_fifo(Dir / "fila"));
 }
 
 TEST(FileDateTest, PacksDosDates) {
