@@ -133,7 +133,7 @@ void TKVZip::Forget() {
     FNameBytes = 0;
 }
 
-void TKVZip::ZipCreate(const AnsiString& ArchivePath, const AnsiString& BaseFolder) {
+void TKVZip::ZipCreate(const AnsiString& ArchivePath, const AnsiString& BaseFolder, bool OnlyNew) {
     // A caller that stopped at an error never finished the last archive; its entries are whole,
     // so it gets its directory now rather than stay an archive no tool opens.
     if (IsOpen() && !ZipSameFile(FArchivePath, ArchivePath)) {
@@ -143,7 +143,7 @@ void TKVZip::ZipCreate(const AnsiString& ArchivePath, const AnsiString& BaseFold
         }
     }
     Forget();
-    CreateZipArchive(ArchivePath);
+    CreateZipArchive(ArchivePath, OnlyNew);
     FArchivePath = ArchivePath;
     FBaseFolder = BaseFolder;
 }
@@ -317,8 +317,8 @@ TKVZip& KVZip() {
     return Unit;
 }
 
-void ZipCreate(const AnsiString& ArchivePath, const AnsiString& BaseFolder) {
-    KVZip().ZipCreate(ArchivePath, BaseFolder);
+void ZipCreate(const AnsiString& ArchivePath, const AnsiString& BaseFolder, bool OnlyNew) {
+    KVZip().ZipCreate(ArchivePath, BaseFolder, OnlyNew);
 }
 
 void ZipAddFile(const AnsiString& Source, const AnsiString& BaseFolder) {

@@ -56,10 +56,11 @@ constexpr std::size_t ZipEndRecordSize = 22;
 // The unit's archive: one per program, used from the main thread.
 class TKVZip {
 public:
-    // Starts a new entry list and creates the archive empty (an existing file is cut to 0);
-    // another archive left open is finished first. A file that cannot be created raises the
-    // class library's input/output error.
-    void ZipCreate(const AnsiString& ArchivePath, const AnsiString& BaseFolder);
+    // Starts a new entry list and creates the archive empty (an existing file is cut to 0,
+    // unless OnlyNew asks for a name nothing has: CreateZipArchive); another archive left open
+    // is finished first. A file that cannot be created raises the class library's input/output
+    // error.
+    void ZipCreate(const AnsiString& ArchivePath, const AnsiString& BaseFolder, bool OnlyNew = false);
 
     // Adds Source as one entry named by its path relative to BaseFolder; does nothing when
     // no archive is open. Raises EGZipError; a failed entry leaves the archive as it was.
@@ -102,6 +103,6 @@ private:
 
 // The program's archive, and the unit's routines on it.
 TKVZip& KVZip();
-void ZipCreate(const AnsiString& ArchivePath, const AnsiString& BaseFolder);
+void ZipCreate(const AnsiString& ArchivePath, const AnsiString& BaseFolder, bool OnlyNew = false);
 void ZipAddFile(const AnsiString& Source, const AnsiString& BaseFolder);
 void ZipFinish();

@@ -131,8 +131,8 @@ TZipSourceFile OpenZipSource(const AnsiString& Path) {
     return Source;
 }
 
-void CreateZipArchive(const AnsiString& Path) {
-    const int Handle = FileCreate(Path);
+void CreateZipArchive(const AnsiString& Path, bool OnlyNew) {
+    const int Handle = OnlyNew ? FileCreateNew(Path) : FileCreate(Path);
     if (Handle < 0) {
         const std::uint32_t Code = GetLastError();
         throw EInOutError(SysErrorMessage(Code), static_cast<int>(Code));

@@ -29,8 +29,9 @@ struct TZipSourceFile {
 // input/output error when it cannot, and when it is not a regular file (a FIFO, a device).
 TZipSourceFile OpenZipSource(const AnsiString& Path);
 
-// Creates the archive empty, cutting an existing one; raises as OpenZipSource does.
-void CreateZipArchive(const AnsiString& Path);
+// Creates the archive empty, cutting an existing one, or, when OnlyNew says so, only where
+// nothing has the name (a link there is not followed: error 80); raises as OpenZipSource does.
+void CreateZipArchive(const AnsiString& Path, bool OnlyNew = false);
 
 // Opens an existing archive for reading and writing; empty when it cannot.
 [[nodiscard]] std::unique_ptr<TZipSink> OpenZipArchive(const AnsiString& Path);

@@ -155,10 +155,12 @@ private:
             return;
         }
         LeAnterior(Final);
-        // A killed run's partial archive, or whatever else took its name, is not written through.
+        // A killed run's partial archive, or whatever else took its name, is not written through:
+        // it goes, and the new one is made only where nothing has the name, so a link planted
+        // there meanwhile fails the run's archive instead of being followed.
         DeleteFile(Parcial);
         try {
-            ArchiveCreate(Parcial, Base);
+            ArchiveCreate(Parcial, Base, true);
         } catch (const EInOutError& E) {
             throw EInOutError(FalhaNoArquivo("criar o arquivo compactado", Final, static_cast<std::uint32_t>(E.ErrorCode)),
                               E.ErrorCode);

@@ -141,6 +141,11 @@ int FileCreate(std::string_view FileName, std::uint32_t Mode) {
     return OpenWithShare(FileName, O_RDWR | O_CREAT, true, true, Mode & 0xF0, true);
 }
 
+int FileCreateNew(std::string_view FileName, std::uint32_t Mode) {
+    // O_EXCL fails on any name that exists, a link (dangling or not) among them.
+    return OpenWithShare(FileName, O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW, true, true, Mode & 0xF0, false);
+}
+
 void FileClose(int Handle) {
     if (Handle < 0)
         return;
