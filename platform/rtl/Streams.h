@@ -74,7 +74,8 @@ protected:
 int FileOpen(std::string_view FileName, std::uint32_t Mode);
 int FileCreate(std::string_view FileName, std::uint32_t Mode = fmShareExclusive);
 // FileCreate for a file that must be new: made only where nothing has the name, a symbolic
-// link never followed; -1 with 80 (file exists) when something has it, which stays as it is.
+// link never followed; -1 with 80 (file exists) when something has it, which stays as it is
+// (a folder: the error FileCreate gives).
 int FileCreateNew(std::string_view FileName, std::uint32_t Mode = fmShareExclusive);
 void FileClose(int Handle);
 

@@ -186,6 +186,14 @@ TEST_F(StreamsTest, ACreateOfANewFileNeverTakesAnExistingNameNorFollowsALink) {
     EXPECT_EQ(ZentTest::ReadFileBytes(Dir / "arquivo"), "antigo");
     EXPECT_EQ(ZentTest::ReadFileBytes(Outside), "de outro programa");
     EXPECT_FALSE(fs::exists(Dir / "ninguem"));
+    // A folder of the name is told as the plain create tells it.
+    fs::create_directories(Dir / "pasta");
+    EXPECT_EQ(FileCreate((Dir / "pasta").string()), -1);
+    const std::uint32_t AsFileCreate = GetLastError();
+    EXPECT_EQ(FileCreateNew((Dir / "pasta").string()), -1);
+    EXPECT_EQ(GetLastError(), AsFileCreate);
+    EXPECT_NE(AsFileCreate, 0u);
+    EXPECT_TRUE(fs::is_directory(Dir / "pasta"));
 
     const int Handle = FileCreateNew((Dir / "novo").string());
     ASSERT_GE(Handle, 0);
