@@ -125,7 +125,8 @@ bool RenameFileReplacing(std::string_view OldName, std::string_view NewName) {
     std::string From, To;
     if (!Host(OldName, From) || !Host(NewName, To))
         return false;
-    TFd File(::open(From.c_str(), O_RDONLY | O_CLOEXEC));
+    // Opened only to be flushed, never waited on: a FIFO's open would wait for its writer.
+    TFd File(::open(From.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
     struct stat St;
     if (!File || ::fstat(File.Get(), &St) != 0)
         return Fail(errno);

@@ -18,6 +18,7 @@
 #include <chrono>
 #include <csignal>
 #include <filesystem>
+#include <functional>
 #include <iterator>
 
 namespace fs = std::filesystem;
@@ -148,9 +149,26 @@ TEST_F(FileSystemTest, CopyKeepsTheModificationTimeAndMode) {
         << "no temporary file is left behind";
 }
 
-// A source that is no regular file fails at once (error 5), in a child whose end is waited
-// for with a bound: the open of a FIFO nobody writes would wait for ever. A link is followed
-// to what it names, a regular file is copied through it.
+// Call, in a child whose end is waited for with a bound (an open of a FIFO nobody writes would
+// wait for ever): its result and GetLastError as the child's exit status, 0 when it succeeded,
+// the error + 1 else; -1 when the child did not end in time (it is killed then).
+int StatusOfACallInAChild(const std::function<bool()>& Call) {
+    const pid_t Child = ::fork();
+    if (Child == 0)
+        ::_exit(Call() ? 0 : static_cast<int>(std::min<std::uint32_t>(GetLastError(), 100)) + 1);
+    int Status = 0;
+    if (Child < 0)
+        return -1;
+    if (!ZentTest::WaitUntil([&] { return ::waitpid(Child, &Status, WNOHANG) == Child; }, std::chrono::seconds(30))) {
+        ::kill(Child, SIGKILL);
+        ::waitpid(Child, &Status, 0);
+        return -1;
+    }
+    return WIFEXITED(Status) ? WEXITSTATUS(Status) : -1;
+}
+
+// A source that is no regular file fails at once (error 5), where a plain open of a FIFO
+// would wait. A link is followed to what it names, a regular file is copied through it.
 TEST_F(FileSystemTest, CopyRefusesWhatIsNotARegularFileAtOnce) {
     ASSERT_EQ(::mkfifo((Dir / "fila").c_str(), 0600), 0);
     fs::create_symlink(Dir / "fila", Dir / "elo-fila");
@@ -168,28 +186,27 @@ TEST_F(FileSystemTest, CopyRefusesWhatIsNotARegularFileAtOnce) {
     for (const auto& C : Cases) {
         SCOPED_TRACE(C.Source);
         fs::remove(Dir / "copia");
-        const pid_t Child = ::fork();
-        ASSERT_GE(Child, 0);
-        if (Child == 0) {
-            const bool Copied = CopyFile(Name(C.Source), Name("copia"), false);
-            ::_exit(Copied ? 0 : static_cast<int>(std::min<std::uint32_t>(GetLastError(), 100)) + 1);
-        }
-        int Status = 0;
-        const bool Ended = ZentTest::WaitUntil([&] { return ::waitpid(Child, &Status, WNOHANG) == Child; },
-                                               std::chrono::seconds(30));
-        if (!Ended) {
-            ::kill(Child, SIGKILL);
-            ::waitpid(Child, &Status, 0);
-        }
-        ASSERT_TRUE(Ended) << "the copy waited for the source";
-        ASSERT_TRUE(WIFEXITED(Status));
-        EXPECT_EQ(WEXITSTATUS(Status), C.Copied ? 0 : static_cast<int>(C.Error) + 1);
+        const int Status = StatusOfACallInAChild([&] { return CopyFile(Name(C.Source), Name("copia"), false); });
+        ASSERT_NE(Status, -1) << "the copy waited for the source";
+        EXPECT_EQ(Status, C.Copied ? 0 : static_cast<int>(C.Error) + 1);
         EXPECT_EQ(fs::exists(Dir / "copia"), C.Copied);
         if (C.Copied) {
             EXPECT_EQ(ZentTest::ReadFileBytes(Dir / "copia"), "conteudo");
         }
     }
     EXPECT_TRUE(fs::is_fifo(Dir / "fila"));
+}
+
+// The rename that flushes the file first never waits on a FIFO's open: it fails at once, and
+// the FIFO keeps its name and the target its content.
+TEST_F(FileSystemTest, AReplacingRenameOfAFifoFailsAtOnce) {
+    ASSERT_EQ(::mkfifo((Dir / "fila").c_str(), 0600), 0);
+    Touch(Dir / "alvo", "antigo");
+    const int Status = StatusOfACallInAChild([&] { return RenameFileReplacing(Name("fila"), Name("alvo")); });
+    ASSERT_NE(Status, -1) << "the rename waited for the FIFO";
+    EXPECT_NE(Status, 0);
+    EXPECT_TRUE(fs::is_fifo(Dir / "fila"));
+    EXPECT_EQ(ZentTest::ReadFileBytes(Dir / "alvo"), "antigo");
 }
 
 TEST(FileDateTest, PacksDosDates) {
