@@ -7,6 +7,7 @@
 #include "platform/rtl/Exceptions.h"
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 struct TZipEntry;
@@ -81,6 +82,8 @@ public:
 
     bool IsOpen() const { return !FArchivePath.empty(); }
     const AnsiString& ArchivePath() const { return FArchivePath; }
+    // The file the open archive is (nullopt when none is open).
+    const std::optional<TFileIdentity>& ArchiveIdentity() const { return FArchiveId; }
     const AnsiString& BaseFolder() const { return FBaseFolder; }
     const std::vector<TZipListEntry>& Entries() const { return FEntries; }
 
@@ -96,6 +99,9 @@ private:
     void Forget();
 
     AnsiString FArchivePath;
+    // The file ZipCreate made: each entry's open of the name must find it again, not another
+    // file put in its place.
+    std::optional<TFileIdentity> FArchiveId;
     AnsiString FBaseFolder;
     std::vector<TZipListEntry> FEntries;
     std::int64_t FNameBytes = 0; // of every stored name, for the central directory's size
