@@ -1,11 +1,15 @@
 // The cost of a document saved as two files together (the record made, locked, written and
 // removed around the renames, and the new content's hash), beside a single file's save of the
-// same bytes; and of the look an open makes for a cut-off save when there is none.
+// same bytes; and of the look an open makes for a cut-off save when there is none. And a
+// single file's replacement without the flushes, where what the save does around the disk
+// shows (the scan of the folder for leftovers, the mark on the temporary, the renames).
 #include "platform/rtl/SafeSave.h"
+#include "platform/rtl/SafeSave_p.h"
 
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
+#include <fstream>
 #include <random>
 #include <string>
 
@@ -56,5 +60,22 @@ void BM_OpenLooksForACutOffSave(benchmark::State& State) {
         benchmark::DoNotOptimize(FinishFilesTogether(Names, Read));
 }
 BENCHMARK(BM_OpenLooksForACutOffSave);
+
+// In a folder of 200 other files, as a document's folder holds.
+void BM_ReplaceWithoutFlush(benchmark::State& State) {
+    const fs::path Dir = Folder() / "sem-fsync";
+    fs::create_directories(Dir);
+    for (int I = 0; I < 200; ++I)
+        std::ofstream(Dir / ("outro" + std::to_string(I) + ".lobjp")) << I;
+    const std::string Bytes(4096, 'b');
+    const std::string Target = (Dir / "doc.lobjp").string();
+    for (auto _ : State) {
+        FilesDetail::TAtomicFile File;
+        if (!File.Open(Target) || !FilesDetail::WriteAll(File.Fd(), Bytes.data(), Bytes.size()) ||
+            !File.Commit({.Sync = false}))
+            State.SkipWithError("save failed");
+    }
+}
+BENCHMARK(BM_ReplaceWithoutFlush)->Unit(benchmark::kMicrosecond);
 
 } // namespace

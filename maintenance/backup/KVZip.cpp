@@ -32,8 +32,8 @@ std::uint32_t WriteError() {
 
 // A failed entry is cut off again, so a stream reader never meets a header whose sizes
 // were never patched. The entry's own error is what the caller hears about.
-void CutBack(const AnsiString& ArchivePath, std::int64_t Length) {
-    if (auto Archive = OpenZipArchive(ArchivePath)) {
+void CutBack(const AnsiString& ArchivePath, const std::optional<TFileIdentity>& Made, std::int64_t Length) {
+    if (auto Archive = OpenZipArchive(ArchivePath, Made)) {
         (void)Archive->Truncate(Length);
         (void)Archive->Close();
     }
@@ -131,9 +131,10 @@ void TKVZip::Forget() {
     FBaseFolder.clear();
     FEntries.clear();
     FNameBytes = 0;
+    FArchiveId.reset();
 }
 
-void TKVZip::ZipCreate(const AnsiString& ArchivePath, const AnsiString& BaseFolder) {
+void TKVZip::ZipCreate(const AnsiString& ArchivePath, const AnsiString& BaseFolder, bool OnlyNew) {
     // A caller that stopped at an error never finished the last archive; its entries are whole,
     // so it gets its directory now rather than stay an archive no tool opens.
     if (IsOpen() && !ZipSameFile(FArchivePath, ArchivePath)) {
@@ -143,7 +144,7 @@ void TKVZip::ZipCreate(const AnsiString& ArchivePath, const AnsiString& BaseFold
         }
     }
     Forget();
-    CreateZipArchive(ArchivePath);
+    FArchiveId = CreateZipArchive(ArchivePath, OnlyNew);
     FArchivePath = ArchivePath;
     FBaseFolder = BaseFolder;
 }
@@ -152,7 +153,7 @@ void TKVZip::ZipCreate(const AnsiString& ArchivePath, const AnsiString& BaseFold
 // began and raises.
 TZipEntryResult TKVZip::WriteEntry(TZipSource& Source, const AnsiString& SourcePath,
                                    const std::string& Name, std::uint32_t DosDateTime) {
-    auto Archive = OpenZipArchive(FArchivePath);
+    auto Archive = OpenZipArchive(FArchivePath, FArchiveId);
     const std::int64_t HeaderOffset = Archive ? Archive->Size() : -1;
     if (HeaderOffset < 0)
         throw EGZipError(ErrorOpening + FArchivePath, TZipFault::Archive, GetLastError());
@@ -163,7 +164,7 @@ TZipEntryResult TKVZip::WriteEntry(TZipSource& Source, const AnsiString& SourceP
     PZipEntry State = ZipEntryOpen(std::move(Archive), ModeText(), Name, DosDateTime);
     if (!State) {
         const std::uint32_t Code = WriteError();
-        CutBack(FArchivePath, HeaderOffset); // half a header may have been written
+        CutBack(FArchivePath, FArchiveId, HeaderOffset); // half a header may have been written
         throw EGZipError(ErrorOpening + FArchivePath, TZipFault::Archive, Code);
     }
     SetLastError(0);
@@ -171,7 +172,7 @@ TZipEntryResult TKVZip::WriteEntry(TZipSource& Source, const AnsiString& SourceP
     if (Copied != 0) {
         const std::uint32_t Code = Copied == 1 ? GetLastError() : WriteError();
         State.reset();
-        CutBack(FArchivePath, HeaderOffset);
+        CutBack(FArchivePath, FArchiveId, HeaderOffset);
         if (Copied == 1)
             throw EGZipError(ErrorReading + SourcePath, TZipFault::Source, Code);
         throw EGZipError(ErrorWriting + FArchivePath, TZipFault::Archive, Code);
@@ -180,7 +181,7 @@ TZipEntryResult TKVZip::WriteEntry(TZipSource& Source, const AnsiString& SourceP
     SetLastError(0);
     if (ZipEntryClose(std::move(State), Result) != 0) {
         const std::uint32_t Code = WriteError();
-        CutBack(FArchivePath, HeaderOffset);
+        CutBack(FArchivePath, FArchiveId, HeaderOffset);
         throw EGZipError(ErrorClosing + FArchivePath, TZipFault::Archive, Code);
     }
     // Everything the end record will point at must stay below 2 GB, the directory included.
@@ -189,7 +190,7 @@ TZipEntryResult TKVZip::WriteEntry(TZipSource& Source, const AnsiString& SourceP
                                   Result.CompressedSize;
     if (Result.UncompressedSize > ZipMaxSize ||
         EntryEnd + CentralDirectorySize(Name.size()) > ZipMaxSize) {
-        CutBack(FArchivePath, HeaderOffset);
+        CutBack(FArchivePath, FArchiveId, HeaderOffset);
         throw EGZipError(TooLarge + FArchivePath);
     }
     return Result;
@@ -246,7 +247,7 @@ void TKVZip::ZipCopyEntry(TZipStoredArchive& From, const TZipStoredEntry& Stored
         throw EGZipError(Damaged + From.Path() + ": " + Shown);
     if (FEntries.size() >= ZipMaxEntries)
         throw EGZipError("Too many entries for one archive: " + FArchivePath);
-    auto Archive = OpenZipArchive(FArchivePath);
+    auto Archive = OpenZipArchive(FArchivePath, FArchiveId);
     const std::int64_t HeaderOffset = Archive ? Archive->Size() : -1;
     if (HeaderOffset < 0 || !Archive->Seek(HeaderOffset))
         throw EGZipError(ErrorOpening + FArchivePath, TZipFault::Archive, GetLastError());
@@ -262,7 +263,7 @@ void TKVZip::ZipCopyEntry(TZipStoredArchive& From, const TZipStoredEntry& Stored
         if (!From.ReadAt(Header.Offset + Done, Part)) {
             const std::uint32_t Code = GetLastError();
             Archive.reset();
-            CutBack(FArchivePath, HeaderOffset);
+            CutBack(FArchivePath, FArchiveId, HeaderOffset);
             throw EGZipError(ErrorReading + From.Path(), TZipFault::Source, Code);
         }
         if (Done + static_cast<std::int64_t>(Count) > DataAt) {
@@ -273,19 +274,19 @@ void TKVZip::ZipCopyEntry(TZipStoredArchive& From, const TZipStoredEntry& Stored
         if (!Archive->Write(Part)) {
             const std::uint32_t Code = WriteError();
             Archive.reset();
-            CutBack(FArchivePath, HeaderOffset);
+            CutBack(FArchivePath, FArchiveId, HeaderOffset);
             throw EGZipError(ErrorWriting + FArchivePath, TZipFault::Archive, Code);
         }
         Done += static_cast<std::int64_t>(Count);
     }
     if (!Check.Whole()) {
         Archive.reset();
-        CutBack(FArchivePath, HeaderOffset);
+        CutBack(FArchivePath, FArchiveId, HeaderOffset);
         throw EGZipError(Damaged + From.Path() + ": " + Shown);
     }
     if (!Archive->Close()) {
         const std::uint32_t Code = WriteError();
-        CutBack(FArchivePath, HeaderOffset);
+        CutBack(FArchivePath, FArchiveId, HeaderOffset);
         throw EGZipError(ErrorClosing + FArchivePath, TZipFault::Archive, Code);
     }
     TZipListEntry Entry = Stored.Entry;
@@ -298,8 +299,9 @@ void TKVZip::ZipFinish() {
         return;
     const AnsiString Path = FArchivePath;
     const std::vector<TZipListEntry> Entries = std::move(FEntries);
+    const std::optional<TFileIdentity> Made = FArchiveId;
     Forget();
-    auto Archive = OpenZipArchive(Path);
+    auto Archive = OpenZipArchive(Path, Made);
     if (!Archive)
         throw EInOutError(SysErrorMessage(GetLastError()), static_cast<int>(GetLastError()));
     SetLastError(0);
@@ -317,8 +319,8 @@ TKVZip& KVZip() {
     return Unit;
 }
 
-void ZipCreate(const AnsiString& ArchivePath, const AnsiString& BaseFolder) {
-    KVZip().ZipCreate(ArchivePath, BaseFolder);
+void ZipCreate(const AnsiString& ArchivePath, const AnsiString& BaseFolder, bool OnlyNew) {
+    KVZip().ZipCreate(ArchivePath, BaseFolder, OnlyNew);
 }
 
 void ZipAddFile(const AnsiString& Source, const AnsiString& BaseFolder) {

@@ -7,6 +7,7 @@
 #include "platform/rtl/Exceptions.h"
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 struct TZipEntry;
@@ -56,10 +57,11 @@ constexpr std::size_t ZipEndRecordSize = 22;
 // The unit's archive: one per program, used from the main thread.
 class TKVZip {
 public:
-    // Starts a new entry list and creates the archive empty (an existing file is cut to 0);
-    // another archive left open is finished first. A file that cannot be created raises the
-    // class library's input/output error.
-    void ZipCreate(const AnsiString& ArchivePath, const AnsiString& BaseFolder);
+    // Starts a new entry list and creates the archive empty (an existing file is cut to 0,
+    // unless OnlyNew asks for a name nothing has: CreateZipArchive); another archive left open
+    // is finished first. A file that cannot be created raises the class library's input/output
+    // error.
+    void ZipCreate(const AnsiString& ArchivePath, const AnsiString& BaseFolder, bool OnlyNew = false);
 
     // Adds Source as one entry named by its path relative to BaseFolder; does nothing when
     // no archive is open. Raises EGZipError; a failed entry leaves the archive as it was.
@@ -80,6 +82,8 @@ public:
 
     bool IsOpen() const { return !FArchivePath.empty(); }
     const AnsiString& ArchivePath() const { return FArchivePath; }
+    // The file the open archive is (nullopt when none is open).
+    const std::optional<TFileIdentity>& ArchiveIdentity() const { return FArchiveId; }
     const AnsiString& BaseFolder() const { return FBaseFolder; }
     const std::vector<TZipListEntry>& Entries() const { return FEntries; }
 
@@ -95,6 +99,9 @@ private:
     void Forget();
 
     AnsiString FArchivePath;
+    // The file ZipCreate made: each entry's open of the name must find it again, not another
+    // file put in its place.
+    std::optional<TFileIdentity> FArchiveId;
     AnsiString FBaseFolder;
     std::vector<TZipListEntry> FEntries;
     std::int64_t FNameBytes = 0; // of every stored name, for the central directory's size
@@ -102,6 +109,6 @@ private:
 
 // The program's archive, and the unit's routines on it.
 TKVZip& KVZip();
-void ZipCreate(const AnsiString& ArchivePath, const AnsiString& BaseFolder);
+void ZipCreate(const AnsiString& ArchivePath, const AnsiString& BaseFolder, bool OnlyNew = false);
 void ZipAddFile(const AnsiString& Source, const AnsiString& BaseFolder);
 void ZipFinish();

@@ -83,8 +83,8 @@ TZipUnit& ZipUnit() {
     return Unit;
 }
 
-void ArchiveCreate(const AnsiString& ArchivePath, const AnsiString& BaseFolder) {
-    ZipCreate(ArchivePath, BaseFolder);
+void ArchiveCreate(const AnsiString& ArchivePath, const AnsiString& BaseFolder, bool OnlyNew) {
+    ZipCreate(ArchivePath, BaseFolder, OnlyNew);
 }
 
 void ArchiveFinish() {

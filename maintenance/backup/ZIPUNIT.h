@@ -11,7 +11,7 @@
 class TIniFile;
 
 // ArchiveCreate and ArchiveFinish are KVZip's ZipCreate and ZipFinish.
-void ArchiveCreate(const AnsiString& ArchivePath, const AnsiString& BaseFolder);
+void ArchiveCreate(const AnsiString& ArchivePath, const AnsiString& BaseFolder, bool OnlyNew = false);
 void ArchiveFinish();
 
 // Adds File (a name, or a mask with "*") to the archive; a File without a folder is looked

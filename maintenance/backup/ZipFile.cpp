@@ -131,19 +131,28 @@ TZipSourceFile OpenZipSource(const AnsiString& Path) {
     return Source;
 }
 
-void CreateZipArchive(const AnsiString& Path) {
-    const int Handle = FileCreate(Path);
+TFileIdentity CreateZipArchive(const AnsiString& Path, bool OnlyNew) {
+    const int Handle = OnlyNew ? FileCreateNew(Path) : FileCreate(Path);
     if (Handle < 0) {
         const std::uint32_t Code = GetLastError();
         throw EInOutError(SysErrorMessage(Code), static_cast<int>(Code));
     }
+    const std::optional<TFileStamp> Stamp = HandleStamp(Handle);
     FileClose(Handle);
+    return Stamp ? Stamp->Identity : TFileIdentity{};
 }
 
-std::unique_ptr<TZipSink> OpenZipArchive(const AnsiString& Path) {
+std::unique_ptr<TZipSink> OpenZipArchive(const AnsiString& Path, const std::optional<TFileIdentity>& Made) {
     try {
-        return std::make_unique<TStreamSink>(
-            std::make_unique<TFileStream>(Path, fmOpenReadWrite | fmShareDenyNone));
+        auto File = std::make_unique<TFileStream>(Path, fmOpenReadWrite | fmShareDenyNone);
+        if (Made) {
+            const std::optional<TFileStamp> Stamp = HandleStamp(File->Handle());
+            if (!Stamp || Stamp->Identity != *Made) {
+                SetLastError(2);
+                return nullptr;
+            }
+        }
+        return std::make_unique<TStreamSink>(std::move(File));
     } catch (const EStreamError&) {
         return nullptr;
     }

@@ -4,10 +4,12 @@
 
 #include "maintenance/backup/gzioext.h"
 #include "platform/rtl/AnsiString.h"
+#include "platform/rtl/FileIdentity.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -29,11 +31,16 @@ struct TZipSourceFile {
 // input/output error when it cannot, and when it is not a regular file (a FIFO, a device).
 TZipSourceFile OpenZipSource(const AnsiString& Path);
 
-// Creates the archive empty, cutting an existing one; raises as OpenZipSource does.
-void CreateZipArchive(const AnsiString& Path);
+// Creates the archive empty, cutting an existing one, or, when OnlyNew says so, only where
+// nothing has the name (a link there is not followed: error 80); raises as OpenZipSource does.
+// Gives the file made, which later opens of the name must find again.
+TFileIdentity CreateZipArchive(const AnsiString& Path, bool OnlyNew = false);
 
-// Opens an existing archive for reading and writing; empty when it cannot.
-[[nodiscard]] std::unique_ptr<TZipSink> OpenZipArchive(const AnsiString& Path);
+// Opens an existing archive for reading and writing; empty when it cannot. With Made, only the
+// file CreateZipArchive made: another put in its place (a link to another program's file)
+// is not written (error 2, the archive is no longer there).
+[[nodiscard]] std::unique_ptr<TZipSink> OpenZipArchive(const AnsiString& Path,
+                                                       const std::optional<TFileIdentity>& Made = std::nullopt);
 
 // Removes an archive that could not be finished; false when it stays.
 bool RemoveZipArchive(const AnsiString& Path);

@@ -11,6 +11,7 @@
 #include "platform/rtl/Cp1252.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/FileFind.h"
+#include "platform/rtl/FileIdentity.h"
 #include "platform/rtl/FileSystem.h"
 #include "platform/rtl/PascalStrings.h"
 #include "platform/rtl/Paths.h"
@@ -19,6 +20,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <utility>
 #include <set>
 #include <string>
@@ -155,10 +157,14 @@ private:
             return;
         }
         LeAnterior(Final);
-        // A killed run's partial archive, or whatever else took its name, is not written through.
+        // A killed run's partial archive, or whatever else took its name, is not written through:
+        // it goes, and the new one is made only where nothing has the name, so a link planted
+        // there meanwhile fails the run's archive instead of being followed.
         DeleteFile(Parcial);
+        std::optional<TFileIdentity> Feito;
         try {
-            ArchiveCreate(Parcial, Base);
+            ArchiveCreate(Parcial, Base, true);
+            Feito = KVZip().ArchiveIdentity();
         } catch (const EInOutError& E) {
             throw EInOutError(FalhaNoArquivo("criar o arquivo compactado", Final, static_cast<std::uint32_t>(E.ErrorCode)),
                               E.ErrorCode);
@@ -192,6 +198,12 @@ private:
             FResult.Mantido = true;
             FResult.Anteriores.clear();
             FResult.Perdidos.clear();
+            return;
+        }
+        // Only the archive this run made takes the day's name, not a file put in its place.
+        if (FileIdentity(Parcial) != Feito) {
+            FResult.Erro = FalhaNoArquivo("gravar", Final, 2);
+            AbandonaParcial(Parcial, Final);
             return;
         }
         if (!RenameFileReplacing(Parcial, Final)) {

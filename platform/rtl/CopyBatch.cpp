@@ -259,15 +259,11 @@ bool TCopyBatch::Copy(std::string_view Source, std::string_view Target) {
     for (bool Replace : {Exists, true}) {
         FilesDetail::TAtomicFile Out;
         // The folder's listing found the stale temporaries; the save's own scan would list the
-        // folder again for each file. A replacement's temporary gets a name before its rename:
-        // the mark lets a later run tell it from a dead writer's, should this process die then
-        // (without one, where the file system keeps no locks, the process number and its start
-        // still guard it). A new name is linked straight in and needs none (a lock per file
-        // costs a few microseconds).
+        // folder again for each file. A replacement's temporary gets a name before its rename,
+        // and with it its writer's mark (TAtomicFile), so that a later run tells it from a dead
+        // writer's should this process die then; a new name is linked straight in.
         if (!Out.Open(To, false, !Replace))
             return Fail(errno);
-        if (Replace)
-            (void)HoldTemporary(Out.Fd());
         if (const int Fault = FilesDetail::InjectedFault(TSafeSaveStep::Write))
             return Fail(Fault);
         // A second attempt reads the source again from its start.

@@ -5,6 +5,7 @@
 #include "platform/rtl/Files_p.h"
 #include "platform/rtl/LocalTime.h"
 #include "platform/rtl/Paths.h"
+#include "platform/rtl/RegularFile.h"
 #include "platform/rtl/SafeSave_p.h"
 
 #include <fcntl.h>
@@ -124,7 +125,8 @@ bool RenameFileReplacing(std::string_view OldName, std::string_view NewName) {
     std::string From, To;
     if (!Host(OldName, From) || !Host(NewName, To))
         return false;
-    TFd File(::open(From.c_str(), O_RDONLY | O_CLOEXEC));
+    // Opened only to be flushed, never waited on: a FIFO's open would wait for its writer.
+    TFd File(::open(From.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
     struct stat St;
     if (!File || ::fstat(File.Get(), &St) != 0)
         return Fail(errno);
@@ -144,15 +146,17 @@ bool RenameFileReplacing(std::string_view OldName, std::string_view NewName) {
 }
 
 bool CopyFile(std::string_view Source, std::string_view Target, bool FailIfExists) {
-    std::string From, To;
-    if (!Host(Source, From) || !Host(Target, To))
+    std::string To;
+    if (!Host(Target, To))
         return false;
-    TFd In(::open(From.c_str(), O_RDONLY | O_CLOEXEC));
+    // Only a regular file is copied: the open of a FIFO or a device, or its reads, would wait
+    // for a writer (for ever on a FIFO nobody writes); it fails at once instead (error 5).
+    TFd In(FileOpenRegular(Source, true));
+    if (!In)
+        return false;
     struct stat St;
-    if (!In || ::fstat(In.Get(), &St) != 0)
+    if (::fstat(In.Get(), &St) != 0)
         return Fail(errno);
-    if (S_ISDIR(St.st_mode))
-        return Fail(EISDIR);
     if (FailIfExists && ::access(To.c_str(), F_OK) == 0)
         return Fail(EEXIST);
     FilesDetail::TAtomicFile Out;

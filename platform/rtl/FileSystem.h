@@ -41,7 +41,8 @@ bool RenameFileReplacing(std::string_view OldName, std::string_view NewName);
 
 // Win32 CopyFile: the copy keeps the source's modification time and mode; FailIfExists
 // refuses an existing target. The target is written beside itself and renamed into place, so
-// a failed copy never leaves half a file.
+// a failed copy never leaves half a file. Only a regular file (a link followed to one) is
+// copied: anything else fails at once, with 5 (access denied), 2 when it is missing.
 bool CopyFile(std::string_view Source, std::string_view Target, bool FailIfExists);
 
 // DOS packed date and time (local time, 2-second steps): date in the high word (day, month,

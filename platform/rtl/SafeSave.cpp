@@ -5,11 +5,11 @@
 #include "platform/rtl/FileSystem.h"
 #include "platform/rtl/Paths.h"
 #include "platform/rtl/SafeSave_p.h"
+#include "platform/rtl/StaleTemporary.h"
 #include "platform/rtl/Worker.h"
 
 #include <dirent.h>
 #include <fcntl.h>
-#include <signal.h>
 #include <stdio.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -18,7 +18,6 @@
 #include <atomic>
 #include <cerrno>
 #include <deque>
-#include <initializer_list>
 #include <random>
 #include <string_view>
 #include <system_error>
@@ -103,32 +102,18 @@ std::string TemporaryPrefix(const std::string& Base) {
 }
 
 // The named temporaries of writers that are gone (killed in the middle of a save) would stay
-// beside the file for ever, each as large as the document: they are removed by the next save.
-// A temporary of a live process, this one or another, is left alone.
-void RemoveStaleTemporaries(const std::string& Folder, const std::string& Base,
-                            std::initializer_list<std::string_view> Suffixes = {".tmp"}) {
+// beside the file for ever, each as large as the document: they are removed by the next save,
+// as StaleTemporary tells a dead writer's from a live one's. Only the target's own are looked
+// at ("." + Base + "." + the writer's numbers + ".tmp"); another file's wait for its own save.
+void RemoveStaleTemporaries(const std::string& Folder, const std::string& Base) {
     DIR* const Listing = ::opendir(Folder.c_str());
     if (!Listing)
         return;
-    const int Dir = ::dirfd(Listing);
     const std::string Prefix = TemporaryPrefix(Base);
     while (const dirent* Entry = ::readdir(Listing)) {
         const std::string_view Name = Entry->d_name;
-        if (!Name.starts_with(Prefix) ||
-            std::none_of(Suffixes.begin(), Suffixes.end(), [&](std::string_view S) { return Name.ends_with(S); }))
-            continue;
-        const std::string_view Rest = Name.substr(Prefix.size());
-        const std::size_t Dash = Rest.find('-');
-        if (Dash == 0 || Dash == std::string_view::npos || Dash > 9 ||
-            !std::all_of(Rest.begin(), Rest.begin() + static_cast<std::ptrdiff_t>(Dash),
-                         [](char C) { return C >= '0' && C <= '9'; }))
-            continue;
-        const pid_t Writer = static_cast<pid_t>(std::stol(std::string(Rest.substr(0, Dash))));
-        if (Writer <= 0 || Writer == ::getpid() || ::kill(Writer, 0) == 0 || errno != ESRCH)
-            continue;
-        struct stat St;
-        if (::fstatat(Dir, Entry->d_name, &St, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(St.st_mode))
-            ::unlinkat(Dir, Entry->d_name, 0);
+        if (Name.starts_with(Prefix) && Name.find('.', Prefix.size()) == Name.size() - 4)
+            (void)RemoveStaleTemporary(::dirfd(Listing), Entry->d_name);
     }
     ::closedir(Listing);
 }
@@ -238,6 +223,7 @@ bool TAtomicFile::Open(const std::string& HostTarget, bool RemoveStale, bool Abs
         if (Fd >= 0) {
             FFd = TFd(Fd);
             FTemporary = Name;
+            MarkTemporary();
             return true;
         }
         if (errno != EEXIST)
@@ -284,6 +270,7 @@ bool TAtomicFile::Prepare(const TCommitOptions& Options, bool AskRename) {
     }
     if (FAnonymous && !Options.NoReplace) {
         // A replacement gets a temporary name first, for the rename.
+        MarkTemporary();
         for (int Attempt = 0; FTemporary.empty(); ++Attempt) {
             const std::string Name = TemporaryName(FolderOf(FTarget), FBase, FSuffix);
             if (LinkAnonymous(FFd.Get(), Name))
@@ -293,6 +280,13 @@ bool TAtomicFile::Prepare(const TCommitOptions& Options, bool AskRename) {
         }
     }
     return true;
+}
+
+void TAtomicFile::MarkTemporary() {
+    // Where the file system keeps no locks, the writer's process number and start still guard
+    // the temporary: the save goes on without the mark.
+    if (!FMarked)
+        FMarked = HoldTemporary(FFd.Get());
 }
 
 void TAtomicFile::LetFdGo(const TCommitOptions& Options) {

@@ -69,6 +69,9 @@ public:
 private:
     // After Commit's rename: the replaced file, held so that it is freed off the caller's path.
     void LetOldGo();
+    // The temporary, before it has a name, held as its live writer's (StaleTemporary.h): a
+    // scan of the folder by another save, a copy or another program leaves it alone.
+    void MarkTemporary();
     // The file's descriptor closed, or handed to the caller when the options ask for it.
     void LetFdGo(const TCommitOptions& Options);
 
@@ -78,6 +81,7 @@ private:
     std::string FTarget, FTemporary, FBase;
     std::string FSuffix = ".tmp";
     bool FAnonymous = false; // FFd has no name until Commit links it in
+    bool FMarked = false;    // FFd holds its writer's mark
     bool FCommitted = false;
 };
 

@@ -141,6 +141,19 @@ int FileCreate(std::string_view FileName, std::uint32_t Mode) {
     return OpenWithShare(FileName, O_RDWR | O_CREAT, true, true, Mode & 0xF0, true);
 }
 
+int FileCreateNew(std::string_view FileName, std::uint32_t Mode) {
+    // O_EXCL fails on any name that exists, a link (dangling or not) among them.
+    const int Handle = OpenWithShare(FileName, O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW, true, true, Mode & 0xF0, false);
+    // A folder of that name is reported as FileCreate reports it.
+    std::string Host;
+    if (Handle < 0 && GetLastError() == 80 && TryHostPath(FileName, Host)) {
+        struct stat St;
+        if (::lstat(Host.c_str(), &St) == 0 && S_ISDIR(St.st_mode))
+            Fail(EISDIR);
+    }
+    return Handle;
+}
+
 void FileClose(int Handle) {
     if (Handle < 0)
         return;

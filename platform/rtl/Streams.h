@@ -73,6 +73,10 @@ protected:
 // the file cannot be opened or the share modes clash (GetLastError: 32, sharing violation).
 int FileOpen(std::string_view FileName, std::uint32_t Mode);
 int FileCreate(std::string_view FileName, std::uint32_t Mode = fmShareExclusive);
+// FileCreate for a file that must be new: made only where nothing has the name, a symbolic
+// link never followed; -1 with 80 (file exists) when something has it, which stays as it is
+// (a folder: the error FileCreate gives).
+int FileCreateNew(std::string_view FileName, std::uint32_t Mode = fmShareExclusive);
 void FileClose(int Handle);
 
 // The writers' turn of a file: an exclusive open-file-description lock on one byte beside the

@@ -3,7 +3,9 @@
 #include "maintenance/backup/ZIPUNIT.h"
 
 #include "maintenance/backup/KVZip.h"
+#include "platform/rtl/Exceptions.h"
 #include "platform/rtl/IniFile.h"
+#include "tests/support/FileBytes.h"
 #include "tests/maintenance/backup/ZipFixture.h"
 #include "tests/maintenance/backup/ZipReader.h"
 #include "tests/maintenance/backup/ZipTools.h"
@@ -118,6 +120,31 @@ TEST_F(ZIPUNITTest, ArchiveLeftOpenByAnErrorIsFinishedByTheNextCreate) {
     ArchiveCreate(ArchivePath(), Folder());
     ExpectAcceptedByAllTools(OnDisk(Yesterday), {"a.txt"});
     ArchiveFinish();
+}
+
+// An archive made only where nothing has the name (kopiva's partial one): a link planted there
+// to another program's file fails the create (80) and the file stays byte for byte.
+TEST_F(ZIPUNITTest, ANewOnlyArchiveIsNeverWrittenThroughALink) {
+    const fs::path Outside = ZentTest::TestHome() / "fora.dat";
+    const std::string Bytes = "de outro programa, que nada deve mudar";
+    ZentTest::WriteFileBytes(Outside, Bytes);
+    fs::create_symlink(Outside, ArchiveOnDisk());
+    try {
+        ArchiveCreate(ArchivePath(), Folder(), true);
+        ADD_FAILURE() << "created through the link";
+    } catch (const EInOutError& E) {
+        EXPECT_EQ(E.ErrorCode, 80);
+    }
+    EXPECT_FALSE(KVZip().IsOpen());
+    EXPECT_EQ(ZentTest::ReadFileBytes(Outside), Bytes);
+    EXPECT_TRUE(fs::is_symlink(ArchiveOnDisk()));
+
+    fs::remove(ArchiveOnDisk());
+    ArchiveCreate(ArchivePath(), Folder(), true);
+    ArchiveAdd(Folder() + "a.txt", ArchivePath(), Folder(), 1);
+    ArchiveFinish();
+    ExpectAcceptedByAllTools(ArchiveOnDisk(), {"a.txt"});
+    EXPECT_EQ(ZentTest::ReadFileBytes(Outside), Bytes);
 }
 
 TEST_F(ZIPUNITTest, ProgressSwitchInstallsTheReportRoutine) {

@@ -156,6 +156,43 @@ TEST_F(BackupRun, AFailedRunLeavesTheEarlierArchiveAndNoPartialOne) {
     ZipTest::ExpectAcceptedByAllTools(Archive, {"hoje.tvx", "meianoite.tvx", "sub/medida.tvx"});
 }
 
+// Another program puts a link to a file of its own in place of the partial archive, once it
+// was made (before the run: the run removes it) or in the middle of the run: nothing is ever
+// written through it. The run's archive fails, the day's earlier one stays, the file outside
+// stays byte for byte.
+TEST_F(BackupRun, ALinkPlantedAtThePartialArchivesNameIsNeverWrittenThrough) {
+    ASSERT_TRUE(ExecutaBackup(Config, RunDay()).Ok());
+    const fs::path Archive = Dst / "BkUp 05 03 24.zip";
+    const fs::path Parcial = Dst / "BkUp 05 03 24.zip.parcial";
+    const fs::path Outside = ZentTest::TestHome() / "fora.dat";
+    const std::string Bytes = "de outro programa, que nada deve mudar";
+    ZentTest::WriteFileBytes(Outside, Bytes);
+    WriteFileAt(Src / "novo.tvx", std::string(20000, 'n'), LocalEpoch(2024, 3, 5, 20, 0, 0));
+    for (const int At : {0, 1, 2}) {
+        SCOPED_TRACE(At);
+        const std::string Earlier = ZentTest::ReadFileBytes(Archive);
+        if (At == 0)
+            fs::create_symlink(Outside, Parcial);
+        int Seen = 0;
+        Config.AntesDoArquivo = [&](const AnsiString&) {
+            if (++Seen == At) {
+                fs::remove(Parcial);
+                fs::create_symlink(Outside, Parcial);
+            }
+        };
+        const TBackupResult Result = ExecutaBackup(Config, RunDay());
+        EXPECT_EQ(ZentTest::ReadFileBytes(Outside), Bytes);
+        EXPECT_FALSE(fs::exists(fs::symlink_status(Parcial)));
+        if (At == 0) {
+            EXPECT_TRUE(Result.Ok()) << Result.Erro; // a leftover of that name goes before the run
+            continue;
+        }
+        EXPECT_FALSE(Result.Ok());
+        EXPECT_FALSE(fs::is_symlink(Archive));
+        EXPECT_TRUE(ZipTest::SameBytes(ZentTest::ReadFileBytes(Archive), Earlier));
+    }
+}
+
 // The source is the destination and the mask takes everything: neither the archive being
 // written nor the day's earlier one is packed.
 TEST_F(BackupRun, TheArchiveNeverHoldsItself) {

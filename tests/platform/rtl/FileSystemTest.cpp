@@ -6,10 +6,19 @@
 #include "platform/rtl/Paths.h"
 #include "tests/support/FileBytes.h"
 #include "tests/support/TestHome.h"
+#include "tests/support/Wait.h"
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <csignal>
 #include <filesystem>
+#include <functional>
 #include <iterator>
 
 namespace fs = std::filesystem;
@@ -138,6 +147,66 @@ TEST_F(FileSystemTest, CopyKeepsTheModificationTimeAndMode) {
     EXPECT_FALSE(CopyFile(Name("origem"), Name("sem/pasta/x"), false));
     EXPECT_EQ(std::distance(fs::directory_iterator(Dir), fs::directory_iterator()), 3)
         << "no temporary file is left behind";
+}
+
+// Call, in a child whose end is waited for with a bound (an open of a FIFO nobody writes would
+// wait for ever): its result and GetLastError as the child's exit status, 0 when it succeeded,
+// the error + 1 else; -1 when the child did not end in time (it is killed then).
+int StatusOfACallInAChild(const std::function<bool()>& Call) {
+    const pid_t Child = ::fork();
+    if (Child == 0)
+        ::_exit(Call() ? 0 : static_cast<int>(std::min<std::uint32_t>(GetLastError(), 100)) + 1);
+    int Status = 0;
+    if (Child < 0)
+        return -1;
+    if (!ZentTest::WaitUntil([&] { return ::waitpid(Child, &Status, WNOHANG) == Child; }, std::chrono::seconds(30))) {
+        ::kill(Child, SIGKILL);
+        ::waitpid(Child, &Status, 0);
+        return -1;
+    }
+    return WIFEXITED(Status) ? WEXITSTATUS(Status) : -1;
+}
+
+// A source that is no regular file fails at once (error 5), where a plain open of a FIFO
+// would wait. A link is followed to what it names, a regular file is copied through it.
+TEST_F(FileSystemTest, CopyRefusesWhatIsNotARegularFileAtOnce) {
+    ASSERT_EQ(::mkfifo((Dir / "fila").c_str(), 0600), 0);
+    fs::create_symlink(Dir / "fila", Dir / "elo-fila");
+    Touch(Dir / "origem", "conteudo");
+    fs::create_symlink(Dir / "origem", Dir / "elo-origem");
+    const struct {
+        const char* Source;
+        bool Copied;
+        std::uint32_t Error;
+    } Cases[] = {
+        {"fila", false, 5},
+        {"elo-fila", false, 5},
+        {"elo-origem", true, 0},
+    };
+    for (const auto& C : Cases) {
+        SCOPED_TRACE(C.Source);
+        fs::remove(Dir / "copia");
+        const int Status = StatusOfACallInAChild([&] { return CopyFile(Name(C.Source), Name("copia"), false); });
+        ASSERT_NE(Status, -1) << "the copy waited for the source";
+        EXPECT_EQ(Status, C.Copied ? 0 : static_cast<int>(C.Error) + 1);
+        EXPECT_EQ(fs::exists(Dir / "copia"), C.Copied);
+        if (C.Copied) {
+            EXPECT_EQ(ZentTest::ReadFileBytes(Dir / "copia"), "conteudo");
+        }
+    }
+    EXPECT_TRUE(fs::is_fifo(Dir / "fila"));
+}
+
+// The rename that flushes the file first never waits on a FIFO's open: it fails at once, and
+// the FIFO keeps its name and the target its content.
+TEST_F(FileSystemTest, AReplacingRenameOfAFifoFailsAtOnce) {
+    ASSERT_EQ(::mkfifo((Dir / "fila").c_str(), 0600), 0);
+    Touch(Dir / "alvo", "antigo");
+    const int Status = StatusOfACallInAChild([&] { return RenameFileReplacing(Name("fila"), Name("alvo")); });
+    ASSERT_NE(Status, -1) << "the rename waited for the FIFO";
+    EXPECT_NE(Status, 0);
+    EXPECT_TRUE(fs::is_fifo(Dir / "fila"));
+    EXPECT_EQ(ZentTest::ReadFileBytes(Dir / "alvo"), "antigo");
 }
 
 TEST(FileDateTest, PacksDosDates) {

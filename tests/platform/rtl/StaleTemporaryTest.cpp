@@ -1,7 +1,9 @@
 // The temporaries a killed writer leaves: only the suite's pattern, only a regular file with
 // one name, only when no live process holds it and its writer is gone; what a batch of copies
-// into the folder removes, with real processes as the writers.
+// into the folder and a save of a file remove, with real processes as the writers.
 #include "platform/rtl/CopyBatch.h"
+#include "platform/rtl/SafeSave.h"
+#include "platform/rtl/SafeSave_p.h"
 #include "platform/rtl/StaleTemporary.h"
 
 #include "tests/support/FileBytes.h"
@@ -12,14 +14,18 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -203,6 +209,147 @@ TEST_F(StaleTemporaryBatch, ABatchRemovesWhatDeadWritersLeftAndNothingElse) {
                 SCOPED_TRACE(C.Why);
                 EXPECT_FALSE(fs::exists(Dst / C.Name));
             }
+}
+
+// The leftovers beside a saved file, as StaleTemporaryBatch's beside a copy: the save's scan
+// of the folder removes those of writers that are gone and leaves everything else.
+class StaleTemporarySave : public testing::Test {
+protected:
+    void SetUp() override {
+        Dir = ZentTest::TestHome() / "docs";
+        fs::create_directories(Dir);
+        Target = Dir / "tanque.lobjp";
+        ZentTest::WriteFileBytes(Target, "velho");
+    }
+    void Save() {
+        ASSERT_TRUE(TrySaveFileSafely(Target.string(), "novo"));
+        EXPECT_EQ(ZentTest::ReadFileBytes(Target), "novo");
+    }
+    fs::path Dir, Target;
+};
+
+TEST_F(StaleTemporarySave, ASaveLeavesMarkedLinkedAndOddTemporariesAlone) {
+    const std::string Big(200 * 1024, 'x');
+    const std::string Base = Target.filename().string();
+    const pid_t Dead = DeadPid();
+    // A save's writer in another process whose number says nothing (another namespace's, or
+    // given again): it holds its temporary.
+    const fs::path Marked = Dir / TemporaryFor(Base, DeadPid());
+    TLiveChild Marker([&] {
+        ZentTest::WriteFileBytes(Marked, Big);
+        const int Fd = ::open(Marked.c_str(), O_RDWR | O_CLOEXEC);
+        if (Fd < 0 || !HoldTemporary(Fd))
+            ::_exit(1);
+    });
+    ASSERT_TRUE(fs::exists(Marked));
+    const fs::path Outside = ZentTest::TestHome() / "fora.dat";
+    ZentTest::WriteFileBytes(Outside, "de outro programa");
+    const fs::path Other = ZentTest::TestHome() / "dois.dat";
+
+    const struct {
+        std::string Name;
+        std::function<void(const fs::path&)> Make;
+        bool Removed;
+        const char* Why;
+    } Cases[] = {
+        {TemporaryFor(Base, Dead), [&](const fs::path& P) { ZentTest::WriteFileBytes(P, Big); }, true,
+         "the file's own, its writer gone"},
+        {Marked.filename().string(), [](const fs::path&) {}, false, "a live writer's with its mark"},
+        {"." + Base + ".x." + std::to_string(Dead) + "-1-2.tmp", [&](const fs::path& P) { ZentTest::WriteFileBytes(P, Big); },
+         false, "another file's"},
+        {TemporaryFor(Base, Dead).substr(0, TemporaryFor(Base, Dead).size() - 4) + ".TMP",
+         [&](const fs::path& P) { ZentTest::WriteFileBytes(P, Big); }, false, "not of the pattern"},
+        {"." + Base + "." + std::to_string(Dead) + "-1-9.tmp", [&](const fs::path& P) { fs::create_symlink(Outside, P); },
+         false, "a link to another program's file"},
+        {"." + Base + "." + std::to_string(Dead) + "-2-9.tmp", [](const fs::path& P) { ::mkfifo(P.c_str(), 0600); },
+         false, "a FIFO"},
+        {"." + Base + "." + std::to_string(Dead) + "-3-9.tmp", [](const fs::path& P) { fs::create_directories(P); },
+         false, "a folder"},
+        {"." + Base + "." + std::to_string(Dead) + "-4-9.tmp",
+         [&](const fs::path& P) {
+             ZentTest::WriteFileBytes(Other, Big);
+             fs::create_hard_link(Other, P);
+         },
+         false, "a file with another name too"},
+    };
+    for (const auto& C : Cases)
+        C.Make(Dir / C.Name);
+    Save();
+    for (const auto& C : Cases) {
+        SCOPED_TRACE(C.Why);
+        EXPECT_EQ(!fs::exists(fs::symlink_status(Dir / C.Name)), C.Removed);
+    }
+    EXPECT_EQ(ZentTest::ReadFileBytes(Outside), "de outro programa");
+    EXPECT_EQ(ZentTest::ReadFileBytes(Other), Big);
+
+    Marker.Kill();
+    Save();
+    EXPECT_FALSE(fs::exists(Marked)) << "its writer is gone";
+}
+
+// A save's temporary, once it has a name, is held as its live writer's: another save's scan
+// cannot take it for a dead writer's whatever its process number says.
+TEST_F(StaleTemporarySave, ASavesNamedTemporaryCarriesItsWritersMark) {
+    FilesDetail::TAtomicFile File;
+    ASSERT_TRUE(File.Open(Target.string()));
+    ASSERT_TRUE(File.Prepare({.Sync = false}));
+    ASSERT_FALSE(File.Temporary().empty());
+    const int Other = ::open(File.Temporary().c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(Other, 0);
+    EXPECT_NE(::flock(Other, LOCK_EX | LOCK_NB), 0) << "the writer holds it";
+    EXPECT_EQ(errno, EWOULDBLOCK);
+    ::close(Other);
+    ASSERT_TRUE(File.Replace());
+    EXPECT_EQ(ZentTest::ReadFileBytes(Target), "");
+}
+
+// A leftover whose writer's number was given again to a process started after the leftover
+// was made is a dead writer's: the save removes it. The numbers the system gives next are
+// taken from its last one; a leftover is made for each of the next few thousand, and once the
+// clock has gone past them a child is started, which takes one of those numbers.
+TEST_F(StaleTemporarySave, ALeftoverWhoseNumberWasGivenAgainIsRemoved) {
+    long PidMax = 32768;
+    std::ifstream("/proc/sys/kernel/pid_max") >> PidMax;
+    bool Tried = false;
+    for (int Attempt = 0; Attempt < 3 && !Tried; ++Attempt) {
+        long Last = 0;
+        std::ifstream("/proc/sys/kernel/ns_last_pid") >> Last;
+        ASSERT_GT(Last, 0);
+        const fs::path Folder = Dir / ("leva" + std::to_string(Attempt));
+        fs::create_directories(Folder);
+        const fs::path Saved = Folder / Target.filename();
+        ZentTest::WriteFileBytes(Saved, "velho");
+        // The K-th number after the last (they start again above the reserved ones).
+        const auto LeftoverOf = [&](long K) {
+            const long Pid = Last + K < PidMax ? Last + K : 300 + Last + K - PidMax;
+            return Folder / TemporaryFor(Saved.filename().string(), static_cast<pid_t>(Pid));
+        };
+        constexpr long Count = 5000;
+        for (long K = 1; K <= Count; ++K)
+            ZentTest::WriteFileBytes(LeftoverOf(K), "resto");
+        struct stat Made {};
+        ASSERT_EQ(::stat(LeftoverOf(Count).c_str(), &Made), 0);
+        // Past the slack of the system's clocks (the boot time's whole seconds, the ticks'): a
+        // process started then is told to have started after the leftovers were made.
+        ASSERT_TRUE(ZentTest::WaitUntil(
+            [&] {
+                struct timespec Now {};
+                ::clock_gettime(CLOCK_REALTIME, &Now);
+                return Now.tv_sec > Made.st_ctim.tv_sec + 4;
+            },
+            std::chrono::seconds(60)));
+        TLiveChild Reused;
+        ASSERT_GT(Reused.Pid(), 0);
+        const fs::path Leftover = Folder / TemporaryFor(Saved.filename().string(), Reused.Pid());
+        if (!fs::exists(Leftover) || !ProcessStartedAfter(Reused.Pid(), Made.st_ctim))
+            continue; // the system gave more numbers than that meanwhile
+        Tried = true;
+        ASSERT_EQ(::kill(Reused.Pid(), 0), 0) << "its number is a live process's";
+        ASSERT_TRUE(TrySaveFileSafely(Saved.string(), "novo"));
+        EXPECT_EQ(ZentTest::ReadFileBytes(Saved), "novo");
+        EXPECT_FALSE(fs::exists(Leftover)) << "its writer is gone, its number another process's";
+    }
+    EXPECT_TRUE(Tried) << "no child took one of the numbers of the leftovers";
 }
 
 } // namespace

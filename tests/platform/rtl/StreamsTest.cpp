@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <memory>
 #include <string>
@@ -158,6 +159,47 @@ TEST_F(StreamsTest, ShareModesHoldAcrossProcesses) {
         Writer = FileOpen(File, fmOpenWrite | fmShareDenyNone);
     EXPECT_GE(Writer, 0) << "the denial ends with the process that held it";
     FileClose(Writer);
+}
+
+// A file that must be new is made only where nothing has the name: a file, a link to another
+// program's file or a dangling one is left as it is (80), and nothing is written through it.
+TEST_F(StreamsTest, ACreateOfANewFileNeverTakesAnExistingNameNorFollowsALink) {
+    const fs::path Outside = ZentTest::TestHome() / "fora.dat";
+    ZentTest::WriteFileBytes(Outside, "de outro programa");
+    const struct {
+        const char* Name;
+        std::function<void(const fs::path&)> Make;
+    } Cases[] = {
+        {"arquivo", [](const fs::path& P) { ZentTest::WriteFileBytes(P, "antigo"); }},
+        {"elo", [&](const fs::path& P) { fs::create_symlink(Outside, P); }},
+        {"elo-solto", [&](const fs::path& P) { fs::create_symlink(Dir / "ninguem", P); }},
+    };
+    for (const auto& C : Cases) {
+        SCOPED_TRACE(C.Name);
+        const fs::path P = Dir / C.Name;
+        C.Make(P);
+        const auto Before = fs::symlink_status(P).type();
+        EXPECT_EQ(FileCreateNew(P.string()), -1);
+        EXPECT_EQ(GetLastError(), 80u);
+        EXPECT_EQ(fs::symlink_status(P).type(), Before);
+    }
+    EXPECT_EQ(ZentTest::ReadFileBytes(Dir / "arquivo"), "antigo");
+    EXPECT_EQ(ZentTest::ReadFileBytes(Outside), "de outro programa");
+    EXPECT_FALSE(fs::exists(Dir / "ninguem"));
+    // A folder of the name is told as the plain create tells it.
+    fs::create_directories(Dir / "pasta");
+    EXPECT_EQ(FileCreate((Dir / "pasta").string()), -1);
+    const std::uint32_t AsFileCreate = GetLastError();
+    EXPECT_EQ(FileCreateNew((Dir / "pasta").string()), -1);
+    EXPECT_EQ(GetLastError(), AsFileCreate);
+    EXPECT_NE(AsFileCreate, 0u);
+    EXPECT_TRUE(fs::is_directory(Dir / "pasta"));
+
+    const int Handle = FileCreateNew((Dir / "novo").string());
+    ASSERT_GE(Handle, 0);
+    EXPECT_EQ(FileOpen((Dir / "novo").string(), fmOpenRead | fmShareDenyNone), -1) << "held exclusively";
+    FileClose(Handle);
+    EXPECT_TRUE(fs::is_regular_file(Dir / "novo"));
 }
 
 TEST_F(StreamsTest, HandleStreamsWorkOnFileOpenHandles) {
