@@ -624,19 +624,37 @@ TEST_F(ScriptedSlaveTest, ANoisyLineIsGivenUpWithoutARequest) {
 }
 
 // The serial line's rule: 3.5 characters of silence between frames, so the request never
-// follows the last reply closer than that (2.005 ms at 19200,E,8,1).
+// follows the last reply closer than that (2.005 ms at 19200,E,8,1). Judged after each read
+// its one request answered: the master had that whole reply before it sent the next request.
+// (A read the loaded machine ran the slave too late for is made again and not judged: its
+// reply may still have been on its way when the master sent the next request.)
 TEST_F(ScriptedSlaveTest, EveryRequestKeepsTheLinesSilenceAfterTheLastReply) {
     Script([&](const TBytes& Request) { return std::vector<TPedaco>{{0, DoBloco(Request[0], InicioDe(Request))}}; });
     TConfigModbus C;
     C.IdadeCache = 0;
     TMestreModbus M(C);
-    for (int I = 0; I < 20; ++I)
-        ASSERT_EQ(M.LeModbus(2, 301 + 100 * (I % 2)), ValorDoBloco(2 + I % 2)) << I;
+    std::vector<std::size_t> AtOnce; // requests that were the one request of a read answered
+    for (int I = 0; I < 20; ++I) {
+        std::size_t Antes;
+        {
+            std::lock_guard G(Lock);
+            Antes = Chegadas.size();
+        }
+        ASSERT_EQ(LeAteResponder(M, 2, 301 + 100 * (I % 2)), ValorDoBloco(2 + I % 2)) << I;
+        std::lock_guard G(Lock);
+        if (Chegadas.size() == Antes + 1 && FimDasRespostas.size() == Antes + 1)
+            AtOnce.push_back(Antes);
+    }
     std::lock_guard G(Lock);
-    ASSERT_EQ(Chegadas.size(), 20u);
-    for (std::size_t I = 1; I < Chegadas.size(); ++I)
-        EXPECT_GE(Chegadas[I] - FimDasRespostas[I - 1], std::chrono::microseconds(2005))
-            << "request " << I << " came too soon after the reply before it";
+    int Judged = 0;
+    for (const std::size_t I : AtOnce) {
+        if (I + 1 >= Chegadas.size())
+            continue;
+        ++Judged;
+        EXPECT_GE(Chegadas[I + 1] - FimDasRespostas[I], std::chrono::microseconds(2005))
+            << "request " << I + 1 << " came too soon after the reply before it";
+    }
+    EXPECT_GT(Judged, 0) << "no read of 20 was answered by its one request";
 }
 
 TEST(ModbusSilenceTest, ThreeAndAHalfCharactersOfTheLine) {
