@@ -479,7 +479,7 @@ TEST_F(ScriptedSlaveTest, StaleBytesArePurgedBeforeTheRequest) {
     TConfigModbus C;
     C.IdadeCache = 0;
     TMestreModbus M(C);
-    ASSERT_EQ(M.LeModbus(2, 301), Float(0x10, 0x11, 0x12, 0x13)); // the port is open now
+    ASSERT_EQ(LeAteResponder(M, 2, 301), Float(0x10, 0x11, 0x12, 0x13)); // the port is open now
     Script({});
     const TBytes Lixo = Good(2);
     ASSERT_EQ(::write(Master, Lixo.data(), Lixo.size()), static_cast<ssize_t>(Lixo.size()));
