@@ -887,8 +887,14 @@ TEST_F(CompartilhadoTest, AnAppenderBesideOutsideReplacementsLosesNoAppendThatSu
     EmProcessos(2, [&](int K) {
         if (K == 1) { // the program outside the suite, with plain system calls
             for (int T = 0; T < Trocas; ++T) {
-                while (Feitos->load() < (T + 1) * Total / (Trocas + 1))
-                    std::this_thread::yield();
+                // Some appends begin after the last replacement's end, however late a loaded
+                // machine ran this program: at least 10 more must end before the next one.
+                const int Depois = Feitos->load() + 10;
+                while (Feitos->load() < std::max((T + 1) * Total / (Trocas + 1), Depois))
+                    if (Feitos->load() >= Total)
+                        return std::vector<std::int32_t>{};
+                    else
+                        std::this_thread::yield();
                 Trocado[2 * T].store(Agora());
                 std::string Conteudo;
                 {
@@ -954,7 +960,13 @@ TEST_F(CompartilhadoTest, AnAppenderBesideOutsideReplacementsLosesNoAppendThatSu
         if (!Presentes.count(I))
             Perdidos.push_back(I);
     }
-    EXPECT_GT(Fora, Total / 2) << Feitos_ << " appends succeeded";
+    int Feitas = 0; // the replacements made (the appender may have ended before the last ones)
+    for (int T = 0; T < Trocas; ++T)
+        Feitas += Trocado[2 * T + 1].load() != 0;
+    EXPECT_GT(Feitas, 0);
+    // Of the 10 appends each replacement waited for after the one before it, at most the one
+    // under way at that replacement's end began inside it.
+    EXPECT_GE(Fora, 9 * (Feitas - 1)) << Feitos_ << " appends succeeded";
     EXPECT_TRUE(Perdidos.empty()) << Perdidos.size() << " of " << Fora << " appends that succeeded outside the replacements are missing, the first "
                                   << Perdidos.front();
     ::munmap(Anexos, sizeof(TAnexo) * Total);
