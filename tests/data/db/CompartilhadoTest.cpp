@@ -837,6 +837,12 @@ TEST_F(CompartilhadoTest, TwoAppendersBesideAnOutsideDeletionLoseNoAppendThatSuc
                 int Ultimo = Maximo;
                 for (int I = 0; I < Maximo && I < Ultimo; ++I) {
                     TAnexo& A = Anexos[K * Maximo + I];
+                    // The last appends wait for the deletion to be told, however late the
+                    // deleting program runs again after its unlink: some of them must begin
+                    // after it.
+                    if (Ultimo == Maximo && I == Maximo - Depois &&
+                        !ZentTest::WaitUntil([&] { return Apagado->load() != 0; }, std::chrono::seconds(60)))
+                        ::_exit(4);
                     if (Ultimo == Maximo && Apagado->load() != 0)
                         Ultimo = I + Depois;
                     A.Inicio.store(Agora());
