@@ -785,8 +785,9 @@ int TDararix::GravaNoArquivo() {
         Abre();
     // A form that did not go whole into the buffer is not written (gravaform's rule).
     const bool Pronto = Aberto() && FBuffer != nullptr && TamReg > 0 && (!FazForm || FormParaRegistro(Owner()));
-    // Beyond the records this object knows of is an append, wherever the end lies now.
-    return Pronto ? GravaNaVez(Posicao >= Registros) : ErroGravar;
+    // Beyond the records this object knows of is an append, wherever the end lies now; so is
+    // an Adiciona whose count the open just made grew past.
+    return Pronto ? GravaNaVez(FAdicionando || Posicao >= Registros) : ErroGravar;
 }
 
 void TDararix::TerminaGravacao(int Falhou) {

@@ -23,6 +23,7 @@
 #include <algorithm>
 #include <cstring>
 #include <optional>
+#include <utility>
 
 namespace {
 
@@ -228,9 +229,14 @@ void TDararix::Insere() {
     }
 }
 
+// Posicao is this object's count, which is stale when its file was closed since (by the
+// program, or because the name was gone at a take): the open inside Grava may find other
+// programs' records beyond it, and the append must not land on one of them.
 void TDararix::Adiciona() {
     Posicao = Registros;
+    const bool Antes = std::exchange(FAdicionando, true);
     Grava();
+    FAdicionando = Antes;
 }
 
 // A cancel or a failed move puts the moved records back: the file stays whole, with every

@@ -159,6 +159,9 @@
     int FArquivo = -1; // FileOpen handle of the data file
     int FVezes = 0;    // writers' turns taken and not given back
     std::int64_t FTamanhoNaVez = -1; // the turn's file's size while it is held
+    // The write under way is an append (Adiciona): it goes at the end the file has at the turn,
+    // even when the file is opened again for it and has more records than Posicao counted.
+    bool FAdicionando = false;
     // The lease on the turn (platform/rtl/WritersLease.h): it keeps the turn for a moment after
     // it was given back, so that a run of writes takes it once.
     TWritersLease FVez;

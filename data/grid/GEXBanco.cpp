@@ -163,7 +163,12 @@ int TGEX::gravacomoquery() {
             continue;
         }
         B.SetErro(0); // a name that is no field is not a failed write
-        B.Grava();
+        // A new row is an append: at the end the file has then, even when another program
+        // appended since the count above (the file closed, the write opens and counts it).
+        if (Novo)
+            B.Adiciona();
+        else
+            B.Grava();
         if (B.Erro() != 0) {
             Recusa(B.Erro());
             continue;

@@ -837,6 +837,12 @@ TEST_F(CompartilhadoTest, TwoAppendersBesideAnOutsideDeletionLoseNoAppendThatSuc
                 int Ultimo = Maximo;
                 for (int I = 0; I < Maximo && I < Ultimo; ++I) {
                     TAnexo& A = Anexos[K * Maximo + I];
+                    // The last appends wait for the deletion to be told, however late the
+                    // deleting program runs again after its unlink: some of them must begin
+                    // after it.
+                    if (Ultimo == Maximo && I == Maximo - Depois &&
+                        !ZentTest::WaitUntil([&] { return Apagado->load() != 0; }, std::chrono::seconds(60)))
+                        ::_exit(4);
                     if (Ultimo == Maximo && Apagado->load() != 0)
                         Ultimo = I + Depois;
                     A.Inicio.store(Agora());
@@ -869,6 +875,48 @@ TEST_F(CompartilhadoTest, TwoAppendersBesideAnOutsideDeletionLoseNoAppendThatSuc
             ::munmap(Apagado, sizeof(std::atomic<std::int64_t>));
             ::munmap(Feitos, sizeof(std::atomic<int>) * 2);
         }
+}
+
+// An append of a program whose file was closed meanwhile (the program closed it, or the name
+// was gone when it looked) while other programs appended to the file the name has now: it
+// opens that file and goes at its end, not at the place its own count of records ended, which
+// is another program's record now.
+TEST_F(CompartilhadoTest, AnAppendAfterTheFileWasClosedGoesAtTheEndOthersLeft) {
+    struct TCaso {
+        const char* Nome;
+        bool Apagado; // an outside program deleted the file (else this program closed it)
+    };
+    for (const TCaso& Caso : {TCaso{"closed", false}, TCaso{"deleted and made again", true}}) {
+        SCOPED_TRACE(Caso.Nome);
+        fs::remove_all(Dir);
+        fs::create_directories(Dir);
+        CriaComCodigos(3, [](int R) { return R; });
+        TDararix D(nullptr);
+        Declara32(D, Dados());
+        D.Abre();
+        PoeRegistro(D, 3);
+        D.Adiciona(); // 4 records as this program counts them
+        ASSERT_EQ(D.Erro(), 0);
+        if (Caso.Apagado) {
+            ASSERT_TRUE(fs::remove(Dados()));
+            PoeRegistro(D, 99);
+            D.Adiciona(); // finds the name gone: fails, and the file is closed
+            EXPECT_NE(D.Erro(), 0);
+            D.SetErro(0);
+        } else {
+            D.Fecha();
+        }
+        EXPECT_FALSE(D.Aberto());
+        for (std::int32_t C = 10; C < 16; ++C)
+            AcrescentaNoutroPrograma(C);
+        PoeRegistro(D, 4);
+        D.Adiciona();
+        EXPECT_EQ(D.Erro(), 0);
+        D.Fecha();
+        const std::vector<std::int32_t> Esperado = Caso.Apagado ? std::vector<std::int32_t>{10, 11, 12, 13, 14, 15, 4}
+                                                                : std::vector<std::int32_t>{0, 1, 2, 3, 10, 11, 12, 13, 14, 15, 4};
+        EXPECT_EQ(Codigos(), Esperado);
+    }
 }
 
 // A program outside the suite replaces the data file 40 times while one of the suite appends
