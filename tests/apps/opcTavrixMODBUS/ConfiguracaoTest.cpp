@@ -185,8 +185,9 @@ TEST_F(ConfiguracaoTest, SettingsThatCannotBeWrittenSayTheirCauseInPortuguese) {
         const std::filesystem::path Arquivo = Folder / "TavrixServidorOPC.ini";
         if (C.E == Estorvo::PastaNoNome)
             std::filesystem::create_directories(Arquivo / "dentro");
-        if (C.E == Estorvo::SoLeitura)
+        if (C.E == Estorvo::SoLeitura) {
             ASSERT_EQ(::mount(nullptr, Disco.c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr), 0);
+        }
         if (C.E == Estorvo::DiscoCheio) {
             ASSERT_EQ(::mount(nullptr, Disco.c_str(), nullptr, MS_REMOUNT, "size=64k"), 0);
             (void)ZentTest::WriteFileBytes(Disco / "enche", std::string(64 * 1024, 'x')); // as much as fits

@@ -124,6 +124,24 @@ protected:
         return G;
     }
     bool Terminou(int& Status) { return ZentTest::WaitForProgramEnd(Programa, Status, 60s); }
+    // Until the process is found asleep twice, 50 ms apart (settled in a loop that waits for
+    // events, such as a box's), at most 60 s.
+    static void EsperaDormir(pid_t Processo) {
+        const std::string Estado = "/proc/" + std::to_string(Processo) + "/stat";
+        const auto Dorme = [&] {
+            std::ifstream In(Estado);
+            std::string Pid, Nome, S;
+            In >> Pid >> Nome >> S;
+            return S == "S";
+        };
+        const auto Limite = std::chrono::steady_clock::now() + 60s;
+        bool Parado = false;
+        while (!Parado && std::chrono::steady_clock::now() < Limite) {
+            const bool Antes = Dorme();
+            std::this_thread::sleep_for(50ms);
+            Parado = Antes && Dorme();
+        }
+    }
     // Starts Args with its standard error in the file Erros; Ambiente is added to the
     // environment ("NAME=value").
     static pid_t ComErros(std::vector<std::string> Args, const std::string& Erros, const std::string& Ambiente = {}) {
@@ -482,19 +500,7 @@ TEST_F(ProcessoServidor, ASecondCopyAUserStartsSaysAnotherServesAndEnds) {
     Segundo = ComErros({ZENT_OPC_PROGRAM}, Erros);
     ASSERT_GT(Segundo, 0);
     // The box is up once the copy sleeps in its loop.
-    const std::string Estado = "/proc/" + std::to_string(Segundo) + "/stat";
-    const auto Limite = std::chrono::steady_clock::now() + 60s;
-    bool Parado = false;
-    while (!Parado && std::chrono::steady_clock::now() < Limite) {
-        std::ifstream In(Estado);
-        std::string Pid, Nome, S;
-        In >> Pid >> Nome >> S;
-        std::this_thread::sleep_for(50ms);
-        std::ifstream Outra(Estado);
-        std::string P2, N2, S2;
-        Outra >> P2 >> N2 >> S2;
-        Parado = S == "S" && S2 == "S";
-    }
+    EsperaDormir(Segundo);
     ::kill(Segundo, SIGTERM);
     int Status = 0;
     ASSERT_TRUE(ZentTest::WaitForProgramEnd(Segundo, Status, 60s));
@@ -514,19 +520,7 @@ TEST_F(ProcessoServidor, TheEndOfTheSessionEndsTheProgramWhateverBoxIsOpen) {
     ASSERT_GT(Programa, 0);
     // The box is up once the program has settled on it: its endpoint is not there yet, the
     // form being unfinished; wait for the process to sleep in the box's loop.
-    const std::string Estado = "/proc/" + std::to_string(Programa) + "/stat";
-    const auto Limite = std::chrono::steady_clock::now() + 60s;
-    bool Parado = false;
-    while (!Parado && std::chrono::steady_clock::now() < Limite) {
-        std::ifstream In(Estado);
-        std::string Pid, Nome, S;
-        In >> Pid >> Nome >> S;
-        std::this_thread::sleep_for(50ms);
-        std::ifstream Outra(Estado);
-        std::string P2, N2, S2;
-        Outra >> P2 >> N2 >> S2;
-        Parado = S == "S" && S2 == "S";
-    }
+    EsperaDormir(Programa);
     ::kill(Programa, SIGTERM);
     int Status = 0;
     EXPECT_TRUE(Terminou(Status)) << "a box held it";
